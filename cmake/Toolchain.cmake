@@ -1,0 +1,29 @@
+# Compiler settings shared by every target: warnings as errors, ccache, mold, sanitizers.
+
+find_program(PRISMVALE_CCACHE ccache)
+if(PRISMVALE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${PRISMVALE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PRISMVALE_CCACHE})
+endif()
+
+find_program(PRISMVALE_MOLD mold)
+if(PRISMVALE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_library(prismvale_options INTERFACE)
+target_compile_options(prismvale_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wno-unused-parameter -Wno-missing-field-initializers -Wno-nested-anon-types -Wno-gnu-anonymous-struct
+  -Wno-gnu-zero-variadic-macro-arguments)
+target_include_directories(prismvale_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(PRISMVALE_SANITIZE)
+  set(PRISMVALE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(PRISMVALE_TSAN)
+  set(PRISMVALE_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(PRISMVALE_SANITIZER_FLAGS)
+  add_compile_options(${PRISMVALE_SANITIZER_FLAGS})
+  add_link_options(${PRISMVALE_SANITIZER_FLAGS})
+endif()
