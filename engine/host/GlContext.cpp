@@ -1,8 +1,8 @@
 #include "engine/host/GlContext.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstring>
+
+#include <SDL2/SDL.h>
 
 #include "engine/render/Gl.h"
 
@@ -69,8 +69,12 @@ glm::ivec2 GlContext::WindowSize() const {
     return size;
 }
 
-void GlContext::SetWindowSize(glm::ivec2 size) { SDL_SetWindowSize(static_cast<SDL_Window*>(m_Window), size.x, size.y); }
+void GlContext::SetWindowSize(glm::ivec2 size) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(m_Window), size.x, size.y);
+}
 
-void GlContext::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window)); }
+void GlContext::Swap() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
+}
 
 } // namespace engine

@@ -80,9 +80,10 @@ void Drawer::AddTriangles(const DrawState& state, std::span<const Vertex> vertic
         m_Vertices.push_back(vertex);
     }
     const auto first = static_cast<std::uint32_t>(m_Indices.size());
-    for (const std::uint32_t index : indices) m_Indices.push_back(base + index);
-    m_Items.push_back({state, first, static_cast<std::uint32_t>(indices.size()),
-                       static_cast<std::uint32_t>(m_Items.size())});
+    for (const std::uint32_t index : indices)
+        m_Indices.push_back(base + index);
+    m_Items.push_back(
+        {state, first, static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(m_Items.size())});
 }
 
 void Drawer::AddMesh(const DrawState& state, const Mesh& mesh, const glm::mat4& model) {
@@ -109,8 +110,10 @@ int Drawer::End() {
         const auto first = static_cast<std::uint32_t>(m_SortedIndices.size());
         m_SortedIndices.insert(m_SortedIndices.end(), m_Indices.begin() + item.firstIndex,
                                m_Indices.begin() + item.firstIndex + item.indexCount);
-        if (!runs.empty() && SameBatch(*runs.back().state, item.state)) runs.back().count += item.indexCount;
-        else runs.push_back({&item.state, first, item.indexCount});
+        if (!runs.empty() && SameBatch(*runs.back().state, item.state))
+            runs.back().count += item.indexCount;
+        else
+            runs.push_back({&item.state, first, item.indexCount});
     }
 
     Renderer& renderer = Renderer::Instance();

@@ -2,9 +2,9 @@
 
 // OpenGL ES 3.0 for the files of engine/render and engine/host only. Every GL call happens on the main thread, with the
 // context that the host made current.
-#include <GLES3/gl3.h>
-
 #include <string_view>
+
+#include <GLES3/gl3.h>
 
 namespace engine::gl {
 

@@ -30,8 +30,10 @@ auto FindPair(Pairs& pairs, int property) {
 
 void SetPair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, MaterialValue value) {
     const auto at = FindPair(pairs, property);
-    if (at != pairs.end() && at->first == property) at->second = std::move(value);
-    else pairs.insert(at, {property, std::move(value)});
+    if (at != pairs.end() && at->first == property)
+        at->second = std::move(value);
+    else
+        pairs.insert(at, {property, std::move(value)});
 }
 
 const MaterialValue* FindValue(const std::vector<std::pair<int, MaterialValue>>& pairs, int property) {
@@ -61,10 +63,17 @@ void ApplyBlend(BlendMode blend) {
     case BlendMode::Alpha:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Additive: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); break;
-    case BlendMode::Multiply: glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE); break;
-    case BlendMode::Opaque: break;
+    case BlendMode::Premultiplied:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Multiply:
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Opaque:
+        break;
     }
 }
 
@@ -99,13 +108,21 @@ std::unique_ptr<Material> Material::Copy() const {
     return copy;
 }
 
-void Material::Set(int property, MaterialValue value) { SetPair(m_Values, property, std::move(value)); }
+void Material::Set(int property, MaterialValue value) {
+    SetPair(m_Values, property, std::move(value));
+}
 
-const MaterialValue* Material::Find(int property) const { return FindValue(m_Values, property); }
+const MaterialValue* Material::Find(int property) const {
+    return FindValue(m_Values, property);
+}
 
-float Material::GetFloat(std::string_view name) const { return AsVector(Find(name)).x; }
+float Material::GetFloat(std::string_view name) const {
+    return AsVector(Find(name)).x;
+}
 
-glm::vec4 Material::GetVector(std::string_view name) const { return AsVector(Find(name)); }
+glm::vec4 Material::GetVector(std::string_view name) const {
+    return AsVector(Find(name));
+}
 
 TextureRef Material::GetTexture(std::string_view name) const {
     const auto* value = Find(name);
@@ -119,8 +136,12 @@ void Material::Remove(std::string_view name) {
     if (at != m_Values.end() && at->first == property) m_Values.erase(at);
 }
 
-void Material::EnableKeyword(std::string_view keyword) { SetKeyword(keyword, true); }
-void Material::DisableKeyword(std::string_view keyword) { SetKeyword(keyword, false); }
+void Material::EnableKeyword(std::string_view keyword) {
+    SetKeyword(keyword, true);
+}
+void Material::DisableKeyword(std::string_view keyword) {
+    SetKeyword(keyword, false);
+}
 void Material::SetKeyword(std::string_view keyword, bool enabled) {
     SetKeywordIn(m_Keywords, PropertyId(keyword), enabled);
 }
@@ -128,7 +149,9 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
     return HasKeywordIn(m_Keywords, PropertyId(keyword));
 }
 
-void Material::SetGlobal(int property, MaterialValue value) { SetPair(s_Globals.values, property, std::move(value)); }
+void Material::SetGlobal(int property, MaterialValue value) {
+    SetPair(s_Globals.values, property, std::move(value));
+}
 
 void Material::ClearGlobal(std::string_view name) {
     const int property = PropertyId(name);
@@ -136,7 +159,9 @@ void Material::ClearGlobal(std::string_view name) {
     if (at != s_Globals.values.end() && at->first == property) s_Globals.values.erase(at);
 }
 
-const MaterialValue* Material::FindGlobal(int property) { return FindValue(s_Globals.values, property); }
+const MaterialValue* Material::FindGlobal(int property) {
+    return FindValue(s_Globals.values, property);
+}
 
 void Material::EnableGlobalKeyword(std::string_view keyword) {
     SetKeywordIn(s_Globals.keywords, PropertyId(keyword), true);
@@ -148,7 +173,9 @@ bool Material::IsGlobalKeywordEnabled(std::string_view keyword) {
     return HasKeywordIn(s_Globals.keywords, PropertyId(keyword));
 }
 
-void Material::ResetGlobals() { s_Globals = {}; }
+void Material::ResetGlobals() {
+    s_Globals = {};
+}
 
 bool Material::Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProjection) const {
     std::vector<int> keywords = m_Keywords;
@@ -165,8 +192,8 @@ bool Material::Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProje
     const auto textureOf = [&](int property) -> const Texture* {
         const auto* value = valueOf(property);
         const auto* texture = value ? std::get_if<TextureRef>(value) : nullptr;
-        if (texture && *texture) return *texture;
-        if (property == kMainTex && mainTexture) return mainTexture;
+        if (texture && *texture) return texture->Get();
+        if (property == kMainTex && mainTexture) return mainTexture.Get();
         return &Texture::White();
     };
     for (const auto& uniform : program->uniforms) {
@@ -188,18 +215,29 @@ bool Material::Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProje
             continue;
         }
         switch (uniform.type) {
-        case GL_FLOAT: glUniform1f(uniform.location, AsVector(value).x); break;
-        case GL_FLOAT_VEC2: glUniform2fv(uniform.location, 1, glm::value_ptr(AsVector(value))); break;
-        case GL_FLOAT_VEC3: glUniform3fv(uniform.location, 1, glm::value_ptr(AsVector(value))); break;
-        case GL_FLOAT_VEC4: glUniform4fv(uniform.location, 1, glm::value_ptr(AsVector(value))); break;
+        case GL_FLOAT:
+            glUniform1f(uniform.location, AsVector(value).x);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2fv(uniform.location, 1, glm::value_ptr(AsVector(value)));
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3fv(uniform.location, 1, glm::value_ptr(AsVector(value)));
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4fv(uniform.location, 1, glm::value_ptr(AsVector(value)));
+            break;
         case GL_INT:
-        case GL_BOOL: glUniform1i(uniform.location, static_cast<int>(AsVector(value).x)); break;
+        case GL_BOOL:
+            glUniform1i(uniform.location, static_cast<int>(AsVector(value).x));
+            break;
         case GL_FLOAT_MAT4: {
             const auto* matrix = value ? std::get_if<glm::mat4>(value) : nullptr;
             glUniformMatrix4fv(uniform.location, 1, GL_FALSE, glm::value_ptr(matrix ? *matrix : glm::mat4(1.0f)));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     glActiveTexture(GL_TEXTURE0);

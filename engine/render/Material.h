@@ -10,13 +10,14 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-/// A texture that a material refers to without owning it.
-using TextureRef = const Texture*;
+/// A texture that a material or a draw refers to without owning it: reads as null once the texture is destroyed.
+using TextureRef = Handle<const Texture>;
 
 /// A value that a shader reads: a float, a vector or colour, a matrix or a texture.
 using MaterialValue = std::variant<float, glm::vec4, glm::mat4, TextureRef>;
@@ -24,7 +25,7 @@ using MaterialValue = std::variant<float, glm::vec4, glm::mat4, TextureRef>;
 /// Named values and keywords over one shader. A shader reads the material's own value of a name first, then the global
 /// one of that name (Material::SetGlobal...), then zero (a white texture for samplers). Its keywords are the material's
 /// own together with the global ones. Main thread only.
-class Material {
+class Material : public Tracked {
 public:
     /// Null when the shader is null (its error has been logged where it was looked up).
     static std::unique_ptr<Material> Create(Shader* shader, std::string name = {});

@@ -40,7 +40,9 @@ RenderTarget* RenderTarget::GetTemporary(int width, int height, Options options)
     return Renderer::Instance().TargetPool().Get(width, height, options);
 }
 
-void RenderTarget::ReleaseTemporary(RenderTarget* target) { Renderer::Instance().TargetPool().Release(target); }
+void RenderTarget::ReleaseTemporary(RenderTarget* target) {
+    Renderer::Instance().TargetPool().Release(target);
+}
 
 RenderTarget::~RenderTarget() {
     if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Bytes.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ struct RenderTargetOptions {
 };
 
 /// Something to draw into: an RGBA8 colour texture of its own, or the window. Main thread only.
-class RenderTarget {
+class RenderTarget : public Tracked {
 public:
     using Options = RenderTargetOptions;
 

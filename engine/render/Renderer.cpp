@@ -22,8 +22,9 @@ bool SameKind(const RenderTarget& target, int width, int height, const RenderTar
 } // namespace
 
 RenderTarget* RenderTargetPool::Get(int width, int height, RenderTarget::Options options) {
-    const auto found = std::find_if(m_Free.begin(), m_Free.end(),
-                                    [&](const Entry& entry) { return SameKind(*entry.target, width, height, options); });
+    const auto found = std::find_if(m_Free.begin(), m_Free.end(), [&](const Entry& entry) {
+        return SameKind(*entry.target, width, height, options);
+    });
     std::unique_ptr<RenderTarget> target;
     if (found != m_Free.end()) {
         target = std::move(found->target);
@@ -54,7 +55,8 @@ void RenderTargetPool::Collect(int frame, int unusedFrames) {
 Renderer::Renderer(Settings settings) {
     if (s_Instance) Log::Error("A second Renderer replaces the first");
     s_Instance = this;
-    for (auto& folder : settings.shaderFolders) m_Shaders.AddSearchPath(std::move(folder));
+    for (auto& folder : settings.shaderFolders)
+        m_Shaders.AddSearchPath(std::move(folder));
 
     m_White = Texture::Create(1, 1, TextureFormat::RGBA8, "White");
     std::fill(m_White->Pixels().begin(), m_White->Pixels().end(), std::uint8_t{255});

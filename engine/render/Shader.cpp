@@ -23,14 +23,16 @@ PropertyNames& Properties() {
 }
 
 const std::map<std::string, BlendMode, std::less<>> kBlendNames = {
-    {"alpha", BlendMode::Alpha},       {"premultiplied", BlendMode::Premultiplied}, {"additive", BlendMode::Additive},
-    {"multiply", BlendMode::Multiply}, {"opaque", BlendMode::Opaque},
+    {"alpha", BlendMode::Alpha},       {"premultiplied", BlendMode::Premultiplied},
+    {"additive", BlendMode::Additive}, {"multiply", BlendMode::Multiply},
+    {"opaque", BlendMode::Opaque},
 };
 
 std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
     std::istringstream stream{std::string(text)};
-    for (std::string word; stream >> word;) words.push_back(word);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -47,7 +49,8 @@ unsigned CompileStage(GLenum stage, const std::string& text, std::string& error)
         std::string log(std::max(length, 1), '\0');
         glGetShaderInfoLog(shader, length, nullptr, log.data());
         error = log.c_str();
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
+            error.pop_back();
         glDeleteShader(shader);
         return 0;
     }
@@ -66,7 +69,9 @@ int PropertyId(std::string_view name) {
     return id;
 }
 
-const std::string& PropertyName(int id) { return Properties().names.at(static_cast<std::size_t>(id)); }
+const std::string& PropertyName(int id) {
+    return Properties().names.at(static_cast<std::size_t>(id));
+}
 
 std::unique_ptr<Shader> Shader::Load(const std::string& path, std::string name) {
     std::ifstream file(path, std::ios::binary);
@@ -92,7 +97,8 @@ std::unique_ptr<Shader> Shader::FromSource(std::string source, std::string name,
         const auto words = Words(line);
         if (words.size() >= 2 && words[0] == "#pragma") {
             if (words[1] == "keywords") {
-                for (std::size_t i = 2; i < words.size(); ++i) shader->m_Keywords.push_back(PropertyId(words[i]));
+                for (std::size_t i = 2; i < words.size(); ++i)
+                    shader->m_Keywords.push_back(PropertyId(words[i]));
                 line.clear();
             } else if (words[1] == "passes" && words.size() == 3) {
                 shader->m_PassCount = std::clamp(std::atoi(words[2].c_str()), 1, 16);
@@ -170,7 +176,8 @@ std::optional<Shader::Program> Shader::Compile(int pass, const std::vector<int>&
     program.glName = glCreateProgram();
     glAttachShader(program.glName, vertex);
     glAttachShader(program.glName, fragment);
-    for (const auto& [location, attribute] : VertexAttributes) glBindAttribLocation(program.glName, location, attribute);
+    for (const auto& [location, attribute] : VertexAttributes)
+        glBindAttribLocation(program.glName, location, attribute);
     glLinkProgram(program.glName);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

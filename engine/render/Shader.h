@@ -30,8 +30,8 @@ enum class BlendMode {
 ///     #pragma blend premultiplied                    (alpha, premultiplied, additive, multiply, opaque)
 ///
 /// The file has no `#version` line. Vertices reach it as a_Position (vec3), a_Color (vec4), a_UV (vec2) and a_Extra
-/// (vec4, a free value per vertex); `_MatrixVP` is the drawer's view-projection matrix and `_MainTex` the drawn texture.
-/// A variant is compiled on first use. Main thread only; shaders live as long as the Renderer.
+/// (vec4, a free value per vertex); `_MatrixVP` is the drawer's view-projection matrix and `_MainTex` the drawn
+/// texture. A variant is compiled on first use. Main thread only; shaders live as long as the Renderer.
 class Shader {
 public:
     /// Null, with an error that names the file, when it cannot be read or its first variant does not compile.
@@ -49,7 +49,7 @@ public:
 
     /// A linked program: its GL name and the uniforms it reads.
     struct Uniform {
-        int property;  ///< PropertyId of its name
+        int property; ///< PropertyId of its name
         int location;
         unsigned type; ///< GL type
         int textureUnit = -1;

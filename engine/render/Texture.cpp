@@ -23,19 +23,26 @@ struct GlFormat {
 
 GlFormat GlFormatOf(TextureFormat format) {
     switch (format) {
-    case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case TextureFormat::RGB24: return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
-    case TextureFormat::Alpha8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
-    case TextureFormat::RGBA4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case TextureFormat::RGBA8:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGB24:
+        return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    case TextureFormat::Alpha8:
+        return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA4444:
+        return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
-int LevelSize(int size, int level) { return std::max(1, size >> level); }
+int LevelSize(int size, int level) {
+    return std::max(1, size >> level);
+}
 
 int MipCountFor(int width, int height) {
     int count = 1;
-    while ((width >> count) > 0 || (height >> count) > 0) ++count;
+    while ((width >> count) > 0 || (height >> count) > 0)
+        ++count;
     return count;
 }
 
@@ -43,10 +50,12 @@ int MipCountFor(int width, int height) {
 void Unpack(TextureFormat format, const std::uint8_t* pixel, int channels[4]) {
     switch (format) {
     case TextureFormat::RGBA8:
-        for (int c = 0; c < 4; ++c) channels[c] = pixel[c];
+        for (int c = 0; c < 4; ++c)
+            channels[c] = pixel[c];
         break;
     case TextureFormat::RGB24:
-        for (int c = 0; c < 3; ++c) channels[c] = pixel[c];
+        for (int c = 0; c < 3; ++c)
+            channels[c] = pixel[c];
         channels[3] = 255;
         break;
     case TextureFormat::Alpha8:
@@ -54,7 +63,8 @@ void Unpack(TextureFormat format, const std::uint8_t* pixel, int channels[4]) {
         break;
     case TextureFormat::RGBA4444: {
         const int value = pixel[0] | pixel[1] << 8;
-        for (int c = 0; c < 4; ++c) channels[c] = ((value >> (12 - 4 * c)) & 15) * 17;
+        for (int c = 0; c < 4; ++c)
+            channels[c] = ((value >> (12 - 4 * c)) & 15) * 17;
         break;
     }
     }
@@ -63,15 +73,20 @@ void Unpack(TextureFormat format, const std::uint8_t* pixel, int channels[4]) {
 void Pack(TextureFormat format, const int channels[4], std::uint8_t* pixel) {
     switch (format) {
     case TextureFormat::RGBA8:
-        for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(channels[c]);
+        for (int c = 0; c < 4; ++c)
+            pixel[c] = static_cast<std::uint8_t>(channels[c]);
         break;
     case TextureFormat::RGB24:
-        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>(channels[c]);
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = static_cast<std::uint8_t>(channels[c]);
         break;
-    case TextureFormat::Alpha8: pixel[0] = static_cast<std::uint8_t>(channels[0]); break;
+    case TextureFormat::Alpha8:
+        pixel[0] = static_cast<std::uint8_t>(channels[0]);
+        break;
     case TextureFormat::RGBA4444: {
         int value = 0;
-        for (int c = 0; c < 4; ++c) value |= ((channels[c] * 15 + 127) / 255) << (12 - 4 * c);
+        for (int c = 0; c < 4; ++c)
+            value |= ((channels[c] * 15 + 127) / 255) << (12 - 4 * c);
         pixel[0] = static_cast<std::uint8_t>(value & 255);
         pixel[1] = static_cast<std::uint8_t>(value >> 8);
         break;
@@ -91,9 +106,11 @@ void Downsample(TextureFormat format, const std::uint8_t* src, int srcWidth, int
             int sum[4] = {0, 0, 0, 0}, channels[4] = {0, 0, 0, 0};
             for (const auto [sx, sy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
                 Unpack(format, src + (static_cast<std::size_t>(sy) * srcWidth + sx) * bpp, channels);
-                for (int c = 0; c < channelCount; ++c) sum[c] += channels[c];
+                for (int c = 0; c < channelCount; ++c)
+                    sum[c] += channels[c];
             }
-            for (int c = 0; c < channelCount; ++c) sum[c] = (sum[c] + 2) / 4;
+            for (int c = 0; c < channelCount; ++c)
+                sum[c] = (sum[c] + 2) / 4;
             Pack(format, sum, dst + (static_cast<std::size_t>(y) * dstWidth + x) * bpp);
         }
     }
@@ -117,10 +134,14 @@ IntRect IntRect::Intersect(const IntRect& other) const {
 
 int BytesPerPixel(TextureFormat format) {
     switch (format) {
-    case TextureFormat::RGBA8: return 4;
-    case TextureFormat::RGB24: return 3;
-    case TextureFormat::Alpha8: return 1;
-    case TextureFormat::RGBA4444: return 2;
+    case TextureFormat::RGBA8:
+        return 4;
+    case TextureFormat::RGB24:
+        return 3;
+    case TextureFormat::Alpha8:
+        return 1;
+    case TextureFormat::RGBA4444:
+        return 2;
     }
     return 4;
 }
@@ -166,7 +187,9 @@ std::unique_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     return texture;
 }
 
-Texture& Texture::White() { return Renderer::Instance().WhiteTexture(); }
+Texture& Texture::White() {
+    return Renderer::Instance().WhiteTexture();
+}
 
 Texture::~Texture() {
     if (m_GlName) glDeleteTextures(1, &m_GlName);
@@ -174,7 +197,9 @@ Texture::~Texture() {
     s_LiveBytes -= GpuBytes();
 }
 
-void Texture::MarkDirty() { m_Dirty = {0, 0, m_Width, m_Height}; }
+void Texture::MarkDirty() {
+    m_Dirty = {0, 0, m_Width, m_Height};
+}
 
 void Texture::MarkDirty(const IntRect& rect) {
     m_Dirty = m_Dirty.Union(rect.Intersect({0, 0, m_Width, m_Height}));
@@ -252,8 +277,12 @@ void Texture::ApplySampler() {
         minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
         magFilter = GL_NEAREST;
         break;
-    case FilterMode::Bilinear: minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
-    case FilterMode::Trilinear: minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+    case FilterMode::Bilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        break;
+    case FilterMode::Trilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        break;
     }
     const GLint wrap = m_Wrap == WrapMode::Repeat   ? GL_REPEAT
                        : m_Wrap == WrapMode::Mirror ? GL_MIRRORED_REPEAT
@@ -272,7 +301,11 @@ std::size_t Texture::GpuBytes() const {
     return bytes * BytesPerPixel(m_Format);
 }
 
-int Texture::LiveCount() { return s_LiveCount; }
-std::size_t Texture::LiveBytes() { return s_LiveBytes; }
+int Texture::LiveCount() {
+    return s_LiveCount;
+}
+std::size_t Texture::LiveBytes() {
+    return s_LiveBytes;
+}
 
 } // namespace engine

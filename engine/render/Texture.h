@@ -8,6 +8,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Handle.h"
+
 namespace engine {
 
 enum class TextureFormat {
@@ -49,7 +51,9 @@ struct TextureOptions {
 ///
 /// Writes into Pixels() reach the GPU at the next Apply, which uploads only the rectangle marked dirty since the last
 /// one. With a mip chain, the levels below are rebuilt on the CPU for that rectangle alone and uploaded with it.
-class Texture {
+///
+/// The creator owns the texture; materials, draws and everyone else hold a Handle, which reads null once it is gone.
+class Texture : public Tracked {
 public:
     using Options = TextureOptions;
 

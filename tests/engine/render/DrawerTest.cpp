@@ -1,6 +1,7 @@
+#include "engine/render/Drawer.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
@@ -34,7 +35,8 @@ constexpr glm::u8vec4 kWhite{255, 255, 255, 255};
 TEST_F(DrawerTest, MatchingNeighboursShareOneDrawCall) {
     auto red = Solid({255, 0, 0, 255});
     auto blue = Solid({0, 0, 255, 255});
-    for (int i = 0; i < 3; ++i) m_Drawer.AddRect({.texture = red.get()}, {i * 4.0f, 0, 4, 4}, kAll, kWhite);
+    for (int i = 0; i < 3; ++i)
+        m_Drawer.AddRect({.texture = red.get()}, {i * 4.0f, 0, 4, 4}, kAll, kWhite);
     m_Drawer.AddRect({.texture = blue.get()}, {12, 0, 4, 4}, kAll, kWhite);
     m_Drawer.AddRect({.texture = red.get()}, {0, 8, 4, 4}, kAll, kWhite);
     EXPECT_EQ(m_Drawer.End(), 3);
@@ -111,7 +113,8 @@ TEST_F(DrawerTest, TemporaryTargetsAreReusedThenFreed) {
     RenderTarget::ReleaseTemporary(again);
     RenderTarget::ReleaseTemporary(other);
     EXPECT_EQ(pool.FreeCount(), 2);
-    for (int frame = 0; frame < 3; ++frame) Renderer::Instance().EndFrame();
+    for (int frame = 0; frame < 3; ++frame)
+        Renderer::Instance().EndFrame();
     EXPECT_EQ(pool.FreeCount(), 0);
 }
 

@@ -44,7 +44,9 @@ void GpuTest::SetUp() {
     Material::ResetGlobals();
 }
 
-void GpuTest::TearDown() { Material::ResetGlobals(); }
+void GpuTest::TearDown() {
+    Material::ResetGlobals();
+}
 
 std::unique_ptr<RenderTarget> GpuTest::MakeTarget(int width, int height) {
     auto target = RenderTarget::Create(width, height);

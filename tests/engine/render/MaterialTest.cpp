@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/render/Material.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Material.h"
 #include "tests/engine/render/GpuTest.h"
 
 namespace engine::test {
@@ -107,6 +108,18 @@ TEST_F(MaterialTest, CopiesChangeIndependently) {
     EXPECT_EQ(Draw(*copy), (glm::u8vec4{0, 255, 255, 255}));
 }
 
+TEST_F(MaterialTest, ADestroyedTextureReadsAsWhite) {
+    auto material = Material::Create(m_Shader.get());
+    auto source = Texture::Create(1, 1, TextureFormat::RGBA8);
+    const std::uint8_t black[] = {0, 0, 0, 255};
+    source->SetPixels(black);
+    material->SetTexture("_MainTex", source.get());
+    EXPECT_EQ(Draw(*material, 1), (glm::u8vec4{255, 255, 255, 0}));
+    source.reset();
+    EXPECT_EQ(material->GetTexture("_MainTex"), nullptr);
+    EXPECT_EQ(Draw(*material, 1), (glm::u8vec4{0, 0, 0, 0}));
+}
+
 TEST_F(MaterialTest, BlitRunsTheChosenPass) {
     auto material = Material::Create(m_Shader.get());
     auto source = Texture::Create(1, 1, TextureFormat::RGBA8);
@@ -119,13 +132,13 @@ TEST_F(MaterialTest, BlitRunsTheChosenPass) {
 
 TEST_F(MaterialTest, BrokenShadersAreErrorsThatNameTheFile) {
     std::vector<std::string> errors;
-    const int listener = Log::AddListener([&](LogLevel, std::string_view text, std::string_view) {
-        errors.emplace_back(text);
-    });
+    const int listener =
+        Log::AddListener([&](LogLevel, std::string_view text, std::string_view) { errors.emplace_back(text); });
     const auto folder = std::filesystem::temp_directory_path() / fmt::format("shaders-{}", ::getpid());
     std::filesystem::create_directories(folder / "Test");
-    std::ofstream(folder / "Test" / "Broken.glsl") << "#ifdef FRAGMENT\nout vec4 c; void main() { c = nope; }\n#endif\n"
-                                                     "#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n";
+    std::ofstream(folder / "Test" / "Broken.glsl")
+        << "#ifdef FRAGMENT\nout vec4 c; void main() { c = nope; }\n#endif\n"
+           "#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n";
     ShaderLibrary library;
     library.AddSearchPath(folder.string());
     EXPECT_EQ(library.Find("Test/Broken"), nullptr);

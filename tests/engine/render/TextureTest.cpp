@@ -1,8 +1,9 @@
+#include "engine/render/Texture.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderStats.h"
-#include "engine/render/Texture.h"
 #include "tests/engine/render/GpuTest.h"
 
 namespace engine::test {
@@ -43,7 +44,9 @@ TEST_F(TextureTest, ApplyUploadsOnlyTheDirtyRectangleOnce) {
     RenderStats::Reset();
 
     auto pixels = texture->Pixels();
-    const auto paint = [&](int x, int y, std::uint8_t red) { pixels[(y * 8 + x) * 4] = red, pixels[(y * 8 + x) * 4 + 3] = 255; };
+    const auto paint = [&](int x, int y, std::uint8_t red) {
+        pixels[(y * 8 + x) * 4] = red, pixels[(y * 8 + x) * 4 + 3] = 255;
+    };
     paint(1, 1, 200);
     paint(2, 3, 100);
     texture->MarkDirty({1, 1, 1, 1});
@@ -62,8 +65,7 @@ TEST_F(TextureTest, ApplyUploadsOnlyTheDirtyRectangleOnce) {
 }
 
 TEST_F(TextureTest, MipChainFollowsTheDirtyRectangle) {
-    auto texture =
-        Texture::Create(4, 4, TextureFormat::RGBA8, {.mipmaps = true, .filter = FilterMode::Trilinear});
+    auto texture = Texture::Create(4, 4, TextureFormat::RGBA8, {.mipmaps = true, .filter = FilterMode::Trilinear});
     ASSERT_EQ(texture->MipCount(), 3);
     std::fill(texture->Pixels().begin(), texture->Pixels().end(), std::uint8_t{255});
     texture->Apply();
@@ -74,7 +76,8 @@ TEST_F(TextureTest, MipChainFollowsTheDirtyRectangle) {
 
     // A quarter goes black: the last level becomes three quarters white.
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) std::fill_n(texture->Pixels().begin() + (y * 4 + x) * 4, 3, std::uint8_t{0});
+        for (int x = 0; x < 2; ++x)
+            std::fill_n(texture->Pixels().begin() + (y * 4 + x) * 4, 3, std::uint8_t{0});
     texture->MarkDirty({0, 0, 2, 2});
     RenderStats::Reset();
     texture->Apply();
