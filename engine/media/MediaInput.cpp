@@ -1,7 +1,11 @@
 #include "engine/media/MediaInput.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <mutex>
+
+#include "engine/core/Log.h"
 
 namespace engine::media {
 namespace {
@@ -9,6 +13,25 @@ namespace {
 constexpr int kIoBufferSize = 32 * 1024;
 
 } // namespace
+
+void RouteLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_callback([](void* context, int level, const char* format, va_list arguments) {
+            if (level > AV_LOG_ERROR) return;
+            char line[1024];
+            int prefix = 1;
+            va_list copy;
+            va_copy(copy, arguments);
+            av_log_format_line2(context, level, format, copy, line, sizeof(line), &prefix);
+            va_end(copy);
+            std::string_view text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.remove_suffix(1);
+            Log::Warning("media: {}", text);
+        });
+    });
+}
 
 std::string ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -27,6 +50,7 @@ MediaInput::~MediaInput() {
 }
 
 std::string MediaInput::OpenMemory(ByteSpan bytes, AVMediaType type) {
+    RouteLibraryLog();
     if (bytes.empty()) return "no bytes";
     m_Bytes = bytes;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
@@ -69,6 +93,7 @@ std::string MediaInput::OpenMemory(ByteSpan bytes, AVMediaType type) {
 }
 
 std::string MediaInput::OpenFile(const std::string& path, AVMediaType type) {
+    RouteLibraryLog();
     // Only plain files: the media library would otherwise also open network and device URLs.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

@@ -51,6 +51,10 @@ private:
     std::int64_t m_Position = 0;
 };
 
+/// Sends the media libraries' own errors to the engine log as warnings (our callers log the failure itself) and
+/// drops their chatter. Safe to call often.
+void RouteLibraryLog();
+
 /// FFmpeg's text for an error code.
 std::string ErrorText(int code);
 

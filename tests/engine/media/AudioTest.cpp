@@ -70,8 +70,8 @@ TEST_F(AudioTest, WavAndOggDecode) {
     EXPECT_EQ(wav->SampleRate(), 11025);
     EXPECT_EQ(wav->Samples(), stereo);
 
-    std::ifstream file(std::string(std::getenv("PRISMVALE_SOURCE_DIR")) + "/tests/engine/media/fixtures/tone.ogg",
-                       std::ios::binary);
+    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
+    std::ifstream file(std::string(root ? root : ".") + "/tests/engine/media/fixtures/tone.ogg", std::ios::binary);
     Bytes ogg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto tone = DecodeAudio(ogg, "tone.ogg");
     ASSERT_TRUE(tone);
