@@ -25,10 +25,14 @@ LogState& State() {
 
 constexpr std::string_view LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "?";
 }
@@ -71,15 +75,21 @@ void Log::Line(LogLevel level, std::string_view text, std::source_location where
             std::fputs(line.c_str(), state.file);
             std::fflush(state.file);
         }
-        for (auto& [id, listener] : state.listeners) listeners.push_back(listener);
+        for (auto& [id, listener] : state.listeners)
+            listeners.push_back(listener);
     }
     // Listeners run outside the lock, so that they may log themselves.
-    for (auto& listener : listeners) listener(level, text, stack);
+    for (auto& listener : listeners)
+        listener(level, text, stack);
 }
 
-void Log::SetFilter(LogLevel lowest) { State().filter = lowest; }
+void Log::SetFilter(LogLevel lowest) {
+    State().filter = lowest;
+}
 
-LogLevel Log::Filter() { return State().filter; }
+LogLevel Log::Filter() {
+    return State().filter;
+}
 
 int Log::AddListener(LogListener listener) {
     LogState& state = State();

@@ -1,9 +1,9 @@
 #include "engine/core/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -34,7 +34,9 @@ private:
     int m_Id = 0;
 };
 
-void LogFrom(int line) { Log::Error("failed at {}", line); }
+void LogFrom(int line) {
+    Log::Error("failed at {}", line);
+}
 
 TEST_F(LogTest, FilterDropsLinesBelowItBeforeListeners) {
     Log::SetFilter(LogLevel::Error);

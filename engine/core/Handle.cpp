@@ -1,0 +1,45 @@
+#include "engine/core/Handle.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::vector<std::unique_ptr<Tracked>>& Released() {
+    static std::vector<std::unique_ptr<Tracked>> released;
+    return released;
+}
+
+} // namespace
+
+Tracked::~Tracked() {
+    MarkDestroyed();
+}
+
+const std::shared_ptr<TrackedBlock>& Tracked::Block() const {
+    if (!m_Block) m_Block = std::make_shared<TrackedBlock>(TrackedBlock{!m_Dead});
+    return m_Block;
+}
+
+void Tracked::MarkDestroyed() {
+    m_Dead = true;
+    if (m_Block) m_Block->alive = false;
+}
+
+void ReleaseAtEndOfFrame(std::unique_ptr<Tracked> object) {
+    if (!object) return;
+    object->MarkDestroyed();
+    Released().push_back(std::move(object));
+}
+
+void FlushReleased() {
+    // Destructors may release more objects (a parent's children); keep going until nothing is left.
+    auto& released = Released();
+    while (!released.empty()) {
+        std::vector<std::unique_ptr<Tracked>> batch;
+        batch.swap(released);
+        batch.clear();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/JsonFwd.h"
+
+namespace engine {
+
+/// One key of a Curve. Tangents are slopes (value per unit of time); an infinite tangent on either side of a
+/// segment holds the left key's value until the next key (a step).
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+};
+
+/// What a curve does before its first key and after its last.
+enum class WrapMode { Clamp, Loop, PingPong };
+
+/// A keyframed curve: cubic Hermite segments between keys ordered by time.
+class Curve {
+public:
+    Curve() = default;
+    /// Keys are sorted by time; of keys with equal times the later one wins.
+    explicit Curve(std::vector<Keyframe> keys, WrapMode pre = WrapMode::Clamp, WrapMode post = WrapMode::Clamp);
+
+    /// A straight line through the two points, extended with their slope as tangents.
+    static Curve Linear(float time0, float value0, float time1, float value1);
+    static Curve Constant(float value);
+    /// A smooth S from the first point to the second, flat at both ends.
+    static Curve EaseInOut(float time0, float value0, float time1, float value1);
+
+    /// 0 for a curve without keys; the only key's value for a curve with one.
+    float Evaluate(float time) const;
+
+    const std::vector<Keyframe>& Keys() const { return m_Keys; }
+    /// Adds a key in time order, replacing one at the same time; returns its index.
+    std::size_t AddKey(Keyframe key);
+    bool Empty() const { return m_Keys.empty(); }
+    /// The time of the last key minus that of the first; 0 with fewer than two keys.
+    float Duration() const;
+
+    WrapMode preWrap = WrapMode::Clamp;
+    WrapMode postWrap = WrapMode::Clamp;
+
+    /// Reads {"keys": [[time, value, in, out], ...], "pre": "clamp", "post": "loop"}, or the key list alone; a key may
+    /// also be an object {"time", "value", "in", "out"}, and a key without tangents gets flat ones. A bare number is a
+    /// constant curve. None for anything else (with an error in the log).
+    static std::optional<Curve> FromJson(const Json& json);
+    Json ToJson() const;
+
+private:
+    std::vector<Keyframe> m_Keys;
+};
+
+/// A colour along [0, 1]: colour keys and alpha keys, each blended between neighbours or held until the next.
+class Gradient {
+public:
+    struct ColorKey {
+        float time = 0;
+        glm::vec3 color{1};
+    };
+    struct AlphaKey {
+        float time = 0;
+        float alpha = 1;
+    };
+    enum class Mode { Blend, Fixed };
+
+    Gradient() = default;
+    /// Keys are sorted by time.
+    Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas, Mode mode = Mode::Blend);
+    /// Opaque white to opaque white unless given.
+    static Gradient Solid(glm::vec4 color);
+    static Gradient Between(glm::vec4 from, glm::vec4 to);
+
+    /// RGBA at `time`, clamped to [0, 1]. Without colour keys the colour is white; without alpha keys alpha is 1.
+    glm::vec4 Evaluate(float time) const;
+
+    const std::vector<ColorKey>& ColorKeys() const { return m_Colors; }
+    const std::vector<AlphaKey>& AlphaKeys() const { return m_Alphas; }
+    Mode mode = Mode::Blend;
+
+    /// Reads {"colors": [[time, r, g, b], ...], "alphas": [[time, a], ...], "mode": "blend" | "fixed"}; a colour may
+    /// also be "#rrggbb" after its time. None for anything else (with an error in the log).
+    static std::optional<Gradient> FromJson(const Json& json);
+    Json ToJson() const;
+
+private:
+    std::vector<ColorKey> m_Colors;
+    std::vector<AlphaKey> m_Alphas;
+};
+
+/// Reads "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components in [0, 1]; none for anything else.
+std::optional<glm::vec4> ColorFromJson(const Json& json);
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+/// The HTTP client: every transfer runs inside `Poll`, which the frame loop calls once a frame on the main thread, so
+/// no thread is involved. Connections to one host are reused. Certificates are always verified; transfers and
+/// redirects are HTTP or HTTPS only; loopback hosts never go through a proxy.
+///
+/// Two local forms are read from disk for the game's own files: "file:///path" and the phone's packed-asset form
+/// "jar:file://<anything>!/assets/<path>", which maps to `Settings::assetFolder`. A redirect never leads to either.
+class HttpClient {
+public:
+    struct Settings {
+        /// PEM file of the authorities to trust; empty: the system's.
+        std::string caFile;
+        /// Largest body kept; a longer one fails with `HttpError::TooLarge`.
+        std::size_t maxBodyBytes = std::size_t{512} << 20;
+        /// The folder that "jar:file://...!/assets/" URLs name.
+        std::string assetFolder;
+    };
+
+    explicit HttpClient(Settings settings);
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    /// Aborts what still runs; their callbacks are not called.
+    ~HttpClient();
+
+    /// The process-wide offline switch (`--offline`): while on, every network request fails with `HttpError::Offline`.
+    static void SetOffline(bool offline);
+    static bool IsOffline();
+
+    const Settings& GetSettings() const { return m_Settings; }
+
+    /// Starts a request. Whatever the outcome, its callbacks run from a later `Poll`.
+    std::shared_ptr<HttpRequest> Send(HttpRequestOptions options, HttpRequest::FinishCallback onFinish = {});
+    std::shared_ptr<HttpRequest> Get(std::string url, HttpRequest::FinishCallback onFinish = {});
+    std::shared_ptr<HttpRequest> Post(std::string url, HttpForm form, HttpRequest::FinishCallback onFinish = {});
+
+    /// Moves every transfer forward without blocking and delivers the callbacks of finished requests.
+    void Poll();
+    /// Blocks until a transfer has something to do or `maxMilliseconds` pass. For tools and tests that have no frame
+    /// loop; the game never calls it.
+    void Wait(int maxMilliseconds);
+
+    /// Requests not yet done.
+    std::size_t ActiveCount() const;
+
+private:
+    friend class HttpRequest;
+
+    void Start(const std::shared_ptr<HttpRequest>& request);
+    void StartTransfer(HttpRequest& request);
+    void ReadLocalFile(HttpRequest& request, const std::string& path);
+    void Finish(HttpRequest& request, HttpError error, std::string text);
+    void Detach(HttpRequest& request);
+    void CollectFinishedTransfers();
+    void DeliverCallbacks();
+
+    Settings m_Settings;
+    void* m_Multi = nullptr;
+    std::string m_NoProxy;
+    std::vector<std::shared_ptr<HttpRequest>> m_Requests;
+    std::vector<std::shared_ptr<HttpRequest>> m_LocalReads;
+};
+
+} // namespace engine

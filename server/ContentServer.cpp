@@ -1,0 +1,241 @@
+#include "server/ContentServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include "engine/core/Log.h"
+#include "server/Api.h"
+#include "server/Catalogue.h"
+#include "server/Files.h"
+#include "server/ReplyCipher.h"
+
+namespace server {
+namespace {
+
+constexpr std::string_view kApiPrefix = "/hva01/v1/";
+constexpr std::size_t kFileChunk = 64 * 1024;
+
+std::string_view ContentTypeOf(const std::filesystem::path& file) {
+    static const std::vector<std::pair<std::string_view, std::string_view>> types{
+        {".html", "text/html; charset=utf-8"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".mp4", "video/mp4"},
+        {".txt", "text/plain; charset=utf-8"}};
+    std::string extension = file.extension().string();
+    auto found = std::ranges::find(types, extension, &std::pair<std::string_view, std::string_view>::first);
+    return found == types.end() ? "application/octet-stream" : found->second;
+}
+
+// Loads a certificate chain (leaf first) and its key into the TLS context.
+bool UseIdentity(SSL_CTX& context, const std::string& certificatePem, const std::string& keyPem) {
+    using Bio = std::unique_ptr<BIO, decltype([](BIO* b) { BIO_free_all(b); })>;
+    Bio chain(BIO_new_mem_buf(certificatePem.data(), static_cast<int>(certificatePem.size())));
+    Bio keyText(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())));
+    if (!chain || !keyText) return false;
+    X509* leaf = PEM_read_bio_X509(chain.get(), nullptr, nullptr, nullptr);
+    if (!leaf) return false;
+    bool used = SSL_CTX_use_certificate(&context, leaf) == 1;
+    X509_free(leaf);
+    while (X509* next = PEM_read_bio_X509(chain.get(), nullptr, nullptr, nullptr)) {
+        if (SSL_CTX_add_extra_chain_cert(&context, next) != 1) X509_free(next);
+    }
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyText.get(), nullptr, nullptr, nullptr);
+    used = used && key && SSL_CTX_use_PrivateKey(&context, key) == 1 && SSL_CTX_check_private_key(&context) == 1;
+    EVP_PKEY_free(key);
+    SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION);
+    return used;
+}
+
+// A request path below the static root, or none when it could leave it.
+std::optional<std::filesystem::path> StaticFile(const std::filesystem::path& root, std::string_view path) {
+    if (!path.starts_with('/')) return {};
+    path.remove_prefix(1);
+    if (!IsSafeRelativePath(path)) return {};
+    std::filesystem::path file = root / std::filesystem::path(std::string(path));
+    std::error_code error;
+    // The pages under /topic/ are kept as .html files, as a plain web server would find them.
+    if (!std::filesystem::is_regular_file(file, error)) file += ".html";
+    if (!std::filesystem::is_regular_file(file, error)) return {};
+    // A link inside the folder must not lead out of it.
+    auto real = std::filesystem::canonical(file, error);
+    auto realRoot = std::filesystem::canonical(root, error);
+    if (error) return {};
+    auto [rootEnd, fileAt] = std::ranges::mismatch(realRoot, real);
+    if (rootEnd != realRoot.end()) return {};
+    return real;
+}
+
+} // namespace
+
+bool Reply::ReadFileIntoBody() {
+    if (file.empty()) return true;
+    auto text = ReadTextFile(file);
+    if (!text) return false;
+    body = std::move(*text);
+    file.clear();
+    return true;
+}
+
+struct ContentServer::Impl {
+    ServerOptions options;
+    std::shared_ptr<Tap> tap;
+    Clock clock = [] { return std::chrono::system_clock::now(); };
+    std::optional<Api> api;
+    std::unique_ptr<httplib::SSLServer> http;
+    std::thread thread;
+    std::atomic<bool> ended = false; ///< the listening loop has returned
+    int port = 0;
+
+    void Send(const ServedRequest& request, Reply reply, httplib::Response& response) {
+        if (tap) tap->OnReply(request, reply);
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            response.set_header(name, value);
+        std::error_code error;
+        std::size_t size = reply.file.empty() ? reply.body.size() : std::filesystem::file_size(reply.file, error);
+        if (error) {
+            response.status = 500;
+            return;
+        }
+        if (reply.file.empty() && !reply.cutAfter) {
+            response.set_content(std::move(reply.body), std::string(reply.contentType));
+            return;
+        }
+        auto limit = std::min(size, reply.cutAfter.value_or(size));
+        auto source = std::make_shared<Reply>(std::move(reply));
+        auto stream = source->file.empty() ? nullptr : std::make_shared<std::ifstream>(source->file, std::ios::binary);
+        response.set_content_provider(
+            size, source->contentType,
+            [source, stream, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset >= limit) return false;
+                length = std::min({length, kFileChunk, limit - offset});
+                std::string chunk;
+                if (stream) {
+                    chunk.resize(length);
+                    stream->seekg(static_cast<std::streamoff>(offset));
+                    stream->read(chunk.data(), static_cast<std::streamsize>(length));
+                    if (stream->gcount() != static_cast<std::streamsize>(length)) return false;
+                } else {
+                    chunk = source->body.substr(offset, length);
+                }
+                return sink.write(chunk.data(), chunk.size());
+            });
+    }
+
+    void ServeApi(const httplib::Request& request, httplib::Response& response) {
+        ServedRequest served{request.method, request.path, {}};
+        for (const auto& [name, value] : request.params)
+            served.form.emplace_back(name, value);
+        std::string_view method = std::string_view(request.path).substr(kApiPrefix.size());
+        ApiAnswer answer = api->Answer(method, served.form, clock());
+        Reply reply;
+        reply.status = answer.status;
+        reply.body = std::move(answer.json);
+        if (!options.serverKey.empty()) {
+            // The key was checked at start, so enciphering cannot fail here but for a broken ciphers library.
+            auto cipher = EncipherReply(reply.body, options.serverKey);
+            reply.body = cipher.value_or("");
+            reply.contentType = "text/plain; charset=utf-8";
+            reply.headers.emplace_back("is-encryption", "true");
+            if (!cipher) reply.status = 500;
+        }
+        Send(served, std::move(reply), response);
+    }
+
+    void ServeStatic(const httplib::Request& request, httplib::Response& response) {
+        ServedRequest served{request.method, request.path, {}};
+        Reply reply;
+        if (auto file = StaticFile(options.folder / "cdn", request.path)) {
+            reply.contentType = ContentTypeOf(*file);
+            reply.file = *file;
+        } else {
+            reply.status = 404;
+            reply.contentType = "text/plain; charset=utf-8";
+            reply.body = "not found\n";
+        }
+        Send(served, std::move(reply), response);
+    }
+};
+
+ContentServer::ContentServer(ServerOptions options) : m_Impl(std::make_unique<Impl>()) {
+    m_Impl->options = std::move(options);
+}
+
+ContentServer::~ContentServer() {
+    Stop();
+}
+
+void ContentServer::SetTap(std::shared_ptr<Tap> tap) {
+    m_Impl->tap = std::move(tap);
+}
+
+void ContentServer::SetClock(Clock clock) {
+    m_Impl->clock = std::move(clock);
+}
+
+bool ContentServer::Start() {
+    Impl& impl = *m_Impl;
+    if (impl.http) return true;
+    const ServerOptions& options = impl.options;
+    if (!options.serverKey.empty() && options.serverKey.size() != kServerKeyLength) {
+        engine::Log::Error("content server: the server key must be {} characters", kServerKeyLength);
+        return false;
+    }
+    impl.api = Api::Load(options.folder, {options.requestKey, options.galleryPageSize});
+    if (!impl.api) return false;
+    auto http = std::make_unique<httplib::SSLServer>(
+        [&options](SSL_CTX& context) { return UseIdentity(context, options.certificatePem, options.privateKeyPem); });
+    if (!http->is_valid()) {
+        engine::Log::Error("content server: the certificate or its key does not load");
+        return false;
+    }
+    http->set_payload_max_length(options.maxBodyBytes);
+    http->set_keep_alive_timeout(2);
+    http->Post(
+        std::string(kApiPrefix) + "[^/]+",
+        [&impl](const httplib::Request& request, httplib::Response& response) { impl.ServeApi(request, response); });
+    http->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.ServeStatic(request, response);
+    });
+    int port = options.port == 0 ? http->bind_to_any_port(options.host)
+                                 : (http->bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0) {
+        engine::Log::Error("content server: cannot listen on {}:{}", options.host, options.port);
+        return false;
+    }
+    impl.port = port;
+    impl.http = std::move(http);
+    impl.ended = false;
+    impl.thread = std::thread([&impl, server = impl.http.get()] {
+        server->listen_after_bind();
+        impl.ended = true;
+    });
+    // A stop that came before the loop had started would be lost, and Stop would then wait for ever.
+    while (!impl.http->is_running() && !impl.ended)
+        std::this_thread::yield();
+    return true;
+}
+
+void ContentServer::Stop() {
+    Impl& impl = *m_Impl;
+    if (!impl.http) return;
+    if (impl.tap) impl.tap->OnStop();
+    impl.http->stop();
+    if (impl.thread.joinable()) impl.thread.join();
+    impl.http.reset();
+    impl.port = 0;
+}
+
+int ContentServer::Port() const {
+    return m_Impl->port;
+}
+
+} // namespace server

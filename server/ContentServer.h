@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+/// The request key that the client's "group" request sends as "cKey" unless both sides are configured otherwise.
+inline constexpr std::string_view kDefaultRequestKey = "pv24";
+
+struct ServerOptions {
+    /// The packed content folder (layout in content/README.md).
+    std::filesystem::path folder;
+    /// Loopback unless the caller asks for another interface.
+    std::string host = "127.0.0.1";
+    /// 0 takes any free port; `ContentServer::Port` tells which.
+    int port = 0;
+    /// PEM texts. The certificate text may hold a chain, leaf first.
+    std::string certificatePem;
+    std::string privateKeyPem;
+    /// 16 ASCII characters: API replies are enciphered with it. Empty: replies go out in clear.
+    std::string serverKey;
+    std::string requestKey = std::string(kDefaultRequestKey);
+    /// Gallery pages hold whole days and at least this many pictures, unless the category ends first.
+    std::size_t galleryPageSize = 24;
+    /// Larger request bodies are refused with 413.
+    std::size_t maxBodyBytes = 64 * 1024;
+};
+
+/// One request as the server saw it.
+struct ServedRequest {
+    std::string method; ///< "GET", "HEAD" or "POST"
+    std::string path;   ///< decoded, with its leading "/"
+    /// The form fields of an API call, in the order they came.
+    std::vector<std::pair<std::string, std::string>> form;
+};
+
+/// One reply, as the server is about to send it.
+struct Reply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    /// The body, unless `file` names a static file, which is streamed from disk.
+    std::string body;
+    std::filesystem::path file;
+    /// Closes the connection after this many body bytes, although the headers announced the whole length.
+    std::optional<std::size_t> cutAfter;
+
+    /// Moves a static file's bytes into `body`, for a tap that changes them. False when the file cannot be read.
+    bool ReadFileIntoBody();
+};
+
+/// Sees every routed request and may change its reply before it is sent. Runs on the server's worker threads,
+/// several at once; it may block there (a stalled reply) until `OnStop` releases it.
+class Tap {
+public:
+    virtual ~Tap() = default;
+    virtual void OnReply(const ServedRequest& request, Reply& reply) = 0;
+    /// Called when the server stops, before it waits for its workers.
+    virtual void OnStop() {}
+};
+
+/// The content server over HTTPS: the API under /hva01/v1/ and the packed folder's static files. It keeps no
+/// state between requests. Start and Stop are called from one thread; requests run on the server's own threads.
+class ContentServer {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    explicit ContentServer(ServerOptions options);
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    /// Before Start: a tap that sees every reply, and the clock whose day is "today" (the system clock by default).
+    void SetTap(std::shared_ptr<Tap> tap);
+    void SetClock(Clock clock);
+
+    /// Loads the folder, binds and starts serving. False, with an error line, when the folder does not load, the
+    /// certificate, key or server key is unusable, or the address cannot be bound.
+    bool Start();
+    /// Stops serving and waits for the workers. Also done by the destructor.
+    void Stop();
+
+    /// The bound port once started, else 0.
+    int Port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+} // namespace server

@@ -1,0 +1,109 @@
+// The content server on its own: serves a packed content folder over HTTPS until SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "server/ContentServer.h"
+#include "server/Files.h"
+#include "server/TlsIdentity.h"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: prismvale-server --folder DIR [options]
+  --folder DIR         the packed content folder
+  --address HOST:PORT  where to listen (default 127.0.0.1:8443; loopback unless told otherwise)
+  --cert FILE          PEM certificate (chain, leaf first); made self-signed when neither it nor --key exists
+  --key FILE           PEM private key of the certificate
+  --server-key KEY     16 characters: encipher API replies with this key
+  --request-key KEY    the key that "group" requests must send (default pv24)
+)";
+
+struct Flags {
+    server::ServerOptions options;
+    std::string certFile = "prismvale-server-cert.pem";
+    std::string keyFile = "prismvale-server-key.pem";
+};
+
+bool ParseFlags(int argc, char** argv, Flags& flags) {
+    flags.options.port = 8443;
+    bool folder = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view name = argv[i];
+        if (name == "--help" || name == "-h" || i + 1 >= argc) return false;
+        std::string value = argv[++i];
+        if (name == "--folder") {
+            flags.options.folder = value;
+            folder = true;
+        } else if (name == "--address") {
+            auto colon = value.rfind(':');
+            flags.options.host = value.substr(0, colon);
+            if (colon != std::string::npos) flags.options.port = std::atoi(value.c_str() + colon + 1);
+            if (flags.options.host.empty() || flags.options.port <= 0 || flags.options.port > 65535) return false;
+        } else if (name == "--cert") {
+            flags.certFile = value;
+        } else if (name == "--key") {
+            flags.keyFile = value;
+        } else if (name == "--server-key") {
+            flags.options.serverKey = value;
+        } else if (name == "--request-key") {
+            flags.options.requestKey = value;
+        } else {
+            return false;
+        }
+    }
+    return folder;
+}
+
+bool LoadIdentity(Flags& flags) {
+    auto certificate = server::ReadTextFile(flags.certFile);
+    auto key = server::ReadTextFile(flags.keyFile);
+    if (!certificate && !key) {
+        auto made = server::MakeSelfSignedIdentity(flags.options.host, 365);
+        if (!made || !server::WriteTextFile(flags.certFile, made->certificatePem) ||
+            !server::WriteTextFile(flags.keyFile, made->privateKeyPem)) {
+            return false;
+        }
+        engine::Log::Warning("made a self-signed certificate {} for {}; clients trust it with --cacert", flags.certFile,
+                             flags.options.host);
+        certificate = made->certificatePem;
+        key = made->privateKeyPem;
+    }
+    if (!certificate || !key) {
+        engine::Log::Error("cannot read {} and {}", flags.certFile, flags.keyFile);
+        return false;
+    }
+    flags.options.certificatePem = std::move(*certificate);
+    flags.options.privateKeyPem = std::move(*key);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Flags flags;
+    if (!ParseFlags(argc, argv, flags)) {
+        std::fputs(kUsage.data(), stderr);
+        return 2;
+    }
+    if (!LoadIdentity(flags)) return 1;
+
+    // The signals are taken by sigwait below, so they are blocked before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::ContentServer contentServer(flags.options);
+    if (!contentServer.Start()) return 1;
+    engine::Log::Warning("serving {} on https://{}:{}", flags.options.folder.string(), flags.options.host,
+                         contentServer.Port());
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    contentServer.Stop();
+    return 0;
+}
