@@ -1,6 +1,5 @@
 #include "framework/runtime/io/CRC32.h"
 
-#include "engine/core/Crypto.h"
 #include "engine/core/Log.h"
 
 namespace pv {
@@ -19,6 +18,20 @@ constexpr std::array<std::uint32_t, 256> MakeMpeg2Table() {
 }
 
 constexpr auto kMpeg2Table = MakeMpeg2Table();
+
+constexpr std::uint32_t kReflectedPolynomial = 0xEDB88320;
+
+constexpr std::array<std::uint32_t, 256> MakeReflectedTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t value = i;
+        for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ kReflectedPolynomial : value >> 1;
+        table[i] = value;
+    }
+    return table;
+}
+
+constexpr auto kReflectedTable = MakeReflectedTable();
 
 std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
@@ -55,7 +68,9 @@ std::optional<std::string> CRC32Algorithm::StreamCRC32(std::istream& stream) {
 std::string CRC32Algorithm::BytesCRC32(engine::ByteSpan buffer) { return Text(Compute(buffer)); }
 
 std::uint32_t CRC32Algorithm::Append(std::uint32_t initial, engine::ByteSpan input) {
-    return engine::Crc32(input, initial);
+    std::uint32_t crc = ~initial;
+    for (const auto byte : input) crc = (crc >> 8) ^ kReflectedTable[(crc ^ byte) & 0xFF];
+    return ~crc;
 }
 
 std::optional<std::uint32_t> CRC32Algorithm::ComputeAndWriteToEnd(std::span<std::uint8_t> input, std::size_t offset,

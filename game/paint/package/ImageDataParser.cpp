@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint8_t kFlagCompressed = 0x01;
 constexpr std::uint8_t kFlagScrambled = 0x02;
-constexpr int kDeflateLevel = 3;
 
 class FormatError : public std::runtime_error {
 public:
@@ -179,7 +178,7 @@ engine::Bytes Write(const ImageData& data, std::optional<std::uint8_t> encodeKey
     engine::Bytes metaData(json.begin(), json.end());
     std::uint8_t flags = 0;
     if (ImageDataParser::kCompressJsonData) {
-        metaData = ZipHelper::GZipCompress(metaData, kDeflateLevel);
+        metaData = ZipHelper::GZipCompress(metaData);
         flags |= kFlagCompressed;
     }
     engine::Bytes out{flags};
@@ -250,7 +249,7 @@ engine::Bytes ImageDataParser::ToImageDataBytesAndEncode(const ImageData& data, 
 
 engine::Bytes ImageDataParser::RoomAreaDataToBytes(const RoomAreaData& roomAreaData) {
     const std::string json = WriteValue(roomAreaData).dump();
-    return ZipHelper::GZipCompress(engine::AsBytes(json), kDeflateLevel);
+    return ZipHelper::GZipCompress(engine::AsBytes(json));
 }
 
 std::optional<RoomAreaData> ImageDataParser::RoomAreaDataFromBytes(engine::ByteSpan bytes) {

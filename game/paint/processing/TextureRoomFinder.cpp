@@ -1,6 +1,7 @@
 #include "game/paint/processing/TextureRoomFinder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Singletons.h"
 
 #include <pthread.h>
 
@@ -32,6 +33,7 @@ constexpr std::uint8_t kLineOrUsed = GridFlag::kLineFlag | GridFlag::kUsedFlag;
 
 std::mutex g_InstanceLock;
 std::unique_ptr<TextureRoomFinder> g_Instance;
+int g_ThreadStopper = -1;
 
 } // namespace
 
@@ -47,7 +49,12 @@ TextureRoomFinder::~TextureRoomFinder() { OnGameQuit(); }
 
 TextureRoomFinder& TextureRoomFinder::Instance() {
     std::lock_guard lock(g_InstanceLock);
-    if (!g_Instance) g_Instance = std::make_unique<TextureRoomFinder>();
+    if (!g_Instance) {
+        g_Instance = std::make_unique<TextureRoomFinder>();
+        TextureRoomFinder* instance = g_Instance.get();
+        g_ThreadStopper = engine::Singletons::AddThreadStopper([instance] { instance->OnGameQuit(); });
+        engine::Singletons::Add(instance, [] { DestroyInstance(); });
+    }
     return *g_Instance;
 }
 
@@ -61,6 +68,10 @@ void TextureRoomFinder::DestroyInstance() {
     {
         std::lock_guard lock(g_InstanceLock);
         instance = std::move(g_Instance);
+        if (instance) {
+            engine::Singletons::RemoveThreadStopper(g_ThreadStopper);
+            engine::Singletons::Remove(instance.get());
+        }
     }
 }
 

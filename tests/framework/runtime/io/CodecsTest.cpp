@@ -161,7 +161,7 @@ TEST_F(CodecsTest, CrcWrittenAtTheEndValidatesAndFailsWhenItDoesNotFit) {
 
 TEST_F(CodecsTest, GzipRoundTripsAndRefusesCorruptOrOversizedStreams) {
     const engine::Bytes text(100000, 'x');
-    const auto packed = ZipHelper::GZipCompress(text, 3);
+    const auto packed = ZipHelper::GZipCompress(text);
     ASSERT_GE(packed.size(), 2u);
     EXPECT_EQ(packed[0], 0x1F);
     EXPECT_EQ(packed[1], 0x8B);
@@ -172,6 +172,18 @@ TEST_F(CodecsTest, GzipRoundTripsAndRefusesCorruptOrOversizedStreams) {
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(ZipHelper::GZipDecompress(Of("not gzip")));
     EXPECT_FALSE(ZipHelper::GZipDecompress(std::span(packed).first(packed.size() / 2)));
+}
+
+TEST_F(CodecsTest, ZipHoldsOneNamedEntryAndReadsTheFirstNamedOne) {
+    const auto archive = ZipHelper::ZipCompress(Of("table bytes"), "config.bytes");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ZipHelper::ZipDecompress(*archive), Of("table bytes"));
+    EXPECT_FALSE(ZipHelper::ZipCompress(Of("x"), ""));
+
+    std::string message;
+    EXPECT_FALSE(ZipHelper::ZipDecompress(*archive, &message, 4)) << "over the cap";
+    EXPECT_FALSE(message.empty());
+    EXPECT_FALSE(ZipHelper::ZipDecompress(Of("not a zip")));
 }
 
 } // namespace

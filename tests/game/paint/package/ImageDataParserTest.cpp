@@ -230,7 +230,7 @@ TEST_F(ImageDataParserTest, RoomAreaBytesRoundTripAndBrokenOnesFailWithALine) {
     EXPECT_FALSE(ImageDataParser::RoomAreaDataFromBytes({}));
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(ImageDataParser::RoomAreaDataFromBytes(Of("junk")));
-    EXPECT_FALSE(ImageDataParser::RoomAreaDataFromBytes(ZipHelper::GZipCompress(Of(R"({"datas":5})"), 3)));
+    EXPECT_FALSE(ImageDataParser::RoomAreaDataFromBytes(ZipHelper::GZipCompress(Of(R"({"datas":5})"))));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].starts_with("ImageDataParser : RoomAreaDataFromBytes(): failed! msg = "));
 }
