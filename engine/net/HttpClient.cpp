@@ -124,8 +124,7 @@ void HttpRequest::Abort() {
 }
 
 void HttpRequest::OnFinish(FinishCallback callback) {
-    if (!callback) return;
-    if (!m_Done) m_Callbacks.push_back(std::move(callback));
+    if (!m_Done) m_Callbacks.Add(std::move(callback));
 }
 
 // ---- HttpClient
@@ -137,7 +136,7 @@ HttpClient::HttpClient(Settings settings) : m_Settings(std::move(settings)), m_N
 
 HttpClient::~HttpClient() {
     for (auto& request : m_Requests) {
-        request->m_Callbacks.clear();
+        request->m_Callbacks.Clear();
         Detach(*request);
     }
     curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
@@ -404,10 +403,9 @@ void HttpClient::DeliverCallbacks() {
     for (auto& request : due) {
         request->m_CallbacksPending = false;
         auto callbacks = std::move(request->m_Callbacks);
-        request->m_Callbacks.clear();
+        request->m_Callbacks.Clear();
         request->m_Client = nullptr;
-        for (auto& callback : callbacks)
-            callback(*request);
+        callbacks.Invoke(*request);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Bytes.h"
+#include "engine/core/Delegate.h"
 
 namespace engine {
 
@@ -67,8 +68,8 @@ struct HttpRequestOptions {
 class HttpRequest {
 public:
     /// Called from `HttpClient::Poll` once the request is done (also when it failed or was aborted), never from inside
-    /// the call that sent or aborted it.
-    using FinishCallback = std::function<void(HttpRequest&)>;
+    /// the call that sent or aborted it. Skipped when its target is gone by then.
+    using FinishCallback = Delegate<void(HttpRequest&)>;
 
     explicit HttpRequest(HttpRequestOptions options) : m_Options(std::move(options)) {}
     HttpRequest(const HttpRequest&) = delete;
@@ -118,7 +119,7 @@ private:
     std::int64_t m_ExpectedBytes = -1;
     bool m_TooLarge = false;
     std::string m_LocalPath;
-    std::vector<FinishCallback> m_Callbacks;
+    DelegateList<void(HttpRequest&)> m_Callbacks;
 };
 
 } // namespace engine

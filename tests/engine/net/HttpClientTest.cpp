@@ -96,6 +96,10 @@ TEST_F(HttpClientThreaded, GetDeliversStatusHeadersAndBodyFromPollOnly) {
     options.headers.Set("x-client-tag", "first");
     options.headers.Set("X-CLIENT-TAG", "second");
     auto request = client.Send(std::move(options), [&](HttpRequest&) { ++calls; });
+    // A screen that waited on the request and closed before it ended.
+    auto screen = std::make_shared<int>(0);
+    request->OnFinish(HttpRequest::FinishCallback::Bind(screen, [&](HttpRequest&) { calls += 100; }));
+    screen.reset();
     EXPECT_EQ(calls, 0);
     Drive(client, *request);
 

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Vertex.h"
+
+namespace engine {
+
+class RenderTarget;
+struct Mesh;
+
+/// Where a draw falls among the others of one Drawer pass: by sorting layer (SortingLayers), then by order in the
+/// layer, then in the order the draws were added.
+struct SortKey {
+    int layer = 0;
+    int order = 0;
+    auto operator<=>(const SortKey&) const = default;
+};
+
+/// How one draw is made. Draws whose states match, and that follow each other after sorting, share one draw call.
+struct DrawState {
+    /// Null: the Renderer's default material ("UI/Default").
+    const Material* material = nullptr;
+    int pass = 0;
+    /// `_MainTex` unless the material sets its own; null: white.
+    TextureRef texture = nullptr;
+    /// Only these pixels of the target are touched (x, y from its bottom-left corner).
+    std::optional<IntRect> clip;
+    /// Multiplies the alpha of every vertex: the alpha of a group of UI graphics.
+    float alpha = 1.0f;
+    SortKey sort;
+};
+
+/// Collects quads, triangle lists and meshes between Begin and End, sorts them, and draws runs of matching state as
+/// one call each. Vertices are transformed on the CPU when a model matrix is given, so that different meshes still
+/// share a call. Main thread; a Drawer may be reused frame after frame, and keeps its buffers.
+class Drawer {
+public:
+    void Begin(const RenderTarget& target, const glm::mat4& viewProjection);
+    /// Four corners in the order bottom-left, top-left, top-right, bottom-right.
+    void AddQuad(const DrawState& state, std::span<const Vertex, 4> corners);
+    /// An axis-aligned quad: `rect` in drawing units (x, y, width, height), `uv` as (u0, v0, u1, v1).
+    void AddRect(const DrawState& state, const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color,
+                 const glm::vec4& extra = glm::vec4(0.0f));
+    /// A triangle list; indices point into `vertices`.
+    void AddTriangles(const DrawState& state, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                      const glm::mat4* model = nullptr);
+    void AddMesh(const DrawState& state, const Mesh& mesh, const glm::mat4& model);
+    /// Sorts, draws everything added since Begin, and forgets it. Returns the number of draw calls.
+    int End();
+
+    bool Active() const { return m_Target != nullptr; }
+
+    /// Draws at once, unsorted, into the target: the immediate drawing of quads and triangles after a camera.
+    static void Immediate(const RenderTarget& target, const glm::mat4& viewProjection, const DrawState& state,
+                          std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
+
+private:
+    struct Item {
+        DrawState state;
+        std::uint32_t firstIndex, indexCount;
+        std::uint32_t sequence;
+    };
+
+    const RenderTarget* m_Target = nullptr;
+    glm::mat4 m_ViewProjection{1.0f};
+    std::vector<Vertex> m_Vertices;
+    std::vector<std::uint32_t> m_Indices;
+    std::vector<Item> m_Items;
+    std::vector<std::uint32_t> m_SortedIndices;
+};
+
+} // namespace engine

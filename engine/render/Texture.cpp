@@ -1,0 +1,311 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Gl.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+int s_LiveCount = 0;
+std::size_t s_LiveBytes = 0;
+
+struct GlFormat {
+    GLint internal;
+    GLenum format;
+    GLenum type;
+};
+
+GlFormat GlFormatOf(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::RGBA8:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGB24:
+        return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    case TextureFormat::Alpha8:
+        return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA4444:
+        return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    }
+    return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+int LevelSize(int size, int level) {
+    return std::max(1, size >> level);
+}
+
+int MipCountFor(int width, int height) {
+    int count = 1;
+    while ((width >> count) > 0 || (height >> count) > 0)
+        ++count;
+    return count;
+}
+
+// Channels of one pixel as 0..255 values, and back, so that one box filter serves every format.
+void Unpack(TextureFormat format, const std::uint8_t* pixel, int channels[4]) {
+    switch (format) {
+    case TextureFormat::RGBA8:
+        for (int c = 0; c < 4; ++c)
+            channels[c] = pixel[c];
+        break;
+    case TextureFormat::RGB24:
+        for (int c = 0; c < 3; ++c)
+            channels[c] = pixel[c];
+        channels[3] = 255;
+        break;
+    case TextureFormat::Alpha8:
+        channels[0] = pixel[0];
+        break;
+    case TextureFormat::RGBA4444: {
+        const int value = pixel[0] | pixel[1] << 8;
+        for (int c = 0; c < 4; ++c)
+            channels[c] = ((value >> (12 - 4 * c)) & 15) * 17;
+        break;
+    }
+    }
+}
+
+void Pack(TextureFormat format, const int channels[4], std::uint8_t* pixel) {
+    switch (format) {
+    case TextureFormat::RGBA8:
+        for (int c = 0; c < 4; ++c)
+            pixel[c] = static_cast<std::uint8_t>(channels[c]);
+        break;
+    case TextureFormat::RGB24:
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = static_cast<std::uint8_t>(channels[c]);
+        break;
+    case TextureFormat::Alpha8:
+        pixel[0] = static_cast<std::uint8_t>(channels[0]);
+        break;
+    case TextureFormat::RGBA4444: {
+        int value = 0;
+        for (int c = 0; c < 4; ++c)
+            value |= ((channels[c] * 15 + 127) / 255) << (12 - 4 * c);
+        pixel[0] = static_cast<std::uint8_t>(value & 255);
+        pixel[1] = static_cast<std::uint8_t>(value >> 8);
+        break;
+    }
+    }
+}
+
+// Fills `rect` of the level below from the 2 x 2 boxes of the level above (a box clamps at an odd edge).
+void Downsample(TextureFormat format, const std::uint8_t* src, int srcWidth, int srcHeight, std::uint8_t* dst,
+                int dstWidth, const IntRect& rect) {
+    const int bpp = BytesPerPixel(format);
+    const int channelCount = format == TextureFormat::Alpha8 ? 1 : 4;
+    for (int y = rect.y; y < rect.Top(); ++y) {
+        const int y0 = std::min(2 * y, srcHeight - 1), y1 = std::min(2 * y + 1, srcHeight - 1);
+        for (int x = rect.x; x < rect.Right(); ++x) {
+            const int x0 = std::min(2 * x, srcWidth - 1), x1 = std::min(2 * x + 1, srcWidth - 1);
+            int sum[4] = {0, 0, 0, 0}, channels[4] = {0, 0, 0, 0};
+            for (const auto [sx, sy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+                Unpack(format, src + (static_cast<std::size_t>(sy) * srcWidth + sx) * bpp, channels);
+                for (int c = 0; c < channelCount; ++c)
+                    sum[c] += channels[c];
+            }
+            for (int c = 0; c < channelCount; ++c)
+                sum[c] = (sum[c] + 2) / 4;
+            Pack(format, sum, dst + (static_cast<std::size_t>(y) * dstWidth + x) * bpp);
+        }
+    }
+}
+
+} // namespace
+
+IntRect IntRect::Union(const IntRect& other) const {
+    if (Empty()) return other;
+    if (other.Empty()) return *this;
+    const int left = std::min(x, other.x), bottom = std::min(y, other.y);
+    return {left, bottom, std::max(Right(), other.Right()) - left, std::max(Top(), other.Top()) - bottom};
+}
+
+IntRect IntRect::Intersect(const IntRect& other) const {
+    const int left = std::max(x, other.x), bottom = std::max(y, other.y);
+    const int right = std::min(Right(), other.Right()), top = std::min(Top(), other.Top());
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
+int BytesPerPixel(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::RGBA8:
+        return 4;
+    case TextureFormat::RGB24:
+        return 3;
+    case TextureFormat::Alpha8:
+        return 1;
+    case TextureFormat::RGBA4444:
+        return 2;
+    }
+    return 4;
+}
+
+std::unique_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, Options options,
+                                         std::string name) {
+    if (width <= 0 || height <= 0 || width > MaxSize || height > MaxSize) {
+        Log::Error("Texture '{}' cannot be {}x{}", name, width, height);
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture(new Texture());
+    texture->m_Name = std::move(name);
+    texture->m_Width = width;
+    texture->m_Height = height;
+    texture->m_Format = format;
+    texture->m_MipCount = options.mipmaps ? MipCountFor(width, height) : 1;
+    texture->m_Filter = options.filter;
+    texture->m_Wrap = options.wrap;
+    const std::size_t bpp = BytesPerPixel(format);
+    if (options.keepPixels) {
+        texture->m_Pixels.assign(static_cast<std::size_t>(width) * height * bpp, 0);
+        for (int level = 1; level < texture->m_MipCount; ++level)
+            texture->m_Mips.emplace_back(
+                static_cast<std::size_t>(LevelSize(width, level)) * LevelSize(height, level) * bpp, 0);
+    }
+
+    glGenTextures(1, &texture->m_GlName);
+    glBindTexture(GL_TEXTURE_2D, texture->m_GlName);
+    const GlFormat gl = GlFormatOf(format);
+    glTexStorage2D(GL_TEXTURE_2D, texture->m_MipCount, gl.internal, width, height);
+    if (format == TextureFormat::Alpha8) {
+        const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+    texture->ApplySampler();
+    texture->m_Dirty = {0, 0, width, height};
+    ++s_LiveCount;
+    s_LiveBytes += texture->GpuBytes();
+    gl::CheckErrors("Texture::Create");
+    return texture;
+}
+
+Texture& Texture::White() {
+    return Renderer::Instance().WhiteTexture();
+}
+
+Texture::~Texture() {
+    if (m_GlName) glDeleteTextures(1, &m_GlName);
+    --s_LiveCount;
+    s_LiveBytes -= GpuBytes();
+}
+
+void Texture::MarkDirty() {
+    m_Dirty = {0, 0, m_Width, m_Height};
+}
+
+void Texture::MarkDirty(const IntRect& rect) {
+    m_Dirty = m_Dirty.Union(rect.Intersect({0, 0, m_Width, m_Height}));
+}
+
+void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth, const IntRect& rect) {
+    const GlFormat gl = GlFormatOf(m_Format);
+    const int bpp = BytesPerPixel(m_Format);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, levelWidth);
+    glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,
+                    pixels + (static_cast<std::size_t>(rect.y) * levelWidth + rect.x) * bpp);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    RenderStats::uploadedBytes += static_cast<std::size_t>(rect.width) * rect.height * bpp;
+}
+
+bool Texture::Apply(bool updateMips) {
+    if (m_Dirty.Empty() || m_Pixels.empty()) return false;
+    glBindTexture(GL_TEXTURE_2D, m_GlName);
+    UploadLevel(0, m_Pixels.data(), m_Width, m_Dirty);
+    if (updateMips && m_MipCount > 1) {
+        IntRect rect = m_Dirty;
+        const std::uint8_t* above = m_Pixels.data();
+        for (int level = 1; level < m_MipCount; ++level) {
+            const int aboveWidth = LevelSize(m_Width, level - 1), aboveHeight = LevelSize(m_Height, level - 1);
+            const int width = LevelSize(m_Width, level), height = LevelSize(m_Height, level);
+            // The pixels of this level that read any dirty pixel of the level above.
+            const int left = rect.x / 2, bottom = rect.y / 2;
+            rect = IntRect{left, bottom, (rect.Right() + 1) / 2 - left, (rect.Top() + 1) / 2 - bottom}.Intersect(
+                {0, 0, width, height});
+            std::uint8_t* pixels = m_Mips[level - 1].data();
+            Downsample(m_Format, above, aboveWidth, aboveHeight, pixels, width, rect);
+            UploadLevel(level, pixels, width, rect);
+            above = pixels;
+        }
+    }
+    m_Dirty = {};
+    return gl::CheckErrors("Texture::Apply");
+}
+
+bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
+    const std::size_t size = static_cast<std::size_t>(m_Width) * m_Height * BytesPerPixel(m_Format);
+    if (pixels.size() != size) {
+        Log::Error("Texture '{}' was given {} bytes for {}x{} pixels", m_Name, pixels.size(), m_Width, m_Height);
+        return false;
+    }
+    if (m_Pixels.empty()) {
+        // Without a CPU copy the pixels go straight up; the driver builds the chain.
+        glBindTexture(GL_TEXTURE_2D, m_GlName);
+        UploadLevel(0, pixels.data(), m_Width, {0, 0, m_Width, m_Height});
+        if (m_MipCount > 1) glGenerateMipmap(GL_TEXTURE_2D);
+        return gl::CheckErrors("Texture::SetPixels");
+    }
+    std::memcpy(m_Pixels.data(), pixels.data(), size);
+    MarkDirty();
+    return Apply();
+}
+
+void Texture::SetFilter(FilterMode filter) {
+    m_Filter = filter;
+    ApplySampler();
+}
+
+void Texture::SetWrap(WrapMode wrap) {
+    m_Wrap = wrap;
+    ApplySampler();
+}
+
+void Texture::ApplySampler() {
+    glBindTexture(GL_TEXTURE_2D, m_GlName);
+    const bool mips = m_MipCount > 1;
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    switch (m_Filter) {
+    case FilterMode::Point:
+        minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+        magFilter = GL_NEAREST;
+        break;
+    case FilterMode::Bilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        break;
+    case FilterMode::Trilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        break;
+    }
+    const GLint wrap = m_Wrap == WrapMode::Repeat   ? GL_REPEAT
+                       : m_Wrap == WrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                                    : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, m_MipCount - 1);
+}
+
+std::size_t Texture::GpuBytes() const {
+    std::size_t bytes = 0;
+    for (int level = 0; level < m_MipCount; ++level)
+        bytes += static_cast<std::size_t>(LevelSize(m_Width, level)) * LevelSize(m_Height, level);
+    return bytes * BytesPerPixel(m_Format);
+}
+
+int Texture::LiveCount() {
+    return s_LiveCount;
+}
+std::size_t Texture::LiveBytes() {
+    return s_LiveBytes;
+}
+
+} // namespace engine
