@@ -1,9 +1,9 @@
 #include "framework/runtime/io/AESCenter.h"
 
+#include <random>
+
 #include "engine/core/Crypto.h"
 #include "framework/runtime/io/CipherKeys.h"
-
-#include <random>
 
 namespace pv {
 namespace {
@@ -23,8 +23,10 @@ std::optional<std::string> AESCenter::Encrypt(std::string_view plainText) {
     if (!key) return std::nullopt;
     thread_local std::mt19937 generator{std::random_device{}()};
     engine::Bytes vector(kBlockBytes);
-    for (auto& byte : vector) byte = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(generator));
-    const auto cipher = engine::AesEncrypt(engine::AsBytes(plainText), engine::AsBytes(*key), vector, engine::AesMode::CBC);
+    for (auto& byte : vector)
+        byte = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(generator));
+    const auto cipher =
+        engine::AesEncrypt(engine::AsBytes(plainText), engine::AsBytes(*key), vector, engine::AesMode::CBC);
     if (!cipher) return std::nullopt;
     vector.insert(vector.end(), cipher->begin(), cipher->end());
     return engine::Base64Encode(vector);
@@ -36,8 +38,8 @@ std::optional<std::string> AESCenter::Decrypt(std::string_view combinedString) {
     const auto combined = engine::Base64Decode(combinedString);
     if (!combined || combined->size() < kBlockBytes) return std::nullopt;
     const engine::ByteSpan all(*combined);
-    const auto plain =
-        engine::AesDecrypt(all.subspan(kBlockBytes), engine::AsBytes(*key), all.first(kBlockBytes), engine::AesMode::CBC);
+    const auto plain = engine::AesDecrypt(all.subspan(kBlockBytes), engine::AsBytes(*key), all.first(kBlockBytes),
+                                          engine::AesMode::CBC);
     if (!plain) return std::nullopt;
     std::string text(engine::AsText(*plain));
     if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());

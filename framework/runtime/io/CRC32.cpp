@@ -11,7 +11,8 @@ constexpr std::array<std::uint32_t, 256> MakeMpeg2Table() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t value = i << 24;
-        for (int bit = 0; bit < 8; ++bit) value = (value & 0x80000000u) ? (value << 1) ^ kMpeg2Polynomial : value << 1;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x80000000u) ? (value << 1) ^ kMpeg2Polynomial : value << 1;
         table[i] = value;
     }
     return table;
@@ -25,7 +26,8 @@ constexpr std::array<std::uint32_t, 256> MakeReflectedTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t value = i;
-        for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ kReflectedPolynomial : value >> 1;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 1) ? (value >> 1) ^ kReflectedPolynomial : value >> 1;
         table[i] = value;
     }
     return table;
@@ -47,11 +49,14 @@ std::string Text(std::uint32_t value) {
 
 std::uint32_t CRC32::GetCRC32(engine::ByteSpan bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const auto byte : bytes) crc = (crc << 8) ^ kMpeg2Table[((crc >> 24) ^ byte) & 0xFF];
+    for (const auto byte : bytes)
+        crc = (crc << 8) ^ kMpeg2Table[((crc >> 24) ^ byte) & 0xFF];
     return crc;
 }
 
-std::array<std::uint8_t, 4> CRC32Algorithm::HashFinal() const { return LittleEndian(m_Value); }
+std::array<std::uint8_t, 4> CRC32Algorithm::HashFinal() const {
+    return LittleEndian(m_Value);
+}
 
 std::optional<std::string> CRC32Algorithm::StreamCRC32(std::istream& stream) {
     std::uint32_t crc = 0;
@@ -65,11 +70,14 @@ std::optional<std::string> CRC32Algorithm::StreamCRC32(std::istream& stream) {
     return Text(crc);
 }
 
-std::string CRC32Algorithm::BytesCRC32(engine::ByteSpan buffer) { return Text(Compute(buffer)); }
+std::string CRC32Algorithm::BytesCRC32(engine::ByteSpan buffer) {
+    return Text(Compute(buffer));
+}
 
 std::uint32_t CRC32Algorithm::Append(std::uint32_t initial, engine::ByteSpan input) {
     std::uint32_t crc = ~initial;
-    for (const auto byte : input) crc = (crc >> 8) ^ kReflectedTable[(crc ^ byte) & 0xFF];
+    for (const auto byte : input)
+        crc = (crc >> 8) ^ kReflectedTable[(crc ^ byte) & 0xFF];
     return ~crc;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <array>
 #include <istream>
 #include <optional>
 #include <string>
+
+#include "engine/core/Bytes.h"
 
 namespace pv {
 

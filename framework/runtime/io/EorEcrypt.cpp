@@ -1,8 +1,8 @@
 #include "framework/runtime/io/EorEcrypt.h"
 
-#include "engine/core/Log.h"
-
 #include <random>
+
+#include "engine/core/Log.h"
 
 namespace pv {
 namespace {
@@ -13,7 +13,8 @@ std::uint8_t RandomKey() {
 }
 
 void Xor(std::span<std::uint8_t> bytes, std::uint8_t key) {
-    for (auto& byte : bytes) byte ^= key;
+    for (auto& byte : bytes)
+        byte ^= key;
 }
 
 std::optional<engine::Bytes> Fail(std::string_view message) {
@@ -23,7 +24,9 @@ std::optional<engine::Bytes> Fail(std::string_view message) {
 
 } // namespace
 
-engine::Bytes EorEcrypt::EncodeBundleBytes(engine::ByteSpan bytes) { return EncodeBundleBytes(bytes, RandomKey()); }
+engine::Bytes EorEcrypt::EncodeBundleBytes(engine::ByteSpan bytes) {
+    return EncodeBundleBytes(bytes, RandomKey());
+}
 
 engine::Bytes EorEcrypt::EncodeBundleBytes(engine::ByteSpan bytes, std::uint8_t key) {
     const auto length = static_cast<std::uint32_t>(bytes.size());
@@ -42,11 +45,13 @@ engine::Bytes EorEcrypt::EncodeBundleBytes(engine::ByteSpan bytes, std::uint8_t 
 }
 
 std::optional<engine::Bytes> EorEcrypt::DecodeBundleBytes(engine::ByteSpan bytes) {
-    if (bytes.size() < kHeaderSize) return Fail(fmt::format("the header needs {} bytes, found {}", kHeaderSize, bytes.size()));
+    if (bytes.size() < kHeaderSize)
+        return Fail(fmt::format("the header needs {} bytes, found {}", kHeaderSize, bytes.size()));
     const bool scrambled = (bytes[0] & 1) != 0;
     const std::uint8_t key = scrambled ? bytes[1] : 0;
     std::uint32_t raw = 0;
-    for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(bytes[2 + i] ^ key) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        raw |= static_cast<std::uint32_t>(bytes[2 + i] ^ key) << (8 * i);
     const auto length = static_cast<std::int32_t>(raw);
     if (length < 0) return Fail(fmt::format("negative length {}", length));
     const std::size_t present = bytes.size() - kHeaderSize;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <optional>
+
+#include "engine/core/Bytes.h"
 
 namespace pv {
 

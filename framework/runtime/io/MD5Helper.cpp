@@ -1,10 +1,10 @@
 #include "framework/runtime/io/MD5Helper.h"
 
-#include "engine/core/Crypto.h"
-#include "engine/core/Log.h"
-
 #include <fstream>
 #include <iterator>
+
+#include "engine/core/Crypto.h"
+#include "engine/core/Log.h"
 
 namespace pv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <optional>
 #include <string>
+
+#include "engine/core/Bytes.h"
 
 namespace pv {
 

@@ -13,7 +13,9 @@ std::optional<engine::Bytes> Failure(std::string* errorMsg, std::string message)
 
 } // namespace
 
-engine::Bytes ZipHelper::GZipCompress(engine::ByteSpan bytes) { return engine::GzipCompress(bytes); }
+engine::Bytes ZipHelper::GZipCompress(engine::ByteSpan bytes) {
+    return engine::GzipCompress(bytes);
+}
 
 std::optional<engine::Bytes> ZipHelper::GZipDecompress(engine::ByteSpan bytes, std::string* errorMsg,
                                                        std::size_t maxSize) {
@@ -35,7 +37,8 @@ std::optional<engine::Bytes> ZipHelper::ZipDecompress(engine::ByteSpan bytes, st
     for (const auto& name : archive->Names()) {
         if (name.empty() || name.ends_with('/')) continue;
         auto content = archive->Read(name, maxSize);
-        if (!content) return Failure(errorMsg, fmt::format("the entry {} is broken or larger than {} bytes", name, maxSize));
+        if (!content)
+            return Failure(errorMsg, fmt::format("the entry {} is broken or larger than {} bytes", name, maxSize));
         return content;
     }
     return Failure(errorMsg, "the archive has no named entry");

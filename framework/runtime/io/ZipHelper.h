@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Bytes.h"
 
 namespace pv {
 

@@ -46,7 +46,9 @@ public:
 
     std::vector<std::uint8_t> flags;
 
-    std::uint8_t Get(int index) const { return std::atomic_ref(const_cast<std::uint8_t&>(flags[index])).load(std::memory_order_relaxed); }
+    std::uint8_t Get(int index) const {
+        return std::atomic_ref(const_cast<std::uint8_t&>(flags[index])).load(std::memory_order_relaxed);
+    }
     void Set(int index, std::uint8_t value) { std::atomic_ref(flags[index]).store(value, std::memory_order_relaxed); }
     void MarkLine(int index) { Set(index, Get(index) | kLineFlag); }
     /// Only under the finder's claim of that pixel's row, or before the finder threads start.

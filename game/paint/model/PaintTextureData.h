@@ -1,13 +1,13 @@
 #pragma once
 
-#include "game/paint/model/GridCoreData.h"
-#include "game/paint/model/Room.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "game/paint/model/GridCoreData.h"
+#include "game/paint/model/Room.h"
 
 namespace pv {
 

@@ -43,12 +43,14 @@ void Room::AddSubColorRoom(std::shared_ptr<Room> room) {
 }
 
 void RoomGroup::UpdateRoomsData() {
-    for (const auto& room : rooms) room->groupID = groupID;
+    for (const auto& room : rooms)
+        room->groupID = groupID;
 }
 
 long long RoomGroup::CalcTotalGridCount() const {
     long long total = 0;
-    for (const auto& room : rooms) total += room->GridCount();
+    for (const auto& room : rooms)
+        total += room->GridCount();
     return total;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace pv {
 
@@ -86,8 +86,9 @@ public:
     RoomGridStructureType _gridStructureType;
 
     int GridCount() const {
-        return _gridStructureType == RoomGridStructureType::CompressedList ? _gridCount
-                                                                           : static_cast<int>(_grids ? _grids->size() : 0);
+        return _gridStructureType == RoomGridStructureType::CompressedList
+                   ? _gridCount
+                   : static_cast<int>(_grids ? _grids->size() : 0);
     }
 
     /// Calls `callback(gridIndex)` for each pixel of the room, then, with `includeOutline`, for each outline entry.
@@ -95,16 +96,19 @@ public:
     void ForEachGrid(bool includeOutline, Callback&& callback) const {
         if (_gridStructureType == RoomGridStructureType::NormalList) {
             if (_grids)
-                for (const int index : *_grids) callback(index);
+                for (const int index : *_grids)
+                    callback(index);
         } else if (_gridIndexList && _gridSizeList) {
             const std::size_t runs = std::min(_gridIndexList->size(), _gridSizeList->size());
             for (std::size_t i = 0; i < runs; ++i) {
                 const int first = (*_gridIndexList)[i];
-                for (int index = first; index < first + (*_gridSizeList)[i]; ++index) callback(index);
+                for (int index = first; index < first + (*_gridSizeList)[i]; ++index)
+                    callback(index);
             }
         }
         if (includeOutline && _outlineGrids)
-            for (const int index : *_outlineGrids) callback(index);
+            for (const int index : *_outlineGrids)
+                callback(index);
     }
     template <class Callback>
     void ForEachGrid(Callback&& callback) const {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Bytes.h"
 
 // The records of a picture package. Each lists its fields once, by their JSON keys, in `Describe`; a key absent from
 // the JSON (or null) leaves the field at its default. Integer flags are true when non-zero; of a colour component only

@@ -1,11 +1,11 @@
 #include "game/paint/package/ImageDataParser.h"
 
+#include <limits>
+#include <stdexcept>
+
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "framework/runtime/io/ZipHelper.h"
-
-#include <limits>
-#include <stdexcept>
 
 namespace pv {
 namespace {
@@ -59,7 +59,8 @@ void ReadValue(const engine::Json& json, const char* key, std::vector<T>& list) 
     if (!json.is_array()) throw FormatError(fmt::format("{} is not a list", key));
     list.clear();
     list.reserve(json.size());
-    for (const auto& item : json) ReadValue(item, key, list.emplace_back());
+    for (const auto& item : json)
+        ReadValue(item, key, list.emplace_back());
 }
 
 template <class T>
@@ -85,9 +86,15 @@ void ReadValue(const engine::Json& json, const char* key, T& record) {
     record.Describe(reader);
 }
 
-engine::Json WriteValue(int value) { return value; }
-engine::Json WriteValue(double value) { return value; }
-engine::Json WriteValue(const std::string& value) { return value; }
+engine::Json WriteValue(int value) {
+    return value;
+}
+engine::Json WriteValue(double value) {
+    return value;
+}
+engine::Json WriteValue(const std::string& value) {
+    return value;
+}
 
 template <class T>
 engine::Json WriteValue(const T& record);
@@ -95,7 +102,8 @@ engine::Json WriteValue(const T& record);
 template <class T>
 engine::Json WriteValue(const std::vector<T>& list) {
     auto json = engine::Json::array();
-    for (const auto& item : list) json.push_back(WriteValue(item));
+    for (const auto& item : list)
+        json.push_back(WriteValue(item));
     return json;
 }
 
@@ -125,14 +133,16 @@ engine::Json WriteValue(const T& record) {
 
 class PackageReader {
 public:
-    PackageReader(engine::ByteSpan bytes, std::size_t start, std::uint8_t key) : m_Bytes(bytes), m_Offset(start), m_Key(key) {}
+    PackageReader(engine::ByteSpan bytes, std::size_t start, std::uint8_t key)
+        : m_Bytes(bytes), m_Offset(start), m_Key(key) {}
 
     bool HasMore() const { return m_Offset < m_Bytes.size(); }
 
     std::int32_t ReadLength() {
         if (m_Bytes.size() - m_Offset < 4) throw FormatError("the file ends inside a length");
         std::uint32_t raw = 0;
-        for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(m_Bytes[m_Offset + i] ^ m_Key) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            raw |= static_cast<std::uint32_t>(m_Bytes[m_Offset + i] ^ m_Key) << (8 * i);
         m_Offset += 4;
         return static_cast<std::int32_t>(raw);
     }
@@ -144,7 +154,8 @@ public:
         engine::Bytes blob(m_Bytes.begin() + static_cast<std::ptrdiff_t>(m_Offset),
                            m_Bytes.begin() + static_cast<std::ptrdiff_t>(m_Offset + length));
         if (m_Key != 0)
-            for (auto& byte : blob) byte ^= m_Key;
+            for (auto& byte : blob)
+                byte ^= m_Key;
         m_Offset += static_cast<std::size_t>(length);
         return blob;
     }
@@ -165,7 +176,8 @@ private:
 
 void AppendLength(engine::Bytes& out, std::size_t length) {
     const auto value = static_cast<std::uint32_t>(length);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 void AppendBlob(engine::Bytes& out, engine::ByteSpan blob) {
@@ -190,7 +202,8 @@ engine::Bytes Write(const ImageData& data, std::optional<std::uint8_t> encodeKey
     else
         AppendLength(out, 0);
     if (encodeKey) {
-        for (auto it = out.begin() + 1; it != out.end(); ++it) *it ^= *encodeKey;
+        for (auto it = out.begin() + 1; it != out.end(); ++it)
+            *it ^= *encodeKey;
         out[0] |= kFlagScrambled;
         out.insert(out.begin() + 1, *encodeKey);
     }
@@ -241,7 +254,9 @@ std::shared_ptr<ImageData> ImageDataParser::ToImageData(engine::ByteSpan bytes) 
     }
 }
 
-engine::Bytes ImageDataParser::ToImageDataBytes(const ImageData& data) { return Write(data, std::nullopt); }
+engine::Bytes ImageDataParser::ToImageDataBytes(const ImageData& data) {
+    return Write(data, std::nullopt);
+}
 
 engine::Bytes ImageDataParser::ToImageDataBytesAndEncode(const ImageData& data, std::uint8_t encodeKey) {
     return Write(data, encodeKey);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-#include "game/paint/package/ImageData.h"
-
 #include <memory>
 #include <optional>
+
+#include "engine/core/Bytes.h"
+#include "game/paint/package/ImageData.h"
 
 namespace pv {
 

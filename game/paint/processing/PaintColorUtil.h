@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/paint/model/Room.h"
-
 #include <vector>
+
+#include "game/paint/model/Room.h"
 
 namespace pv {
 

@@ -1,13 +1,13 @@
 #include "game/paint/processing/TextureProcessTask.h"
 
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/PaintColorUtil.h"
 #include "game/paint/processing/TextureRoomFinder.h"
-
-#include <numeric>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace pv {
 namespace {
@@ -19,8 +19,8 @@ constexpr int kToleranceStep = 10;
 constexpr int kLastToleranceBeforeStep = 250;
 
 Color32 Opaque(int r, int g, int b) {
-    return {static_cast<std::uint8_t>(r & 0xFF), static_cast<std::uint8_t>(g & 0xFF), static_cast<std::uint8_t>(b & 0xFF),
-            255};
+    return {static_cast<std::uint8_t>(r & 0xFF), static_cast<std::uint8_t>(g & 0xFF),
+            static_cast<std::uint8_t>(b & 0xFF), 255};
 }
 
 } // namespace
@@ -29,7 +29,8 @@ TextureProcessTask::TextureProcessTask(std::shared_ptr<const ImageData> imageDat
                                        RoomGroupSortType roomGroupSortType, bool allowPremultiplyLineTex,
                                        bool extrudeRoomOutline)
     : m_AllowPremultiplyLineTex(allowPremultiplyLineTex), _SrcImageData(std::move(imageData)),
-      _PicNameID(std::move(picNameID)), _RoomGroupSortType(roomGroupSortType), m_ExtrudeRoomOutline(extrudeRoomOutline) {
+      _PicNameID(std::move(picNameID)), _RoomGroupSortType(roomGroupSortType),
+      m_ExtrudeRoomOutline(extrudeRoomOutline) {
     if (!_SrcImageData) return;
     const auto& meta = _SrcImageData->metaData;
     _ColorDiff = meta.colorDiff;
@@ -83,7 +84,8 @@ bool TextureProcessTask::Decode() {
         _SrcLineTex = std::move(line);
     } else {
         _Line8BitRawDatas.resize(pixelCount);
-        for (std::size_t i = 0; i < pixelCount; ++i) _Line8BitRawDatas[i] = line->pixels[i * 4 + 3];
+        for (std::size_t i = 0; i < pixelCount; ++i)
+            _Line8BitRawDatas[i] = line->pixels[i * 4 + 3];
     }
     if (m_UseOriginalPicColors && _SrcImageData->imageOriginalColorBytes) {
         _OriginalColorTex = engine::DecodeImage(*_SrcImageData->imageOriginalColorBytes, _PicNameID + "_originCol");
@@ -130,7 +132,8 @@ void TextureProcessTask::Run() {
 
     auto& factors = _gridCoreData->lineFactors;
     if (m_UseOriginalLineTexColors)
-        for (int i = 0; i < length; ++i) factors[i] = _LineColors[i].a;
+        for (int i = 0; i < length; ++i)
+            factors[i] = _LineColors[i].a;
     else
         factors = _Line8BitRawDatas;
     // Before the finder threads start, so plain writes are safe.
@@ -177,7 +180,8 @@ void TextureProcessTask::Run() {
 
 void TextureProcessTask::ApplyRoomRecords() {
     std::unordered_map<int, const RoomData*> records;
-    for (const auto& record : *_SrcImageData->metaData.roomDatas) records.try_emplace(record.id, &record);
+    for (const auto& record : *_SrcImageData->metaData.roomDatas)
+        records.try_emplace(record.id, &record);
     for (const auto& room : _rooms) {
         const RoomData& record = *records.at(room->roomID);
         room->isValid = record.valid != 0;
@@ -195,7 +199,8 @@ void TextureProcessTask::AttachSubColorRooms() {
     // parent only while it is still listed, that is when the parent's id is lower.
     std::unordered_map<int, std::size_t> listed;
     listed.reserve(_rooms.size());
-    for (std::size_t i = 0; i < _rooms.size(); ++i) listed.try_emplace(_rooms[i]->roomID, i);
+    for (std::size_t i = 0; i < _rooms.size(); ++i)
+        listed.try_emplace(_rooms[i]->roomID, i);
     std::vector<bool> removed(_rooms.size(), false);
     for (std::size_t i = _rooms.size(); i-- > 0;) {
         const auto& room = _rooms[i];
@@ -228,7 +233,8 @@ void TextureProcessTask::BuildGroupsFromPackage() {
     for (const auto& record : *_SrcImageData->metaData.roomGroupsData) {
         auto group = std::make_shared<RoomGroup>();
         group->color = Opaque(record.R, record.G, record.B);
-        if (record.SR != 0 || record.SG != 0 || record.SB != 0) group->subColor = Opaque(record.SR, record.SG, record.SB);
+        if (record.SR != 0 || record.SG != 0 || record.SB != 0)
+            group->subColor = Opaque(record.SR, record.SG, record.SB);
         for (const int id : record.roomIds) {
             const auto found = candidates.find(id);
             if (found == candidates.end() || taken[found->second]) continue;
@@ -265,7 +271,8 @@ void TextureProcessTask::PartitionRoom() {
 std::vector<std::shared_ptr<RoomGroup>> TextureProcessTask::MergeRoom(int tolerance) const {
     // Every pass takes the highest remaining room and gathers all paintable rooms within the tolerance of its colour,
     // walking down the ids. Colours are bucketed in cubes as wide as the tolerance allows, so a room is only compared
-    // with rooms of the neighbouring cubes: a cube's rooms all match each other, and each cube starts one group at most.
+    // with rooms of the neighbouring cubes: a cube's rooms all match each other, and each cube starts one group at
+    // most.
     std::vector<std::shared_ptr<RoomGroup>> groups;
     const int t = std::max(tolerance, 0);
     const int cell = t + 1;
@@ -325,11 +332,13 @@ void TextureProcessTask::SortAndNumberGroups(bool sort) {
         };
         std::vector<std::pair<long long, std::size_t>> order;
         order.reserve(_roomGroups.size());
-        for (std::size_t i = 0; i < _roomGroups.size(); ++i) order.emplace_back(key(*_roomGroups[i]), i);
+        for (std::size_t i = 0; i < _roomGroups.size(); ++i)
+            order.emplace_back(key(*_roomGroups[i]), i);
         std::ranges::sort(order);
         std::vector<std::shared_ptr<RoomGroup>> sorted;
         sorted.reserve(order.size());
-        for (const auto& [unused, index] : order) sorted.push_back(std::move(_roomGroups[index]));
+        for (const auto& [unused, index] : order)
+            sorted.push_back(std::move(_roomGroups[index]));
         _roomGroups = std::move(sorted);
     }
     for (std::size_t i = 0; i < _roomGroups.size(); ++i) {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/media/Image.h"
-#include "game/paint/model/PaintTextureData.h"
-#include "game/paint/package/ImageData.h"
-
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/media/Image.h"
+#include "game/paint/model/PaintTextureData.h"
+#include "game/paint/package/ImageData.h"
 
 namespace pv {
 

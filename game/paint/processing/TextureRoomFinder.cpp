@@ -1,9 +1,9 @@
 #include "game/paint/processing/TextureRoomFinder.h"
 
+#include <pthread.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
-
-#include <pthread.h>
 
 namespace pv {
 
@@ -45,7 +45,9 @@ TextureRoomFinder::TextureRoomFinder(int threadCount) {
     }
 }
 
-TextureRoomFinder::~TextureRoomFinder() { OnGameQuit(); }
+TextureRoomFinder::~TextureRoomFinder() {
+    OnGameQuit();
+}
 
 TextureRoomFinder& TextureRoomFinder::Instance() {
     std::lock_guard lock(g_InstanceLock);
@@ -75,8 +77,9 @@ void TextureRoomFinder::DestroyInstance() {
     }
 }
 
-void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas, std::shared_ptr<const RoomAreaData> roomAreaData,
-                                 GridFlag& gridFlag, int width, int height, bool extrudeRoomOutline) {
+void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
+                                 std::shared_ptr<const RoomAreaData> roomAreaData, GridFlag& gridFlag, int width,
+                                 int height, bool extrudeRoomOutline) {
     {
         std::lock_guard lock(m_Lock_RoomDataQueue);
         if (m_Quit) return;
@@ -85,13 +88,15 @@ void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas, std::sh
         m_RoomAreaData = std::move(roomAreaData);
         m_RoomAreaById.clear();
         if (m_RoomAreaData)
-            for (const auto& runs : m_RoomAreaData->datas) m_RoomAreaById.try_emplace(runs.roomID, &runs);
+            for (const auto& runs : m_RoomAreaData->datas)
+                m_RoomAreaById.try_emplace(runs.roomID, &runs);
         m_GridFlag = &gridFlag;
         m_Width = width;
         m_Height = height;
         m_ExtrudeRoomOutline = extrudeRoomOutline;
         m_ForceStop = false;
-        for (auto& thread : m_FinderThreadList) thread->_finish = false;
+        for (auto& thread : m_FinderThreadList)
+            thread->_finish = false;
         ++m_RunNumber;
     }
     m_Wake.notify_all();
@@ -112,7 +117,8 @@ bool TextureRoomFinder::IsAllFinish() {
 
 void TextureRoomFinder::GetResult(std::vector<std::shared_ptr<Room>>& rooms) {
     std::lock_guard lock(m_Lock_RoomDataQueue);
-    for (const auto& thread : m_FinderThreadList) rooms.insert(rooms.end(), thread->_result.begin(), thread->_result.end());
+    for (const auto& thread : m_FinderThreadList)
+        rooms.insert(rooms.end(), thread->_result.begin(), thread->_result.end());
     std::ranges::sort(rooms, {}, &Room::roomID);
 }
 
@@ -123,10 +129,13 @@ void TextureRoomFinder::ClearAll() {
     m_RoomAreaData.reset();
     m_RoomAreaById.clear();
     m_GridFlag = nullptr;
-    for (auto& thread : m_FinderThreadList) thread->FreeBuffers();
+    for (auto& thread : m_FinderThreadList)
+        thread->FreeBuffers();
 }
 
-void TextureRoomFinder::ForceStopAll() { m_ForceStop = true; }
+void TextureRoomFinder::ForceStopAll() {
+    m_ForceStop = true;
+}
 
 void TextureRoomFinder::OnGameQuit() {
     {
@@ -209,7 +218,8 @@ bool TextureRoomFinder::ClaimSpan(int x, int y, int& x0, int& x1) {
     if (value & kLineOrUsed) return false;
     flags.Set(row + x, value | GridFlag::kUsedFlag);
     x0 = x;
-    while (x0 > 0 && !((value = flags.Get(row + x0 - 1)) & kLineOrUsed)) flags.Set(row + --x0, value | GridFlag::kUsedFlag);
+    while (x0 > 0 && !((value = flags.Get(row + x0 - 1)) & kLineOrUsed))
+        flags.Set(row + --x0, value | GridFlag::kUsedFlag);
     x1 = x;
     while (x1 < m_Width - 1 && !((value = flags.Get(row + x1 + 1)) & kLineOrUsed))
         flags.Set(row + ++x1, value | GridFlag::kUsedFlag);
@@ -293,7 +303,8 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
             const int index = row + x;
             if (x > 0 && flags.CheckLine(index - 1)) thread._roomOutlineGridList.push_back(index - 1);
             if (x < m_Width - 1 && flags.CheckLine(index + 1)) thread._roomOutlineGridList.push_back(index + 1);
-            if (y < m_Height - 1 && flags.CheckLine(index + m_Width)) thread._roomOutlineGridList.push_back(index + m_Width);
+            if (y < m_Height - 1 && flags.CheckLine(index + m_Width))
+                thread._roomOutlineGridList.push_back(index + m_Width);
             if (y > 0 && flags.CheckLine(index - m_Width)) thread._roomOutlineGridList.push_back(index - m_Width);
         }
     };
@@ -331,7 +342,8 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
                     }
                 }
             }
-            for (const Span& span : taken) addPixels(span.y, span.x0, span.x1);
+            for (const Span& span : taken)
+                addPixels(span.y, span.x0, span.x1);
             index = last + 1;
         }
     }
@@ -365,7 +377,8 @@ void TextureRoomFinder::FinishRoom(FinderThread& thread, Room& room) {
         previousEnd = first + size;
     }
     room._gridCount = static_cast<int>(pixels);
-    for (const int index : thread._roomOutlineGridList) room.bounds.Encapsulate(index, m_Width);
+    for (const int index : thread._roomOutlineGridList)
+        room.bounds.Encapsulate(index, m_Width);
     room.SetOutline(thread._roomOutlineGridList);
 }
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "game/paint/model/GridCoreData.h"
-#include "game/paint/model/Room.h"
-#include "game/paint/package/ImageData.h"
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +8,10 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "game/paint/model/GridCoreData.h"
+#include "game/paint/model/Room.h"
+#include "game/paint/package/ImageData.h"
 
 namespace pv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/Log.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace pv::test {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/Bytes.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "engine/core/Bytes.h"
 
 namespace pv::test {
 

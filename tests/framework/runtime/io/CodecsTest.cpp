@@ -1,3 +1,9 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "framework/runtime/io/AESCenter.h"
 #include "framework/runtime/io/CRC32.h"
@@ -6,12 +12,6 @@
 #include "framework/runtime/io/MD5Helper.h"
 #include "framework/runtime/io/StringEncrypt.h"
 #include "framework/runtime/io/ZipHelper.h"
-
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
-#include <vector>
 
 // The cipher, digest and checksum vectors below were made with the openssl command line, outside the project.
 
@@ -38,7 +38,9 @@ private:
     int m_Listener = 0;
 };
 
-engine::Bytes Of(std::string_view text) { return {text.begin(), text.end()}; }
+engine::Bytes Of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST_F(CodecsTest, BundleRoundTripsAnyBytesWithTheHeaderInFront) {
     for (const auto& payload : {engine::Bytes{}, Of("asset bundle"), engine::Bytes(70000, 0xA5)}) {
@@ -60,22 +62,24 @@ TEST_F(CodecsTest, BundleFlagBitZeroAloneDecidesScrambling) {
         engine::Bytes payload;
     };
     const std::vector<Case> cases = {
-        {{0, 0x55, 2, 0, 0, 0, 'h', 'i'}, Of("hi")},                         // plain: the key is ignored
-        {{3, 0x01, 0x03, 1, 1, 1, 'h' ^ 1, 'i' ^ 1}, Of("hi")},             // any odd flag scrambles
-        {{1, 0x00, 2, 0, 0, 0, 'h', 'i'}, Of("hi")},                         // key 0 changes nothing
-        {{0, 0x00, 1, 0, 0, 0, 'h', 'i', 'x'}, Of("h")},                     // bytes after the payload are ignored
+        {{0, 0x55, 2, 0, 0, 0, 'h', 'i'}, Of("hi")},            // plain: the key is ignored
+        {{3, 0x01, 0x03, 1, 1, 1, 'h' ^ 1, 'i' ^ 1}, Of("hi")}, // any odd flag scrambles
+        {{1, 0x00, 2, 0, 0, 0, 'h', 'i'}, Of("hi")},            // key 0 changes nothing
+        {{0, 0x00, 1, 0, 0, 0, 'h', 'i', 'x'}, Of("h")},        // bytes after the payload are ignored
     };
-    for (const auto& c : cases) EXPECT_EQ(EorEcrypt::DecodeBundleBytes(c.container), c.payload);
+    for (const auto& c : cases)
+        EXPECT_EQ(EorEcrypt::DecodeBundleBytes(c.container), c.payload);
 }
 
 TEST_F(CodecsTest, BundleWithShortHeaderOrLengthBeyondTheBytesFailsWithALine) {
     const std::vector<engine::Bytes> broken = {
         {},
         {1, 0, 0},
-        {0, 0, 3, 0, 0, 0, 'a', 'b'},         // a payload cut short
-        {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'a'},  // negative length
+        {0, 0, 3, 0, 0, 0, 'a', 'b'},        // a payload cut short
+        {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, // negative length
     };
-    for (const auto& bytes : broken) EXPECT_FALSE(EorEcrypt::DecodeBundleBytes(bytes));
+    for (const auto& bytes : broken)
+        EXPECT_FALSE(EorEcrypt::DecodeBundleBytes(bytes));
     ASSERT_EQ(errors.size(), broken.size());
     EXPECT_TRUE(errors[0].starts_with("AssetbundleDataParser : DecodeBundleBytes(): failed! msg = "));
     DataDecodeAgent agent;

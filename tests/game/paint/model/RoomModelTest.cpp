@@ -1,11 +1,11 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/model/Room.h"
 #include "tests/game/paint/LogCapture.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace pv {
 namespace {
@@ -109,7 +109,8 @@ TEST_F(RoomModelTest, BoundsGroupsAndMaskCellsCompute) {
     EXPECT_EQ(group.CalcAverageGridCount(), 0);
     for (int count : {3, 4}) {
         auto room = std::make_shared<Room>(RoomGridStructureType::NormalList);
-        for (int i = 0; i < count; ++i) room->Add(i);
+        for (int i = 0; i < count; ++i)
+            room->Add(i);
         group.Add(room);
     }
     group.groupID = 6;

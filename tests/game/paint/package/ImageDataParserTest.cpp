@@ -1,12 +1,13 @@
-#include "engine/core/Log.h"
-#include "framework/runtime/io/ZipHelper.h"
 #include "game/paint/package/ImageDataParser.h"
-#include "tests/game/paint/PictureSamples.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "framework/runtime/io/ZipHelper.h"
+#include "tests/game/paint/PictureSamples.h"
 
 namespace pv {
 namespace {
@@ -31,11 +32,14 @@ private:
     int m_Listener = 0;
 };
 
-engine::Bytes Of(std::string_view text) { return {text.begin(), text.end()}; }
+engine::Bytes Of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 /// Appends a 32-bit little-endian length and, when given, the bytes.
 void Field(engine::Bytes& out, std::int32_t length, engine::ByteSpan bytes = {}) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(length) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(length) >> (8 * i)));
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
@@ -51,8 +55,17 @@ engine::Bytes Package(std::string_view json) {
 ImageData FullData() {
     ImageData data;
     auto& meta = data.metaData;
-    meta.roomDatas = std::vector<RoomData>{{.id = 3, .parent = 1, .valid = 1, .notPaintCol = 1, .px = 4, .py = 5,
-                                            .pr = 6, .R = 7, .G = 8, .B = 9, .useAreaData = 1}};
+    meta.roomDatas = std::vector<RoomData>{{.id = 3,
+                                            .parent = 1,
+                                            .valid = 1,
+                                            .notPaintCol = 1,
+                                            .px = 4,
+                                            .py = 5,
+                                            .pr = 6,
+                                            .R = 7,
+                                            .G = 8,
+                                            .B = 9,
+                                            .useAreaData = 1}};
     meta.roomGroupsData =
         std::vector<RoomGroupData>{{.id = 100, .roomIds = {3, 1}, .R = 1, .G = 2, .B = 3, .SR = 4, .SG = 5, .SB = 6}};
     meta.itemDatas = std::vector<ImageItemData>{{"star", "gift", {3}, 10, 11}};
@@ -84,10 +97,9 @@ TEST_F(ImageDataParserTest, SamplePackagesParseWhetherPlainGzippedOrScrambled) {
         std::size_t rooms;
         bool groups, originalColors, roomArea;
     };
-    for (const auto& sample : {Sample{"daisy.npic", 0, 29, true, false, false},
-                               Sample{"butterfly.npic", 1, 390, false, false, false},
-                               Sample{"rosette.npic", 3, 830, true, false, false},
-                               Sample{"dusk.npic", 3, 170, true, true, true}}) {
+    for (const auto& sample :
+         {Sample{"daisy.npic", 0, 29, true, false, false}, Sample{"butterfly.npic", 1, 390, false, false, false},
+          Sample{"rosette.npic", 3, 830, true, false, false}, Sample{"dusk.npic", 3, 170, true, true, true}}) {
         SCOPED_TRACE(sample.file);
         const auto bytes = test::ReadPicture(sample.file);
         ASSERT_FALSE(bytes.empty());

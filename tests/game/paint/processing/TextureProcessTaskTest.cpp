@@ -1,15 +1,16 @@
-#include "engine/core/Json.h"
-#include "engine/media/Image.h"
-#include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureProcessTask.h"
-#include "game/paint/processing/TextureRoomFinder.h"
-#include "tests/game/paint/LogCapture.h"
-#include "tests/game/paint/PictureSamples.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Json.h"
+#include "engine/media/Image.h"
+#include "game/paint/package/ImageDataParser.h"
+#include "game/paint/processing/TextureRoomFinder.h"
+#include "tests/game/paint/LogCapture.h"
+#include "tests/game/paint/PictureSamples.h"
 
 namespace pv {
 namespace {

@@ -1,12 +1,13 @@
 #include "game/paint/processing/TextureRoomFinder.h"
-#include "tests/game/paint/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/paint/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -20,7 +21,8 @@ struct Picture {
     explicit Picture(const std::vector<std::string>& rows)
         : width(static_cast<int>(rows.front().size())), height(static_cast<int>(rows.size())) {
         for (const auto& row : rows)
-            for (const char c : row) line.push_back(c == '#');
+            for (const char c : row)
+                line.push_back(c == '#');
     }
     Picture(int width, int height, std::vector<bool> line) : width(width), height(height), line(std::move(line)) {}
 
@@ -94,7 +96,9 @@ Found ReferenceFill(const Picture& picture, std::vector<bool>& used, int seed, b
     return found;
 }
 
-RoomData Seed(int id, int x, int y) { return {.id = id, .valid = 1, .px = x, .py = y}; }
+RoomData Seed(int id, int x, int y) {
+    return {.id = id, .valid = 1, .px = x, .py = y};
+}
 
 std::vector<std::shared_ptr<Room>> Find(TextureRoomFinder& finder, const Picture& picture,
                                         const std::vector<RoomData>& records, bool outline,
@@ -118,7 +122,8 @@ TEST(TextureRoomFinderThreaded, ScanlineFillGivesThePixelsRunsBoundsAndOutlineOf
         const int h = 8 + static_cast<int>(random() % 40);
         const double density = (round % 4) * 0.15;
         std::vector<bool> line(static_cast<std::size_t>(w * h));
-        for (auto&& pixel : line) pixel = std::bernoulli_distribution(density)(random);
+        for (auto&& pixel : line)
+            pixel = std::bernoulli_distribution(density)(random);
         const Picture picture(w, h, line);
         const bool outline = round % 2 == 0;
 
@@ -135,10 +140,9 @@ TEST(TextureRoomFinderThreaded, ScanlineFillGivesThePixelsRunsBoundsAndOutlineOf
         for (int i = 0; i < w * h && round % 2 == 1; ++i) {
             if (!line[i]) continue;
             std::vector<bool> alone = used;
-            const bool touchesFree =
-                std::ranges::any_of(std::vector<int>{i - 1, i + 1, i - w, i + w}, [&](int n) {
-                    return n >= 0 && n < w * h && std::abs(n % w - i % w) <= 1 && !line[n];
-                });
+            const bool touchesFree = std::ranges::any_of(std::vector<int>{i - 1, i + 1, i - w, i + w}, [&](int n) {
+                return n >= 0 && n < w * h && std::abs(n % w - i % w) <= 1 && !line[n];
+            });
             if (touchesFree) continue; // its neighbours already belong to the other seeds
             records.push_back(Seed(static_cast<int>(records.size()), i % w, i / w));
             expected.push_back(ReferenceFill(picture, alone, i, outline));
@@ -191,8 +195,8 @@ TEST(TextureRoomFinderThreaded, BadRecordsGiveNoRoomAndTheRestAreBuilt) {
     runsOutside.useAreaData = 1;
     auto runs = std::make_shared<RoomAreaData>();
     runs->datas.push_back({.roomID = 4, .indexList = {6}, .sizeList = {3}});
-    const auto rooms = Find(finder, picture, {Seed(0, 4, 0), skipped, Seed(2, 0, -1), Seed(3, 0, 0), runsOutside},
-                            false, runs);
+    const auto rooms =
+        Find(finder, picture, {Seed(0, 4, 0), skipped, Seed(2, 0, -1), Seed(3, 0, 0), runsOutside}, false, runs);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0]->roomID, 3);
     EXPECT_EQ(log.errors.size(), 3u) << "two seeds and a run outside the picture";
@@ -240,15 +244,18 @@ TEST(TextureRoomFinderThreaded, SeedsSharingARegionSplitItAndShareNoPixelButASee
     const int h = 300;
     const Picture picture(w, h, std::vector<bool>(static_cast<std::size_t>(w * h), false));
     std::vector<RoomData> records;
-    for (int i = 0; i < 16; ++i) records.push_back(Seed(i, (i * 37) % w, (i * 91) % h));
+    for (int i = 0; i < 16; ++i)
+        records.push_back(Seed(i, (i * 37) % w, (i * 91) % h));
     for (int round = 0; round < 5; ++round) {
         const auto rooms = Find(finder, picture, records, false);
         ASSERT_EQ(rooms.size(), records.size());
         std::vector<int> owners(static_cast<std::size_t>(w * h), 0);
-        for (const auto& room : rooms) room->ForEachGrid(false, [&](int index) { ++owners[index]; });
+        for (const auto& room : rooms)
+            room->ForEachGrid(false, [&](int index) { ++owners[index]; });
         // A seed always belongs to its room, even where another room took it first; nothing else is shared.
         std::set<int> seeds;
-        for (const auto& record : records) seeds.insert(record.px + record.py * w);
+        for (const auto& record : records)
+            seeds.insert(record.px + record.py * w);
         for (int i = 0; i < w * h; ++i) {
             ASSERT_GE(owners[i], 1) << i;
             if (!seeds.contains(i)) ASSERT_EQ(owners[i], 1) << i;
@@ -269,7 +276,8 @@ TEST(TextureRoomFinderThreaded, ForcedStopEndsTheRunWithPartialRoomsAndTheNextRu
     finder.ClearAll();
     EXPECT_LE(rooms.size(), 2u);
     int total = 0;
-    for (const auto& room : rooms) total += room->GridCount();
+    for (const auto& room : rooms)
+        total += room->GridCount();
     EXPECT_LE(total, w * w);
 
     const auto whole = Find(finder, picture, {Seed(0, 0, 0)}, false);
