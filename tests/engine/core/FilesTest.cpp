@@ -1,0 +1,142 @@
+#include "engine/core/Files.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Folder =
+            fs::temp_directory_path() / fmt::format("prismvale-files-{}-{}", ::getpid(),
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        Log::SetConsole(false);
+        m_Listener = Log::AddListener(
+            [this](LogLevel level, std::string_view, std::string_view) { errors += level >= LogLevel::Error; });
+    }
+    void TearDown() override {
+        Log::RemoveListener(m_Listener);
+        Log::SetConsole(true);
+        fs::remove_all(m_Folder);
+    }
+
+    fs::path Path(std::string_view name) const { return m_Folder / name; }
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_Folder), fs::directory_iterator()));
+    }
+
+    int errors = 0;
+
+private:
+    fs::path m_Folder;
+    int m_Listener = 0;
+};
+
+/// Runs `body` in a child process and returns its exit code, so that limits and signals stay there.
+template <class Body>
+int InChild(Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(FilesTest, WritesReplacesAndReadsBack) {
+    const fs::path path = Path("save.json");
+    EXPECT_TRUE(WriteFileAtomic(path, AsBytes("first")));
+    EXPECT_TRUE(WriteFileAtomic(path, AsBytes("second, longer"), false));
+    EXPECT_EQ(ReadText(path), "second, longer");
+    EXPECT_TRUE(WriteFileAtomic(path, {}));
+    EXPECT_EQ(ReadFile(path), Bytes{});
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    const fs::path path = Path("save.json");
+    ASSERT_TRUE(WriteFileAtomic(path, AsBytes("old and whole")));
+    // A full disk: the file-size limit makes write() fail once the temporary reaches 1 kB.
+    const int code = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool wrote = WriteFileAtomic(path, Bytes(64 * 1024, 'x'));
+        return wrote ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadText(path), "old and whole");
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    // A target that cannot be replaced, and a folder that does not exist.
+    fs::create_directory(Path("folder"));
+    EXPECT_FALSE(WriteFileAtomic(Path("folder"), AsBytes("x")));
+    EXPECT_TRUE(fs::is_directory(Path("folder")));
+    EXPECT_FALSE(WriteFileAtomic(Path("missing") / "save.json", AsBytes("x")));
+    EXPECT_EQ(FilesInFolder(), 2u);
+    EXPECT_EQ(errors, 2);
+}
+
+TEST_F(FilesTest, KillDuringWritesLeavesOldOrNewFileWhole) {
+    const fs::path path = Path("steps.pg");
+    const Bytes first(4 << 20, 'a');
+    const Bytes second(4 << 20, 'b');
+    ASSERT_TRUE(WriteFileAtomic(path, first, false));
+    for (int round = 0; round < 3; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            for (int i = 0;; ++i) {
+                WriteFileAtomic(path, i % 2 ? first : second, false);
+                const char done = 1;
+                (void)!::write(ready[1], &done, 1);
+            }
+        }
+        ::close(ready[1]);
+        // Kill it while it is somewhere inside its next write, after a few finished ones.
+        char done;
+        for (int i = 0; i <= round; ++i)
+            ASSERT_EQ(::read(ready[0], &done, 1), 1);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        const auto bytes = ReadFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(*bytes == first || *bytes == second) << "round " << round << ": " << bytes->size() << " bytes";
+    }
+}
+
+TEST_F(FilesTest, ReadRefusesWhatItCannotOrShouldNotRead) {
+    const fs::path path = Path("big.bin");
+    ASSERT_TRUE(WriteFileAtomic(path, Bytes(100, 7)));
+    EXPECT_TRUE(ReadFile(path, 100));
+    EXPECT_FALSE(ReadFile(path, 99));
+    EXPECT_FALSE(ReadFile(Path("absent"))); // probing: no error line
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(ReadFile(Path("")));
+    // Files of /proc report no size; they are read to their end all the same.
+    const auto status = ReadText("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+
+    ASSERT_TRUE(WriteFileAtomic(Path("bom.txt"), AsBytes("\xEF\xBB\xBF{}")));
+    EXPECT_EQ(ReadText(Path("bom.txt")), "{}");
+}
+
+} // namespace
+} // namespace engine
