@@ -76,10 +76,10 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
     auto assets = [&](const std::string& id) {
         std::string package = FixturePackage(id);
         std::string thumbnail = "thumbnail of " + id;
-        WriteTextFile(folder / "cdn" / "pictures" / id / (id + ".npic"), package);
-        WriteTextFile(folder / "cdn" / "pictures" / id / (id + ".png"), thumbnail);
-        return Json{{"picNpic", {{"url", "pictures/" + id + "/" + id + ".npic"}, {"md5", Md5Hex(package)}}},
-                    {"picThumbnail", {{"url", "pictures/" + id + "/" + id + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
+        WriteTextFile(folder / "pictures" / (id + ".npic"), package);
+        WriteTextFile(folder / "thumbnails" / (id + ".png"), thumbnail);
+        return Json{{"picNpic", {{"url", "pictures/" + id + ".npic"}, {"md5", Md5Hex(package)}}},
+                    {"picThumbnail", {{"url", "thumbnails/" + id + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
     };
     Json index{{"categories",
                 Json::array(
@@ -106,7 +106,7 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
                   Json{{"version", "e1"}, {"language", {{"ok", "OK"}, {"empty", ""}}}}.dump());
     WriteTextFile(folder / "api" / "languages" / "German.json",
                   Json{{"version", "g1"}, {"language", {{"ok", "OK"}}}}.dump());
-    WriteTextFile(folder / "cdn" / "topic" / "privacy.html", "<p>privacy</p>");
+    WriteTextFile(folder / "topic" / "privacy.html", "<p>privacy</p>");
 }
 
 enum class Fault { Stall, Cut, Corrupt, NotFound, ServerError };
