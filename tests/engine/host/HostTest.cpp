@@ -193,6 +193,14 @@ TEST_F(HostTest, MinimisingPausesLosingFocusDoesNotAndResizingKeepsTheShape) {
     EXPECT_EQ(m_Host->Context().WindowSize(), glm::ivec2(180, 320));
 }
 
+TEST(HostWindowTest, TheWindowShrinksToASmallDisplayAndKeepsItsShape) {
+    EXPECT_EQ(FitWindowToDisplay({648, 1152}, {1920, 1200}), glm::ivec2(648, 1152));
+    const glm::ivec2 fitted = FitWindowToDisplay({648, 1152}, {1366, 768});
+    EXPECT_LE(fitted.y, 768 - 40);
+    EXPECT_NEAR(static_cast<float>(fitted.x) / fitted.y, 648.0f / 1152.0f, 0.01f);
+    EXPECT_EQ(FitWindowToDisplay({0, 0}, {100, 100}), glm::ivec2(1, 1));
+}
+
 TEST_F(HostTest, OnlyOneHostRunsAtATime) {
     std::string error;
     EXPECT_EQ(Host::Create({.hidden = true}, error), nullptr);
