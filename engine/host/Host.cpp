@@ -37,14 +37,19 @@ constexpr float kMaxStep = 0.1f;
 glm::ivec2 FitToDisplay(glm::ivec2 size) {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return size;
-    const float scale = std::min({1.0f, static_cast<float>(bounds.w - kDisplayMargin) / size.x,
-                                  static_cast<float>(bounds.h - kDisplayMargin) / size.y});
-    if (scale >= 1.0f || scale <= 0.0f) return size;
-    return {std::max(1, static_cast<int>(std::lround(size.x * scale))),
-            std::max(1, static_cast<int>(std::lround(size.y * scale)))};
+    return FitWindowToDisplay(size, {bounds.w, bounds.h});
 }
 
 } // namespace
+
+glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 display) {
+    wanted = glm::max(wanted, glm::ivec2(1));
+    const glm::vec2 room = glm::vec2(display - kDisplayMargin);
+    const float scale = std::min({1.0f, room.x / static_cast<float>(wanted.x), room.y / static_cast<float>(wanted.y)});
+    if (scale >= 1.0f || scale <= 0.0f) return wanted;
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(wanted.x) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(wanted.y) * scale)))};
+}
 
 std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
     if (s_Instance) {
@@ -117,8 +122,11 @@ void Host::Frame(float step) {
     if (m_Closed) return;
     m_Screen->Clear({0, 0, 0, 1});
     FrameLoop::Step(step);
-    Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
-    m_Context->Swap();
+    // Without a display nothing is shown; the frame stays in the screen target for read-back.
+    if (m_Context->HasDisplay()) {
+        Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
+        m_Context->Swap();
+    }
     m_Renderer->EndFrame();
     if (s_Signalled) Close();
 }

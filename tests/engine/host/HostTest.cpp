@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/host/GlContext.h"
 #include "engine/host/Input.h"
 #include "engine/host/NativeCalls.h"
 #include "engine/host/Preferences.h"
@@ -106,6 +108,97 @@ TEST_F(HostTest, ASignalClosesAsTheWindowDoesPauseThenPreferencesThenQuit) {
     m_Host->Frame(1.0f / 60);
     EXPECT_EQ(g_Events.size(), 2u);
     EXPECT_EQ(m_Host->Run(), 0);
+}
+
+void Push(SDL_Event event) {
+    SDL_PushEvent(&event);
+}
+
+SDL_Event WindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+TEST_F(HostTest, TheMouseIsFingerZeroFromTheBottomLeftAndEscapeIsTheBackKey) {
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 30;
+    button.button.y = 40;
+    Push(button);
+    button.type = SDL_MOUSEBUTTONUP;
+    Push(button);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+
+    m_Host->Frame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Touches()[0].fingerId, 0);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(Input::Touches()[0].position, glm::vec2(30, 160 - 40));
+    EXPECT_TRUE(Input::BackPressed());
+    m_Host->Frame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Ended);
+    EXPECT_FALSE(Input::BackPressed());
+}
+
+TEST_F(HostTest, TouchScreenFingersTakeTheLowestFreeIdsAfterTheMouse) {
+    const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        Push(event);
+    };
+    finger(SDL_FINGERDOWN, 501, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 502, 0.0f, 1.0f);
+    m_Host->Frame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::FindTouch(1)->position, glm::vec2(45, 120));
+    EXPECT_EQ(Input::FindTouch(2)->position, glm::vec2(0, 0));
+    finger(SDL_FINGERUP, 501, 0.5f, 0.25f);
+    m_Host->Frame(1.0f / 60);
+    EXPECT_EQ(Input::FindTouch(1)->phase, TouchPhase::Ended);
+    // Its id is free again for the next finger.
+    finger(SDL_FINGERDOWN, 503, 1.0f, 0.0f);
+    m_Host->Frame(1.0f / 60);
+    ASSERT_NE(Input::FindTouch(1), nullptr);
+    EXPECT_EQ(Input::FindTouch(1)->position, glm::vec2(90, 160));
+    EXPECT_EQ(Input::FindTouch(2)->phase, TouchPhase::Stationary);
+}
+
+TEST_F(HostTest, MinimisingPausesLosingFocusDoesNotAndResizingKeepsTheShape) {
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    m_Host->PumpEvents();
+    EXPECT_FALSE(m_Host->IsPaused());
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    m_Host->PumpEvents();
+    EXPECT_TRUE(m_Host->IsPaused());
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    m_Host->PumpEvents();
+    EXPECT_FALSE(m_Host->IsPaused());
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"pause true saved true", "pause false saved true"}));
+
+    // Dragged wider: the height follows, so that the window keeps the shape of 90 x 160.
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 180, 170));
+    m_Host->PumpEvents();
+    EXPECT_EQ(m_Host->Context().WindowSize(), glm::ivec2(180, 320));
+}
+
+TEST(HostWindowTest, TheWindowShrinksToASmallDisplayAndKeepsItsShape) {
+    EXPECT_EQ(FitWindowToDisplay({648, 1152}, {1920, 1200}), glm::ivec2(648, 1152));
+    const glm::ivec2 fitted = FitWindowToDisplay({648, 1152}, {1366, 768});
+    EXPECT_LE(fitted.y, 768 - 40);
+    EXPECT_NEAR(static_cast<float>(fitted.x) / fitted.y, 648.0f / 1152.0f, 0.01f);
+    EXPECT_EQ(FitWindowToDisplay({0, 0}, {100, 100}), glm::ivec2(1, 1));
 }
 
 TEST_F(HostTest, OnlyOneHostRunsAtATime) {
