@@ -10,6 +10,7 @@ namespace pv {
 class TextureRoomFinder::FinderThread {
 public:
     std::thread _thread;
+    bool _takeFromBack = false;
     /// No run in progress; guarded by the finder's queue lock.
     bool _finish = true;
     /// Rooms built in the current run; read by the driving thread only once `_finish` is set.
@@ -27,6 +28,22 @@ public:
     }
 };
 
+/// Holds a row's spin lock; claims are a few dozen instructions long.
+class TextureRoomFinder::RowClaim {
+public:
+    RowClaim(TextureRoomFinder& finder, int y) : m_Lock(finder.m_RowLocks[static_cast<std::size_t>(y)]) {
+        while (m_Lock.exchange(true, std::memory_order_acquire))
+            while (m_Lock.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    ~RowClaim() { m_Lock.store(false, std::memory_order_release); }
+    RowClaim(const RowClaim&) = delete;
+    RowClaim& operator=(const RowClaim&) = delete;
+
+private:
+    std::atomic<bool>& m_Lock;
+};
+
 namespace {
 
 constexpr std::uint8_t kLineOrUsed = GridFlag::kLineFlag | GridFlag::kUsedFlag;
@@ -40,6 +57,7 @@ int g_ThreadStopper = -1;
 TextureRoomFinder::TextureRoomFinder(int threadCount) {
     for (int i = 0; i < threadCount; ++i) {
         auto& thread = *m_FinderThreadList.emplace_back(std::make_unique<FinderThread>());
+        thread._takeFromBack = i % 2 == 1;
         thread._thread = std::thread([this, &thread] { Process(thread); });
         pthread_setname_np(thread._thread.native_handle(), "RF Thread");
     }
@@ -84,7 +102,12 @@ void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
         std::lock_guard lock(m_Lock_RoomDataQueue);
         if (m_Quit) return;
         m_RoomDataQueue = roomDatas;
-        m_NextRoomData = 0;
+        m_QueueFront = 0;
+        m_QueueBack = m_RoomDataQueue.size();
+        if (m_RowLockCount < height) {
+            m_RowLocks = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(height));
+            m_RowLockCount = height;
+        }
         m_RoomAreaData = std::move(roomAreaData);
         m_RoomAreaById.clear();
         if (m_RoomAreaData)
@@ -125,7 +148,9 @@ void TextureRoomFinder::GetResult(std::vector<std::shared_ptr<Room>>& rooms) {
 void TextureRoomFinder::ClearAll() {
     std::lock_guard lock(m_Lock_RoomDataQueue);
     std::vector<RoomData>().swap(m_RoomDataQueue);
-    m_NextRoomData = 0;
+    m_QueueFront = m_QueueBack = 0;
+    m_RowLocks.reset();
+    m_RowLockCount = 0;
     m_RoomAreaData.reset();
     m_RoomAreaById.clear();
     m_GridFlag = nullptr;
@@ -155,8 +180,9 @@ void TextureRoomFinder::Process(FinderThread& thread) {
         m_Wake.wait(lock, [&] { return m_Quit || m_RunNumber != seenRun; });
         if (m_Quit) break;
         seenRun = m_RunNumber;
-        while (!m_ForceStop && m_NextRoomData < m_RoomDataQueue.size()) {
-            const RoomData record = m_RoomDataQueue[m_NextRoomData++];
+        while (!m_ForceStop && m_QueueFront < m_QueueBack) {
+            const RoomData record =
+                thread._takeFromBack ? m_RoomDataQueue[--m_QueueBack] : m_RoomDataQueue[m_QueueFront++];
             lock.unlock();
             auto room = BuildRoom(thread, record);
             lock.lock();
@@ -213,7 +239,7 @@ bool TextureRoomFinder::ClaimSpan(int x, int y, int& x0, int& x1) {
     GridFlag& flags = *m_GridFlag;
     const int row = y * m_Width;
     if (flags.Get(row + x) & kLineOrUsed) return false;
-    std::lock_guard lock(RowLock(y));
+    RowClaim claim(*this, y);
     std::uint8_t value = flags.Get(row + x);
     if (value & kLineOrUsed) return false;
     flags.Set(row + x, value | GridFlag::kUsedFlag);
@@ -226,17 +252,17 @@ bool TextureRoomFinder::ClaimSpan(int x, int y, int& x0, int& x1) {
     return true;
 }
 
-void TextureRoomFinder::AddSpan(FinderThread& thread, int y, int x0, int x1, int seed) {
-    thread._roomSpans.push_back({y, x0, x1});
-    thread._gridStack.push_back({y, x0, x1});
+void TextureRoomFinder::AddSpan(FinderThread& thread, const Span& span, int seed) {
+    thread._roomSpans.push_back(span);
+    thread._gridStack.push_back(span);
     if (!m_ExtrudeRoomOutline) return;
-    const int row = y * m_Width;
+    const int row = span.y * m_Width;
     // Inside a stretch the side neighbours are room pixels; only its ends can touch a line. The seed's own
     // neighbours are not part of the outline.
-    if (x0 > 0 && row + x0 != seed && m_GridFlag->CheckLine(row + x0 - 1))
-        thread._roomOutlineGridList.push_back(row + x0 - 1);
-    if (x1 < m_Width - 1 && row + x1 != seed && m_GridFlag->CheckLine(row + x1 + 1))
-        thread._roomOutlineGridList.push_back(row + x1 + 1);
+    if (span.x0 > 0 && row + span.x0 != seed && m_GridFlag->CheckLine(row + span.x0 - 1))
+        thread._roomOutlineGridList.push_back(row + span.x0 - 1);
+    if (span.x1 < m_Width - 1 && row + span.x1 != seed && m_GridFlag->CheckLine(row + span.x1 + 1))
+        thread._roomOutlineGridList.push_back(row + span.x1 + 1);
 }
 
 void TextureRoomFinder::FindRoom(FinderThread& thread, Room& room, int seed) {
@@ -248,31 +274,42 @@ void TextureRoomFinder::FindRoom(FinderThread& thread, Room& room, int seed) {
     int x0 = 0;
     int x1 = 0;
     if (ClaimSpan(seedX, seedY, x0, x1)) {
-        AddSpan(thread, seedY, x0, x1, seed);
+        AddSpan(thread, {seedY, x0, x1}, seed);
     } else {
         // The seed belongs to its room whatever its flags say.
         {
-            std::lock_guard lock(RowLock(seedY));
+            RowClaim claim(*this, seedY);
             m_GridFlag->MarkUsed(seed);
         }
-        AddSpan(thread, seedY, seedX, seedX, seed);
+        AddSpan(thread, {seedY, seedX, seedX}, seed);
     }
     GridFlag& flags = *m_GridFlag;
+    // A seed on a line is a neighbour of the outline of the pixels next to it.
+    const bool seedIsLine = flags.CheckLine(seed);
     while (!thread._gridStack.empty() && !m_ForceStop.load(std::memory_order_relaxed)) {
         const Span span = thread._gridStack.back();
         thread._gridStack.pop_back();
-        if (span.x0 > 0 && ClaimSpan(span.x0 - 1, span.y, x0, x1)) AddSpan(thread, span.y, x0, x1, seed);
-        if (span.x1 < m_Width - 1 && ClaimSpan(span.x1 + 1, span.y, x0, x1)) AddSpan(thread, span.y, x0, x1, seed);
+        if (span.x0 > 0 && ClaimSpan(span.x0 - 1, span.y, x0, x1)) AddSpan(thread, {span.y, x0, x1}, seed);
+        if (span.x1 < m_Width - 1 && ClaimSpan(span.x1 + 1, span.y, x0, x1)) AddSpan(thread, {span.y, x0, x1}, seed);
+        const int from = span.y * m_Width;
         for (const int y : {span.y - 1, span.y + 1}) {
             if (y < 0 || y >= m_Height) continue;
             const int row = y * m_Width;
-            const int from = span.y * m_Width;
+            const bool towardParent = y == span.parentY;
             for (int x = span.x0; x <= span.x1; ++x) {
+                // The stretch that found this one is this room's and holds no line.
+                if (towardParent && x >= span.parentX0 && x <= span.parentX1) {
+                    x = span.parentX1;
+                    continue;
+                }
                 const std::uint8_t value = flags.Get(row + x);
                 if (value & GridFlag::kLineFlag) {
                     if (m_ExtrudeRoomOutline && from + x != seed) thread._roomOutlineGridList.push_back(row + x);
                 } else if (!(value & GridFlag::kUsedFlag) && ClaimSpan(x, y, x0, x1)) {
-                    AddSpan(thread, y, x0, x1, seed);
+                    if (seedIsLine && from + span.x0 == seed)
+                        AddSpan(thread, {y, x0, x1}, seed);
+                    else
+                        AddSpan(thread, {y, x0, x1, span.y, span.x0, span.x1}, seed);
                     // The pixels up to x1 are this room's now: none of them is a line.
                     x = x1;
                 }
@@ -290,7 +327,7 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
     GridFlag& flags = *m_GridFlag;
     const int seedY = seed / m_Width;
     if (!ignoreUsedFlag) {
-        std::lock_guard lock(RowLock(seedY));
+        RowClaim claim(*this, seedY);
         flags.MarkUsed(seed);
     }
     thread._roomSpans.push_back({seedY, seed % m_Width, seed % m_Width});
@@ -327,7 +364,7 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
                     taken.push_back({y, index - row, last - row});
                 }
             } else {
-                std::lock_guard lock(RowLock(y));
+                RowClaim claim(*this, y);
                 int start = -1;
                 for (int at = index; at <= last; ++at) {
                     const std::uint8_t value = flags.Get(at);
