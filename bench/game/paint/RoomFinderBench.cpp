@@ -39,10 +39,11 @@ void FindRooms(benchmark::State& state, const std::string& name) {
         if (image->pixels[static_cast<std::size_t>(i) * 4 + 3] >= threshold) lines.flags[i] = GridFlag::kLineFlag;
     TextureRoomFinder finder(static_cast<int>(state.range(0)));
     std::size_t rooms = 0;
+    std::vector<std::shared_ptr<Room>> result;
     for (auto _ : state) {
         state.PauseTiming();
         GridFlag flags = lines;
-        std::vector<std::shared_ptr<Room>> result;
+        result.clear();
         state.ResumeTiming();
         finder.StartRun(*data->metaData.roomDatas, nullptr, flags, image->width, image->height, true);
         finder.WaitForAllFinish();

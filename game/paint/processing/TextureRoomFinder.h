@@ -71,6 +71,8 @@ private:
     class RowClaim;
 
     void Process(FinderThread& thread);
+    /// The index of the next record for that end, none when the queue is empty.
+    std::optional<std::size_t> DequeueTargetGrid(bool fromBack);
     const RoomAreaRawData* GetRoomAreaRawData(int roomID) const;
     std::shared_ptr<Room> BuildRoom(FinderThread& thread, const RoomData& record);
     void FindRoom(FinderThread& thread, Room& room, int seed);
@@ -81,9 +83,9 @@ private:
 
     std::vector<std::unique_ptr<FinderThread>> m_FinderThreadList;
     std::vector<RoomData> m_RoomDataQueue;
-    /// The threads take records from both ends, so that they work on rooms far apart and seldom wait for a row.
-    std::size_t m_QueueFront = 0;
-    std::size_t m_QueueBack = 0;
+    /// The next record from the front in the high half, the end of the records left in the low half. The threads take
+    /// records from both ends, so that they work on rooms far apart and seldom wait for a row.
+    std::atomic<std::uint64_t> m_QueueEnds = 0;
     std::mutex m_Lock_RoomDataQueue;
     std::condition_variable m_Wake;
     std::condition_variable m_Done;
