@@ -1,8 +1,6 @@
 #include "engine/render/TextureLoad.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/media/Image.h"
 
@@ -16,13 +14,12 @@ std::unique_ptr<Texture> TextureFromImage(const Image& image, TextureOptions opt
 }
 
 std::unique_ptr<Texture> LoadTexture(const std::string& path, TextureOptions options) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const auto bytes = ReadFile(path);
+    if (!bytes) {
         Log::Error("Texture {} cannot be read", path);
         return nullptr;
     }
-    const Bytes bytes{std::istreambuf_iterator<char>(file), {}};
-    const auto image = DecodeImage(bytes, path);
+    const auto image = DecodeImage(*bytes, path);
     if (!image) return nullptr;
     return TextureFromImage(*image, options, path);
 }
