@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Json.h"
+#include "engine/core/SafeName.h"
 #include "server/Catalogue.h"
 #include "server/Files.h"
 
@@ -37,7 +38,7 @@ std::optional<Json> ReadSource(const std::filesystem::path& file, PackReport& re
 // of the picture gives its kind and lock unless the entry says otherwise.
 std::optional<Json> WithAssets(Json entry, const std::filesystem::path& out, PackReport& report) {
     std::string id = entry.value("id", "");
-    if (!IsSafeServerName(id)) {
+    if (!engine::IsSafeName(id)) {
         report.errors.push_back(fmt::format("catalogue: \"{}\" is not a safe picture id", id));
         return {};
     }

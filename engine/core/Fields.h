@@ -13,7 +13,6 @@
 // string-keyed std::map of any of these. The list itself knows no format: Records.h writes and reads JSON.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -117,11 +116,12 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
+// std::map, std::unordered_map or OrderedMap with std::string keys.
 template <class T>
-struct IsStringMap : std::false_type {};
-template <class T, class C, class A>
-struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {
-    using Element = T;
+concept StringMap = requires(T& map, const std::string& key) {
+    typename T::value_type::first_type;
+    requires std::is_same_v<std::remove_cv_t<typename T::value_type::first_type>, std::string>;
+    map[key];
 };
 
 template <class T>
@@ -185,8 +185,8 @@ FieldType MakeFieldType() {
         type.listResize = [](void* field, std::size_t size) { static_cast<T*>(field)->resize(size); };
         type.listElement = [](void* field, std::size_t index) -> void* { return &(*static_cast<T*>(field))[index]; };
         type.element = [] { return &FieldTypeOf<Element>(); };
-    } else if constexpr (IsStringMap<T>::value) {
-        using Element = typename IsStringMap<T>::Element;
+    } else if constexpr (StringMap<T>) {
+        using Element = std::remove_reference_t<decltype(std::declval<T&>()[std::string()])>;
         type.kind = FieldKind::Map;
         type.mapKeys = [](const void* field) {
             std::vector<std::string> keys;
@@ -195,7 +195,12 @@ FieldType MakeFieldType() {
             return keys;
         };
         type.mapElement = [](void* field, const std::string& key) -> void* { return &(*static_cast<T*>(field))[key]; };
-        type.mapClear = [](void* field) { static_cast<T*>(field)->clear(); };
+        type.mapClear = [](void* field) {
+            if constexpr (requires(T& map) { map.clear(); })
+                static_cast<T*>(field)->clear();
+            else
+                static_cast<T*>(field)->Clear();
+        };
         type.element = [] { return &FieldTypeOf<Element>(); };
     } else if constexpr (Describable<T>) {
         type.describe = [](void* field, Fields& fields) { static_cast<T*>(field)->Describe(fields); };

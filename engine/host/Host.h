@@ -29,6 +29,10 @@ struct HostSettings {
     int frameRate = 60;
 };
 
+/// The window size for a wanted size on a display of that usable size: the same, or smaller with the same shape
+/// when the display (less room for the window's frame) is smaller.
+glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 display);
+
 /// The application: the window with its GL context, the renderer, the frame's screen target, input, preferences and
 /// the native message queue. It runs frames through the scene's FrameLoop, in whose input phase it turns queued
 /// events into the touch list and delivers native messages; cameras draw into Screen::Target(), which is shown when

@@ -1,12 +1,6 @@
 #include "engine/host/Preferences.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
@@ -21,26 +15,6 @@ struct Store {
 };
 
 Store s_Store;
-
-// Temporary name, sync, rename: a crash leaves the old file or the new one, never half of one.
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0) return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(file, text.data() + written, text.size() - written);
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    const bool ok = written == text.size() && ::fsync(file) == 0;
-    ::close(file);
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 const Json* Find(std::string_view key) {
     const auto found = s_Store.values.find(key);
@@ -59,11 +33,9 @@ void Put(std::string_view key, Json value) {
 void Preferences::Open(std::string path) {
     s_Store = {};
     s_Store.path = std::move(path);
-    std::ifstream file(s_Store.path, std::ios::binary);
-    if (!file) return;
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto parsed = ParseJson(text.str());
+    const auto text = ReadText(s_Store.path);
+    if (!text) return;
+    const auto parsed = ParseJson(*text);
     if (!parsed || !parsed->is_object()) {
         Log::Error("Preferences {} are not a JSON object; starting empty", s_Store.path);
         return;
@@ -121,7 +93,8 @@ bool Preferences::IsDirty() {
 
 bool Preferences::Save() {
     if (!s_Store.dirty || s_Store.path.empty()) return true;
-    if (!WriteAtomically(s_Store.path, s_Store.values.dump(1, '\t'))) {
+    const std::string text = s_Store.values.dump(1, '\t');
+    if (!WriteFileAtomic(s_Store.path, AsBytes(text))) {
         Log::Error("Preferences could not be written to {}", s_Store.path);
         return false;
     }

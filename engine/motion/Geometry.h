@@ -3,32 +3,25 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
+#include "engine/render/Vertex.h"
 
 namespace engine {
 
-/// One corner of what motion hands to the batch drawer: a position in the owner's space, a texture coordinate (origin
-/// bottom-left) and a colour that multiplies the texture (straight alpha).
-struct MeshVertex {
-    glm::vec2 position{0};
-    glm::vec2 uv{0};
-    glm::vec4 color{1};
-};
-
-/// Triangles over one texture: every three indices are one triangle, counter-clockwise or not.
+/// Triangles over one texture, as motion hands them to the drawer (Drawer::AddTriangles): positions in the owner's
+/// space with z 0, texture coordinates from the bottom-left, straight-alpha colours.
 struct Geometry {
-    std::vector<MeshVertex> vertices;
+    std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
 
     void Clear() {
         vertices.clear();
         indices.clear();
     }
-    /// Appends a quad from its four corners in order around it, as two triangles.
-    void AddQuad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, const MeshVertex& d) {
+    bool Empty() const { return indices.empty(); }
+    /// Appends a quad from its corners bottom-left, top-left, top-right, bottom-right, as two triangles.
+    void AddQuad(const Vertex& bottomLeft, const Vertex& topLeft, const Vertex& topRight, const Vertex& bottomRight) {
         auto base = static_cast<std::uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), {a, b, c, d});
+        vertices.insert(vertices.end(), {bottomLeft, topLeft, topRight, bottomRight});
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 };

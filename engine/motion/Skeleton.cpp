@@ -222,16 +222,19 @@ void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
             Affine2 toRoot = boneToRoot * Affine2::FromParts(region->position, region->rotation, region->scale);
             glm::vec2 half = region->size * 0.5f;
             AtlasRegion uv = regionOf(region->image);
-            geometry.AddQuad({toRoot.Apply({-half.x, -half.y}), uv.uv0, tint},
-                             {toRoot.Apply({half.x, -half.y}), {uv.uv1.x, uv.uv0.y}, tint},
-                             {toRoot.Apply({half.x, half.y}), uv.uv1, tint},
-                             {toRoot.Apply({-half.x, half.y}), {uv.uv0.x, uv.uv1.y}, tint});
+            glm::u8vec4 vertexColor = ToVertexColor(tint);
+            auto corner = [&](glm::vec2 local, glm::vec2 texture) {
+                return Vertex{glm::vec3(toRoot.Apply(local), 0), vertexColor, texture};
+            };
+            geometry.AddQuad(corner({-half.x, -half.y}, uv.uv0), corner({-half.x, half.y}, {uv.uv0.x, uv.uv1.y}),
+                             corner({half.x, half.y}, uv.uv1), corner({half.x, -half.y}, {uv.uv1.x, uv.uv0.y}));
             continue;
         }
         const auto& mesh = std::get<MeshAttachment>(*attachment);
         glm::vec4 tint = color * slot.color * mesh.color;
         if (tint.a <= 0) continue;
         AtlasRegion uv = regionOf(mesh.image);
+        glm::u8vec4 vertexColor = ToVertexColor(tint);
         auto base = static_cast<std::uint32_t>(geometry.vertices.size());
         std::size_t weightIndex = 0;
         for (std::size_t v = 0; v < mesh.uvs.size(); ++v) {
@@ -246,7 +249,8 @@ void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
             } else {
                 position = boneToRoot.Apply(mesh.positions[v]);
             }
-            geometry.vertices.push_back({position, uv.uv0 + mesh.uvs[v] * (uv.uv1 - uv.uv0), tint});
+            geometry.vertices.push_back(
+                {glm::vec3(position, 0), vertexColor, uv.uv0 + mesh.uvs[v] * (uv.uv1 - uv.uv0)});
         }
         for (std::uint32_t index : mesh.triangles)
             geometry.indices.push_back(base + index);

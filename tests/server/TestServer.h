@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Dates.h"
 #include "engine/core/Json.h"
 #include "server/ContentServer.h"
 #include "server/Files.h"
@@ -46,13 +46,9 @@ private:
 
 /// Local noon of a calendar day, so that a test's "today" does not depend on when it runs.
 inline std::chrono::system_clock::time_point LocalNoon(int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+    auto noon = engine::DateTime::FromParts(year, month, day, 12, 0, 0, 0, engine::DateTimeKind::Local);
+    return std::chrono::system_clock::time_point{
+        std::chrono::milliseconds{noon ? noon->ToUniversalTime().ToUnixMilliseconds() : 0}};
 }
 
 struct FixturePicture {

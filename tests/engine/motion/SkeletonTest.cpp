@@ -43,6 +43,11 @@ std::shared_ptr<const SkeletonData> LoadHero() {
     return data;
 }
 
+void ExpectNear(glm::vec3 actual, glm::vec2 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4);
+    EXPECT_EQ(actual.z, 0);
+}
 void ExpectNear(glm::vec2 actual, glm::vec2 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4);
     EXPECT_NEAR(actual.y, expected.y, 1e-4);
@@ -57,8 +62,9 @@ TEST(SkeletonTest, SetupPoseBuildsRegionAndWeightedMesh) {
     // The body square, centred on the root, its texture the left half of the atlas, red from its slot.
     ExpectNear(geometry.vertices[0].position, {-2, -1});
     ExpectNear(geometry.vertices[2].position, {2, 1});
+    ExpectNear(geometry.vertices[1].uv, {0, 1});
     ExpectNear(geometry.vertices[2].uv, {0.5f, 1});
-    EXPECT_EQ(geometry.vertices[0].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(geometry.vertices[0].color, glm::u8vec4(255, 0, 0, 255));
     // The cape: vertex 0 on the root, vertex 1 half root half arm, vertex 2 on the arm (turned a quarter).
     ExpectNear(geometry.vertices[4].position, {0, 0});
     ExpectNear(geometry.vertices[5].position, {0.5f * 2 + 0.5f * 10, 0.5f * 2});
@@ -115,8 +121,9 @@ TEST(SkeletonTest, SlotTimelinesDrawOrderSkinsAndTint) {
     geometry.Clear();
     skeleton.Build(geometry);
     ExpectNear(geometry.vertices[2].position, {3, 3});
-    EXPECT_EQ(geometry.vertices[0].color, glm::vec4(0, 0, 0, 0.5f)); // red slot times green attachment, half alpha
-    EXPECT_EQ(geometry.vertices.size(), 7u);                         // the cape comes from the default skin
+    // A red slot times a green attachment, at half alpha.
+    EXPECT_EQ(geometry.vertices[0].color, glm::u8vec4(0, 0, 0, ToVertexColor(glm::vec4(0.5f)).a));
+    EXPECT_EQ(geometry.vertices.size(), 7u); // the cape comes from the default skin
     // Not in the gold skin: the default skin still has it.
     EXPECT_TRUE(skeleton.SetAttachment("body", "alt"));
     EXPECT_FALSE(skeleton.SetAttachment("body", "cape"));
