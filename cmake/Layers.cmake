@@ -1,5 +1,23 @@
 # One static library per layer, its sources globbed from its folders so that adding a file needs no edit here.
 # A layer's main/ folder holds program entry points, which are not part of the library.
+# Layers are linked whole: classes register themselves by name from their own source files (templates make them by
+# name), and a linker would otherwise drop a file that no code refers to.
+
+# The given link items, with every layer library wrapped so that it is linked whole.
+function(prismvale_whole out)
+  set(items)
+  foreach(item IN LISTS ARGN)
+    if(TARGET ${item})
+      get_target_property(type ${item} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${item}>")
+        continue()
+      endif()
+    endif()
+    list(APPEND items ${item})
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
 
 function(prismvale_layer name)
   cmake_parse_arguments(LAYER "" "" "DIRS;LINKS" ${ARGN})
@@ -14,7 +32,8 @@ function(prismvale_layer name)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC prismvale_options ${LAYER_LINKS})
+  prismvale_whole(links ${LAYER_LINKS})
+  target_link_libraries(${name} PUBLIC prismvale_options ${links})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 endfunction()
 
@@ -31,7 +50,8 @@ function(prismvale_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${TESTS_LINKS} GTest::gmock GTest::gtest_main)
+  prismvale_whole(links ${TESTS_LINKS})
+  target_link_libraries(${name} PRIVATE ${links} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "PRISMVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -42,6 +62,7 @@ function(prismvale_program name source)
   cmake_parse_arguments(PROGRAM "" "" "LINKS" ${ARGN})
   if(EXISTS ${PROJECT_SOURCE_DIR}/${source})
     add_executable(${name} ${PROJECT_SOURCE_DIR}/${source})
-    target_link_libraries(${name} PRIVATE ${PROGRAM_LINKS})
+    prismvale_whole(links ${PROGRAM_LINKS})
+    target_link_libraries(${name} PRIVATE ${links})
   endif()
 endfunction()

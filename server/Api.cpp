@@ -4,6 +4,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 #include "server/Files.h"
 
 namespace server {
@@ -167,7 +168,7 @@ ApiAnswer Api::Answer(std::string_view method, const Form& form, std::chrono::sy
     if (method == "localization") {
         auto language = Field(form, "language_key");
         auto force = Field(form, "force_get").value_or("0");
-        if (!language || !IsSafeServerName(*language) || (force != "0" && force != "1")) {
+        if (!language || !engine::IsSafeName(*language) || (force != "0" && force != "1")) {
             return fail(ApiError::MalformedForm, "language_key and force_get expected");
         }
         auto pack = m_Languages.find(std::string(*language));

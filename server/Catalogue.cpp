@@ -1,15 +1,15 @@
 #include "server/Catalogue.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 
 namespace server {
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 128;
+constexpr std::size_t kMaxNameBytes = engine::MaxSafeNameLength;
 // A daily id is the day and the artwork's id: "d20250131_" + id.
 constexpr std::string_view kDailyPrefix = "d";
 constexpr std::size_t kDailyIdExtra = 10;
@@ -33,7 +33,7 @@ std::optional<CataloguePicture> ReadPicture(const engine::Json& entry, std::size
     if (!entry.is_object()) return {};
     CataloguePicture picture;
     picture.id = TextOr(entry, "id");
-    if (!IsSafeServerName(picture.id) || picture.id.size() > maxIdBytes) {
+    if (!engine::IsSafeName(picture.id) || picture.id.size() > maxIdBytes) {
         engine::Log::Error("catalogue: picture id \"{}\" is not a safe name", picture.id);
         return {};
     }
@@ -76,19 +76,11 @@ bool ListsCategory(const CataloguePicture& picture, int categoryId) {
 
 } // namespace
 
-bool IsSafeServerName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == "..") return false;
-    return std::ranges::none_of(name, [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f;
-    });
-}
-
 bool IsSafeRelativePath(std::string_view path) {
     if (path.empty()) return false;
     for (std::size_t at = 0;;) {
         std::size_t slash = path.find('/', at);
-        if (!IsSafeServerName(path.substr(at, slash - at))) return false;
+        if (!engine::IsSafeName(path.substr(at, slash - at))) return false;
         if (slash == std::string_view::npos) return true;
         at = slash + 1;
     }

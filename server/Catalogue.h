@@ -89,9 +89,7 @@ private:
     std::vector<CataloguePicture> m_DailyPool;
 };
 
-/// What the client accepts as a file name: no separator, control character, "." or "..", at most 128 bytes.
-bool IsSafeServerName(std::string_view name);
-/// A relative path whose every segment is a safe name.
+/// A relative path whose every segment is a safe name (`engine::IsSafeName`).
 bool IsSafeRelativePath(std::string_view path);
 
 } // namespace server

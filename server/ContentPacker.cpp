@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Json.h"
+#include "engine/core/SafeName.h"
 #include "server/Catalogue.h"
 #include "server/Files.h"
 
@@ -17,14 +18,14 @@ constexpr std::string_view kHouseVideoKey = "set_inner_video_ad_resource";
 
 // Where the picture packer leaves each kind of file, by the name the client gives the asset.
 std::vector<std::pair<std::string_view, std::string>> AssetFiles(const std::string& id) {
-    return {{"picNpic", id + ".npic"},
-            {"picThumbnail", id + ".png"},
-            {"picColorfulThumbnail", id + "_color.png"},
-            {"picWallpaperThumbnail", id + "_wallpaper.png"},
-            {"picColorfulWallpaperThumbnail", id + "_wallpaper_color.png"},
-            {"picFaLine", "fa_line_" + id + ".aba"},
-            {"picFaColor", "fa_color_" + id + ".aba"},
-            {"picAb", id + ".aba"}};
+    return {{"picNpic", "pictures/" + id + ".npic"},
+            {"picThumbnail", "thumbnails/" + id + ".png"},
+            {"picColorfulThumbnail", "thumbnails/" + id + "_color.png"},
+            {"picWallpaperThumbnail", "thumbnails/" + id + "_wallpaper.png"},
+            {"picColorfulWallpaperThumbnail", "thumbnails/" + id + "_wallpaper_color.png"},
+            {"picFaLine", "bundles/fa_line_" + id + ".aba"},
+            {"picFaColor", "bundles/fa_color_" + id + ".aba"},
+            {"picAb", "bundles/" + id + ".aba"}};
 }
 
 std::optional<Json> ReadSource(const std::filesystem::path& file, PackReport& report) {
@@ -33,28 +34,39 @@ std::optional<Json> ReadSource(const std::filesystem::path& file, PackReport& re
     return json;
 }
 
-// One catalogue entry with the files found for it; none when its package is not packed.
-std::optional<Json> WithAssets(Json entry, const std::filesystem::path& cdn, PackReport& report) {
+// One catalogue entry with the files found for it; none when its package is not packed. The picture packer's record
+// of the picture gives its kind and lock unless the entry says otherwise.
+std::optional<Json> WithAssets(Json entry, const std::filesystem::path& out, PackReport& report) {
     std::string id = entry.value("id", "");
-    if (!IsSafeServerName(id)) {
+    if (!engine::IsSafeName(id)) {
         report.errors.push_back(fmt::format("catalogue: \"{}\" is not a safe picture id", id));
         return {};
     }
     Json assets = Json::object();
-    for (const auto& [key, name] : AssetFiles(id)) {
-        std::string url = "pictures/" + id + "/" + name;
-        auto bytes = ReadTextFile(cdn / url);
-        if (bytes) assets[std::string(key)] = Json{{"url", url}, {"md5", Md5Hex(*bytes)}};
+    for (const auto& [key, url] : AssetFiles(id)) {
+        if (auto bytes = ReadTextFile(out / url))
+            assets[std::string(key)] = Json{{"url", url}, {"md5", Md5Hex(*bytes)}};
     }
     if (!assets.contains("picNpic")) {
-        report.warnings.push_back(fmt::format("catalogue: {} has no package under cdn/pictures/{}/ yet", id, id));
+        report.warnings.push_back(fmt::format("catalogue: {} has no package pictures/{}.npic yet", id, id));
         return {};
     }
     entry["assets"] = std::move(assets);
+    std::filesystem::path recordFile = out / "records" / (id + ".json");
+    if (std::filesystem::exists(recordFile)) {
+        auto record = ReadSource(recordFile, report);
+        if (!record || !record->is_object()) return {};
+        if (!entry.contains("kind") && record->value("picType", Json()).is_number_integer()) {
+            entry["kind"] = (*record)["picType"];
+        }
+        if (!entry.contains("unlockType") && record->value("picUnlockType", Json()).is_string()) {
+            entry["unlockType"] = (*record)["picUnlockType"];
+        }
+    }
     return entry;
 }
 
-std::optional<Json> PackCatalogue(const std::filesystem::path& sources, const std::filesystem::path& cdn,
+std::optional<Json> PackCatalogue(const std::filesystem::path& sources, const std::filesystem::path& out,
                                   PackReport& report) {
     auto categories = ReadSource(sources / "categories.json", report);
     auto catalogue = ReadSource(sources / "catalogue.json", report);
@@ -66,7 +78,7 @@ std::optional<Json> PackCatalogue(const std::filesystem::path& sources, const st
     Json index{{"categories", *categories}, {"gallery", Json::array()}, {"daily", Json::array()}};
     for (const char* feed : {"gallery", "daily"}) {
         for (const Json& entry : catalogue->value(feed, Json::array())) {
-            auto packed = WithAssets(entry, cdn, report);
+            auto packed = WithAssets(entry, out, report);
             if (!packed) continue;
             index[feed].push_back(std::move(*packed));
         }
@@ -158,7 +170,7 @@ const std::vector<std::string>& TranslationLanguages() {
 
 PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out) {
     PackReport report;
-    auto index = PackCatalogue(sources, out / "cdn", report);
+    auto index = PackCatalogue(sources, out, report);
     auto settings = PackSettings(sources, report);
     auto packs = PackTranslations(sources, report);
     if (index && !Catalogue::FromJson(*index)) report.errors.push_back("the catalogue index does not read back");
@@ -174,7 +186,7 @@ PackReport PackContent(const std::filesystem::path& sources, const std::filesyst
     for (const auto& entry : std::filesystem::directory_iterator(sources / "topic", error)) {
         if (entry.path().extension() != ".html") continue;
         auto page = ReadTextFile(entry.path());
-        written = written && page && WriteTextFile(out / "cdn" / "topic" / entry.path().filename(), *page);
+        written = written && page && WriteTextFile(out / "topic" / entry.path().filename(), *page);
     }
     if (!written) report.errors.push_back(fmt::format("cannot write the packed files under {}", out.string()));
     report.ok = report.errors.empty();

@@ -1,19 +1,18 @@
 #include "server/Days.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <fmt/format.h>
+
+#include "engine/core/Dates.h"
 
 namespace server {
 
 Day LocalDay(std::chrono::system_clock::time_point when) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                       std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                       std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+    // Through the engine's zone, so that the server and the game agree on the day also where a test sets the zone.
+    auto seconds = std::chrono::floor<std::chrono::seconds>(when.time_since_epoch()).count();
+    auto local = std::chrono::sys_seconds{std::chrono::seconds{seconds + engine::LocalOffsetSeconds(seconds)}};
+    return std::chrono::floor<std::chrono::days>(local);
 }
 
 std::optional<Day> ParseDay(std::string_view text) {

@@ -9,7 +9,7 @@
 
 namespace server {
 
-/// The whole file; none when it cannot be read.
+/// The whole file, byte for byte; none when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 /// The file read as JSON; none, with an error line, when it cannot be read or parsed.
 std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file);

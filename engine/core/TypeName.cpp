@@ -12,6 +12,12 @@ namespace {
 
 // "pv::Outer::Inner<pv::X>" -> "Inner<X>": drops every qualifier outside and inside template arguments.
 std::string ShortName(std::string_view full) {
+    std::string plain(full);
+    constexpr std::string_view Anonymous = "(anonymous namespace)::";
+    for (auto at = plain.find(Anonymous); at != std::string::npos; at = plain.find(Anonymous, at)) {
+        plain.erase(at, Anonymous.size());
+    }
+    full = plain;
     std::string out;
     std::size_t wordStart = 0;
     for (std::size_t i = 0; i < full.size(); ++i) {

@@ -91,6 +91,13 @@ void SortByTime(std::vector<Key>& keys) {
     keys = std::move(sorted);
 }
 
+template <class Key>
+void SortIfNeeded(std::vector<Key>& keys) {
+    if (!std::is_sorted(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; })) {
+        SortByTime(keys);
+    }
+}
+
 // Index of the last key at or before `time`; keys sorted, at least one key.
 template <class Key>
 std::size_t SegmentOf(const std::vector<Key>& keys, float time) {
@@ -123,6 +130,7 @@ Curve Curve::EaseInOut(float time0, float value0, float time1, float value1) {
 }
 
 std::size_t Curve::AddKey(Keyframe key) {
+    SortIfNeeded(m_Keys);
     auto at =
         std::lower_bound(m_Keys.begin(), m_Keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != m_Keys.end() && at->time == key.time) {
@@ -137,8 +145,13 @@ float Curve::Duration() const {
     return m_Keys.size() < 2 ? 0.0f : m_Keys.back().time - m_Keys.front().time;
 }
 
+void Curve::Describe(Fields& fields) {
+    fields("keys", m_Keys)("pre", preWrap)("post", postWrap);
+}
+
 float Curve::Evaluate(float time) const {
     if (m_Keys.empty()) return 0;
+    SortIfNeeded(m_Keys);
     if (m_Keys.size() == 1) return m_Keys.front().value;
     float start = m_Keys.front().time;
     float end = m_Keys.back().time;
@@ -235,8 +248,14 @@ Value Sample(const std::vector<Key>& keys, float time, Gradient::Mode mode, Valu
 
 } // namespace
 
+void Gradient::Describe(Fields& fields) {
+    fields("colors", m_Colors)("alphas", m_Alphas)("mode", mode);
+}
+
 glm::vec4 Gradient::Evaluate(float time) const {
     time = std::clamp(time, 0.0f, 1.0f);
+    SortIfNeeded(m_Colors);
+    SortIfNeeded(m_Alphas);
     glm::vec3 color = Sample(m_Colors, time, mode, &ColorKey::color, glm::vec3(1));
     float alpha = Sample(m_Alphas, time, mode, &AlphaKey::alpha, 1.0f);
     return {color, alpha};

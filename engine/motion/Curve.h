@@ -6,6 +6,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/EnumNames.h"
+#include "engine/core/Fields.h"
 #include "engine/core/JsonFwd.h"
 
 namespace engine {
@@ -17,10 +19,12 @@ struct Keyframe {
     float value = 0;
     float inTangent = 0;
     float outTangent = 0;
+
+    void Describe(Fields& fields) { fields("time", time)("value", value)("in", inTangent)("out", outTangent); }
 };
 
 /// What a curve does before its first key and after its last.
-enum class WrapMode { Clamp, Loop, PingPong };
+ENGINE_ENUM(WrapMode, std::uint8_t, Clamp, Loop, PingPong);
 
 /// A keyframed curve: cubic Hermite segments between keys ordered by time.
 class Curve {
@@ -54,8 +58,12 @@ public:
     static std::optional<Curve> FromJson(const Json& json);
     Json ToJson() const;
 
+    /// For templates: keys in any order ("keys"), "pre" and "post".
+    void Describe(Fields& fields);
+
 private:
-    std::vector<Keyframe> m_Keys;
+    // Sorted by time; keys a template wrote out of order are sorted on the next evaluation.
+    mutable std::vector<Keyframe> m_Keys;
 };
 
 /// A colour along [0, 1]: colour keys and alpha keys, each blended between neighbours or held until the next.
@@ -64,12 +72,14 @@ public:
     struct ColorKey {
         float time = 0;
         glm::vec3 color{1};
+        void Describe(Fields& fields) { fields("time", time)("color", color); }
     };
     struct AlphaKey {
         float time = 0;
         float alpha = 1;
+        void Describe(Fields& fields) { fields("time", time)("alpha", alpha); }
     };
-    enum class Mode { Blend, Fixed };
+    ENGINE_NESTED_ENUM(Mode, std::uint8_t, Blend, Fixed);
 
     Gradient() = default;
     /// Keys are sorted by time.
@@ -90,9 +100,12 @@ public:
     static std::optional<Gradient> FromJson(const Json& json);
     Json ToJson() const;
 
+    /// For templates: "colors", "alphas" (each in any order) and "mode".
+    void Describe(Fields& fields);
+
 private:
-    std::vector<ColorKey> m_Colors;
-    std::vector<AlphaKey> m_Alphas;
+    mutable std::vector<ColorKey> m_Colors;
+    mutable std::vector<AlphaKey> m_Alphas;
 };
 
 /// Reads "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components in [0, 1]; none for anything else.

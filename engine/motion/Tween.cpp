@@ -53,6 +53,15 @@ Tween& Tween::SetId(int id) {
     return *this;
 }
 
+Tween& Tween::SetTarget(const Handle<Tracked>& target) {
+    m_Target = target;
+    return *this;
+}
+
+Until Tween::WaitForEnd() const {
+    return Until([tween = Handle<const Tween>(this)] { return !tween || tween->IsComplete(); });
+}
+
 Tween& Tween::OnStart(TweenCallback callback) {
     m_OnStart = std::move(callback);
     return *this;
@@ -170,6 +179,7 @@ void Tween::Kill(bool complete) {
     m_Killed = true;
     m_Playing = false;
     OnKilled();
+    MarkDestroyed();
     if (m_OnKill) {
         // Once only, and it may let go of what it captured.
         TweenCallback onKill = std::move(m_OnKill);

@@ -7,7 +7,8 @@
 // A tween that names no ease uses OutQuad; a sequence is linear unless given an ease, which then reshapes its whole
 // timeline. Time is in seconds. The tween manager advances running tweens once per frame; a tween advanced by hand
 // (Advance, Goto) behaves the same. Callbacks run inside the advancing call, after the tween's state is updated,
-// and may kill or change the tween. Main thread only.
+// and may kill or change the tween; a callback bound to an owner that is gone is skipped. A tween reads as destroyed
+// (its handles null) once killed. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Delegate.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/motion/Curve.h"
 #include "engine/motion/Ease.h"
 
@@ -26,18 +30,15 @@ namespace engine {
 /// last loop ended (each loop adds the change once more).
 enum class LoopType { Restart, Yoyo, Incremental };
 
-using TweenCallback = std::function<void()>;
+using TweenCallback = Delegate<void()>;
 
 /// What tweens have in common: timing, loops, ease, callbacks. Subclasses say what a point in time looks like.
-class Tween {
+class Tween : public Tracked {
 public:
     /// A loop count that never ends.
     static constexpr int Infinite = -1;
 
     Tween() = default;
-    Tween(const Tween&) = delete;
-    Tween& operator=(const Tween&) = delete;
-    virtual ~Tween() = default;
 
     // Settings. Each returns the tween, for chaining.
     Tween& SetEase(Ease ease, EaseShape shape = {});
@@ -55,6 +56,9 @@ public:
     Tween& SetAutoKill(bool autoKill);
     /// Any number: for KillById and friends.
     Tween& SetId(int id);
+    /// The tween is killed (without completing) by the manager once this object is destroyed; the shortcuts that
+    /// tween an object's values set it. Also what KillTarget and friends match.
+    Tween& SetTarget(const Handle<Tracked>& target);
 
     Tween& OnStart(TweenCallback callback);
     Tween& OnUpdate(TweenCallback callback);
@@ -84,6 +88,9 @@ public:
     bool IsKilled() const { return m_Killed; }
     bool IsUnscaled() const { return m_Unscaled; }
     bool AutoKill() const { return m_AutoKill; }
+    const Handle<Tracked>& Target() const { return m_Target; }
+    /// Set and destroyed since.
+    bool TargetGone() const { return m_Target.RawBlock() && !m_Target; }
     int Id() const { return m_Id; }
     float Delay() const { return m_Delay; }
     int Loops() const { return m_Loops; }
@@ -94,6 +101,10 @@ public:
     /// Seconds since the start, the delay included.
     float Elapsed() const { return m_Elapsed; }
     int CompletedLoops() const { return m_Loop + (m_Complete ? 1 : 0); }
+
+    /// For routines: `co_await tween.WaitForEnd();` resumes in the first routine step after the tween was killed or
+    /// completed (at once in the next step when it already is).
+    Until WaitForEnd() const;
 
 protected:
     /// Called once, when the delay is over: read start values here.
@@ -126,6 +137,7 @@ private:
     float m_TimeScale = 1;
     bool m_AutoKill = true;
     int m_Id = 0;
+    Handle<Tracked> m_Target;
 
     TweenCallback m_OnStart, m_OnUpdate, m_OnStepComplete, m_OnComplete, m_OnKill;
 
@@ -270,7 +282,10 @@ public:
     Sequence();
     ~Sequence() override;
 
-    /// After everything placed so far.
+    /// After everything placed so far. A tween made through Tweens moves from the manager into the sequence.
+    Sequence& Append(Tween& tween);
+    Sequence& Join(Tween& tween);
+    Sequence& Insert(float time, Tween& tween);
     Sequence& Append(std::unique_ptr<Tween> tween);
     /// At the same time as the tween placed last (at 0 when none).
     Sequence& Join(std::unique_ptr<Tween> tween);

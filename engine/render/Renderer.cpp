@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Vertex.h"
 
 namespace engine {
@@ -81,12 +82,17 @@ Renderer::Renderer(Settings settings) {
 
     m_Default = Material::Create(m_Shaders.Find("UI/Default"), "Default");
     m_Blit = Material::Create(m_Shaders.Find("Engine/Blit"), "Blit");
+    m_Text = Material::Create(m_Shaders.Find("UI/Text"), "Text");
+    m_TextSdf = Material::Create(m_Shaders.Find("UI/TextSdf"), "TextSdf");
     gl::CheckErrors("Renderer");
 }
 
 Renderer::~Renderer() {
+    GlyphAtlas::Shutdown();
     m_Default.reset();
     m_Blit.reset();
+    m_Text.reset();
+    m_TextSdf.reset();
     m_Pool = {};
     m_Shaders.Clear();
     m_White.reset();

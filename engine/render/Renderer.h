@@ -55,6 +55,8 @@ public:
     Material* DefaultMaterial() { return m_Default.get(); }
     /// "Engine/Blit": copies a texture.
     Material* BlitMaterial() { return m_Blit.get(); }
+    /// "UI/Text" for glyph coverage, or "UI/TextSdf" for distance-field glyphs.
+    Material* TextMaterial(bool distanceField) { return distanceField ? m_TextSdf.get() : m_Text.get(); }
 
     /// Ends a frame: temporary targets unused for a few frames are freed.
     void EndFrame();
@@ -71,7 +73,7 @@ private:
     ShaderLibrary m_Shaders;
     std::unique_ptr<Texture> m_White;
     RenderTargetPool m_Pool;
-    std::unique_ptr<Material> m_Default, m_Blit;
+    std::unique_ptr<Material> m_Default, m_Blit, m_Text, m_TextSdf;
     unsigned m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0;
     int m_Frame = 0;
 };

@@ -1,10 +1,12 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Vertex.h"
 
@@ -74,14 +76,12 @@ const std::string& PropertyName(int id) {
 }
 
 std::unique_ptr<Shader> Shader::Load(const std::string& path, std::string name) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    auto text = ReadText(path);
+    if (!text) {
         Log::Error("Shader '{}': cannot read {}", name, path);
         return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return FromSource(text.str(), std::move(name), path);
+    return FromSource(std::move(*text), std::move(name), path);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string source, std::string name, std::string origin) {
@@ -219,14 +219,18 @@ Shader* ShaderLibrary::Find(std::string_view name) {
     const auto found = m_Shaders.find(name);
     if (found != m_Shaders.end()) return found->second.get();
     std::unique_ptr<Shader> shader;
-    // Names are the engine's and the game's own, but a name still never leaves the shader folders.
-    const bool safe = !name.empty() && name.find("..") == std::string_view::npos && name.front() != '/' &&
-                      name.find('\\') == std::string_view::npos;
+    // Names are the engine's and the game's own, but a name still never leads out of the shader folders.
+    bool safe = !name.empty();
+    for (std::size_t start = 0; safe && start <= name.size();) {
+        const std::size_t slash = std::min(name.find('/', start), name.size());
+        safe = IsSafeName(name.substr(start, slash - start));
+        start = slash + 1;
+    }
     bool seen = false;
     for (const auto& folder : m_Folders) {
         if (!safe) break;
         const std::string path = folder + "/" + std::string(name) + ".glsl";
-        if (!std::ifstream(path)) continue;
+        if (!std::filesystem::exists(path)) continue;
         seen = true;
         shader = Shader::Load(path, std::string(name));
         break;

@@ -98,7 +98,23 @@ void Pack(TextureFormat format, const int channels[4], std::uint8_t* pixel) {
 void Downsample(TextureFormat format, const std::uint8_t* src, int srcWidth, int srcHeight, std::uint8_t* dst,
                 int dstWidth, const IntRect& rect) {
     const int bpp = BytesPerPixel(format);
-    const int channelCount = format == TextureFormat::Alpha8 ? 1 : 4;
+    if (format != TextureFormat::RGBA4444) {
+        // One byte a channel: the mean of each byte of the box.
+        for (int y = rect.y; y < rect.Top(); ++y) {
+            const std::uint8_t* row0 = src + static_cast<std::size_t>(std::min(2 * y, srcHeight - 1)) * srcWidth * bpp;
+            const std::uint8_t* row1 =
+                src + static_cast<std::size_t>(std::min(2 * y + 1, srcHeight - 1)) * srcWidth * bpp;
+            std::uint8_t* out = dst + (static_cast<std::size_t>(y) * dstWidth + rect.x) * bpp;
+            for (int x = rect.x; x < rect.Right(); ++x) {
+                const int x0 = std::min(2 * x, srcWidth - 1) * bpp, x1 = std::min(2 * x + 1, srcWidth - 1) * bpp;
+                for (int c = 0; c < bpp; ++c)
+                    *out++ =
+                        static_cast<std::uint8_t>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+            }
+        }
+        return;
+    }
+    const int channelCount = 4;
     for (int y = rect.y; y < rect.Top(); ++y) {
         const int y0 = std::min(2 * y, srcHeight - 1), y1 = std::min(2 * y + 1, srcHeight - 1);
         for (int x = rect.x; x < rect.Right(); ++x) {

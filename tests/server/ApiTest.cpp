@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Dates.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "tests/server/TestServer.h"
@@ -89,7 +90,7 @@ TEST_F(ApiTest, GalleryRecordsCarryTheirDayClassKindAndAssets) {
     EXPECT_EQ(deer["picClass"], "Animal");
     EXPECT_EQ(deer["picType"], 3);
     EXPECT_EQ(deer["picUnlockDate"], "20250313");
-    EXPECT_EQ(deer["picAssets"]["picNpic"]["url"], "pictures/deer/deer.npic");
+    EXPECT_EQ(deer["picAssets"]["picNpic"]["url"], "pictures/deer.npic");
     EXPECT_EQ(deer["picAssets"]["picNpic"]["md5"], Md5Hex(testing::FixturePackage("deer")));
     EXPECT_FALSE(deer["picAssets"]["picNpic"]["url"].get<std::string>().starts_with("/"));
 
@@ -224,6 +225,23 @@ TEST(CatalogueIndex, SkipsEntriesTheClientCouldNotStoreSafely) {
     ASSERT_EQ(catalogue->GalleryPictures().size(), 1u);
     EXPECT_EQ(catalogue->GalleryPictures()[0].assets[0].second.url, "pictures/good.npic");
     EXPECT_FALSE(Catalogue::FromJson(Json::array()));
+}
+
+} // namespace
+} // namespace server
+
+namespace server {
+namespace {
+
+// The server's today is the day the game's clock shows, in the engine's zone, near midnight too.
+TEST(ServerDays, TodayFollowsTheEngineZone) {
+    auto instant = std::chrono::sys_days{std::chrono::year{2025} / 3 / 15} + std::chrono::hours{23};
+    for (auto [minutesEast, expected] :
+         {std::pair{0, "20250315"}, std::pair{60, "20250316"}, std::pair{-23 * 60 - 30, "20250314"}}) {
+        engine::SetLocalTimeZone(engine::FixedTimeZone(minutesEast));
+        EXPECT_EQ(FormatDay(LocalDay(instant)), expected) << minutesEast;
+    }
+    engine::SetLocalTimeZone({});
 }
 
 } // namespace

@@ -92,12 +92,16 @@ TEST_F(ContentServerThreaded, EnciphersRepliesOnlyWithAServerKey) {
 }
 
 TEST_F(ContentServerThreaded, NoPathLeadsOutOfTheFolder) {
-    WriteTextFile(m_Folder.Path() / "outside.txt", "secret");
-    std::filesystem::create_directory_symlink(m_Folder.Path(), m_Folder.Path() / "cdn" / "link");
+    // Beside the packed folder, where no request may reach.
+    testing::TemporaryFolder outside;
+    WriteTextFile(outside.Path() / "outside.txt", "secret");
+    std::filesystem::create_directory_symlink(outside.Path(), m_Folder.Path() / "link");
+    std::string name = outside.Path().filename().string();
     Serve();
-    for (std::string path :
-         {"/../outside.txt", "/%2e%2e/outside.txt", "/pictures/..%2f..%2foutside.txt", "/link/outside.txt",
-          "/link/api/catalogue.json", "/pictures/owl/missing.npic", "/pictures", "/", "/hva01/v1/config"}) {
+    for (std::string path : {"/../" + name + "/outside.txt", "/%2e%2e/" + name + "/outside.txt",
+                             "/pictures/..%2f..%2f" + name + "%2foutside.txt", std::string("/link/outside.txt"),
+                             std::string("/pictures/missing.npic"), std::string("/pictures"), std::string("/"),
+                             std::string("/hva01/v1/config")}) {
         auto result = Client()->Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
@@ -114,7 +118,7 @@ TEST_F(ContentServerThreaded, RefusesOversizedBodies) {
 
 TEST_F(ContentServerThreaded, InjectedFaultsReachTheClient) {
     testing::TestServer& server = Serve();
-    const std::string package = "/pictures/owl/owl.npic";
+    const std::string package = "/pictures/owl.npic";
     std::string intact = testing::FixturePackage("owl");
 
     server.Faults().Inject(package, Fault::Corrupt);

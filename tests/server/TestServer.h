@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Dates.h"
 #include "engine/core/Json.h"
 #include "server/ContentServer.h"
 #include "server/Files.h"
@@ -46,13 +46,9 @@ private:
 
 /// Local noon of a calendar day, so that a test's "today" does not depend on when it runs.
 inline std::chrono::system_clock::time_point LocalNoon(int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+    auto noon = engine::DateTime::FromParts(year, month, day, 12, 0, 0, 0, engine::DateTimeKind::Local);
+    return std::chrono::system_clock::time_point{
+        std::chrono::milliseconds{noon ? noon->ToUniversalTime().ToUnixMilliseconds() : 0}};
 }
 
 struct FixturePicture {
@@ -76,10 +72,10 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
     auto assets = [&](const std::string& id) {
         std::string package = FixturePackage(id);
         std::string thumbnail = "thumbnail of " + id;
-        WriteTextFile(folder / "cdn" / "pictures" / id / (id + ".npic"), package);
-        WriteTextFile(folder / "cdn" / "pictures" / id / (id + ".png"), thumbnail);
-        return Json{{"picNpic", {{"url", "pictures/" + id + "/" + id + ".npic"}, {"md5", Md5Hex(package)}}},
-                    {"picThumbnail", {{"url", "pictures/" + id + "/" + id + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
+        WriteTextFile(folder / "pictures" / (id + ".npic"), package);
+        WriteTextFile(folder / "thumbnails" / (id + ".png"), thumbnail);
+        return Json{{"picNpic", {{"url", "pictures/" + id + ".npic"}, {"md5", Md5Hex(package)}}},
+                    {"picThumbnail", {{"url", "thumbnails/" + id + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
     };
     Json index{{"categories",
                 Json::array(
@@ -106,7 +102,7 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
                   Json{{"version", "e1"}, {"language", {{"ok", "OK"}, {"empty", ""}}}}.dump());
     WriteTextFile(folder / "api" / "languages" / "German.json",
                   Json{{"version", "g1"}, {"language", {{"ok", "OK"}}}}.dump());
-    WriteTextFile(folder / "cdn" / "topic" / "privacy.html", "<p>privacy</p>");
+    WriteTextFile(folder / "topic" / "privacy.html", "<p>privacy</p>");
 }
 
 enum class Fault { Stall, Cut, Corrupt, NotFound, ServerError };

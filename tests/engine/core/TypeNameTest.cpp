@@ -15,6 +15,9 @@ struct PlayerSaveData : BaseSaveData {
 };
 template <class T>
 struct Box {};
+namespace {
+struct Hidden {};
+} // namespace
 
 ENGINE_REGISTER_CLASS(BaseSaveData, PlayerSaveData);
 
@@ -31,6 +34,7 @@ TEST(TypeNameTest, NamesTheDynamicClassWithoutQualifiers) {
     EXPECT_EQ(base.ClassName(), "PlayerSaveData");
     EXPECT_EQ(TypeNameOf<PlayerSaveData::Nested>(), "Nested");
     EXPECT_EQ(TypeNameOf<Box<PlayerSaveData>>(), "Box<PlayerSaveData>");
+    EXPECT_EQ(TypeNameOf<Hidden>(), "Hidden");
 }
 
 TEST(TypeNameTest, RegisteredClassesAreMadeByName) {

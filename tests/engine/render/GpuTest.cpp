@@ -32,6 +32,10 @@ std::string GpuTest::ShaderFolder() {
     return std::string(source ? source : ".") + "/assets/shaders";
 }
 
+void GpuTest::ReleaseShared() {
+    s_Gpu.reset();
+}
+
 void GpuTest::SetUp() {
     if (!s_Gpu) {
         s_Gpu = std::make_unique<Gpu>();

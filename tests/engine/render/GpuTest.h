@@ -9,6 +9,12 @@ namespace engine::test {
 
 /// A test on the real renderer: one GL context and Renderer per test program, made on first use and kept to the end.
 class GpuTest : public ::testing::Test {
+public:
+    /// The folder of the engine's shader sources.
+    static std::string ShaderFolder();
+    /// Ends the shared context, for a test that makes its own (the host's); the next GpuTest makes a new one.
+    static void ReleaseShared();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -17,8 +23,6 @@ protected:
     std::unique_ptr<RenderTarget> MakeTarget(int width, int height);
     /// The RGBA8 pixel at (x, y) of a read-back, row 0 at the bottom.
     static glm::u8vec4 PixelAt(const Bytes& pixels, int width, int x, int y);
-    /// The folder of the engine's shader sources.
-    static std::string ShaderFolder();
 };
 
 } // namespace engine::test

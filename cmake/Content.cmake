@@ -1,0 +1,48 @@
+# Packs every picture source under content/art (one .yaml record each; drawings are the .svg files they name) into
+# build/<preset>/share/prismvale: content/cdn/pictures/<id>/ (package and thumbnails, as content/README.md lays the
+# served folder out), content/records/<id>.json (what the picture is, for the catalogue), and builtin/ (the pictures
+# that ship inside the game: ImageDatas/<id>.npic, ImagePic/<id>.bytes and the list buildin_pic.json).
+# Each picture is one build step, so Ninja packs them in parallel and again only when its sources or the packer
+# change.
+
+if(NOT TARGET prismvale-pack)
+  return()
+endif()
+
+set(PV_SHARE_DIR ${CMAKE_BINARY_DIR}/share/prismvale)
+set(PV_CONTENT_DIR ${PV_SHARE_DIR}/content)
+set(PV_RECORD_DIR ${PV_CONTENT_DIR}/records)
+set(PV_BUILTIN_DIR ${PV_SHARE_DIR}/builtin)
+set(PV_DEPFILE_DIR ${CMAKE_BINARY_DIR}/content-deps)
+
+file(GLOB_RECURSE PV_PICTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/art/*.yaml)
+list(SORT PV_PICTURE_SOURCES)
+set(PV_PACKAGES)
+set(PV_RECORDS)
+foreach(source IN LISTS PV_PICTURE_SOURCES)
+  get_filename_component(id ${source} NAME_WE)
+  set(folder ${PV_CONTENT_DIR}/cdn/pictures/${id})
+  set(package ${folder}/${id}.npic)
+  set(record ${PV_RECORD_DIR}/${id}.json)
+  add_custom_command(
+    OUTPUT ${package} ${record}
+    COMMAND prismvale-pack picture ${source} ${package} --thumbnails ${folder} --record ${record}
+            --builtin ${PV_BUILTIN_DIR} --depfile ${PV_DEPFILE_DIR}/${id}.d --quiet
+    DEPENDS ${source} prismvale-pack
+    DEPFILE ${PV_DEPFILE_DIR}/${id}.d
+    COMMENT "Packing picture ${id}"
+    VERBATIM)
+  list(APPEND PV_PACKAGES ${package})
+  list(APPEND PV_RECORDS ${record})
+endforeach()
+
+set(PV_BUILTIN_LIST ${PV_BUILTIN_DIR}/buildin_pic.json)
+add_custom_command(
+  OUTPUT ${PV_BUILTIN_LIST}
+  COMMAND prismvale-pack builtin-list ${PV_BUILTIN_LIST} ${PV_RECORDS}
+  DEPENDS ${PV_RECORDS} prismvale-pack
+  COMMENT "Listing the built-in pictures"
+  VERBATIM)
+
+file(MAKE_DIRECTORY ${PV_DEPFILE_DIR})
+add_custom_target(content-pictures ALL DEPENDS ${PV_PACKAGES} ${PV_BUILTIN_LIST})

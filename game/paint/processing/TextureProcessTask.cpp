@@ -1,0 +1,415 @@
+#include "game/paint/processing/TextureProcessTask.h"
+
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "game/paint/package/ImageDataParser.h"
+#include "game/paint/processing/PaintColorUtil.h"
+#include "game/paint/processing/TextureRoomFinder.h"
+
+namespace pv {
+namespace {
+
+/// Room ids are stored per pixel in 16 bits, 0xFFFF meaning none.
+constexpr int kMaxRoomID = 65534;
+/// Tolerance steps when grouping by colour has to reach a group-count limit.
+constexpr int kToleranceStep = 10;
+constexpr int kLastToleranceBeforeStep = 250;
+
+Color32 Opaque(int r, int g, int b) {
+    return {static_cast<std::uint8_t>(r & 0xFF), static_cast<std::uint8_t>(g & 0xFF),
+            static_cast<std::uint8_t>(b & 0xFF), 255};
+}
+
+} // namespace
+
+TextureProcessTask::TextureProcessTask(std::shared_ptr<const ImageData> imageData, std::string picNameID,
+                                       RoomGroupSortType roomGroupSortType, bool allowPremultiplyLineTex,
+                                       bool extrudeRoomOutline)
+    : m_AllowPremultiplyLineTex(allowPremultiplyLineTex), _SrcImageData(std::move(imageData)),
+      _PicNameID(std::move(picNameID)), _RoomGroupSortType(roomGroupSortType),
+      m_ExtrudeRoomOutline(extrudeRoomOutline) {
+    if (!_SrcImageData) return;
+    const auto& meta = _SrcImageData->metaData;
+    _ColorDiff = meta.colorDiff;
+    _LineFactorDiff = meta.lineFactorDiff;
+    m_UseOriginalLineTexColors = meta.useOriginLineColor != 0;
+    m_UseCustomLineColor = meta.useCustomLineColor != 0;
+    m_UseOriginalPicColors = meta.useOriginPicColor != 0;
+    m_CustomLineColor = {static_cast<float>(meta.customLineColor_R & 0xFF) / 255.0f,
+                         static_cast<float>(meta.customLineColor_G & 0xFF) / 255.0f,
+                         static_cast<float>(meta.customLineColor_B & 0xFF) / 255.0f, 1.0f};
+    m_UseLineCutout = meta.useLineCutout != 0;
+    m_LineCutoutThreshold = static_cast<float>(meta.lineCutoutThreshold);
+    m_ScaleNumWhenOver100 = static_cast<float>(meta.scaleNumWhenOver100);
+    m_HasDividedArea = meta.hasDividedArea != 0;
+}
+
+void TextureProcessTask::Fail(std::string reason) {
+    engine::Log::Error("TextureProcessTask: {} cannot be processed: {}", _PicNameID, reason);
+    m_Failed = true;
+}
+
+bool TextureProcessTask::TryMakeGridDataCurrent() {
+    if (!_gridCoreData) _gridCoreData = std::make_shared<GridCoreData>();
+    const auto current = GridCoreData::Current();
+    if (current && current != _gridCoreData) return false;
+    GridCoreData::SetCurrent(_gridCoreData);
+    return true;
+}
+
+bool TextureProcessTask::Decode() {
+    if (Stopped() || m_Failed) return false;
+    if (!_SrcImageData) {
+        Fail("no package");
+        return false;
+    }
+    if (!_gridCoreData) _gridCoreData = std::make_shared<GridCoreData>();
+    auto line = engine::DecodeImage(_SrcImageData->imageBytes, _PicNameID + "_lineTex");
+    if (!line || line->Empty()) {
+        Fail("the line image does not decode");
+        return false;
+    }
+    _Width = line->width;
+    _Height = line->height;
+    _gridCoreData->width = _Width;
+    _gridCoreData->height = _Height;
+    _gridCoreData->length = _Width * _Height;
+    const auto pixelCount = static_cast<std::size_t>(_gridCoreData->length);
+    if (m_UseOriginalLineTexColors) {
+        _LineColors.resize(pixelCount);
+        std::memcpy(_LineColors.data(), line->pixels.data(), pixelCount * 4);
+        _SrcLineTex = std::move(line);
+    } else {
+        _Line8BitRawDatas.resize(pixelCount);
+        for (std::size_t i = 0; i < pixelCount; ++i)
+            _Line8BitRawDatas[i] = line->pixels[i * 4 + 3];
+    }
+    if (m_UseOriginalPicColors && _SrcImageData->imageOriginalColorBytes) {
+        _OriginalColorTex = engine::DecodeImage(*_SrcImageData->imageOriginalColorBytes, _PicNameID + "_originCol");
+        _OriginalColorTex_loadImageReturnValue = _OriginalColorTex.has_value();
+    }
+    return !Stopped();
+}
+
+bool TextureProcessTask::ValidateRoomRecords() {
+    const auto& records = _SrcImageData->metaData.roomDatas;
+    if (!records || records->empty()) {
+        Fail("it has no room records");
+        return false;
+    }
+    std::unordered_set<int> ids;
+    ids.reserve(records->size());
+    for (const auto& record : *records) {
+        if (record.id < 0 || record.id > kMaxRoomID) {
+            Fail(fmt::format("room id {} lies outside 0..{}", record.id, kMaxRoomID));
+            return false;
+        }
+        if (!ids.insert(record.id).second) {
+            Fail(fmt::format("room id {} is used twice", record.id));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TextureProcessTask::Run() {
+    m_Ran = true;
+    if (Stopped() || m_Failed) return;
+    if (!_SrcImageData || _Width <= 0) {
+        Fail("the images were not decoded");
+        return;
+    }
+    if (!ValidateRoomRecords()) return;
+    const int length = _gridCoreData->length;
+    _gridFlag = std::make_unique<GridFlag>(length);
+    _gridCoreData->lineFactors.assign(static_cast<std::size_t>(length), 0);
+    _gridCoreData->roomIDs.assign(static_cast<std::size_t>(length), GridCoreData::kNoRoom);
+    if (Stopped()) return;
+    _lineLayer = std::make_shared<LineLayer>(_LineFactorDiff);
+
+    auto& factors = _gridCoreData->lineFactors;
+    if (m_UseOriginalLineTexColors)
+        for (int i = 0; i < length; ++i)
+            factors[i] = _LineColors[i].a;
+    else
+        factors = _Line8BitRawDatas;
+    // Before the finder threads start, so plain writes are safe.
+    auto& flags = _gridFlag->flags;
+    for (int i = 0; i < length; ++i)
+        if (_lineLayer->IsLine(factors[i])) flags[i] |= GridFlag::kLineFlag;
+    if (Stopped()) return;
+
+    engine::Log::Info("rooms from find room");
+    std::shared_ptr<const RoomAreaData> roomArea;
+    if (_SrcImageData->roomAreaDataBytes)
+        if (auto parsed = ImageDataParser::RoomAreaDataFromBytes(*_SrcImageData->roomAreaDataBytes))
+            roomArea = std::make_shared<const RoomAreaData>(std::move(*parsed));
+
+    TextureRoomFinder& finder = m_RoomFinder ? *m_RoomFinder : TextureRoomFinder::Instance();
+    finder.WaitForAllFinish();
+    finder.ClearAll();
+    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline);
+    finder.WaitForAllFinish();
+    finder.GetResult(_rooms);
+    finder.ClearAll();
+    _gridFlag.reset();
+    if (Stopped()) return;
+
+    auto& roomIDs = _gridCoreData->roomIDs;
+    for (const auto& room : _rooms) {
+        const auto id = static_cast<std::uint16_t>(room->roomID);
+        const auto& starts = *room->_gridIndexList;
+        const auto& sizes = *room->_gridSizeList;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            std::fill_n(roomIDs.begin() + starts[i], sizes[i], id);
+    }
+    if (Stopped()) return;
+    ApplyRoomRecords();
+    AttachSubColorRooms();
+    if (Stopped()) return;
+    const auto& groups = _SrcImageData->metaData.roomGroupsData;
+    if (groups && !groups->empty())
+        BuildGroupsFromPackage();
+    else
+        PartitionRoom();
+    if (!Stopped() && m_UseOriginalLineTexColors) PremultiplyLineTexture();
+}
+
+void TextureProcessTask::ApplyRoomRecords() {
+    std::unordered_map<int, const RoomData*> records;
+    for (const auto& record : *_SrcImageData->metaData.roomDatas)
+        records.try_emplace(record.id, &record);
+    for (const auto& room : _rooms) {
+        const RoomData& record = *records.at(room->roomID);
+        room->isValid = record.valid != 0;
+        room->isNotPaintColor = record.notPaintCol != 0;
+        room->color = Opaque(record.R, record.G, record.B);
+        room->centerGrid = record.px + record.py * _Width;
+        room->centerGridRadius = record.pr;
+        // A room that names itself as its parent has none.
+        room->parentRoomID = record.parent == record.id ? -1 : record.parent;
+    }
+}
+
+void TextureProcessTask::AttachSubColorRooms() {
+    // Walked from the last room to the first, a sub-colour room whose parent is itself a sub-colour room finds that
+    // parent only while it is still listed, that is when the parent's id is lower.
+    std::unordered_map<int, std::size_t> listed;
+    listed.reserve(_rooms.size());
+    for (std::size_t i = 0; i < _rooms.size(); ++i)
+        listed.try_emplace(_rooms[i]->roomID, i);
+    std::vector<bool> removed(_rooms.size(), false);
+    for (std::size_t i = _rooms.size(); i-- > 0;) {
+        const auto& room = _rooms[i];
+        if (room->parentRoomID < 0) continue;
+        const auto parent = listed.find(room->parentRoomID);
+        if (parent != listed.end() && !removed[parent->second]) {
+            const int parentID = room->parentRoomID;
+            _rooms[parent->second]->AddSubColorRoom(room);
+            engine::Log::Info("subRoom({}) add to parent room({})", room->roomID, parentID);
+        } else {
+            engine::Log::Error("subRoom({}) can't find parent room({})", room->roomID, room->parentRoomID);
+        }
+        removed[i] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _rooms.size(); ++i)
+        if (!removed[i]) _rooms[kept++] = std::move(_rooms[i]);
+    _rooms.resize(kept);
+}
+
+void TextureProcessTask::BuildGroupsFromPackage() {
+    std::unordered_map<int, std::size_t> candidates;
+    std::vector<bool> taken(_rooms.size(), true);
+    for (std::size_t i = 0; i < _rooms.size(); ++i) {
+        if (!_rooms[i]->CanPaint()) continue;
+        candidates.try_emplace(_rooms[i]->roomID, i);
+        taken[i] = false;
+    }
+    _roomGroups.clear();
+    for (const auto& record : *_SrcImageData->metaData.roomGroupsData) {
+        auto group = std::make_shared<RoomGroup>();
+        group->color = Opaque(record.R, record.G, record.B);
+        if (record.SR != 0 || record.SG != 0 || record.SB != 0)
+            group->subColor = Opaque(record.SR, record.SG, record.SB);
+        for (const int id : record.roomIds) {
+            const auto found = candidates.find(id);
+            if (found == candidates.end() || taken[found->second]) continue;
+            taken[found->second] = true;
+            group->Add(_rooms[found->second]);
+        }
+        if (!group->rooms.empty()) _roomGroups.push_back(std::move(group));
+    }
+    std::shared_ptr<RoomGroup> leftover;
+    for (std::size_t i = 0; i < _rooms.size(); ++i) {
+        if (taken[i]) continue;
+        if (!leftover) {
+            leftover = std::make_shared<RoomGroup>();
+            leftover->color = _rooms[i]->color;
+        }
+        leftover->Add(_rooms[i]);
+    }
+    if (leftover) _roomGroups.push_back(std::move(leftover));
+    SortAndNumberGroups(false);
+}
+
+void TextureProcessTask::PartitionRoom() {
+    int tolerance = _ColorDiff;
+    _roomGroups = MergeRoom(tolerance);
+    if (_RoomGroupCountLimit > 0) {
+        while (static_cast<int>(_roomGroups.size()) > _RoomGroupCountLimit && tolerance <= kLastToleranceBeforeStep) {
+            tolerance += kToleranceStep;
+            _roomGroups = MergeRoom(tolerance);
+        }
+    }
+    SortAndNumberGroups(true);
+}
+
+std::vector<std::shared_ptr<RoomGroup>> TextureProcessTask::MergeRoom(int tolerance) const {
+    // Every pass takes the highest remaining room and gathers all paintable rooms within the tolerance of its colour,
+    // walking down the ids. Colours are bucketed in cubes as wide as the tolerance allows, so a room is only compared
+    // with rooms of the neighbouring cubes: a cube's rooms all match each other, and each cube starts one group at
+    // most.
+    std::vector<std::shared_ptr<RoomGroup>> groups;
+    const int t = std::max(tolerance, 0);
+    const int cell = t + 1;
+    const auto key = [](int cx, int cy, int cz) { return (cx * 512 + cy) * 512 + cz; };
+    std::unordered_map<int, std::vector<std::size_t>> cubes;
+    std::vector<bool> remaining(_rooms.size(), false);
+    for (std::size_t i = 0; i < _rooms.size(); ++i) {
+        if (!_rooms[i]->CanPaint()) continue;
+        remaining[i] = true;
+        const Color32 c = _rooms[i]->color;
+        cubes[key(c.r / cell, c.g / cell, c.b / cell)].push_back(i);
+    }
+    std::vector<std::size_t> members;
+    for (std::size_t i = _rooms.size(); i-- > 0;) {
+        if (!remaining[i]) continue;
+        remaining[i] = false;
+        const Color32 first = _rooms[i]->color;
+        auto group = std::make_shared<RoomGroup>();
+        group->color = first;
+        group->Add(_rooms[i]);
+        members.clear();
+        const int cx = first.r / cell, cy = first.g / cell, cz = first.b / cell;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto found = cubes.find(key(cx + dx, cy + dy, cz + dz));
+                    if (found == cubes.end()) continue;
+                    auto& list = found->second;
+                    std::erase_if(list, [&](std::size_t j) { return !remaining[j]; });
+                    for (const std::size_t j : list)
+                        if (PaintColorUtil::IsSameRGB(first, _rooms[j]->color, t)) members.push_back(j);
+                }
+        std::ranges::sort(members, std::greater<>());
+        for (const std::size_t j : members) {
+            remaining[j] = false;
+            group->Add(_rooms[j]);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void TextureProcessTask::SortAndNumberGroups(bool sort) {
+    if (sort) {
+        const auto key = [this](const RoomGroup& group) -> long long {
+            switch (_RoomGroupSortType) {
+            case RoomGroupSortType::AreaDesc:
+                return -group.CalcTotalGridCount();
+            case RoomGroupSortType::RoomAsc:
+                return static_cast<long long>(group.rooms.size());
+            case RoomGroupSortType::AvgPixelDesc:
+                return -group.CalcAverageGridCount();
+            case RoomGroupSortType::RoomDesc:
+            default:
+                return -static_cast<long long>(group.rooms.size());
+            }
+        };
+        std::vector<std::pair<long long, std::size_t>> order;
+        order.reserve(_roomGroups.size());
+        for (std::size_t i = 0; i < _roomGroups.size(); ++i)
+            order.emplace_back(key(*_roomGroups[i]), i);
+        std::ranges::sort(order);
+        std::vector<std::shared_ptr<RoomGroup>> sorted;
+        sorted.reserve(order.size());
+        for (const auto& [unused, index] : order)
+            sorted.push_back(std::move(_roomGroups[index]));
+        _roomGroups = std::move(sorted);
+    }
+    for (std::size_t i = 0; i < _roomGroups.size(); ++i) {
+        _roomGroups[i]->groupID = static_cast<int>(i) + 1;
+        _roomGroups[i]->UpdateRoomsData();
+    }
+}
+
+void TextureProcessTask::PremultiplyLineTexture() {
+    if (!m_AllowPremultiplyLineTex || !_SrcLineTex) return;
+    // The pixels stay RGBA; floor(c * a) on 0..255 channels, computed exactly.
+    auto& pixels = _SrcLineTex->pixels;
+    for (std::size_t i = 0; i < _LineColors.size(); ++i) {
+        const Color32 c = _LineColors[i];
+        pixels[i * 4 + 0] = static_cast<std::uint8_t>(c.r * c.a / 255);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>(c.g * c.a / 255);
+        pixels[i * 4 + 2] = static_cast<std::uint8_t>(c.b * c.a / 255);
+        pixels[i * 4 + 3] = c.a;
+    }
+    m_IsLineTexPremultiplied = true;
+}
+
+std::shared_ptr<PaintTextureData> TextureProcessTask::GetResult() {
+    if (Stopped() || m_Failed || !m_Ran || !_lineLayer) return nullptr;
+    auto data = std::make_shared<PaintTextureData>();
+    data->picNameID = _PicNameID;
+    data->width = _Width;
+    data->height = _Height;
+    data->isWallpaper = 2 * _Width == _Height;
+    data->gridData = _gridCoreData;
+    data->lineLayer = _lineLayer;
+    data->roomGroups = _roomGroups;
+    data->rooms = _rooms;
+    data->useOriginalLineTexColors = m_UseOriginalLineTexColors;
+    if (m_UseOriginalLineTexColors) data->lineTextureColors = _LineColors;
+    // Original colours without a usable colour image would paint nothing: the rooms' own colours serve instead.
+    data->useOriginalPicColors = m_UseOriginalPicColors && _OriginalColorTex.has_value();
+    if (m_UseOriginalPicColors) data->originalColorTex_loadImageReturnValue = _OriginalColorTex_loadImageReturnValue;
+    data->useCustomLineColor = m_UseCustomLineColor;
+    data->customLineColor = m_CustomLineColor;
+    data->isLineTexPremultiplied = m_IsLineTexPremultiplied;
+    data->colorDiff = _ColorDiff;
+    data->lineFactorDiff = _LineFactorDiff;
+    data->useLineCutout = m_UseLineCutout;
+    data->lineCutoutThreshold = m_LineCutoutThreshold;
+    data->scaleNumWhenOver100 = m_ScaleNumWhenOver100;
+    data->hasDividedArea = m_HasDividedArea;
+    data->isExtrudeRoomOutline = m_ExtrudeRoomOutline;
+    data->ProcessData();
+    return data;
+}
+
+void TextureProcessTask::ForceStop() {
+    m_IsForceStop = true;
+    if (m_RoomFinder)
+        m_RoomFinder->ForceStopAll();
+    else if (auto* finder = TextureRoomFinder::InstanceNotAutoCreate())
+        finder->ForceStopAll();
+}
+
+void TextureProcessTask::Dispose() {
+    std::vector<std::uint8_t>().swap(_Line8BitRawDatas);
+    std::vector<Color32>().swap(_LineColors);
+    _gridCoreData.reset();
+    _gridFlag.reset();
+    _lineLayer.reset();
+    _roomGroups.clear();
+    _rooms.clear();
+    _SrcImageData.reset();
+    _SrcLineTex.reset();
+    _OriginalColorTex.reset();
+}
+
+} // namespace pv

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/media/Image.h"
+#include "game/paint/model/PaintTextureData.h"
+#include "game/paint/package/ImageData.h"
+
+namespace pv {
+
+class TextureRoomFinder;
+
+/// The order of colour groups built by colour.
+enum class RoomGroupSortType { AreaDesc = 0, RoomAsc = 1, RoomDesc = 2, AvgPixelDesc = 3 };
+
+/// Turns a parsed picture package into the processed picture: decodes the images, derives line strengths and flags,
+/// has the room finder build the rooms, writes each pixel's room id, applies the room records, hangs sub-colour rooms
+/// under their parents and builds the numbered colour groups.
+///
+/// `Decode` runs on the main thread, `Run` on the paint worker thread, `GetResult` back on the main thread; `ForceStop`
+/// from any thread. A package whose line image does not decode, that has no room records, or whose ids repeat or lie
+/// outside 0..65534 fails: `IsFailed` is set and there is no result.
+class TextureProcessTask {
+public:
+    TextureProcessTask(std::shared_ptr<const ImageData> imageData, std::string picNameID,
+                       RoomGroupSortType roomGroupSortType, bool allowPremultiplyLineTex, bool extrudeRoomOutline);
+
+    /// The largest wanted number of groups when grouping by colour; 0 or less for no limit.
+    void SetRoomGroupCountLimit(int limit) { _RoomGroupCountLimit = limit; }
+    /// The finder to use instead of the paint engine's own.
+    void SetRoomFinder(TextureRoomFinder* finder) { m_RoomFinder = finder; }
+
+    /// Makes the task's grid data current. False, doing nothing, while another picture's grid data is current: the
+    /// caller tries again on a later frame.
+    bool TryMakeGridDataCurrent();
+    /// Decodes the images (main thread). False when the task fails or was stopped.
+    bool Decode();
+    /// All per-pixel and room work (paint worker thread).
+    void Run();
+    /// The processed picture; none when the task failed, was stopped or has not run.
+    std::shared_ptr<PaintTextureData> GetResult();
+
+    void ForceStop();
+    bool IsStopped() const { return m_IsForceStop.load(); }
+    bool IsFailed() const { return m_Failed; }
+    /// Drops everything the task holds.
+    void Dispose();
+
+    /// For the textures: the decoded line image with original line colours (premultiplied when
+    /// `IsLineTexPremultiplied`), else none.
+    const std::optional<engine::Image>& LineImage() const { return _SrcLineTex; }
+    /// The line strengths of the 8-bit line texture, without original line colours.
+    const std::vector<std::uint8_t>& Line8BitRawDatas() const { return _Line8BitRawDatas; }
+    const std::optional<engine::Image>& OriginalColorImage() const { return _OriginalColorTex; }
+    bool IsLineTexPremultiplied() const { return m_IsLineTexPremultiplied; }
+
+private:
+    void Fail(std::string reason);
+    bool Stopped() const { return m_IsForceStop.load(std::memory_order_relaxed); }
+    bool ValidateRoomRecords();
+    void ApplyRoomRecords();
+    void AttachSubColorRooms();
+    void BuildGroupsFromPackage();
+    void PartitionRoom();
+    std::vector<std::shared_ptr<RoomGroup>> MergeRoom(int tolerance) const;
+    void SortAndNumberGroups(bool sort);
+    void PremultiplyLineTexture();
+
+    std::shared_ptr<GridCoreData> _gridCoreData;
+    std::unique_ptr<GridFlag> _gridFlag;
+    std::shared_ptr<LineLayer> _lineLayer;
+    std::vector<std::shared_ptr<RoomGroup>> _roomGroups;
+    std::vector<std::shared_ptr<Room>> _rooms;
+    std::optional<engine::Image> _SrcLineTex;
+    std::optional<engine::Image> _OriginalColorTex;
+    std::optional<bool> _OriginalColorTex_loadImageReturnValue;
+    int _ColorDiff = 0;
+    int _LineFactorDiff = 0;
+    int _RoomGroupCountLimit = -1;
+    bool m_UseOriginalLineTexColors = false;
+    bool m_UseCustomLineColor = false;
+    bool m_UseOriginalPicColors = false;
+    glm::vec4 m_CustomLineColor{0, 0, 0, 1};
+    bool m_AllowPremultiplyLineTex = false;
+    bool m_IsLineTexPremultiplied = false;
+    bool m_UseLineCutout = true;
+    float m_LineCutoutThreshold = 0.5f;
+    float m_ScaleNumWhenOver100 = 0.75f;
+    bool m_HasDividedArea = false;
+    std::vector<Color32> _LineColors;
+    std::vector<std::uint8_t> _Line8BitRawDatas;
+    int _Width = 0;
+    int _Height = 0;
+    std::shared_ptr<const ImageData> _SrcImageData;
+    std::string _PicNameID;
+    RoomGroupSortType _RoomGroupSortType = RoomGroupSortType::RoomDesc;
+    bool m_ExtrudeRoomOutline = false;
+    bool m_Ran = false;
+    bool m_Failed = false;
+    std::atomic<bool> m_IsForceStop = false;
+    TextureRoomFinder* m_RoomFinder = nullptr;
+};
+
+} // namespace pv

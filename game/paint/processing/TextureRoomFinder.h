@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "game/paint/model/GridCoreData.h"
+#include "game/paint/model/Room.h"
+#include "game/paint/package/ImageData.h"
+
+namespace pv {
+
+/// Builds the rooms of a picture from its room records on two worker threads ("RF Thread"), each room either by a
+/// scanline fill from its seed pixel over the line flags or from its stored runs. Driven from one thread at a time
+/// (the paint worker) in the order WaitForAllFinish, ClearAll, StartRun, WaitForAllFinish, GetResult, ClearAll.
+///
+/// A fill takes a pixel only when it is neither a line nor taken, and claims whole stretches of a row at once under
+/// that row's lock, so no pixel goes to two rooms even when two seeds share a region; the stored runs of a sub-colour
+/// room take their pixels whatever is taken. A record whose seed or runs lie outside the picture gives no room and an
+/// error line. The threads sleep on a condition variable while idle and are joined by `OnGameQuit` or destruction.
+class TextureRoomFinder {
+public:
+    static constexpr int kThreadCount = 2;
+    static constexpr bool kCompressRoomGridList = true;
+
+    TextureRoomFinder() : TextureRoomFinder(kThreadCount) {}
+    explicit TextureRoomFinder(int threadCount);
+    ~TextureRoomFinder();
+    TextureRoomFinder(const TextureRoomFinder&) = delete;
+    TextureRoomFinder& operator=(const TextureRoomFinder&) = delete;
+
+    /// The finder of the paint engine, made with its threads on first use.
+    static TextureRoomFinder& Instance();
+    /// The instance if it was made, else none; never makes one.
+    static TextureRoomFinder* InstanceNotAutoCreate();
+    /// Stops and joins the instance's threads and destroys it (shutdown).
+    static void DestroyInstance();
+
+    /// Queues the records in order and starts every thread on them. `gridFlag` must have its line bits set and must
+    /// outlive the run; the threads must be idle.
+    void StartRun(const std::vector<RoomData>& roomDatas, std::shared_ptr<const RoomAreaData> roomAreaData,
+                  GridFlag& gridFlag, int width, int height, bool extrudeRoomOutline);
+    /// Blocks until every thread has finished its run.
+    void WaitForAllFinish();
+    bool IsAllFinish();
+    /// Appends the rooms of every thread to `rooms` and sorts them by id.
+    void GetResult(std::vector<std::shared_ptr<Room>>& rooms);
+    /// Forgets the queue, the runs, the results, and frees the threads' buffers. The threads must be idle.
+    void ClearAll();
+    /// Any thread: ends the running fills at their next step; the rooms built so far stay in the results.
+    void ForceStopAll();
+    int GetThreadCount() const { return static_cast<int>(m_FinderThreadList.size()); }
+    /// Stops the run and joins the threads; the finder does nothing afterwards.
+    void OnGameQuit();
+
+private:
+    class FinderThread;
+    struct Span {
+        int y, x0, x1;
+    };
+
+    void Process(FinderThread& thread);
+    const RoomAreaRawData* GetRoomAreaRawData(int roomID) const;
+    std::shared_ptr<Room> BuildRoom(FinderThread& thread, const RoomData& record);
+    void FindRoom(FinderThread& thread, Room& room, int seed);
+    void FindRoomFromData(FinderThread& thread, Room& room, int seed, const RoomAreaRawData& runs, bool ignoreUsedFlag);
+    bool ClaimSpan(int x, int y, int& x0, int& x1);
+    void AddSpan(FinderThread& thread, int y, int x0, int x1, int seed);
+    void FinishRoom(FinderThread& thread, Room& room);
+    std::mutex& RowLock(int y) { return m_RowLocks[static_cast<std::size_t>(y) % m_RowLocks.size()]; }
+
+    std::vector<std::unique_ptr<FinderThread>> m_FinderThreadList;
+    std::vector<RoomData> m_RoomDataQueue;
+    std::size_t m_NextRoomData = 0;
+    std::mutex m_Lock_RoomDataQueue;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Done;
+    std::uint64_t m_RunNumber = 0;
+    bool m_Quit = false;
+    std::atomic<bool> m_ForceStop = false;
+
+    std::shared_ptr<const RoomAreaData> m_RoomAreaData;
+    std::unordered_map<int, const RoomAreaRawData*> m_RoomAreaById;
+    GridFlag* m_GridFlag = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    bool m_ExtrudeRoomOutline = false;
+    std::array<std::mutex, 64> m_RowLocks;
+};
+
+} // namespace pv

@@ -1,0 +1,184 @@
+// Every picture the build packed, checked the way the game will read it: the game's own parser and room finder
+// build the rooms, and an independent labelling of the line image says what they must cover.
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/media/Image.h"
+#include "game/paint/package/ImageDataParser.h"
+#include "game/paint/processing/TextureProcessTask.h"
+#include "game/paint/processing/TextureRoomFinder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tap is a finger's width; at the deepest zoom that is about nine pixels of a 2048-pixel picture.
+constexpr int kTapRadius = 4;
+
+fs::path ContentFolder() {
+    // The tests run from build/<preset>/bin; the build packs the content into build/<preset>/share/prismvale.
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
+}
+
+// 4-connected areas of non-line pixels, labelled with a plain stack fill (independent of the packer's labeller).
+std::vector<int> LabelRegions(const std::vector<bool>& line, int width, int height) {
+    std::vector<int> label(line.size(), -1);
+    std::vector<int> stack;
+    int next = 0;
+    for (int start = 0; start < int(line.size()); ++start) {
+        if (line[start] || label[start] >= 0) continue;
+        label[start] = next;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % width, y = p / width;
+            const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : neighbours) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
+                const int q = n[0] + n[1] * width;
+                if (line[q] || label[q] >= 0) continue;
+                label[q] = next;
+                stack.push_back(q);
+            }
+        }
+        ++next;
+    }
+    return label;
+}
+
+std::vector<std::string> PackedIds() {
+    std::vector<std::string> ids;
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(ContentFolder() / "content" / "cdn" / "pictures", code)) {
+        ids.push_back(entry.path().filename().string());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+class PackedPicturesThreaded : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { engine::Log::SetFilter(engine::LogLevel::Warning); }
+    void TearDown() override {
+        pv::GridCoreData::ClearCurrent();
+        engine::Log::SetFilter(engine::LogLevel::Info);
+    }
+
+    std::shared_ptr<pv::PaintTextureData> Process(std::shared_ptr<const pv::ImageData> data) {
+        pv::GridCoreData::ClearCurrent();
+        pv::TextureProcessTask task(std::move(data), "picture", pv::RoomGroupSortType::RoomDesc, true, true);
+        task.SetRoomFinder(&finder);
+        EXPECT_TRUE(task.TryMakeGridDataCurrent());
+        if (task.Decode()) task.Run();
+        auto result = task.GetResult();
+        task.Dispose();
+        return result;
+    }
+
+    pv::TextureRoomFinder finder;
+};
+
+TEST(PackedPictures, EveryPictureSourceIsPacked) {
+    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "content" / "art")) {
+        if (entry.path().extension() == ".yaml") sources.push_back(entry.path().stem().string());
+    }
+    std::sort(sources.begin(), sources.end());
+    EXPECT_FALSE(sources.empty());
+    EXPECT_EQ(PackedIds(), sources) << ContentFolder() << ": the build packs every source under content/art";
+}
+
+TEST_P(PackedPicturesThreaded, EveryRegionIsOneTappableRoomWithAGroupAndSubColourRoomsStayInside) {
+    const std::string id = GetParam();
+    {
+        const auto bytes = engine::ReadFile(ContentFolder() / "content" / "cdn" / "pictures" / id / (id + ".npic"));
+        ASSERT_TRUE(bytes);
+        const auto data = pv::ImageDataParser::ToImageData(*bytes);
+        ASSERT_TRUE(data && data->metaData.roomDatas && data->metaData.roomGroupsData);
+        const auto result = Process(data);
+        ASSERT_TRUE(result);
+        const int width = result->width, height = result->height;
+        const auto lineImage = engine::DecodeImage(data->imageBytes, id);
+        ASSERT_TRUE(lineImage);
+        std::vector<bool> line(std::size_t(width) * height);
+        for (int i = 0; i < width * height; ++i) {
+            line[i] = lineImage->pixels[std::size_t(i) * 4 + 3] >= 255 - data->metaData.lineFactorDiff;
+        }
+        const std::vector<int> region = LabelRegions(line, width, height);
+        const auto& roomIDs = result->gridData->roomIDs;
+
+        std::map<int, int> parentOf; // room id -> the top-level room it belongs to
+        std::set<int> topLevel;
+        for (const auto& record : *data->metaData.roomDatas) {
+            parentOf[record.id] = record.parent < 0 ? record.id : record.parent;
+            if (record.parent < 0) topLevel.insert(record.id);
+        }
+        ASSERT_EQ(result->rooms.size(), topLevel.size()) << "every top-level record gives a room";
+
+        // Each region is owned by exactly one top-level room (with its sub-colour rooms); no pixel is left over.
+        std::map<int, int> ownerOfRegion;
+        int unowned = 0, shared = 0;
+        for (int i = 0; i < width * height; ++i) {
+            if (region[i] < 0) continue;
+            if (roomIDs[i] == pv::GridCoreData::kNoRoom) {
+                ++unowned;
+                continue;
+            }
+            const int owner = parentOf.at(roomIDs[i]);
+            const auto [it, added] = ownerOfRegion.emplace(region[i], owner);
+            if (!added && it->second != owner) ++shared;
+        }
+        EXPECT_EQ(unowned, 0) << "pixels between lines that no room takes";
+        EXPECT_EQ(shared, 0) << "pixels of a region that went to another room";
+
+        for (const auto& room : result->rooms) {
+            SCOPED_TRACE("room " + std::to_string(room->roomID));
+            EXPECT_GE(room->groupID, 1) << "a top-level room without a colour group";
+            const auto& record = *std::find_if(data->metaData.roomDatas->begin(), data->metaData.roomDatas->end(),
+                                               [&](const pv::RoomData& r) { return r.id == room->roomID; });
+            const int seed = record.px + record.py * width;
+            ASSERT_GE(region[seed], 0) << "the seed is on a line";
+            EXPECT_EQ(ownerOfRegion.at(region[seed]), room->roomID) << "the seed leaks into a neighbour";
+            // The number sits where a finger fits at the deepest zoom.
+            EXPECT_GE(record.pr, kTapRadius);
+            bool fits = true;
+            for (int dy = -kTapRadius + 1; dy < kTapRadius && fits; ++dy) {
+                for (int dx = -kTapRadius + 1; dx < kTapRadius && fits; ++dx) {
+                    const int x = record.px + dx, y = record.py + dy;
+                    if (dx * dx + dy * dy >= kTapRadius * kTapRadius) continue;
+                    fits = x >= 0 && y >= 0 && x < width && y < height && roomIDs[x + y * width] == room->roomID;
+                }
+            }
+            EXPECT_TRUE(fits) << "no tappable disc around the seed";
+            for (const auto& sub : room->subRooms) {
+                int outside = 0;
+                sub->ForEachGrid(false, [&](int i) {
+                    if (region[i] < 0 || ownerOfRegion.at(region[i]) != room->roomID) ++outside;
+                });
+                EXPECT_EQ(outside, 0) << "sub-colour room " << sub->roomID << " reaches out of its parent";
+            }
+        }
+        std::size_t subRecords = data->metaData.roomDatas->size() - topLevel.size();
+        std::size_t attached = 0;
+        for (const auto& room : result->rooms)
+            attached += room->subRooms.size();
+        EXPECT_EQ(attached, subRecords) << "every sub-colour room hangs under its parent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, PackedPicturesThreaded, ::testing::ValuesIn(PackedIds()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+/// Each command adds its subcommand to the program; the program runs the one named on its command line.
+void AddPictureCommand(CLI::App& app);
+void AddSheetCommand(CLI::App& app);
+void AddBuiltinListCommand(CLI::App& app);
+
+} // namespace tools

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tools/pack/PictureSpec.h"
+#include "tools/pack/RegionMap.h"
+
+namespace tools {
+
+/// Where one picture's files go. Empty paths are not written.
+struct PictureOutputs {
+    std::filesystem::path package;      ///< the .npic
+    std::filesystem::path thumbnailDir; ///< <id>.png, <id>_color.png and, for wallpapers, <id>_wallpaper(_color).png
+    std::filesystem::path record;       ///< the picture's catalogue record (JSON)
+    std::filesystem::path builtinDir;   ///< ImageDatas/<id>.npic and ImagePic/<id>.bytes, for built-in pictures
+};
+
+/// What packing one picture found, for the log and the tests.
+struct PackSummary {
+    int rooms = 0;
+    int subRooms = 0;
+    int colours = 0;
+    int merged = 0;
+    int madeLine = 0;
+};
+
+/// Picture sides that the package format and the game accept.
+inline constexpr int kMinPictureSide = 64;
+inline constexpr int kMaxPictureSide = 4096;
+
+/// Rasterises, cuts and writes one picture. None, with a message naming the source in `error`, when the drawing
+/// cannot be used (does not draw, has no room, too many rooms, or a file cannot be written).
+std::optional<PackSummary> PackPicture(const PictureSpec& spec, const std::filesystem::path& source,
+                                       const PictureOutputs& outputs, const RegionOptions& options, std::string* error);
+
+} // namespace tools

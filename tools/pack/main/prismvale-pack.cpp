@@ -1,0 +1,19 @@
+// prismvale-pack: turns the text and drawing sources of assets/ and content/ into what the game and the server read.
+
+#include <CLI/CLI.hpp>
+
+#include "tools/pack/PackCommands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Packs the game's assets and the server's content"};
+    app.require_subcommand(1);
+    tools::AddPictureCommand(app);
+    tools::AddSheetCommand(app);
+    tools::AddBuiltinListCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    }
+    return 0;
+}
