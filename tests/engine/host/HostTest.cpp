@@ -201,6 +201,32 @@ TEST(HostWindowTest, TheWindowShrinksToASmallDisplayAndKeepsItsShape) {
     EXPECT_EQ(FitWindowToDisplay({0, 0}, {100, 100}), glm::ivec2(1, 1));
 }
 
+struct NoDisplayCase {
+    const char* variable;
+    const char* value;
+    const char* line;
+};
+
+TEST(HostStartTest, NoDisplayOrNoGlEs3IsOneClearLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NoDisplayCase cases[] = {
+        {"SDL_VIDEODRIVER", "nowhere", "No display"},
+        {"MESA_GLES_VERSION_OVERRIDE", "2.0", "No OpenGL ES 3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                SDL_Quit();
+                ::setenv(c.variable, c.value, 1);
+                std::string error;
+                const auto host = Host::Create({.hidden = true}, error);
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::exit(host || error.find('\n') != std::string::npos ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(3), c.line);
+    }
+}
+
 TEST_F(HostTest, OnlyOneHostRunsAtATime) {
     std::string error;
     EXPECT_EQ(Host::Create({.hidden = true}, error), nullptr);
