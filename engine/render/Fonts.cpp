@@ -119,8 +119,7 @@ FontFace* Fonts::Match(std::string_view family, bool bold, char32_t codepoint) {
 
 const std::vector<FontFace*>& Fonts::Chain(std::string_view family, bool bold) {
     const std::string key = fmt::format("{}|{}", family, bold);
-    for (const auto& [name, chain] : m_Chains)
-        if (name == key) return chain;
+    if (const auto found = m_Chains.find(key); found != m_Chains.end()) return found->second;
     std::vector<std::string> families;
     if (!family.empty()) families.emplace_back(family);
     for (const auto& name : DefaultFamilies())
@@ -137,7 +136,7 @@ const std::vector<FontFace*>& Fonts::Chain(std::string_view family, bool bold) {
     if (chain.empty())
         if (FontFace* any = Match({}, bold, 'a')) chain.push_back(any);
     if (chain.empty()) Log::Error("No font is installed; text stays empty");
-    return m_Chains.emplace_back(key, std::move(chain)).second;
+    return m_Chains.emplace(key, std::move(chain)).first->second;
 }
 
 FontFace* Fonts::FaceFor(const std::vector<FontFace*>& chain, char32_t codepoint) {

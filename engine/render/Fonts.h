@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ public:
     static Fonts& Instance();
     ~Fonts();
 
-    /// The chain for a text: `family` (when not empty) ahead of the default ones, regular or bold.
+    /// The chain for a text: `family` (when not empty) ahead of the default ones, regular or bold. The reference stays
+    /// valid for the life of the Fonts.
     const std::vector<FontFace*>& Chain(std::string_view family, bool bold);
     /// The first face of the chain that has the character; a face Fontconfig found for it; else the chain's first.
     FontFace* FaceFor(const std::vector<FontFace*>& chain, char32_t codepoint);
@@ -48,7 +50,8 @@ private:
 
     void* m_Library = nullptr;
     std::vector<std::unique_ptr<FontFace>> m_Faces;
-    std::vector<std::pair<std::string, std::vector<FontFace*>>> m_Chains;
+    /// By family and weight; a map, so that a chain handed out stays where it is when others are added.
+    std::map<std::string, std::vector<FontFace*>, std::less<>> m_Chains;
     std::vector<std::pair<char32_t, FontFace*>> m_Fallbacks;
 };
 

@@ -217,8 +217,9 @@ void ShapeParagraph(Paragraph& paragraph, const std::vector<Span>& spans, const 
 
     // Runs of one face and one span; spaces keep the face before them, so that a space never splits a run.
     std::vector<FontFace*> faces(chars.size(), nullptr);
+    const std::vector<FontFace*>* chains[2] = {&fonts.Chain(style.font, false), &fonts.Chain(style.font, true)};
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        const auto& chain = fonts.Chain(style.font, spans[static_cast<std::size_t>(chars[i].span)].bold);
+        const auto& chain = *chains[spans[static_cast<std::size_t>(chars[i].span)].bold ? 1 : 0];
         faces[i] = (i > 0 && IsSpace(chars[i].codepoint)) ? faces[i - 1] : fonts.FaceFor(chain, chars[i].codepoint);
     }
     hb_buffer_t* buffer = hb_buffer_create();
