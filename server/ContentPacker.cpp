@@ -18,14 +18,15 @@ constexpr std::string_view kHouseVideoKey = "set_inner_video_ad_resource";
 
 // Where the picture packer leaves each kind of file, by the name the client gives the asset.
 std::vector<std::pair<std::string_view, std::string>> AssetFiles(const std::string& id) {
-    return {{"picNpic", "pictures/" + id + ".npic"},
-            {"picThumbnail", "thumbnails/" + id + ".png"},
-            {"picColorfulThumbnail", "thumbnails/" + id + "_color.png"},
-            {"picWallpaperThumbnail", "thumbnails/" + id + "_wallpaper.png"},
-            {"picColorfulWallpaperThumbnail", "thumbnails/" + id + "_wallpaper_color.png"},
-            {"picFaLine", "bundles/fa_line_" + id + ".aba"},
-            {"picFaColor", "bundles/fa_color_" + id + ".aba"},
-            {"picAb", "bundles/" + id + ".aba"}};
+    std::string folder = "pictures/" + id + "/";
+    return {{"picNpic", folder + id + ".npic"},
+            {"picThumbnail", folder + id + ".png"},
+            {"picColorfulThumbnail", folder + id + "_color.png"},
+            {"picWallpaperThumbnail", folder + id + "_wallpaper.png"},
+            {"picColorfulWallpaperThumbnail", folder + id + "_wallpaper_color.png"},
+            {"picFaLine", folder + "fa_line_" + id + ".aba"},
+            {"picFaColor", folder + "fa_color_" + id + ".aba"},
+            {"picAb", folder + id + ".aba"}};
 }
 
 std::optional<Json> ReadSource(const std::filesystem::path& file, PackReport& report) {
@@ -44,11 +45,11 @@ std::optional<Json> WithAssets(Json entry, const std::filesystem::path& out, Pac
     }
     Json assets = Json::object();
     for (const auto& [key, url] : AssetFiles(id)) {
-        if (auto bytes = ReadTextFile(out / url))
+        if (auto bytes = ReadTextFile(out / "cdn" / url))
             assets[std::string(key)] = Json{{"url", url}, {"md5", Md5Hex(*bytes)}};
     }
     if (!assets.contains("picNpic")) {
-        report.warnings.push_back(fmt::format("catalogue: {} has no package pictures/{}.npic yet", id, id));
+        report.warnings.push_back(fmt::format("catalogue: {} has no package under cdn/pictures/{}/ yet", id, id));
         return {};
     }
     entry["assets"] = std::move(assets);
@@ -186,7 +187,7 @@ PackReport PackContent(const std::filesystem::path& sources, const std::filesyst
     for (const auto& entry : std::filesystem::directory_iterator(sources / "topic", error)) {
         if (entry.path().extension() != ".html") continue;
         auto page = ReadTextFile(entry.path());
-        written = written && page && WriteTextFile(out / "topic" / entry.path().filename(), *page);
+        written = written && page && WriteTextFile(out / "cdn" / "topic" / entry.path().filename(), *page);
     }
     if (!written) report.errors.push_back(fmt::format("cannot write the packed files under {}", out.string()));
     report.ok = report.errors.empty();

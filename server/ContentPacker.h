@@ -20,9 +20,10 @@ struct PackReport {
 
 /// Turns the sources of a content folder (categories.json, catalogue.json, settings.json, translations/*.json,
 /// topic/*.html; see content/README.md) into the api/ files of the packed folder `out`, and copies the pages into
-/// out/topic/. The pictures' files must already be in `out`, where the picture packer leaves them: each listed asset
-/// gets the md5 of its file, and a listed picture without a package is left out with a warning. Writes nothing when
-/// a source is wrong (unreadable, a translation missing in a language, a key defined twice, no house-video setting).
+/// out/cdn/topic/. The pictures' files must already be in `out`, where the picture packer leaves them: each listed
+/// asset gets the md5 of its file, and a listed picture without a package is left out with a warning. Writes nothing
+/// when a source is wrong (unreadable, a translation missing in a language, a key defined twice, no house-video
+/// setting).
 PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out);
 
 } // namespace server

@@ -153,7 +153,7 @@ struct ContentServer::Impl {
     void ServeStatic(const httplib::Request& request, httplib::Response& response) {
         ServedRequest served{request.method, request.path, {}};
         Reply reply;
-        if (auto file = StaticFile(options.folder, request.path)) {
+        if (auto file = StaticFile(options.folder / "cdn", request.path)) {
             reply.contentType = ContentTypeOf(*file);
             reply.file = *file;
         } else {

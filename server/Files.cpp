@@ -26,7 +26,8 @@ std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file) {
 
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    // A bare file name lies in the current folder, which exists.
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
         engine::Log::Error("cannot make the folder {}: {}", file.parent_path().string(), error.message());
         return false;

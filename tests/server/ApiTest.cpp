@@ -90,7 +90,7 @@ TEST_F(ApiTest, GalleryRecordsCarryTheirDayClassKindAndAssets) {
     EXPECT_EQ(deer["picClass"], "Animal");
     EXPECT_EQ(deer["picType"], 3);
     EXPECT_EQ(deer["picUnlockDate"], "20250313");
-    EXPECT_EQ(deer["picAssets"]["picNpic"]["url"], "pictures/deer.npic");
+    EXPECT_EQ(deer["picAssets"]["picNpic"]["url"], "pictures/deer/deer.npic");
     EXPECT_EQ(deer["picAssets"]["picNpic"]["md5"], Md5Hex(testing::FixturePackage("deer")));
     EXPECT_FALSE(deer["picAssets"]["picNpic"]["url"].get<std::string>().starts_with("/"));
 

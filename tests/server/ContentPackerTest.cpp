@@ -38,10 +38,10 @@ protected:
         WriteTextFile(in / "topic" / "privacy.html", "<p>privacy</p>");
         // What the picture packer leaves: a package and thumbnails per picture.
         for (std::string id : {"fox", "lily", "sun"}) {
-            WriteTextFile(m_Out.Path() / "pictures" / (id + ".npic"), "package " + id);
-            WriteTextFile(m_Out.Path() / "thumbnails" / (id + ".png"), "thumbnail " + id);
+            WriteTextFile(m_Out.Path() / "cdn" / "pictures" / id / (id + ".npic"), "package " + id);
+            WriteTextFile(m_Out.Path() / "cdn" / "pictures" / id / (id + ".png"), "thumbnail " + id);
         }
-        WriteTextFile(m_Out.Path() / "thumbnails" / "lily_wallpaper.png", "tall lily");
+        WriteTextFile(m_Out.Path() / "cdn" / "pictures" / "lily" / "lily_wallpaper.png", "tall lily");
         // The picture packer's record gives the kind and the lock where the catalogue does not.
         WriteTextFile(m_Out.Path() / "records" / "fox.json",
                       R"({"picName": "fox", "picType": 1, "picUnlockType": "1"})");
@@ -68,7 +68,8 @@ TEST_F(ContentPackerTest, PacksWhatTheServerServes) {
     EXPECT_EQ(lily["picName"], "lily");
     EXPECT_EQ(lily["picType"], 6);
     EXPECT_EQ(lily["picClass"], "Flower");
-    EXPECT_EQ(lily["picAssets"]["picNpic"], (Json{{"md5", Md5Hex("package lily")}, {"url", "pictures/lily.npic"}}));
+    EXPECT_EQ(lily["picAssets"]["picNpic"],
+              (Json{{"md5", Md5Hex("package lily")}, {"url", "pictures/lily/lily.npic"}}));
     EXPECT_EQ(lily["picAssets"]["picWallpaperThumbnail"]["md5"], Md5Hex("tall lily"));
     EXPECT_FALSE(lily["picAssets"].contains("picAb"));
     const Json& fox = page["data"]["picList"][0];
@@ -84,7 +85,7 @@ TEST_F(ContentPackerTest, PacksWhatTheServerServes) {
     Json german =
         *engine::ParseJson(api->Answer("localization", {{"language_key", "German"}, {"force_get", "1"}}, now).json);
     EXPECT_EQ(german["data"]["language"]["Hint"], "Hint (German)");
-    EXPECT_EQ(ReadTextFile(m_Out.Path() / "topic" / "privacy.html"), "<p>privacy</p>");
+    EXPECT_EQ(ReadTextFile(m_Out.Path() / "cdn" / "topic" / "privacy.html"), "<p>privacy</p>");
 
     // The version changes with the texts, so that clients fetch a pack again only when it changed.
     std::string version = german["data"]["version"];

@@ -95,13 +95,14 @@ TEST_F(ContentServerThreaded, NoPathLeadsOutOfTheFolder) {
     // Beside the packed folder, where no request may reach.
     testing::TemporaryFolder outside;
     WriteTextFile(outside.Path() / "outside.txt", "secret");
-    std::filesystem::create_directory_symlink(outside.Path(), m_Folder.Path() / "link");
+    std::filesystem::create_directory_symlink(outside.Path(), m_Folder.Path() / "cdn" / "link");
+    std::filesystem::create_directory_symlink(m_Folder.Path(), m_Folder.Path() / "cdn" / "root");
     std::string name = outside.Path().filename().string();
     Serve();
     for (std::string path : {"/../" + name + "/outside.txt", "/%2e%2e/" + name + "/outside.txt",
                              "/pictures/..%2f..%2f" + name + "%2foutside.txt", std::string("/link/outside.txt"),
-                             std::string("/pictures/missing.npic"), std::string("/pictures"), std::string("/"),
-                             std::string("/hva01/v1/config")}) {
+                             std::string("/root/api/catalogue.json"), std::string("/pictures/owl/missing.npic"),
+                             std::string("/pictures"), std::string("/"), std::string("/hva01/v1/config")}) {
         auto result = Client()->Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
@@ -118,7 +119,7 @@ TEST_F(ContentServerThreaded, RefusesOversizedBodies) {
 
 TEST_F(ContentServerThreaded, InjectedFaultsReachTheClient) {
     testing::TestServer& server = Serve();
-    const std::string package = "/pictures/owl.npic";
+    const std::string package = "/pictures/owl/owl.npic";
     std::string intact = testing::FixturePackage("owl");
 
     server.Faults().Inject(package, Fault::Corrupt);

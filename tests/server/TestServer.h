@@ -72,10 +72,11 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
     auto assets = [&](const std::string& id) {
         std::string package = FixturePackage(id);
         std::string thumbnail = "thumbnail of " + id;
-        WriteTextFile(folder / "pictures" / (id + ".npic"), package);
-        WriteTextFile(folder / "thumbnails" / (id + ".png"), thumbnail);
-        return Json{{"picNpic", {{"url", "pictures/" + id + ".npic"}, {"md5", Md5Hex(package)}}},
-                    {"picThumbnail", {{"url", "thumbnails/" + id + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
+        std::string at = "pictures/" + id + "/" + id;
+        WriteTextFile(folder / "cdn" / (at + ".npic"), package);
+        WriteTextFile(folder / "cdn" / (at + ".png"), thumbnail);
+        return Json{{"picNpic", {{"url", at + ".npic"}, {"md5", Md5Hex(package)}}},
+                    {"picThumbnail", {{"url", at + ".png"}, {"md5", Md5Hex(thumbnail)}}}};
     };
     Json index{{"categories",
                 Json::array(
@@ -102,7 +103,7 @@ inline void WriteFixtureFolder(const std::filesystem::path& folder, const std::v
                   Json{{"version", "e1"}, {"language", {{"ok", "OK"}, {"empty", ""}}}}.dump());
     WriteTextFile(folder / "api" / "languages" / "German.json",
                   Json{{"version", "g1"}, {"language", {{"ok", "OK"}}}}.dump());
-    WriteTextFile(folder / "topic" / "privacy.html", "<p>privacy</p>");
+    WriteTextFile(folder / "cdn" / "topic" / "privacy.html", "<p>privacy</p>");
 }
 
 enum class Fault { Stall, Cut, Corrupt, NotFound, ServerError };

@@ -10,5 +10,6 @@ namespace tools {
 void AddPictureCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
 void AddBuiltinListCommand(CLI::App& app);
+void AddContentCommand(CLI::App& app);
 
 } // namespace tools

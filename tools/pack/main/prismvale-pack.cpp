@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     tools::AddPictureCommand(app);
     tools::AddSheetCommand(app);
     tools::AddBuiltinListCommand(app);
+    tools::AddContentCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
