@@ -24,7 +24,7 @@ float Wrap(float time, float start, float end, WrapMode mode) {
 float Hermite(const Keyframe& a, const Keyframe& b, float time) {
     float span = b.time - a.time;
     if (span <= 0) return b.value;
-    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
+    if (a.step || std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
     float t = (time - a.time) / span;
     float t2 = t * t;
     float t3 = t2 * t;
@@ -73,6 +73,7 @@ std::optional<Keyframe> KeyFromJson(const Json& json) {
         key.value = json["value"].get<float>();
         if (auto in = json.find("in"); in != json.end() && in->is_number()) key.inTangent = in->get<float>();
         if (auto out = json.find("out"); out != json.end() && out->is_number()) key.outTangent = out->get<float>();
+        if (auto step = json.find("step"); step != json.end() && step->is_boolean()) key.step = step->get<bool>();
         return key;
     }
     return std::nullopt;
@@ -206,8 +207,11 @@ std::optional<Curve> Curve::FromJson(const Json& json) {
 
 Json Curve::ToJson() const {
     Json keys = Json::array();
-    for (const Keyframe& k : m_Keys)
-        keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    for (const Keyframe& k : m_Keys) {
+        Json key = Json::array({k.time, k.value, k.inTangent, k.outTangent});
+        if (k.step) key = Json{{"time", k.time}, {"value", k.value}, {"step", true}};
+        keys.push_back(std::move(key));
+    }
     Json json = Json::object();
     json["keys"] = std::move(keys);
     if (preWrap != WrapMode::Clamp) json["pre"] = WrapName(preWrap);

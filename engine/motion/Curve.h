@@ -12,15 +12,18 @@
 
 namespace engine {
 
-/// One key of a Curve. Tangents are slopes (value per unit of time); an infinite tangent on either side of a
-/// segment holds the left key's value until the next key (a step).
+/// One key of a Curve. Tangents are slopes (value per unit of time). A key with `step` set, or an infinite tangent
+/// on either side of a segment, holds the left key's value until the next key.
 struct Keyframe {
     float time = 0;
     float value = 0;
     float inTangent = 0;
     float outTangent = 0;
+    bool step = false;
 
-    void Describe(Fields& fields) { fields("time", time)("value", value)("in", inTangent)("out", outTangent); }
+    void Describe(Fields& fields) {
+        fields("time", time)("value", value)("in", inTangent)("out", outTangent)("step", step);
+    }
 };
 
 /// What a curve does before its first key and after its last.
@@ -53,8 +56,8 @@ public:
     WrapMode postWrap = WrapMode::Clamp;
 
     /// Reads {"keys": [[time, value, in, out], ...], "pre": "clamp", "post": "loop"}, or the key list alone; a key may
-    /// also be an object {"time", "value", "in", "out"}, and a key without tangents gets flat ones. A bare number is a
-    /// constant curve. None for anything else (with an error in the log).
+    /// also be an object {"time", "value", "in", "out", "step"}, and a key without tangents gets flat ones. A bare
+    /// number is a constant curve. None for anything else (with an error in the log).
     static std::optional<Curve> FromJson(const Json& json);
     Json ToJson() const;
 

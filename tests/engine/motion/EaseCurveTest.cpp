@@ -97,6 +97,13 @@ TEST(CurveTest, InfiniteTangentHoldsUntilTheNextKey) {
     EXPECT_FLOAT_EQ(curve.Evaluate(0.99f), 1);
     EXPECT_FLOAT_EQ(curve.Evaluate(1), 5);
     EXPECT_FLOAT_EQ(curve.Evaluate(1.5f), 6);
+    Keyframe held{0, 1, 5, 5};
+    held.step = true;
+    Curve stepped({held, {1, 5, 0, 0}});
+    EXPECT_FLOAT_EQ(stepped.Evaluate(0.99f), 1);
+    auto again = Curve::FromJson(stepped.ToJson());
+    ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(again->Evaluate(0.5f), 1);
 }
 
 TEST(CurveTest, EmptyAndSingleKeyAndReplacedKeys) {

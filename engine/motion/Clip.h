@@ -1,0 +1,134 @@
+#pragma once
+
+// Clips: keyframed values of objects under a root, by path and property, as templates and files write them:
+//   {"name": "pulse", "length": 1, "wrap": "Loop",
+//    "tracks": [{"path": "Icon", "property": "localScale.x", "curve": {"keys": [{"time": 0, "value": 1}, ...]}}],
+//    "events": [{"time": 1, "name": "Finished"}]}
+// A path is a chain of child names from the root ("" is the root itself). Properties are looked up by name in
+// ClipProperties: the transform's local values ("localPosition.x", "localScale.y", "localEulerAngles.z"), "active",
+// and whatever other layers register. Main thread only.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EnumNames.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Handle.h"
+#include "engine/core/JsonFwd.h"
+#include "engine/motion/Curve.h"
+
+namespace engine {
+
+class Object;
+
+/// What a clip does past its length: stop (holding its last values), start again, go back and forth, or hold its
+/// last values while still counting as playing.
+ENGINE_ENUM(ClipWrap, std::uint8_t, Once, Loop, PingPong, ClampForever);
+
+struct ClipTrack {
+    std::string path;
+    std::string property;
+    Curve curve;
+    void Describe(Fields& fields) { fields("path", path)("property", property)("curve", curve); }
+};
+
+struct ClipEvent {
+    float time = 0;
+    std::string name;
+    void Describe(Fields& fields) { fields("time", time)("name", name); }
+};
+
+struct AnimationClip {
+    std::string name;
+    /// Seconds; 0 takes the last key of any track.
+    float length = 0;
+    ClipWrap wrap = ClipWrap::Once;
+    std::vector<ClipTrack> tracks;
+    std::vector<ClipEvent> events;
+
+    void Describe(Fields& fields) {
+        fields("name", name)("length", length)("wrap", wrap)("tracks", tracks)("events", events);
+    }
+    /// `length`, or the last key time of its tracks.
+    float Length() const;
+    /// The clip's own time for `elapsed` seconds of playing, after its wrap.
+    float WrapTime(float elapsed) const;
+    /// Reads a clip file; none (and the reason in the log, with `name`) when it does not fit.
+    static std::optional<AnimationClip> Parse(std::string_view json, std::string_view name = {});
+};
+
+/// The named float properties that clips can drive.
+class ClipProperties {
+public:
+    using Setter = std::function<void(Object& object, float value)>;
+    using Getter = std::function<float(const Object& object)>;
+    struct Property {
+        Setter set;
+        Getter get;
+    };
+    /// Adds or replaces a property; layers above the scene register theirs at start-up.
+    static void Register(std::string name, Setter set, Getter get = {});
+    /// None for an unknown name.
+    static const Property* Find(std::string_view name);
+};
+
+/// A clip's tracks resolved against one root: found once, skipped where the object or property is missing or gone.
+class ClipBinding {
+public:
+    ClipBinding() = default;
+    /// Logs, once per binding, each track whose path or property does not resolve.
+    ClipBinding(const AnimationClip& clip, Object& root);
+
+    /// Writes every track's value at clip time `time`; with `weight` below 1, blends from the present value (for
+    /// properties that can be read) and writes the rest only from a weight of one half.
+    void Apply(float time, float weight = 1) const;
+    const AnimationClip* Clip() const { return m_Clip; }
+    /// The bound targets, in track order (null where unresolved).
+    std::size_t Count() const { return m_Targets.size(); }
+
+private:
+    struct Target {
+        Handle<Object> object;
+        const ClipProperties::Property* property = nullptr;
+    };
+    const AnimationClip* m_Clip = nullptr;
+    std::vector<Target> m_Targets;
+};
+
+/// One clip playing on one root: elapsed time, speed, its binding, and the events it passes. Ping-pong clips report
+/// no events.
+class ClipPlayback {
+public:
+    void Start(const AnimationClip& clip, Object& root, float elapsed = 0);
+    /// Stops counting; the values stay as last applied.
+    void Stop() { m_Playing = false; }
+    void Reset() { *this = {}; }
+
+    /// Advances by `seconds` times the speed, appending the events passed. True when a clip that plays once ended
+    /// in this step (it then stops).
+    bool Advance(float seconds, std::vector<const ClipEvent*>& events);
+    void Apply(float weight = 1) const { m_Binding.Apply(ClipTime(), weight); }
+
+    bool Playing() const { return m_Playing; }
+    bool Active() const { return m_Binding.Clip() != nullptr; }
+    const AnimationClip* Clip() const { return m_Binding.Clip(); }
+    float Elapsed() const { return m_Elapsed; }
+    void SetElapsed(float elapsed) { m_Elapsed = std::max(0.0f, elapsed); }
+    float ClipTime() const { return m_Binding.Clip() ? m_Binding.Clip()->WrapTime(m_Elapsed) : 0.0f; }
+    /// Elapsed over length: passes 1 as a looping clip goes round.
+    float NormalizedTime() const;
+
+    float speed = 1;
+
+private:
+    ClipBinding m_Binding;
+    float m_Elapsed = 0;
+    bool m_Playing = false;
+};
+
+} // namespace engine

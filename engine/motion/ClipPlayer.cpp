@@ -1,0 +1,106 @@
+#include "engine/motion/ClipPlayer.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/TypeName.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+ENGINE_REGISTER_CLASS(Component, ClipPlayer);
+
+void ClipPlayer::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields("clips", clips)("clip", clip)("playAutomatically", playAutomatically)("unscaledTime", unscaledTime);
+}
+
+const AnimationClip* ClipPlayer::Find(std::string_view name) const {
+    if (name.empty()) name = clip;
+    if (name.empty()) return clips.empty() ? nullptr : &clips.front();
+    auto found = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == name; });
+    return found == clips.end() ? nullptr : &*found;
+}
+
+bool ClipPlayer::Begin(std::string_view name, float fade) {
+    const AnimationClip* next = Find(name);
+    if (!next) return false;
+    if (fade > 0 && m_Current.Active()) {
+        m_Fading = m_Current;
+        m_FadeTime = 0;
+        m_FadeDuration = fade;
+    } else {
+        m_Fading.Reset();
+    }
+    m_Current.Reset();
+    m_Current.Start(*next, gameObject());
+    m_Current.speed = Speed(next->name);
+    if (!m_Fading.Active()) m_Current.Apply();
+    return true;
+}
+
+bool ClipPlayer::Play(std::string_view name) {
+    return Begin(name, 0);
+}
+
+bool ClipPlayer::CrossFade(std::string_view name, float seconds) {
+    return Begin(name, seconds);
+}
+
+void ClipPlayer::Stop() {
+    m_Current.Stop();
+    m_Fading.Reset();
+}
+
+void ClipPlayer::Stop(std::string_view name) {
+    if (m_Current.Clip() && m_Current.Clip()->name == name) Stop();
+}
+
+bool ClipPlayer::IsPlaying(std::string_view name) const {
+    return m_Current.Playing() && m_Current.Clip()->name == name;
+}
+
+void ClipPlayer::SetSpeed(std::string_view name, float speed) {
+    m_Speeds[std::string(name)] = std::max(0.0f, speed);
+    if (m_Current.Clip() && m_Current.Clip()->name == name) m_Current.speed = std::max(0.0f, speed);
+}
+
+float ClipPlayer::Speed(std::string_view name) const {
+    auto found = m_Speeds.find(name);
+    return found == m_Speeds.end() ? 1.0f : found->second;
+}
+
+void ClipPlayer::OnEnable() {
+    if (playAutomatically && !IsPlaying()) Play();
+}
+
+void ClipPlayer::Update() {
+    Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+void ClipPlayer::Advance(float seconds) {
+    if (!m_Current.Playing()) return;
+    std::vector<const ClipEvent*> events;
+    bool finished = m_Current.Advance(seconds, events);
+    if (m_Fading.Active()) {
+        std::vector<const ClipEvent*> ignored;
+        m_Fading.Advance(seconds, ignored);
+        m_FadeTime += seconds;
+        float weight = m_FadeDuration > 0 ? std::min(1.0f, m_FadeTime / m_FadeDuration) : 1.0f;
+        m_Fading.Apply();
+        m_Current.Apply(weight);
+        if (weight >= 1) m_Fading.Reset();
+    } else {
+        m_Current.Apply();
+    }
+    // Names are copied: a handler may play another clip, which rebinds.
+    std::string name = m_Current.Clip()->name;
+    std::vector<std::string> names;
+    for (const ClipEvent* event : events)
+        names.push_back(event->name);
+    for (const std::string& event : names)
+        onEvent.Invoke(event);
+    if (finished) onFinished.Invoke(name);
+}
+
+} // namespace engine
