@@ -133,12 +133,12 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheObjectWorldOnesStay) {
         system->Emit(1);
         system->transform().SetLocalPosition({20, 0, 0});
     }
-    Geometry geometry;
-    local.Build(geometry);
-    world.Build(geometry);
-    ASSERT_EQ(geometry.vertices.size(), 8u);
-    EXPECT_FLOAT_EQ(geometry.vertices[0].position.x, 19.5f);
-    EXPECT_FLOAT_EQ(geometry.vertices[4].position.x, 9.5f);
+    Mesh mesh;
+    local.BuildMesh(mesh);
+    world.BuildMesh(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 19.5f);
+    EXPECT_FLOAT_EQ(mesh.vertices[4].position.x, 9.5f);
 }
 
 TEST_F(ParticleSystemTest, QuadsShowSizeAndColourOverLifetime) {
@@ -153,13 +153,13 @@ TEST_F(ParticleSystemTest, QuadsShowSizeAndColourOverLifetime) {
     system.Play();
     system.Emit(1);
     system.Simulate(1);
-    Geometry geometry;
-    system.Build(geometry);
-    ASSERT_EQ(geometry.indices.size(), 6u);
-    EXPECT_FLOAT_EQ(geometry.vertices[0].position.x, -1);
-    EXPECT_FLOAT_EQ(geometry.vertices[2].position.y, 1);
-    EXPECT_EQ(geometry.vertices[1].uv, glm::vec2(0, 1));
-    EXPECT_EQ(geometry.vertices[0].color, ToVertexColor({1, 0, 0, 0.5f}));
+    Mesh mesh;
+    system.BuildMesh(mesh);
+    ASSERT_EQ(mesh.indices.size(), 6u);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, -1);
+    EXPECT_FLOAT_EQ(mesh.vertices[2].position.y, 1);
+    EXPECT_EQ(mesh.vertices[1].uv, glm::vec2(0, 1));
+    EXPECT_EQ(mesh.vertices[0].color, ToVertexColor({1, 0, 0, 0.5f}));
 }
 
 TEST_F(ParticleSystemTest, SeededPlaysRepeatThemselves) {
