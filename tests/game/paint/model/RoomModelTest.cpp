@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Singletons.h"
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/model/PaintUtil.h"
@@ -94,6 +95,10 @@ TEST_F(RoomModelTest, ClearCurrentFreesTheArraysAndLineLayerWalksLinePixels) {
     EXPECT_FALSE(GridCoreData::Current());
     EXPECT_EQ(grid->roomIDs.capacity(), 0u);
     EXPECT_EQ(grid->lineFactors.capacity(), 0u);
+
+    MakeCurrent(std::vector<std::uint16_t>(12, 0xFFFF));
+    engine::Singletons::Shutdown();
+    EXPECT_FALSE(GridCoreData::Current()) << "a game booted afresh has no picture";
 }
 
 TEST_F(RoomModelTest, BoundsGroupsAndMaskCellsCompute) {
