@@ -22,7 +22,9 @@ constexpr const char* Hero = R"({
                          "alt": {"width": 8, "height": 8}},
                 "cape": {"cape": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "weighted": true,
                                   "vertices": [1, 0, 0, 0, 1,   2, 0, 2, 0, 0.5, 1, 2, 0, 0.5,   1, 1, 0, 1, 1]}}},
-    "gold": {"body": {"body": {"width": 6, "height": 6, "color": "#00ff00"}}}
+    "gold": {"body": {"body": {"width": 6, "height": 6, "color": "#00ff00"}},
+             "cape": {"cape": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+                               "vertices": [0, 0, 1, 0, 0, 1]}}}
   },
   "events": {"step": {"int": 3, "string": "left"}},
   "animations": {
@@ -123,7 +125,10 @@ TEST(SkeletonTest, SlotTimelinesDrawOrderSkinsAndTint) {
     ExpectNear(mesh.vertices[2].position, {3, 3});
     // A red slot times a green attachment, at half alpha.
     EXPECT_EQ(mesh.vertices[0].color, glm::u8vec4(0, 0, 0, ToVertexColor(glm::vec4(0.5f)).a));
-    EXPECT_EQ(mesh.vertices.size(), 7u); // the cape comes from the default skin
+    // The gold cape is unweighted: its vertices are in the arm's space.
+    ASSERT_EQ(mesh.vertices.size(), 7u);
+    ExpectNear(mesh.vertices[5].position, {10, 1});
+    ExpectNear(mesh.vertices[6].position, {9, 0});
     // Not in the gold skin: the default skin still has it.
     EXPECT_TRUE(skeleton.SetAttachment("body", "alt"));
     EXPECT_FALSE(skeleton.SetAttachment("body", "cape"));
@@ -162,12 +167,14 @@ TEST(SkeletonTest, RejectsFilesThatDoNotHoldTogether) {
 struct Recorder {
     std::vector<std::string> calls;
     void Listen(AnimationState& state) {
-        state.onStart = [this](TrackEntry& e) { calls.push_back("start " + e.animation->name); };
-        state.onComplete = [this](TrackEntry& e) { calls.push_back("complete " + e.animation->name); };
-        state.onEnd = [this](TrackEntry& e) { calls.push_back("end " + e.animation->name); };
-        state.onEvent = [this](TrackEntry&, const SkeletonEvent& event) {
-            calls.push_back(fmt::format("{} {} {}", event.Name(), event.intValue, event.stringValue));
-        };
+        using Entry = Delegate<void(TrackEntry&)>;
+        state.onStart += Entry([this](TrackEntry& e) { calls.push_back("start " + e.animation->name); });
+        state.onComplete += Entry([this](TrackEntry& e) { calls.push_back("complete " + e.animation->name); });
+        state.onEnd += Entry([this](TrackEntry& e) { calls.push_back("end " + e.animation->name); });
+        state.onEvent +=
+            Delegate<void(TrackEntry&, const SkeletonEvent&)>([this](TrackEntry&, const SkeletonEvent& event) {
+                calls.push_back(fmt::format("{} {} {}", event.Name(), event.intValue, event.stringValue));
+            });
     }
 };
 
