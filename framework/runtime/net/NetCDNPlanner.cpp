@@ -66,7 +66,8 @@ void NetCDNPlanner::AddWeight(int index, int weight) {
 void NetCDNPlanner::SaveData() const {
     engine::Json list = engine::Json::array();
     for (const CDNInfo& info : m_CDNInfoList)
-        list.push_back({{"index", info.index}, {"weight", info.weight}, {"bytePerSecond_last", info.bytePerSecond_last}});
+        list.push_back(
+            {{"index", info.index}, {"weight", info.weight}, {"bytePerSecond_last", info.bytePerSecond_last}});
     const std::string text = list.dump();
     if (!text.empty()) engine::Preferences::SetString(kSaveKey, text);
 }

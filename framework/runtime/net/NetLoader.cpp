@@ -52,7 +52,8 @@ engine::HttpRequestOptions BuildOptions(const NetLoadRequest& request) {
         options.method = engine::HttpMethod::Delete;
     }
     if (request.UseGZip()) {
-        for (const auto& [key, value] : request.SendHeaders()) options.headers.Set(key, value);
+        for (const auto& [key, value] : request.SendHeaders())
+            options.headers.Set(key, value);
         options.headers.Set("User-Agent", "gzip");
     }
     return options;
@@ -85,8 +86,7 @@ std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engin
         results.audio = engine::DecodeAudio(results.bytes, url);
         return results.audio ? std::string() : std::string(kAudioClipCreatError);
     case NetLoadType::Texture:
-        results.texture =
-            MakeTexture(engine::DecodeImage(results.bytes, url), request.markTextureNonReadable(), url);
+        results.texture = MakeTexture(engine::DecodeImage(results.bytes, url), request.markTextureNonReadable(), url);
         return results.texture ? std::string() : std::string(kTextureCreatError);
     case NetLoadType::Assetbundle:
     case NetLoadType::Assetbundle_encoded:
@@ -121,7 +121,8 @@ NetLoaderProcessor::NetLoaderProcessor(std::string name, INetLoader* loader, Net
 
 void NetLoaderProcessor::StartRunners(int runnerCount) {
     if (!m_NetLoader) return;
-    for (int i = 0; i < runnerCount; ++i) m_NetLoader->StartRoutine(Runner(shared_from_this()));
+    for (int i = 0; i < runnerCount; ++i)
+        m_NetLoader->StartRoutine(Runner(shared_from_this()));
 }
 
 void NetLoaderProcessor::StartLoadImmediate(const NetLoadRequestPtr& request, bool autoDestroyOnFinish,
@@ -260,9 +261,11 @@ void NetLoader::Update() {
 }
 
 void NetLoader::OnDestroy() {
-    for (auto& [processor, queue] : m_Processors) processor->Destroy();
+    for (auto& [processor, queue] : m_Processors)
+        processor->Destroy();
     m_Processors.clear();
-    for (const NetLoadRequestPtr& request : std::vector(m_CurrentNetLoadRequestList)) request->ForceAbortOnLoading();
+    for (const NetLoadRequestPtr& request : std::vector(m_CurrentNetLoadRequestList))
+        request->ForceAbortOnLoading();
     ComponentSingleton<NetLoader>::OnDestroy();
 }
 
@@ -276,13 +279,20 @@ NetLoader::Queue& NetLoader::QueueOf(LoadPriority priority) {
 
 const NetLoader::Queue& NetLoader::QueueOf(LoadPriority priority) const {
     switch (priority) {
-    case LoadPriority::Independent: return m_NetLoadQueue_Independent;
-    case LoadPriority::Independent2: return m_NetLoadQueue_Independent2;
-    case LoadPriority::Independent3: return m_NetLoadQueue_Independent3;
-    case LoadPriority::Background: return m_NetLoadQueue_Background;
-    case LoadPriority::Background2: return m_NetLoadQueue_Background2;
-    case LoadPriority::Config: return m_NetLoadQueue_ConfigData;
-    default: return m_NetLoadQueue;
+    case LoadPriority::Independent:
+        return m_NetLoadQueue_Independent;
+    case LoadPriority::Independent2:
+        return m_NetLoadQueue_Independent2;
+    case LoadPriority::Independent3:
+        return m_NetLoadQueue_Independent3;
+    case LoadPriority::Background:
+        return m_NetLoadQueue_Background;
+    case LoadPriority::Background2:
+        return m_NetLoadQueue_Background2;
+    case LoadPriority::Config:
+        return m_NetLoadQueue_ConfigData;
+    default:
+        return m_NetLoadQueue;
     }
 }
 
@@ -312,7 +322,8 @@ void NetLoader::AddNetLoadRequest(const NetLoadRequestPtr& request, LoadPriority
     switch (priority) {
     case LoadPriority::High: {
         std::size_t at = 0;
-        while (at < m_NetLoadQueue.Count() && static_cast<int>((*m_NetLoadQueue.At(at))->priority()) > 0) ++at;
+        while (at < m_NetLoadQueue.Count() && static_cast<int>((*m_NetLoadQueue.At(at))->priority()) > 0)
+            ++at;
         m_NetLoadQueue.Insert(at, request);
         return;
     }
@@ -329,7 +340,8 @@ void NetLoader::AddNetLoadRequest(const NetLoadRequestPtr& request, LoadPriority
 }
 
 void NetLoader::ProcessNetLoadRequestImmediate(const NetLoadRequestPtr& request, const std::string& processName) {
-    auto processor = std::make_shared<NetLoaderProcessor>(processName, this, NetLoadTimeoutInfo::FromLastReceiveTime(7));
+    auto processor =
+        std::make_shared<NetLoaderProcessor>(processName, this, NetLoadTimeoutInfo::FromLastReceiveTime(7));
     // A request that ends at once calls back inside this call; one asked for from such a callback waits for the
     // next frame, so that a caller who retries a missing file from its callback cannot recurse without end.
     ++m_ImmediateDepth;
@@ -349,8 +361,8 @@ NetLoadRequestPtr NetLoader::_DoLoad(std::shared_ptr<NetUrl> url, std::optional<
     if (!url) return nullptr;
     if (formParam) {
         bool running = false;
-        if (NetLoadRequestPtr existing = TryGetExistNetLoadRequest(url, verifyId, priority, settings.loadType,
-                                                                   settings.canAbort, running)) {
+        if (NetLoadRequestPtr existing =
+                TryGetExistNetLoadRequest(url, verifyId, priority, settings.loadType, settings.canAbort, running)) {
             if (existing->isAbort())
                 existing->Restore();
             else
@@ -377,8 +389,8 @@ NetLoadRequestPtr NetLoader::_DoLoad(std::shared_ptr<NetUrl> url, std::optional<
 
 NetLoadRequestPtr NetLoader::Load(std::shared_ptr<NetUrl> url, LoadPriority priority, FinishCallback onFinish,
                                   ProgressCallback onProgress, int callbackID) {
-    return _DoLoad(std::move(url), std::nullopt, std::nullopt, priority, {}, std::move(onFinish),
-                   std::move(onProgress), callbackID);
+    return _DoLoad(std::move(url), std::nullopt, std::nullopt, priority, {}, std::move(onFinish), std::move(onProgress),
+                   callbackID);
 }
 
 NetLoadRequestPtr NetLoader::Load(std::shared_ptr<NetUrl> url, LoadPriority priority, NetLoadTimeoutInfo timeoutInfo,
@@ -387,8 +399,8 @@ NetLoadRequestPtr NetLoader::Load(std::shared_ptr<NetUrl> url, LoadPriority prio
                    std::move(onFinish), std::move(onProgress), callbackID);
 }
 
-NetLoadRequestPtr NetLoader::Load_NotAbort(std::shared_ptr<NetUrl> url, LoadPriority priority,
-                                           FinishCallback onFinish, ProgressCallback onProgress, int callbackID) {
+NetLoadRequestPtr NetLoader::Load_NotAbort(std::shared_ptr<NetUrl> url, LoadPriority priority, FinishCallback onFinish,
+                                           ProgressCallback onProgress, int callbackID) {
     return _DoLoad(std::move(url), std::nullopt, std::nullopt, priority, {.canAbort = false}, std::move(onFinish),
                    std::move(onProgress), callbackID);
 }
@@ -466,9 +478,10 @@ NetLoadRequestPtr NetLoader::DoLoad_Get(const std::string& url, ResultAction res
 NetLoadRequestPtr NetLoader::DoLoad_Post(const std::string& url,
                                          const std::map<std::string, std::optional<std::string>>& dic,
                                          ResultAction resultAct, std::optional<std::string> verifyId) {
-    return _DoLoad(std::make_shared<NetUrl>(url, false), DicToForm(&dic), std::move(verifyId), LoadPriority::Normal,
-                   {.timeoutInfo = NetLoadTimeoutInfo::FromStartTime(20), .loadType = NetLoadType::Post, .isGZip = true},
-                   ResultOf(std::move(resultAct)), {}, -1);
+    return _DoLoad(
+        std::make_shared<NetUrl>(url, false), DicToForm(&dic), std::move(verifyId), LoadPriority::Normal,
+        {.timeoutInfo = NetLoadTimeoutInfo::FromStartTime(20), .loadType = NetLoadType::Post, .isGZip = true},
+        ResultOf(std::move(resultAct)), {}, -1);
 }
 
 engine::HttpForm NetLoader::DicToForm(const std::map<std::string, std::optional<std::string>>* dic) {
@@ -485,9 +498,9 @@ bool NetLoader::IsLoading(const std::shared_ptr<NetUrl>& url, NetLoadType loadTy
         return !request->isAbort() && SameUrl(*request, url) && request->loadType() == loadType;
     };
     if (std::any_of(m_CurrentNetLoadRequestList.begin(), m_CurrentNetLoadRequestList.end(), match)) return true;
-    for (const Queue* queue : {&m_NetLoadQueue, &m_NetLoadQueue_Independent, &m_NetLoadQueue_Independent2,
-                               &m_NetLoadQueue_Independent3, &m_NetLoadQueue_Background, &m_NetLoadQueue_Background2,
-                               &m_NetLoadQueue_ConfigData})
+    for (const Queue* queue :
+         {&m_NetLoadQueue, &m_NetLoadQueue_Independent, &m_NetLoadQueue_Independent2, &m_NetLoadQueue_Independent3,
+          &m_NetLoadQueue_Background, &m_NetLoadQueue_Background2, &m_NetLoadQueue_ConfigData})
         if (queue->Exist(match)) return true;
     return false;
 }
@@ -508,10 +521,9 @@ NetLoadRequestPtr NetLoader::TryGetExistNetLoadRequest(const std::shared_ptr<Net
 }
 
 NetLoadRequestPtr NetLoader::TryRestoreFromRetryQueue(const std::shared_ptr<NetUrl>& url,
-                                                      const std::optional<std::string>& verifyId,
-                                                      LoadPriority priority, NetLoadType loadType, bool canAbort,
-                                                      FinishCallback onFinish, ProgressCallback onProgress,
-                                                      int callbackID) {
+                                                      const std::optional<std::string>& verifyId, LoadPriority priority,
+                                                      NetLoadType loadType, bool canAbort, FinishCallback onFinish,
+                                                      ProgressCallback onProgress, int callbackID) {
     NetLoadRequestPtr request = m_NetLoadQueue_Retry.FindAndRemove([&](const NetLoadRequestPtr& waiting) {
         return SameUrl(*waiting, url) && waiting->loadType() == loadType && waiting->canAbort() == canAbort &&
                waiting->VerifyIdIsQual(verifyId);
@@ -557,8 +569,7 @@ void NetLoader::OnStartRequest(const NetLoaderProcessor&, const NetLoadRequestPt
     m_CurrentNetLoadRequestList.push_back(request);
 }
 
-void NetLoader::OnFinishRequest(const NetLoaderProcessor&, const NetLoadRequestPtr& request,
-                                const std::string& error) {
+void NetLoader::OnFinishRequest(const NetLoaderProcessor&, const NetLoadRequestPtr& request, const std::string& error) {
     std::erase(m_CurrentNetLoadRequestList, request);
     if (error == NetUrlDefine::a404Before) Mark404(request);
 }

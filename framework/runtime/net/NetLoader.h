@@ -95,9 +95,8 @@ public:
     NetLoadRequestPtr LoadAssetbundle(std::shared_ptr<NetUrl> url, LoadPriority priority, bool isEncoded,
                                       NetLoadTimeoutInfo timeoutInfo, FinishCallback onFinish,
                                       ProgressCallback onProgress = {}, int callbackID = -1);
-    NetLoadRequestPtr LoadAudioClip(std::shared_ptr<NetUrl> url, LoadPriority priority,
-                                    NetLoadTimeoutInfo timeoutInfo, FinishCallback onFinish,
-                                    ProgressCallback onProgress = {}, int callbackID = -1);
+    NetLoadRequestPtr LoadAudioClip(std::shared_ptr<NetUrl> url, LoadPriority priority, NetLoadTimeoutInfo timeoutInfo,
+                                    FinishCallback onFinish, ProgressCallback onProgress = {}, int callbackID = -1);
     NetLoadRequestPtr LoadNetConfigData(std::shared_ptr<NetUrl> url, LoadPriority priority,
                                         NetLoadTimeoutInfo timeoutInfo, bool retry, FinishCallback onFinish,
                                         ProgressCallback onProgress = {}, int callbackID = -1);

@@ -31,7 +31,8 @@ void NetRequestCoolManager::OnInit() {
 }
 
 void NetRequestCoolManager::Pass() {
-    for (auto& [method, info] : m_methodDic) info.CheckTimer(1);
+    for (auto& [method, info] : m_methodDic)
+        info.CheckTimer(1);
 }
 
 engine::Routine NetRequestCoolManager::Tick(engine::Handle<NetRequestCoolManager> self) {

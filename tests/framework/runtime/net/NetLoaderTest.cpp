@@ -1,3 +1,5 @@
+#include "framework/runtime/net/NetLoader.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,7 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/FrameLoop.h"
-#include "framework/runtime/net/NetLoader.h"
 #include "tests/server/TestServer.h"
 
 namespace pv {
@@ -51,7 +52,8 @@ protected:
         engine::Singletons::Shutdown();
         NetLoader::SetHttpClient(nullptr);
         m_Client.reset();
-        for (auto& host : m_Hosts) host.reset();
+        for (auto& host : m_Hosts)
+            host.reset();
         engine::Time::SetTimeScale(1);
         engine::Log::RemoveListener(m_Listener);
         engine::Log::SetConsole(true);
@@ -84,12 +86,14 @@ protected:
     /// Frames until the condition holds; false after `maxFrames`.
     template <class F>
     bool FramesUntil(F condition, float step = 0.001f, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) Frame(step);
+        for (int i = 0; i < maxFrames && !condition(); ++i)
+            Frame(step);
         return condition();
     }
     std::size_t Seen(int host, const std::string& path) const {
         std::size_t count = 0;
-        for (const auto& request : m_Hosts[host]->Faults().Requests()) count += request.path == path;
+        for (const auto& request : m_Hosts[host]->Faults().Requests())
+            count += request.path == path;
         return count;
     }
     /// Lets the transfers reach the hosts without moving game time.
@@ -101,7 +105,8 @@ protected:
         ASSERT_EQ(Seen(0, path) + Seen(1, path), total);
     }
     void InjectEverywhere(const std::string& path, Fault fault) {
-        for (auto& host : m_Hosts) host->Faults().Inject(path, fault);
+        for (auto& host : m_Hosts)
+            host->Faults().Inject(path, fault);
     }
 
     std::vector<std::string> errors;
@@ -165,7 +170,8 @@ TEST_F(NetLoaderThreaded, NothingTimesOutWhilePaused) {
     auto request = Loader().Load(Cdn(path), LoadPriority::Background2, Into(outcome));
     AwaitSeen(path, 1);
     engine::Time::SetTimeScale(0);
-    for (int i = 0; i < 100; ++i) Frame(1.0f);
+    for (int i = 0; i < 100; ++i)
+        Frame(1.0f);
     EXPECT_EQ(request->retryCount(), 0);
     EXPECT_EQ(Loader().RunningRequests().size(), 1u);
 
@@ -182,12 +188,15 @@ TEST_F(NetLoaderThreaded, NoQueueRunsMoreThanItsConcurrency) {
     const std::string path = "/pics/a.bin";
     InjectEverywhere(path, Fault::Stall);
     std::vector<Outcome> outcomes(11);
-    for (int i = 0; i < 8; ++i) Loader().Load(Cdn(path), LoadPriority::Normal, Into(outcomes[i]));
-    for (int i = 8; i < 11; ++i) Loader().Load(Cdn(path), LoadPriority::Background, Into(outcomes[i]));
+    for (int i = 0; i < 8; ++i)
+        Loader().Load(Cdn(path), LoadPriority::Normal, Into(outcomes[i]));
+    for (int i = 8; i < 11; ++i)
+        Loader().Load(Cdn(path), LoadPriority::Background, Into(outcomes[i]));
 
     auto running = [&](LoadPriority priority) {
         int count = 0;
-        for (const auto& request : Loader().RunningRequests()) count += request->priority() == priority;
+        for (const auto& request : Loader().RunningRequests())
+            count += request->priority() == priority;
         return count;
     };
     int mostNormal = 0, mostBackground = 0;
@@ -202,11 +211,12 @@ TEST_F(NetLoaderThreaded, NoQueueRunsMoreThanItsConcurrency) {
     EXPECT_EQ(Loader().QueuedCount(LoadPriority::Normal), 3u);
     EXPECT_EQ(Loader().QueuedCount(LoadPriority::Background), 2u);
 
-    for (auto& host : m_Hosts) host->Faults().Release();
-    ASSERT_TRUE(FramesUntil([&] {
-        return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.calls == 1; });
-    }));
-    for (const Outcome& outcome : outcomes) EXPECT_EQ(outcome.body, "picture a");
+    for (auto& host : m_Hosts)
+        host->Faults().Release();
+    ASSERT_TRUE(FramesUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.calls == 1; }); }));
+    for (const Outcome& outcome : outcomes)
+        EXPECT_EQ(outcome.body, "picture a");
 }
 
 TEST_F(NetLoaderThreaded, A404IsAskedOnceARunAndAnImmediateRepeatDoesNotSpin) {
@@ -227,7 +237,8 @@ TEST_F(NetLoaderThreaded, A404IsAskedOnceARunAndAnImmediateRepeatDoesNotSpin) {
 
     int calls = 0;
     std::function<void()> ask = [&] {
-        Loader().Load(Cdn(path), LoadPriority::Immediate, NetLoader::FinishCallback([&](const NetLoadRequestPtr&, int, int) {
+        Loader().Load(Cdn(path), LoadPriority::Immediate,
+                      NetLoader::FinishCallback([&](const NetLoadRequestPtr&, int, int) {
                           ++calls;
                           if (calls < 10) ask();
                       }));
@@ -261,12 +272,12 @@ TEST_F(NetLoaderThreaded, SharedFormRequestsCountTheirCallersAndAbortsTakeOneEac
     auto url = std::make_shared<NetUrl>(fmt::format("https://127.0.0.1:{}{}", m_Hosts[0]->Port(), path), false);
     const engine::HttpForm form = {{"k", "v"}};
     Outcome a, b, o;
-    auto first = Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true,
-                                            Into(a));
-    auto second = Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true,
-                                             Into(b));
-    auto other = Loader().LoadNetConfigData(url, form, "other", LoadPriority::Config, NetLoadTimeoutInfo::None(),
-                                            true, Into(o));
+    auto first =
+        Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true, Into(a));
+    auto second =
+        Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true, Into(b));
+    auto other =
+        Loader().LoadNetConfigData(url, form, "other", LoadPriority::Config, NetLoadTimeoutInfo::None(), true, Into(o));
     EXPECT_EQ(first, second);
     EXPECT_NE(first, other);
     EXPECT_EQ(first->referenceCount(), 2);
@@ -284,8 +295,8 @@ TEST_F(NetLoaderThreaded, SharedFormRequestsCountTheirCallersAndAbortsTakeOneEac
     // A running request is stopped for every caller.
     InjectEverywhere(path, Fault::Stall);
     Outcome c, d;
-    auto shared = Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true,
-                                             Into(c));
+    auto shared =
+        Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true, Into(c));
     Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config, NetLoadTimeoutInfo::None(), true, Into(d));
     ASSERT_TRUE(FramesUntil([&] { return std::ranges::count(Loader().RunningRequests(), shared) == 1; }));
     Loader().AbortNetLoadRequest(url, std::optional<std::string>("id"));
@@ -302,7 +313,8 @@ TEST_F(NetLoaderThreaded, ANewLoadTakesOverARequestWaitingForItsRetry) {
         InjectEverywhere(path, Fault::Stall);
         requests.push_back(Loader().Load(Cdn(path), LoadPriority::Normal, {}));
     }
-    for (const std::string& path : paths) AwaitSeen(path, 1);
+    for (const std::string& path : paths)
+        AwaitSeen(path, 1);
     ASSERT_TRUE(FramesUntil([&] { return Loader().RetryQueuedCount() == 1; }, 1.0f, 10));
     const NetLoadRequestPtr waiting = requests[2];
     EXPECT_EQ(waiting->retryCount(), 1);
@@ -321,7 +333,8 @@ TEST_F(NetLoaderThreaded, ANewLoadTakesOverARequestWaitingForItsRetry) {
     EXPECT_EQ(Loader().QueuedCount(LoadPriority::Independent), 1u);
     EXPECT_EQ(Loader().RetryQueuedCount(), 0u);
 
-    for (auto& host : m_Hosts) host->Faults().Clear(paths[2]);
+    for (auto& host : m_Hosts)
+        host->Faults().Clear(paths[2]);
     ASSERT_TRUE(FramesUntil([&] { return takeover.calls > 0; }));
     EXPECT_EQ(takeover.body, "picture c");
 }
