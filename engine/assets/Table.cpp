@@ -155,16 +155,18 @@ std::optional<Table> Table::ParseJsonForm(std::string_view text, std::string& re
     }
     Table table;
     for (const auto& column : (*json)["columns"]) {
-        if (!column.is_object() || !column["name"].is_string() || !column["type"].is_string()) {
+        const Json* name = column.is_object() && column.contains("name") ? &column.at("name") : nullptr;
+        const Json* typeName = column.is_object() && column.contains("type") ? &column.at("type") : nullptr;
+        if (!name || !typeName || !name->is_string() || !typeName->is_string()) {
             reason = "a column needs a name and a type";
             return std::nullopt;
         }
-        auto type = TypeFromName(column["type"].get<std::string>());
+        auto type = TypeFromName(typeName->get<std::string>());
         if (!type) {
-            reason = fmt::format("unknown column type {}", column["type"].get<std::string>());
+            reason = fmt::format("unknown column type {}", typeName->get<std::string>());
             return std::nullopt;
         }
-        table.m_Columns.push_back({column["name"].get<std::string>(), *type});
+        table.m_Columns.push_back({name->get<std::string>(), *type});
     }
     std::size_t index = 0;
     for (const auto& row : (*json)["rows"]) {

@@ -163,7 +163,11 @@ std::optional<Bytes> AesDecrypt(ByteSpan cipher, ByteSpan key, ByteSpan iv, AesM
 }
 
 std::uint32_t Crc32(ByteSpan data) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    return Crc32Append(0, data);
+}
+
+std::uint32_t Crc32Append(std::uint32_t previous, ByteSpan data) {
+    uLong crc = previous;
     // zlib takes at most 4 GiB a call.
     constexpr std::size_t Step = 1u << 30;
     for (std::size_t at = 0; at < data.size(); at += Step)

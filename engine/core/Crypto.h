@@ -37,5 +37,7 @@ std::optional<Bytes> AesDecrypt(ByteSpan cipher, ByteSpan key, ByteSpan iv, AesM
 
 /// The CRC-32 of zip, gzip and PNG.
 std::uint32_t Crc32(ByteSpan data);
+/// Continues a CRC-32 over more data: Crc32Append(Crc32(a), b) == Crc32(a + b).
+std::uint32_t Crc32Append(std::uint32_t crc, ByteSpan data);
 
 } // namespace engine

@@ -31,7 +31,7 @@ public:
     DelegateTarget(std::nullptr_t) {}
     template <class T>
         requires std::is_base_of_v<Tracked, T>
-    DelegateTarget(T* target) : DelegateTarget(Handle<T>(target)) {}
+    DelegateTarget(const T* target) : DelegateTarget(Handle<T>(const_cast<T*>(target))) {}
     template <class T>
     DelegateTarget(const Handle<T>& target) : m_Identity(target.Raw()), m_Block(target.RawBlock()) {}
     template <class T>
@@ -154,7 +154,7 @@ private:
     static auto Hold(Owner&& owner) {
         using Plain = std::remove_cvref_t<Owner>;
         if constexpr (std::is_pointer_v<Plain>)
-            return Handle<T>(owner);
+            return Handle<T>(const_cast<T*>(static_cast<const T*>(owner)));
         else if constexpr (requires { owner.lock(); })
             return std::weak_ptr<T>(owner);
         else if constexpr (requires { owner.use_count(); })

@@ -43,8 +43,8 @@ private:
 };
 
 /// Decodes a sound file (OGG, WAV, MP3 and what else the media libraries read) from memory. More than two channels
-/// keep the first two. None for a broken, empty or overlong file; the error names `name`, is logged and is also stored
-/// in `error` when given.
+/// keep the first two. `name` becomes the clip's name (the sound service finds clips by it). None for a broken, empty
+/// or overlong file; the error names `name`, is logged and is also stored in `error` when given.
 std::shared_ptr<AudioClip> DecodeAudio(ByteSpan bytes, std::string_view name, std::string* error = nullptr);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kLoopbackRate = 44100;
 constexpr int kRenderChunkFrames = 4096;
+constexpr std::string_view kSilentOutputName = "No Output";
 
 AudioDevice* g_Current = nullptr;
 unsigned g_NextId = 1;
@@ -41,6 +43,12 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Output output) {
     std::unique_ptr<AudioDevice> device(new AudioDevice);
     ALCdevice* handle = nullptr;
     if (output == Output::Automatic) handle = alcOpenDevice(nullptr);
+    // The library's silent output plays in wall-clock time; memory output keeps sounds on game time instead.
+    const char* outputName = handle ? alcGetString(handle, ALC_ALL_DEVICES_SPECIFIER) : nullptr;
+    if (outputName && std::string_view(outputName) == kSilentOutputName) {
+        alcCloseDevice(handle);
+        handle = nullptr;
+    }
     ALCcontext* context = nullptr;
     if (handle) {
         context = alcCreateContext(handle, nullptr);

@@ -16,7 +16,7 @@ class AudioSource;
 class AudioDevice {
 public:
     enum class Output {
-        /// The system's default output, or memory when there is none.
+        /// The system's default output, or memory when there is none (or only a silent one).
         Automatic,
         /// Always memory: playback advances only with `Update`, at the pace of game time.
         Loopback,

@@ -204,19 +204,19 @@ void AnimationState::Deliver() {
         TrackEntry& entry = *pending.entry;
         switch (pending.notice) {
         case Notice::Start:
-            if (onStart) onStart(entry);
+            onStart.Invoke(entry);
             break;
         case Notice::Complete:
             if (entry.onComplete) entry.onComplete(entry);
-            if (onComplete) onComplete(entry);
+            onComplete.Invoke(entry);
             break;
         case Notice::Event:
             if (entry.onEvent) entry.onEvent(entry, *pending.event);
-            if (onEvent) onEvent(entry, *pending.event);
+            onEvent.Invoke(entry, *pending.event);
             break;
         case Notice::End:
             if (entry.onEnd) entry.onEnd(entry);
-            if (onEnd) onEnd(entry);
+            onEnd.Invoke(entry);
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/motion/Skeleton.h"
 
 namespace engine {
@@ -79,10 +80,10 @@ public:
     const SkeletonData& Data() const { return *m_Data; }
 
     /// For every entry, after the entry's own callbacks.
-    std::function<void(TrackEntry&)> onStart;
-    std::function<void(TrackEntry&)> onComplete;
-    std::function<void(TrackEntry&, const SkeletonEvent&)> onEvent;
-    std::function<void(TrackEntry&)> onEnd;
+    DelegateList<void(TrackEntry&)> onStart;
+    DelegateList<void(TrackEntry&)> onComplete;
+    DelegateList<void(TrackEntry&, const SkeletonEvent&)> onEvent;
+    DelegateList<void(TrackEntry&)> onEnd;
 
 private:
     enum class Notice { Start, Complete, Event, End };

@@ -11,11 +11,11 @@ namespace engine {
 namespace {
 
 // Brings a time outside [start, end] back into it as the wrap mode says.
-float Wrap(float time, float start, float end, WrapMode mode) {
+float Wrap(float time, float start, float end, CurveWrap mode) {
     float length = end - start;
-    if (length <= 0 || mode == WrapMode::Clamp) return std::clamp(time, start, end);
+    if (length <= 0 || mode == CurveWrap::Clamp) return std::clamp(time, start, end);
     float offset = time - start;
-    if (mode == WrapMode::Loop) return start + (offset - length * std::floor(offset / length));
+    if (mode == CurveWrap::Loop) return start + (offset - length * std::floor(offset / length));
     float period = 2 * length;
     float inPeriod = offset - period * std::floor(offset / period);
     return start + (inPeriod <= length ? inPeriod : period - inPeriod);
@@ -35,20 +35,20 @@ float Hermite(const Keyframe& a, const Keyframe& b, float time) {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-std::optional<WrapMode> WrapFromName(const Json& json) {
+std::optional<CurveWrap> WrapFromName(const Json& json) {
     if (!json.is_string()) return std::nullopt;
     const auto& name = json.get_ref<const std::string&>();
-    if (name == "clamp") return WrapMode::Clamp;
-    if (name == "loop") return WrapMode::Loop;
-    if (name == "pingpong") return WrapMode::PingPong;
+    if (name == "clamp") return CurveWrap::Clamp;
+    if (name == "loop") return CurveWrap::Loop;
+    if (name == "pingpong") return CurveWrap::PingPong;
     return std::nullopt;
 }
 
-const char* WrapName(WrapMode mode) {
+const char* WrapName(CurveWrap mode) {
     switch (mode) {
-    case WrapMode::Loop:
+    case CurveWrap::Loop:
         return "loop";
-    case WrapMode::PingPong:
+    case CurveWrap::PingPong:
         return "pingpong";
     default:
         return "clamp";
@@ -108,7 +108,7 @@ std::size_t SegmentOf(const std::vector<Key>& keys, float time) {
 
 } // namespace
 
-Curve::Curve(std::vector<Keyframe> keys, WrapMode pre, WrapMode post)
+Curve::Curve(std::vector<Keyframe> keys, CurveWrap pre, CurveWrap post)
     : preWrap(pre), postWrap(post), m_Keys(std::move(keys)) {
     SortByTime(m_Keys);
     // Of keys at one time only the last counts.
@@ -168,8 +168,8 @@ float Curve::Evaluate(float time) const {
 std::optional<Curve> Curve::FromJson(const Json& json) {
     if (json.is_number()) return Constant(json.get<float>());
     const Json* keys = &json;
-    WrapMode pre = WrapMode::Clamp;
-    WrapMode post = WrapMode::Clamp;
+    CurveWrap pre = CurveWrap::Clamp;
+    CurveWrap post = CurveWrap::Clamp;
     if (json.is_object()) {
         auto found = json.find("keys");
         if (found == json.end()) {
@@ -214,8 +214,8 @@ Json Curve::ToJson() const {
     }
     Json json = Json::object();
     json["keys"] = std::move(keys);
-    if (preWrap != WrapMode::Clamp) json["pre"] = WrapName(preWrap);
-    if (postWrap != WrapMode::Clamp) json["post"] = WrapName(postWrap);
+    if (preWrap != CurveWrap::Clamp) json["pre"] = WrapName(preWrap);
+    if (postWrap != CurveWrap::Clamp) json["post"] = WrapName(postWrap);
     return json;
 }
 

@@ -27,14 +27,14 @@ struct Keyframe {
 };
 
 /// What a curve does before its first key and after its last.
-ENGINE_ENUM(WrapMode, std::uint8_t, Clamp, Loop, PingPong);
+ENGINE_ENUM(CurveWrap, std::uint8_t, Clamp, Loop, PingPong);
 
 /// A keyframed curve: cubic Hermite segments between keys ordered by time.
 class Curve {
 public:
     Curve() = default;
     /// Keys are sorted by time; of keys with equal times the later one wins.
-    explicit Curve(std::vector<Keyframe> keys, WrapMode pre = WrapMode::Clamp, WrapMode post = WrapMode::Clamp);
+    explicit Curve(std::vector<Keyframe> keys, CurveWrap pre = CurveWrap::Clamp, CurveWrap post = CurveWrap::Clamp);
 
     /// A straight line through the two points, extended with their slope as tangents.
     static Curve Linear(float time0, float value0, float time1, float value1);
@@ -52,8 +52,8 @@ public:
     /// The time of the last key minus that of the first; 0 with fewer than two keys.
     float Duration() const;
 
-    WrapMode preWrap = WrapMode::Clamp;
-    WrapMode postWrap = WrapMode::Clamp;
+    CurveWrap preWrap = CurveWrap::Clamp;
+    CurveWrap postWrap = CurveWrap::Clamp;
 
     /// Reads {"keys": [[time, value, in, out], ...], "pre": "clamp", "post": "loop"}, or the key list alone; a key may
     /// also be an object {"time", "value", "in", "out", "step"}, and a key without tangents gets flat ones. A bare

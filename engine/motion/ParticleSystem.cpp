@@ -46,6 +46,7 @@ void ParticleSystem::Describe(Fields& fields) {
     fields("sizeOverLifetimeEnabled", sizeOverLifetimeEnabled)("sizeOverLifetime", sizeOverLifetime);
     fields("colorOverLifetimeEnabled", colorOverLifetimeEnabled)("colorOverLifetime", colorOverLifetime);
     fields("speedOverLifetimeEnabled", speedOverLifetimeEnabled)("speedOverLifetime", speedOverLifetime);
+    fields("sortingLayer", sort.layer)("sortingOrder", sort.order);
 }
 
 template <class Action>
@@ -236,7 +237,7 @@ void ParticleSystem::EmitOne() {
     m_Particles.push_back(particle);
 }
 
-void ParticleSystem::Build(Geometry& geometry) const {
+void ParticleSystem::BuildMesh(Mesh& mesh) const {
     bool local = simulationSpace == ParticleSpace::Local;
     glm::mat4 toWorld = local ? transform().localToWorldMatrix() : glm::mat4(1);
     for (const Particle& particle : m_Particles) {
@@ -250,8 +251,8 @@ void ParticleSystem::Build(Geometry& geometry) const {
             glm::vec2 at = particle.position + Turn(offset, particle.rotation);
             return Vertex{glm::vec3(toWorld * glm::vec4(at, 0, 1)), vertexColor, uv};
         };
-        geometry.AddQuad(corner({-half, -half}, {0, 0}), corner({-half, half}, {0, 1}), corner({half, half}, {1, 1}),
-                         corner({half, -half}, {1, 0}));
+        mesh.AddQuad(corner({-half, -half}, {0, 0}), corner({-half, half}, {0, 1}), corner({half, half}, {1, 1}),
+                     corner({half, -half}, {1, 0}));
     }
 }
 

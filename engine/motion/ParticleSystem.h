@@ -15,7 +15,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Random.h"
 #include "engine/motion/Curve.h"
-#include "engine/motion/Geometry.h"
+#include "engine/motion/MeshSource.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -51,7 +51,7 @@ struct ParticleBurst {
 ENGINE_ENUM(ParticleShape, std::uint8_t, Point, Circle, Cone, Box, Edge);
 ENGINE_ENUM(ParticleSpace, std::uint8_t, Local, World);
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public MeshSource {
 public:
     struct Particle {
         glm::vec2 position{0};
@@ -133,7 +133,7 @@ public:
     void SetRandomStartColor(glm::vec4 a, glm::vec4 b, bool withChildren = true);
 
     /// Appends one quad per particle, in world space, texture (0, 0) to (1, 1), oldest first.
-    void Build(Geometry& geometry) const;
+    void BuildMesh(Mesh& mesh) const override;
 
     void Describe(Fields& fields) override;
 

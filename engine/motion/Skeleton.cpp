@@ -204,7 +204,7 @@ void Skeleton::UpdateWorldTransform() {
     }
 }
 
-void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
+void Skeleton::Build(Mesh& out, const Affine2& root) const {
     for (int slotIndex : m_DrawOrder) {
         const Attachment* attachment = SlotAttachment(slotIndex);
         if (!attachment) continue;
@@ -226,8 +226,8 @@ void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
             auto corner = [&](glm::vec2 local, glm::vec2 texture) {
                 return Vertex{glm::vec3(toRoot.Apply(local), 0), vertexColor, texture};
             };
-            geometry.AddQuad(corner({-half.x, -half.y}, uv.uv0), corner({-half.x, half.y}, {uv.uv0.x, uv.uv1.y}),
-                             corner({half.x, half.y}, uv.uv1), corner({half.x, -half.y}, {uv.uv1.x, uv.uv0.y}));
+            out.AddQuad(corner({-half.x, -half.y}, uv.uv0), corner({-half.x, half.y}, {uv.uv0.x, uv.uv1.y}),
+                        corner({half.x, half.y}, uv.uv1), corner({half.x, -half.y}, {uv.uv1.x, uv.uv0.y}));
             continue;
         }
         const auto& mesh = std::get<MeshAttachment>(*attachment);
@@ -235,7 +235,7 @@ void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
         if (tint.a <= 0) continue;
         AtlasRegion uv = regionOf(mesh.image);
         glm::u8vec4 vertexColor = ToVertexColor(tint);
-        auto base = static_cast<std::uint32_t>(geometry.vertices.size());
+        auto base = static_cast<std::uint32_t>(out.vertices.size());
         std::size_t weightIndex = 0;
         for (std::size_t v = 0; v < mesh.uvs.size(); ++v) {
             glm::vec2 position(0);
@@ -249,11 +249,10 @@ void Skeleton::Build(Geometry& geometry, const Affine2& root) const {
             } else {
                 position = boneToRoot.Apply(mesh.positions[v]);
             }
-            geometry.vertices.push_back(
-                {glm::vec3(position, 0), vertexColor, uv.uv0 + mesh.uvs[v] * (uv.uv1 - uv.uv0)});
+            out.vertices.push_back({glm::vec3(position, 0), vertexColor, uv.uv0 + mesh.uvs[v] * (uv.uv1 - uv.uv0)});
         }
         for (std::uint32_t index : mesh.triangles)
-            geometry.indices.push_back(base + index);
+            out.indices.push_back(base + index);
     }
 }
 

@@ -36,7 +36,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/motion/Ease.h"
-#include "engine/motion/Geometry.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -238,7 +238,7 @@ public:
     /// World transforms from local ones, parents first. Call after posing and before Build.
     void UpdateWorldTransform();
     /// Appends the slots' triangles in draw order, positions in the skeleton's space through `root`.
-    void Build(Geometry& geometry, const Affine2& root = {}) const;
+    void Build(Mesh& out, const Affine2& root = {}) const;
 
     std::vector<Bone>& Bones() { return m_Bones; }
     const std::vector<Bone>& Bones() const { return m_Bones; }

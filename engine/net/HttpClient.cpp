@@ -190,7 +190,12 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
         return;
     }
     if (StartsWithIgnoringCase(url, kFilePrefix)) {
-        ReadLocalFile(*request, PercentDecode(std::string_view(url).substr(kFilePrefix.size())));
+        std::string path = PercentDecode(std::string_view(url).substr(kFilePrefix.size()));
+        if (!MayReadLocally(path)) {
+            Finish(*request, HttpError::BadUrl, "file URL outside the game's folders: " + url);
+            return;
+        }
+        ReadLocalFile(*request, path);
         return;
     }
     if (!StartsWithIgnoringCase(url, "http://") && !StartsWithIgnoringCase(url, "https://")) {
@@ -202,6 +207,23 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
         return;
     }
     StartTransfer(*request);
+}
+
+bool HttpClient::MayReadLocally(const std::string& path) const {
+    std::error_code failure;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, failure);
+    if (failure || !file.is_absolute()) return false;
+    auto inside = [&](const std::string& folder) {
+        if (folder.empty()) return false;
+        std::error_code ignored;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ignored);
+        if (ignored) return false;
+        auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+        // A trailing separator leaves an empty last part in the root.
+        return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
+    };
+    return inside(m_Settings.assetFolder) ||
+           std::any_of(m_Settings.localFolders.begin(), m_Settings.localFolders.end(), inside);
 }
 
 // Local files are read in the next poll, so that their callbacks behave like those of a download.

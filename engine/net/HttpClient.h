@@ -13,8 +13,9 @@ namespace engine {
 /// no thread is involved. Connections to one host are reused. Certificates are always verified; transfers and
 /// redirects are HTTP or HTTPS only; loopback hosts never go through a proxy.
 ///
-/// Two local forms are read from disk for the game's own files: "file:///path" and the phone's packed-asset form
-/// "jar:file://<anything>!/assets/<path>", which maps to `Settings::assetFolder`. A redirect never leads to either.
+/// Two local forms are read from disk for the game's own files: "file:///path" inside the asset folder or one of
+/// `Settings::localFolders`, and the phone's packed-asset form "jar:file://<anything>!/assets/<path>", which maps to
+/// `Settings::assetFolder`. A redirect never leads to either.
 class HttpClient {
 public:
     struct Settings {
@@ -24,6 +25,9 @@ public:
         std::size_t maxBodyBytes = std::size_t{512} << 20;
         /// The folder that "jar:file://...!/assets/" URLs name.
         std::string assetFolder;
+        /// Folders whose files "file://" URLs may read, besides the asset folder (the game's data folder); a file
+        /// elsewhere fails with `HttpError::BadUrl`, so a URL that came from outside cannot read the disk.
+        std::vector<std::string> localFolders;
     };
 
     explicit HttpClient(Settings settings);
@@ -58,6 +62,7 @@ private:
     void Start(const std::shared_ptr<HttpRequest>& request);
     void StartTransfer(HttpRequest& request);
     void ReadLocalFile(HttpRequest& request, const std::string& path);
+    bool MayReadLocally(const std::string& path) const;
     void Finish(HttpRequest& request, HttpError error, std::string text);
     void Detach(HttpRequest& request);
     void CollectFinishedTransfers();

@@ -103,10 +103,7 @@ void Transform::Attach(Transform* parent, int index) {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_Parent && parent) {
-        SetAsLastSibling();
-        return;
-    }
+    if (parent == m_Parent) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) {
         Log::Error("cannot put {} under its own descendant {}", name(), parent->name());
         return;

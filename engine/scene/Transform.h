@@ -43,8 +43,8 @@ public:
     glm::vec3 InverseTransformVector(const glm::vec3& vector) const;
 
     Transform* parent() const { return m_Parent; }
-    /// Moves under `parent` (null: to the root of this object's scene), last among its siblings. With
-    /// `worldPositionStays` the world position, rotation and scale are kept, else the local ones.
+    /// Moves under `parent` (null: to the root of this object's scene), last among its siblings; nothing when it is
+    /// there already. With `worldPositionStays` the world position, rotation and scale are kept, else the local ones.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root();
     bool IsChildOf(const Transform& ancestor) const;

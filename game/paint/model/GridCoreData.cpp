@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/core/Singletons.h"
+
 namespace pv {
 namespace {
 
@@ -21,6 +23,9 @@ std::shared_ptr<GridCoreData> GridCoreData::Current() {
 }
 
 void GridCoreData::SetCurrent(std::shared_ptr<GridCoreData> data) {
+    // A game booted afresh in the same process starts without a current picture.
+    static std::once_flag registered;
+    std::call_once(registered, [] { engine::Singletons::AddReset(&GridCoreData::ClearCurrent); });
     std::lock_guard lock(g_CurrentLock);
     g_Current = std::move(data);
 }

@@ -60,23 +60,32 @@ public:
 
 private:
     class FinderThread;
+    /// A stretch of row y from x0 to x1. Stretches on the stack remember the stretch of the row `parentY` that found
+    /// them, whose pixels need no second look.
     struct Span {
         int y, x0, x1;
+        int parentY = -1;
+        int parentX0 = 0;
+        int parentX1 = -1;
     };
+    class RowClaim;
 
     void Process(FinderThread& thread);
+    /// The index of the next record for that end, none when the queue is empty.
+    std::optional<std::size_t> DequeueTargetGrid(bool fromBack);
     const RoomAreaRawData* GetRoomAreaRawData(int roomID) const;
     std::shared_ptr<Room> BuildRoom(FinderThread& thread, const RoomData& record);
     void FindRoom(FinderThread& thread, Room& room, int seed);
     void FindRoomFromData(FinderThread& thread, Room& room, int seed, const RoomAreaRawData& runs, bool ignoreUsedFlag);
     bool ClaimSpan(int x, int y, int& x0, int& x1);
-    void AddSpan(FinderThread& thread, int y, int x0, int x1, int seed);
+    void AddSpan(FinderThread& thread, const Span& span, int seed);
     void FinishRoom(FinderThread& thread, Room& room);
-    std::mutex& RowLock(int y) { return m_RowLocks[static_cast<std::size_t>(y) % m_RowLocks.size()]; }
 
     std::vector<std::unique_ptr<FinderThread>> m_FinderThreadList;
     std::vector<RoomData> m_RoomDataQueue;
-    std::size_t m_NextRoomData = 0;
+    /// The next record from the front in the high half, the end of the records left in the low half. The threads take
+    /// records from both ends, so that they work on rooms far apart and seldom wait for a row.
+    std::atomic<std::uint64_t> m_QueueEnds = 0;
     std::mutex m_Lock_RoomDataQueue;
     std::condition_variable m_Wake;
     std::condition_variable m_Done;
@@ -90,7 +99,9 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     bool m_ExtrudeRoomOutline = false;
-    std::array<std::mutex, 64> m_RowLocks;
+    /// One spin lock a row, held while a stretch of that row is claimed.
+    std::unique_ptr<std::atomic<bool>[]> m_RowLocks;
+    int m_RowLockCount = 0;
 };
 
 } // namespace pv

@@ -55,6 +55,7 @@ TEST_F(TableTest, JsonFormReadsAndChecksTypes) {
         R"({"columns": [{"name": "Id", "type": "int32"}], "rows": [["one"]]})",
         R"({"columns": [{"name": "Id", "type": "int32"}], "rows": [[1, 2]]})",
         R"({"columns": [{"name": "Id", "type": "decimal"}], "rows": []})",
+        R"({"columns": [{"name": "int"}], "rows": [[1]]})",
         R"([1, 2])",
         "",
     };

@@ -11,6 +11,8 @@ namespace {
 
 struct Target : Tracked {
     int calls = 0;
+    int Calls() const { return calls; }
+    Delegate<int()> Reader() const { return {this, &Target::Calls}; }
     int Add(int amount) { return calls += amount; }
     int Twice(int amount) { return calls += 2 * amount; }
 };
@@ -28,10 +30,13 @@ TEST(DelegateTest, MethodDelegateIsSkippedOnceItsTargetIsGone) {
     auto target = std::make_unique<Target>();
     Delegate<int(int)> add(target.get(), &Target::Add);
     EXPECT_EQ(add(3), 3);
+    Delegate<int()> read = target->Reader();
+    EXPECT_EQ(read(), 3) << "made inside a const method";
     Target* raw = target.get();
     ReleaseAtEndOfFrame(std::move(target));
     EXPECT_FALSE(add.IsAlive());
     EXPECT_EQ(add(3), 0) << "returns the default";
+    EXPECT_EQ(read(), 0);
     EXPECT_EQ(raw->calls, 3);
     FlushReleased();
     EXPECT_EQ(add(3), 0);

@@ -166,3 +166,18 @@ TEST_F(AudioTest, SourcesOutlivingTheDeviceAreHarmless) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(AudioDeviceOutput, ASilentSystemOutputFallsBackToGameTime) {
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || std::string_view(drivers) != "null") GTEST_SKIP() << "needs the library's silent output";
+    auto device = AudioDevice::Open();
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->IsLoopback());
+    EXPECT_FALSE(AudioDevice::Open()) << "one device at a time";
+}
+
+} // namespace
+} // namespace engine

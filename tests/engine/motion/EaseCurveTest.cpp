@@ -82,8 +82,8 @@ TEST(CurveTest, KeysOutOfOrderAndSegmentsOfUnequalLength) {
 
 TEST(CurveTest, WrapModesRepeatOrMirror) {
     Curve curve = Curve::Linear(0, 0, 2, 1);
-    curve.postWrap = WrapMode::Loop;
-    curve.preWrap = WrapMode::PingPong;
+    curve.postWrap = CurveWrap::Loop;
+    curve.preWrap = CurveWrap::PingPong;
     EXPECT_FLOAT_EQ(curve.Evaluate(2.5f), 0.25f);
     EXPECT_FLOAT_EQ(curve.Evaluate(5), 0.5f);
     EXPECT_FLOAT_EQ(curve.Evaluate(-0.5f), 0.25f);
@@ -127,7 +127,7 @@ TEST(CurveTest, ReadsAndWritesJson) {
     auto again = Curve::FromJson(curve->ToJson());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Keys().size(), 2u);
-    EXPECT_EQ(again->postWrap, WrapMode::PingPong);
+    EXPECT_EQ(again->postWrap, CurveWrap::PingPong);
     EXPECT_FLOAT_EQ(Curve::FromJson(Json(2.5))->Evaluate(9), 2.5f);
 
     Log::SetConsole(false);

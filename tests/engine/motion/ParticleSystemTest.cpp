@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
+#include "engine/core/Records.h"
 #include "engine/core/Time.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
@@ -133,12 +135,12 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheObjectWorldOnesStay) {
         system->Emit(1);
         system->transform().SetLocalPosition({20, 0, 0});
     }
-    Geometry geometry;
-    local.Build(geometry);
-    world.Build(geometry);
-    ASSERT_EQ(geometry.vertices.size(), 8u);
-    EXPECT_FLOAT_EQ(geometry.vertices[0].position.x, 19.5f);
-    EXPECT_FLOAT_EQ(geometry.vertices[4].position.x, 9.5f);
+    Mesh mesh;
+    local.BuildMesh(mesh);
+    world.BuildMesh(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 19.5f);
+    EXPECT_FLOAT_EQ(mesh.vertices[4].position.x, 9.5f);
 }
 
 TEST_F(ParticleSystemTest, QuadsShowSizeAndColourOverLifetime) {
@@ -153,13 +155,35 @@ TEST_F(ParticleSystemTest, QuadsShowSizeAndColourOverLifetime) {
     system.Play();
     system.Emit(1);
     system.Simulate(1);
-    Geometry geometry;
-    system.Build(geometry);
-    ASSERT_EQ(geometry.indices.size(), 6u);
-    EXPECT_FLOAT_EQ(geometry.vertices[0].position.x, -1);
-    EXPECT_FLOAT_EQ(geometry.vertices[2].position.y, 1);
-    EXPECT_EQ(geometry.vertices[1].uv, glm::vec2(0, 1));
-    EXPECT_EQ(geometry.vertices[0].color, ToVertexColor({1, 0, 0, 0.5f}));
+    Mesh mesh;
+    system.BuildMesh(mesh);
+    ASSERT_EQ(mesh.indices.size(), 6u);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, -1);
+    EXPECT_FLOAT_EQ(mesh.vertices[2].position.y, 1);
+    EXPECT_EQ(mesh.vertices[1].uv, glm::vec2(0, 1));
+    EXPECT_EQ(mesh.vertices[0].color, ToVertexColor({1, 0, 0, 0.5f}));
+}
+
+TEST_F(ParticleSystemTest, TemplatesSetShapesBurstsCurvesAndGradients) {
+    ParticleSystem& system = Make();
+    std::string error;
+    ASSERT_TRUE(RecordFromJson(system, Json::parse(R"({
+        "shape": "Circle", "radius": 3, "bursts": [{"time": 0, "count": 3}], "simulationSpace": "World",
+        "sizeOverLifetimeEnabled": true,
+        "sizeOverLifetime": {"keys": [{"time": 1, "value": 0}, {"time": 0, "value": 2}], "post": "Loop"},
+        "colorOverLifetime": {"alphas": [{"time": 0, "alpha": 1}, {"time": 1, "alpha": 0}], "mode": "Fixed"},
+        "sortingOrder": 4})"),
+                               &error, true))
+        << error;
+    EXPECT_EQ(system.shape, ParticleShape::Circle);
+    EXPECT_EQ(system.simulationSpace, ParticleSpace::World);
+    ASSERT_EQ(system.bursts.size(), 1u);
+    EXPECT_EQ(system.bursts[0].count, 3);
+    // The keys came in the wrong order; flat tangents ease from 2 to 0.
+    EXPECT_FLOAT_EQ(system.sizeOverLifetime.Evaluate(0.25f), 2 * (2 * 0.015625f - 3 * 0.0625f + 1));
+    EXPECT_EQ(system.sizeOverLifetime.postWrap, CurveWrap::Loop);
+    EXPECT_FLOAT_EQ(system.colorOverLifetime.Evaluate(0.5f).a, 0);
+    EXPECT_EQ(system.sort.order, 4);
 }
 
 TEST_F(ParticleSystemTest, SeededPlaysRepeatThemselves) {

@@ -22,7 +22,9 @@ constexpr const char* Hero = R"({
                          "alt": {"width": 8, "height": 8}},
                 "cape": {"cape": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "weighted": true,
                                   "vertices": [1, 0, 0, 0, 1,   2, 0, 2, 0, 0.5, 1, 2, 0, 0.5,   1, 1, 0, 1, 1]}}},
-    "gold": {"body": {"body": {"width": 6, "height": 6, "color": "#00ff00"}}}
+    "gold": {"body": {"body": {"width": 6, "height": 6, "color": "#00ff00"}},
+             "cape": {"cape": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+                               "vertices": [0, 0, 1, 0, 0, 1]}}}
   },
   "events": {"step": {"int": 3, "string": "left"}},
   "animations": {
@@ -55,23 +57,23 @@ void ExpectNear(glm::vec2 actual, glm::vec2 expected) {
 
 TEST(SkeletonTest, SetupPoseBuildsRegionAndWeightedMesh) {
     Skeleton skeleton(LoadHero());
-    Geometry geometry;
-    skeleton.Build(geometry);
-    ASSERT_EQ(geometry.vertices.size(), 4u + 3u);
-    ASSERT_EQ(geometry.indices.size(), 6u + 3u);
+    Mesh mesh;
+    skeleton.Build(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 4u + 3u);
+    ASSERT_EQ(mesh.indices.size(), 6u + 3u);
     // The body square, centred on the root, its texture the left half of the atlas, red from its slot.
-    ExpectNear(geometry.vertices[0].position, {-2, -1});
-    ExpectNear(geometry.vertices[2].position, {2, 1});
-    ExpectNear(geometry.vertices[1].uv, {0, 1});
-    ExpectNear(geometry.vertices[2].uv, {0.5f, 1});
-    EXPECT_EQ(geometry.vertices[0].color, glm::u8vec4(255, 0, 0, 255));
+    ExpectNear(mesh.vertices[0].position, {-2, -1});
+    ExpectNear(mesh.vertices[2].position, {2, 1});
+    ExpectNear(mesh.vertices[1].uv, {0, 1});
+    ExpectNear(mesh.vertices[2].uv, {0.5f, 1});
+    EXPECT_EQ(mesh.vertices[0].color, glm::u8vec4(255, 0, 0, 255));
     // The cape: vertex 0 on the root, vertex 1 half root half arm, vertex 2 on the arm (turned a quarter).
-    ExpectNear(geometry.vertices[4].position, {0, 0});
-    ExpectNear(geometry.vertices[5].position, {0.5f * 2 + 0.5f * 10, 0.5f * 2});
-    ExpectNear(geometry.vertices[6].position, {9, 0});
-    ExpectNear(geometry.vertices[5].uv, {1, 0});
-    ExpectNear(geometry.vertices[6].uv, {0.5f, 1});
-    EXPECT_EQ(std::vector<std::uint32_t>(geometry.indices.begin() + 6, geometry.indices.end()),
+    ExpectNear(mesh.vertices[4].position, {0, 0});
+    ExpectNear(mesh.vertices[5].position, {0.5f * 2 + 0.5f * 10, 0.5f * 2});
+    ExpectNear(mesh.vertices[6].position, {9, 0});
+    ExpectNear(mesh.vertices[5].uv, {1, 0});
+    ExpectNear(mesh.vertices[6].uv, {0.5f, 1});
+    EXPECT_EQ(std::vector<std::uint32_t>(mesh.indices.begin() + 6, mesh.indices.end()),
               (std::vector<std::uint32_t>{4, 5, 6}));
 }
 
@@ -110,20 +112,23 @@ TEST(SkeletonTest, SlotTimelinesDrawOrderSkinsAndTint) {
     EXPECT_EQ(skeleton.Slots()[0].attachment, "alt");
     swap->Apply(skeleton, 0.8f, false);
     EXPECT_FALSE(skeleton.Slots()[0].attachment);
-    Geometry geometry;
-    skeleton.Build(geometry);
-    EXPECT_EQ(geometry.vertices.size(), 3u); // the body shows nothing
+    Mesh mesh;
+    skeleton.Build(mesh);
+    EXPECT_EQ(mesh.vertices.size(), 3u); // the body shows nothing
 
     skeleton.SetSlotsToSetupPose();
     EXPECT_FALSE(skeleton.SetSkin("silver"));
     ASSERT_TRUE(skeleton.SetSkin("gold"));
     skeleton.color = {1, 1, 1, 0.5f};
-    geometry.Clear();
-    skeleton.Build(geometry);
-    ExpectNear(geometry.vertices[2].position, {3, 3});
+    mesh.Clear();
+    skeleton.Build(mesh);
+    ExpectNear(mesh.vertices[2].position, {3, 3});
     // A red slot times a green attachment, at half alpha.
-    EXPECT_EQ(geometry.vertices[0].color, glm::u8vec4(0, 0, 0, ToVertexColor(glm::vec4(0.5f)).a));
-    EXPECT_EQ(geometry.vertices.size(), 7u); // the cape comes from the default skin
+    EXPECT_EQ(mesh.vertices[0].color, glm::u8vec4(0, 0, 0, ToVertexColor(glm::vec4(0.5f)).a));
+    // The gold cape is unweighted: its vertices are in the arm's space.
+    ASSERT_EQ(mesh.vertices.size(), 7u);
+    ExpectNear(mesh.vertices[5].position, {10, 1});
+    ExpectNear(mesh.vertices[6].position, {9, 0});
     // Not in the gold skin: the default skin still has it.
     EXPECT_TRUE(skeleton.SetAttachment("body", "alt"));
     EXPECT_FALSE(skeleton.SetAttachment("body", "cape"));
@@ -162,12 +167,14 @@ TEST(SkeletonTest, RejectsFilesThatDoNotHoldTogether) {
 struct Recorder {
     std::vector<std::string> calls;
     void Listen(AnimationState& state) {
-        state.onStart = [this](TrackEntry& e) { calls.push_back("start " + e.animation->name); };
-        state.onComplete = [this](TrackEntry& e) { calls.push_back("complete " + e.animation->name); };
-        state.onEnd = [this](TrackEntry& e) { calls.push_back("end " + e.animation->name); };
-        state.onEvent = [this](TrackEntry&, const SkeletonEvent& event) {
-            calls.push_back(fmt::format("{} {} {}", event.Name(), event.intValue, event.stringValue));
-        };
+        using Entry = Delegate<void(TrackEntry&)>;
+        state.onStart += Entry([this](TrackEntry& e) { calls.push_back("start " + e.animation->name); });
+        state.onComplete += Entry([this](TrackEntry& e) { calls.push_back("complete " + e.animation->name); });
+        state.onEnd += Entry([this](TrackEntry& e) { calls.push_back("end " + e.animation->name); });
+        state.onEvent +=
+            Delegate<void(TrackEntry&, const SkeletonEvent&)>([this](TrackEntry&, const SkeletonEvent& event) {
+                calls.push_back(fmt::format("{} {} {}", event.Name(), event.intValue, event.stringValue));
+            });
     }
 };
 

@@ -234,8 +234,13 @@ TEST_F(HttpClientThreaded, LocalUrlsReadFilesAndStayInsideTheAssetFolder) {
     std::ofstream(folder / "a b.txt") << "spaced";
     std::ofstream(std::filesystem::path(s_Certificate->folder) / "outside.txt") << "secret";
 
+    const auto data = std::filesystem::path(s_Certificate->folder) / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "InnerVideo.mp4") << "video";
+
     HttpClient::Settings settings = Trusting();
     settings.assetFolder = folder.string();
+    settings.localFolders = {data.string() + "/"};
     HttpClient client(settings);
     struct Case {
         std::string url;
@@ -247,6 +252,10 @@ TEST_F(HttpClientThreaded, LocalUrlsReadFilesAndStayInsideTheAssetFolder) {
         {"jar:file:///x.apk!/assets/a%20b.txt", HttpError::None, "spaced"},
         {"jar:file:///x.apk!/assets/../outside.txt", HttpError::BadUrl, ""},
         {"jar:file:///x.apk!/assets/none.txt", HttpError::File, ""},
+        {"file://" + (data / "InnerVideo.mp4").string(), HttpError::None, "video"},
+        {"file://" + (data / ".." / "outside.txt").string(), HttpError::BadUrl, ""},
+        {"file://" + (std::filesystem::path(s_Certificate->folder) / "outside.txt").string(), HttpError::BadUrl, ""},
+        {"file://" + (folder / "missing.txt").string(), HttpError::File, ""},
         {"ftp://127.0.0.1/file", HttpError::BadUrl, ""},
     };
     for (const Case& c : cases) {

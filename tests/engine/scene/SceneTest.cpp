@@ -47,12 +47,16 @@ TEST_F(ScenesTest, AdditiveScenesStackAndASingleLoadKeepsOnlyPersistentObjects) 
 TEST_F(ScenesTest, FrameLoopRunsPhasesInOrderAndCallbacksMayChangeTheirList) {
     Object::Create("a")->AddComponent<Recorder>();
     TakeHooks();
+    // The phases outlive the test; its callbacks go with their owner.
+    Tracked owner;
+    auto mark = [&owner](const char* text) {
+        return Delegate<void()>::Bind(&owner, [text] { g_Hooks.push_back(text); });
+    };
     Delegate<void()> once;
-    auto mark = [](const char* text) { return Delegate<void()>([text] { g_Hooks.push_back(text); }); };
-    once = [&once] {
+    once = Delegate<void()>::Bind(&owner, [&once] {
         g_Hooks.push_back("layout once");
         FrameLoop::RemovePhase(Phase::Layout, once);
-    };
+    });
     FrameLoop::AddPhase(Phase::Cameras, mark("cameras"));
     FrameLoop::AddPhase(Phase::Layout, once);
     FrameLoop::AddPhase(Phase::Input, mark("input"));

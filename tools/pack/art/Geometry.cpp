@@ -108,7 +108,7 @@ std::string Tiling(const PatternInput& input) {
     Svg svg;
     svg.Rect(0, 0, w, h, palette[0]);
     auto colour = [&](double x, double y, int k) {
-        const double t = Step((x / w + y / h) / 2 + random.Range(-0.15, 0.15), 3);
+        const double t = Step((x / w + y / h) / 2 + random.Range(-0.15, 0.15), kind == 0 ? 5 : 3);
         return Mix(palette[std::size_t(k) % palette.size()], palette[std::size_t(k + 2) % palette.size()], t);
     };
     switch (kind) {
@@ -130,7 +130,7 @@ std::string Tiling(const PatternInput& input) {
             }
         }
         break;
-    case 1: { // tumbling blocks: hexagons of three rhombi
+    case 1: { // tumbling blocks: hexagons of three rhombi, a few in a contrasting colour
         const double r = s * 0.6;
         const double dx = r * std::sqrt(3.0), dy = r * 1.5;
         int row = 0;
@@ -140,9 +140,10 @@ std::string Tiling(const PatternInput& input) {
                 Polygon hex;
                 for (int k = 0; k < 6; ++k)
                     hex.push_back(Polar(c, r, kPi / 6 + kPi / 3 * k));
-                svg.Polygon({c, hex[5], hex[0], hex[1]}, Lighter(colour(x, y, 1), 0.35));
-                svg.Polygon({c, hex[1], hex[2], hex[3]}, colour(x, y, 1));
-                svg.Polygon({c, hex[3], hex[4], hex[5]}, Darker(colour(x, y, 1), 0.25));
+                const std::uint32_t block = colour(x, y, random.Chance(0.25) ? 4 : 1);
+                svg.Polygon({c, hex[5], hex[0], hex[1]}, Lighter(block, 0.35));
+                svg.Polygon({c, hex[1], hex[2], hex[3]}, block);
+                svg.Polygon({c, hex[3], hex[4], hex[5]}, Darker(block, 0.25));
             }
         }
         break;
@@ -167,10 +168,12 @@ std::string Tiling(const PatternInput& input) {
             }
         }
         break;
-    case 3: { // scales in rows
+    case 3: { // scales in rows, larger than the other tiles since each holds three rings
+        const double big = s * 1.5;
         int row = 0;
-        for (double y = -s / 2; y < h + s; y += s * 0.5, ++row) {
-            for (double x = (row % 2) * s / 2 - s; x < w + s; x += s) {
+        for (double y = -big / 2; y < h + big; y += big * 0.5, ++row) {
+            for (double x = (row % 2) * big / 2 - big; x < w + big; x += big) {
+                const double s = big;
                 for (int ring = 0; ring < 3; ++ring) {
                     const double r = s * 0.5 * (1 - 0.3 * ring);
                     svg.Path(fmt::format("M{:.1f} {:.1f} A{:.1f} {:.1f} 0 0 1 {:.1f} {:.1f} Z", x + s / 2 - r,

@@ -145,7 +145,7 @@ std::string Rosette(const PatternInput& input) {
     const double growth = random.Range(1.16, 1.26);
     const PetalShape shape = random.Pick(
         std::vector<PetalShape>{PetalShape::Pointed, PetalShape::Drop, PetalShape::Round, PetalShape::Heart});
-    const bool veins = random.Chance(0.7);
+    const bool dots = random.Chance(0.7);
     Svg svg;
     svg.Rect(0, 0, w, h, Darker(palette[0], 0.2));
     std::vector<double> radii = {std::min(w, h) * 0.06};
@@ -155,13 +155,16 @@ std::string Rosette(const PatternInput& input) {
     for (int ring = int(radii.size()) - 2; ring >= 0; --ring) {
         const double r0 = radii[ring];
         const double r1 = radii[ring + 1] * 1.25;
-        const std::uint32_t leaf = palette[std::size_t(ring) % palette.size()];
+        // Every other ring is a shade lighter, so a rosette has twice as many colours as its palette.
+        const std::uint32_t leaf = ring / int(palette.size()) % 2 == 0
+                                       ? palette[std::size_t(ring) % palette.size()]
+                                       : Lighter(palette[std::size_t(ring) % palette.size()], 0.3);
         const std::uint32_t vein = palette[std::size_t(ring + 3) % palette.size()];
         for (int i = 0; i < count; ++i) {
             const double a = (ring % 2 == 0 ? 0 : kPi / count) + 2 * kPi * i / count;
             svg.Path(PetalPath(c, r0, r1, a, half, shape), leaf);
-            if (veins) {
-                svg.Path(PetalPath(c, r0 + (r1 - r0) * 0.2, r0 + (r1 - r0) * 0.7, a, half * 0.45, shape), vein);
+            svg.Path(PetalPath(c, r0 + (r1 - r0) * 0.2, r0 + (r1 - r0) * 0.7, a, half * 0.45, shape), vein);
+            if (dots) {
                 svg.Circle(Polar(c, r0 + (r1 - r0) * 0.5, a), std::max(6.0, (r1 - r0) * 0.05), Lighter(vein, 0.7),
                            R"(class="sub")");
             }

@@ -45,7 +45,7 @@ std::string Landscape(const PatternInput& input) {
     const double sunRadius = w * random.Range(0.12, 0.17);
     Svg svg;
     // Sky: rings of tiles around the sun, darker outward.
-    const int bands = random.Int(5, 7);
+    const int bands = random.Int(7, 9);
     const double reach = std::hypot(w, h) * 0.8;
     const std::uint32_t night = palette[0], glow = palette[3 % palette.size()];
     svg.Rect(0, 0, w, h, night);
@@ -68,7 +68,7 @@ std::string Landscape(const PatternInput& input) {
     }
     svg.Circle(sun, sunRadius, Lighter(sunColour, 0.55));
     // Ridges, back to front, with snow where they rise highest.
-    const int ridges = random.Int(2, 3);
+    const int ridges = tall ? random.Int(3, 4) : random.Int(2, 3);
     const double horizon = sun.y + sunRadius * random.Range(0.6, 1.4);
     for (int r = 0; r < ridges; ++r) {
         const double base = horizon + (h - horizon) * 0.12 * r;
@@ -77,6 +77,9 @@ std::string Landscape(const PatternInput& input) {
         svg.Polygon(ridge, rock);
         for (std::size_t p = 3; p + 1 < ridge.size() - 2; p += 3) {
             const Point top = ridge[p];
+            // The shaded face of the peak, down to the foot of the ridge.
+            svg.Polygon({top, ridge[p + 1], {ridge[p + 1].x, h + 10}, {top.x + (ridge[p + 1].x - top.x) * 0.2, h + 10}},
+                        Darker(rock, 0.18));
             const Point left = Lerp(top, ridge[p - 1], 0.3);
             const Point right = Lerp(top, ridge[p + 1], 0.3);
             svg.Polygon({top, right, Lerp(left, right, 0.7) + Point{0, 18}, Lerp(left, right, 0.45) - Point{0, 6},
@@ -88,7 +91,7 @@ std::string Landscape(const PatternInput& input) {
         }
     }
     // Hills of scales.
-    const double hills = horizon + (h - horizon) * 0.42;
+    const double hills = horizon + (h - horizon) * (tall ? 0.24 : 0.42);
     const double scale = w / random.Int(7, 11);
     const std::uint32_t hillA = palette[2 % palette.size()], hillB = palette[5 % palette.size()];
     int row = 0;
@@ -174,6 +177,7 @@ std::string StainedGlass(const PatternInput& input) {
     }
     }
     const std::uint32_t backA = palette[0], backB = palette[1 % palette.size()];
+    const std::uint32_t accent = palette[5 % palette.size()], accent2 = palette[6 % palette.size()];
     const std::uint32_t frontA = palette[3 % palette.size()], frontB = palette[4 % palette.size()];
     Svg svg;
     const int cells = IntSetting(input.settings, "cells", random.Int(180, 320));
@@ -182,7 +186,12 @@ std::string StainedGlass(const PatternInput& input) {
         if (cell.size() < 3) continue;
         const Point m = Centroid(cell);
         const double t = std::hypot(m.x - c.x, m.y - c.y) / std::hypot(w / 2, h / 2);
-        svg.Polygon(cell, Mix(Lighter(backA, 0.4), backB, Step(t + random.Range(-0.2, 0.2), 5)));
+        const double pick = random.Unit();
+        const std::uint32_t base = Mix(Lighter(backA, 0.4), backB, Step(t + random.Range(-0.2, 0.2), 5));
+        svg.Polygon(cell, pick < 0.08   ? accent
+                          : pick < 0.14 ? Lighter(accent2, 0.3)
+                          : pick < 0.2  ? Darker(base, 0.2)
+                                        : base);
     }
     svg.Raw(fmt::format(R"(<clipPath id="motif"><path d="{}"/></clipPath>)", outline));
     svg.Path(outline, frontA);
@@ -193,7 +202,7 @@ std::string StainedGlass(const PatternInput& input) {
         const Point m = Centroid(cell);
         if (std::hypot(m.x - c.x, m.y - c.y) > size * 1.6) continue;
         const double t = std::hypot(m.x - c.x, m.y - c.y) / size;
-        svg.Polygon(cell, Mix(Lighter(frontB, 0.45), frontA, Step(t + random.Range(-0.25, 0.25), 4)));
+        svg.Polygon(cell, Mix(Lighter(frontB, 0.45), frontA, Step(t + random.Range(-0.25, 0.25), 5)));
     }
     svg.Raw("</g>");
     svg.Path(outline, 0, R"(class="ln" stroke-width="12")");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Singletons.h"
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/PaintTextureData.h"
+#include "game/paint/model/PaintUtil.h"
 #include "game/paint/model/Room.h"
 #include "tests/game/paint/LogCapture.h"
 
@@ -93,6 +95,10 @@ TEST_F(RoomModelTest, ClearCurrentFreesTheArraysAndLineLayerWalksLinePixels) {
     EXPECT_FALSE(GridCoreData::Current());
     EXPECT_EQ(grid->roomIDs.capacity(), 0u);
     EXPECT_EQ(grid->lineFactors.capacity(), 0u);
+
+    MakeCurrent(std::vector<std::uint16_t>(12, 0xFFFF));
+    engine::Singletons::Shutdown();
+    EXPECT_FALSE(GridCoreData::Current()) << "a game booted afresh has no picture";
 }
 
 TEST_F(RoomModelTest, BoundsGroupsAndMaskCellsCompute) {
@@ -152,6 +158,24 @@ TEST_F(RoomModelTest, RoomLookupListsTopLevelRoomsAndRefusesRepeatedIds) {
     EXPECT_FALSE(data.ProcessData());
     EXPECT_EQ(data.GetRoom(1), parent);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(RoomModelTest, LargestRoomAndRoomDistancesUseNumberPositions) {
+    std::vector<std::shared_ptr<Room>> rooms;
+    for (const int radius : {5, 9, 9}) {
+        rooms.push_back(std::make_shared<Room>(RoomGridStructureType::CompressedList));
+        rooms.back()->centerGridRadius = radius;
+    }
+    EXPECT_EQ(PaintUtil::GetMaxSizeRoom(rooms), rooms[1]) << "the earliest on ties";
+    EXPECT_FALSE(PaintUtil::GetMaxSizeRoom({}));
+
+    rooms[0]->centerGrid = 0;         // (0, 0) on a width-4 grid
+    rooms[1]->centerGrid = 3 + 2 * 4; // (3, 2)
+    EXPECT_EQ(PaintUtil::CalcRoomGridDistance(rooms[0].get(), rooms[1].get(), true), 0.0f) << "no current picture";
+    MakeCurrent(std::vector<std::uint16_t>(12, 0xFFFF));
+    EXPECT_EQ(PaintUtil::CalcRoomGridDistance(rooms[0].get(), rooms[1].get(), true), 13.0f);
+    EXPECT_FLOAT_EQ(PaintUtil::CalcRoomGridDistance(rooms[0].get(), rooms[1].get(), false), std::sqrt(13.0f));
+    EXPECT_EQ(PaintUtil::CalcRoomGridDistance(nullptr, rooms[1].get(), false), 0.0f);
 }
 
 } // namespace

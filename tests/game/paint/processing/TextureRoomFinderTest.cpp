@@ -125,27 +125,38 @@ TEST(TextureRoomFinderThreaded, ScanlineFillGivesThePixelsRunsBoundsAndOutlineOf
         for (auto&& pixel : line)
             pixel = std::bernoulli_distribution(density)(random);
         const Picture picture(w, h, line);
-        const bool outline = round % 2 == 0;
+        const bool outline = (round / 2) % 2 == 0;
 
-        // One seed in each connected free region, plus on odd rounds a seed on a line pixel, which takes its own
-        // pixel and spreads into its free neighbours.
+        // One seed in each connected free region. On odd rounds the first region is seeded instead on a line pixel
+        // next to it (and to no other region): the seed takes its own pixel and spreads into its free neighbours.
         std::vector<bool> used(line.size(), false);
+        std::vector<int> region(line.size(), -1);
         std::vector<RoomData> records;
         std::vector<Found> expected;
         for (int i = 0; i < w * h; ++i) {
             if (line[i] || used[i]) continue;
+            const std::vector<bool> before = used;
             records.push_back(Seed(static_cast<int>(records.size()), i % w, i / w));
             expected.push_back(ReferenceFill(picture, used, i, outline));
+            for (int p = 0; p < w * h; ++p)
+                if (used[p] && !before[p]) region[p] = static_cast<int>(records.size()) - 1;
         }
-        for (int i = 0; i < w * h && round % 2 == 1; ++i) {
-            if (!line[i]) continue;
-            std::vector<bool> alone = used;
-            const bool touchesFree = std::ranges::any_of(std::vector<int>{i - 1, i + 1, i - w, i + w}, [&](int n) {
-                return n >= 0 && n < w * h && std::abs(n % w - i % w) <= 1 && !line[n];
-            });
-            if (touchesFree) continue; // its neighbours already belong to the other seeds
-            records.push_back(Seed(static_cast<int>(records.size()), i % w, i / w));
-            expected.push_back(ReferenceFill(picture, alone, i, outline));
+        const auto neighbours = [&](int i) {
+            std::vector<int> found;
+            const int x = i % w;
+            const int y = i / w;
+            for (const auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && !line[nx + ny * w]) found.push_back(nx + ny * w);
+            return found;
+        };
+        for (int i = 0; i < w * h && round % 2 == 1 && !records.empty(); ++i) {
+            const auto free = neighbours(i);
+            if (!line[i] || free.empty() || !std::ranges::all_of(free, [&](int n) { return region[n] == 0; })) continue;
+            std::vector<bool> others(line.size(), false);
+            for (int p = 0; p < w * h; ++p)
+                others[p] = region[p] > 0;
+            records[0] = Seed(0, i % w, i / w);
+            expected[0] = ReferenceFill(picture, others, i, outline);
             break;
         }
         const auto rooms = Find(finder, picture, records, outline);

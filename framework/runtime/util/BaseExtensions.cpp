@@ -1,0 +1,51 @@
+#include "framework/runtime/util/BaseExtensions.h"
+
+#include <cmath>
+
+#include "engine/core/Format.h"
+#include "engine/core/Random.h"
+
+namespace pv {
+
+Color32 BaseExtensions::ToColor32(glm::vec4 color) {
+    const auto byte = [](float channel) {
+        return static_cast<std::uint8_t>(std::floor(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    };
+    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
+
+glm::vec4 BaseExtensions::ToColor(Color32 color) {
+    return glm::vec4(color.r, color.g, color.b, color.a) / 255.0f;
+}
+
+std::string BaseExtensions::Format(std::string_view text, std::span<const std::string> args) {
+    return engine::FormatIndexed(text, args);
+}
+
+std::vector<int> BaseExtensions::SubList(const std::vector<int>& list, int start, int end) {
+    const auto size = static_cast<long long>(list.size());
+    const long long first = std::max(start, 0);
+    const long long last = std::min<long long>(end, size - 1);
+    if (first > last) return {};
+    return {list.begin() + first, list.begin() + last + 1};
+}
+
+void BaseExtensions::ListSwap(std::vector<int>& list, int a, int b) {
+    const auto size = static_cast<long long>(list.size());
+    if (a == b || a < 0 || b < 0 || a >= size || b >= size) return;
+    std::swap(list[static_cast<std::size_t>(a)], list[static_cast<std::size_t>(b)]);
+}
+
+void BaseExtensions::DisruptList(std::vector<int>& list, int seed) {
+    engine::Random random(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
+    random.Shuffle(list);
+}
+
+void BaseExtensions::DisruptList_Special(std::vector<int>& list, int seed) {
+    if (list.empty()) return;
+    const int last = list.back();
+    DisruptList(list, seed);
+    std::swap(*std::find(list.begin(), list.end(), last), list.back());
+}
+
+} // namespace pv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "framework/runtime/util/Color32.h"
+#include "framework/runtime/util/MathUtil.h"
+
+namespace pv {
+
+/// Everyday chores on colours, lists and maps. Any thread, on values the caller owns.
+class BaseExtensions {
+public:
+    /// The key of the short-text cipher for deep-link parameters. The start-up code sets it from the settings; the
+    /// native side must use the same value.
+    static inline std::string ConfigKey = "Lm4Tv9Kw~Hb2Rx8";
+
+    /// Each channel floor(c x 255), channels outside 0..1 first held to it.
+    static Color32 ToColor32(glm::vec4 color);
+    static glm::vec4 ToColor(Color32 color);
+    /// "{0}"-style formatting that never fails (see engine::FormatIndexed).
+    static std::string Format(std::string_view text, std::span<const std::string> args);
+
+    template <class T, class Action>
+    static void ForEach(std::span<T> array, Action action) {
+        for (T& element : array)
+            action(element);
+    }
+    template <class T, class Action>
+    static void ForEachNeedIndex(std::span<T> array, Action action) {
+        for (std::size_t i = 0; i < array.size(); ++i)
+            action(static_cast<int>(i), array[i]);
+    }
+    template <class Map, class Action>
+    static void Foreach(Map& dictionary, Action action) {
+        for (auto& [key, value] : dictionary)
+            action(key, value);
+    }
+
+    /// The whole list with MathUtil's quicksort; compare(x, y) < 0 puts x first.
+    template <class T, class Compare>
+    static void QuickSort(std::vector<T>& list, Compare compare) {
+        MathUtil::QuickSort(list, 0, static_cast<long long>(list.size()) - 1, compare);
+    }
+
+    static std::vector<int> ListCopy(const std::vector<int>& list) { return list; }
+    /// Elements start..end inclusive, stopping at the list's end; empty when end < start or start is past the end.
+    static std::vector<int> SubList(const std::vector<int>& list, int start, int end);
+    /// Nothing when a == b or either index lies outside the list.
+    static void ListSwap(std::vector<int>& list, int a, int b);
+    /// A shuffle that the seed decides: the same seed gives the same order.
+    static void DisruptList(std::vector<int>& list, int seed);
+    /// The same, but the value that was last ends last again. Nothing for an empty list.
+    static void DisruptList_Special(std::vector<int>& list, int seed);
+
+    /// Map lookups by scanning the keys with ==, so a key of another type that compares equal still matches.
+    template <class Map, class Key>
+    static bool ContainsKey_Kx(const Map& dic, const Key& t) {
+        return std::any_of(dic.begin(), dic.end(), [&](const auto& entry) { return t == entry.first; });
+    }
+    /// The value of the first equal key, or null.
+    template <class Map, class Key>
+    static auto TryGetValue_Kx(Map& dic, const Key& t) -> decltype(&dic.begin()->second) {
+        for (auto& entry : dic)
+            if (t == entry.first) return &entry.second;
+        return nullptr;
+    }
+    /// Removes every equal key.
+    template <class Map, class Key>
+    static void Remove_Kx(Map& dic, const Key& t) {
+        for (auto at = dic.begin(); at != dic.end();)
+            at = t == at->first ? dic.erase(at) : std::next(at);
+    }
+};
+
+} // namespace pv

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Bytes.h"
+#include "engine/core/Dates.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/JsonFwd.h"
+#include "engine/core/OrderedMap.h"
+#include "framework/runtime/util/ParseHelper.h"
+
+namespace pv {
+
+namespace detail {
+
+/// An enumeration's value from a name, a number, or names joined by "," (their values or'ed), white space around
+/// each allowed. None, with the reason in `error` when given, otherwise.
+std::optional<std::int64_t> ParseEnumValue(std::span<const engine::EnumEntry> entries, std::string_view text,
+                                           bool ignoreCase, std::string* error = nullptr);
+/// The entries by ascending value, aliases kept in their declared order.
+std::vector<const engine::EnumEntry*> SortedEntries(std::span<const engine::EnumEntry> entries);
+
+} // namespace detail
+
+/// The older parsing helpers: save files, request parameters, enumerations. Never throw. Any thread.
+class StaticTools_parse {
+public:
+    static int TryParseInt(std::string_view str, int defaultValue) {
+        return ParseHelper::TryParseInt(str, defaultValue);
+    }
+    static float TryParseFloat(std::string_view str, float defaultValue) {
+        return ParseHelper::TryParseFloat(str, defaultValue);
+    }
+
+    /// After trimming white space: "{...}" or "[...]" that parses as JSON.
+    static bool IsValidJsonString(std::string_view strInput);
+    /// None unless IsValidJsonString; a parse failure also writes a log line.
+    static std::optional<engine::Json> TryParseStringToJsonData(std::string_view str);
+    /// The parsed value, or an empty (null) value for text that is not JSON, without a log line.
+    static engine::Json ToJsonData(std::string_view str);
+    /// Compact JSON of the fields; empty text for none.
+    static std::string ToString(const engine::OrderedMap<std::string, std::string>* dictionary);
+    /// Compact JSON; empty text for none.
+    static std::string ToString(const engine::Json* json);
+    /// The value's own text form; empty text for none.
+    template <class T>
+        requires fmt::is_formattable<T>::value
+    static std::string ToString(const T* obj) {
+        return obj ? fmt::format("{}", *obj) : std::string();
+    }
+    static std::string GetProtocolParamToStr(const UrlParams& param) { return ParseHelper::ParseDicToUrlStr(param); }
+    /// As ParseHelper::GetDateTimeString; its error line does not carry the reason.
+    static std::string GetDateTimeString(const engine::DateTime& date, std::string_view format);
+
+    static std::string EncodeBytesToBase64Str(engine::ByteSpan bytes);
+    /// None for text that is not Base64.
+    static std::optional<engine::Bytes> EncodeBase64StrToBytes(std::string_view str);
+
+    /// T's default when the text names no value.
+    template <class T>
+    static T ParseEnum(std::string_view value) {
+        T result{};
+        TryParseEnum(value, result);
+        return result;
+    }
+    template <class T>
+    static bool TryParseEnum(std::string_view value, T& result) {
+        return TryParseEnum(value, false, result);
+    }
+    /// `result` is T's default first. A number is taken as it is, even when no enumerator has it, as long as it fits
+    /// T's type.
+    template <class T>
+    static bool TryParseEnum(std::string_view value, bool ignoreCase, T& result) {
+        result = T{};
+        const auto parsed = detail::ParseEnumValue(engine::EnumEntries<T>(), value, ignoreCase);
+        if (!parsed || !std::in_range<std::underlying_type_t<T>>(*parsed)) return false;
+        result = static_cast<T>(*parsed);
+        return true;
+    }
+};
+
+} // namespace pv
