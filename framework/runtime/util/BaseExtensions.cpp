@@ -4,8 +4,71 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Transform.h"
+#include "framework/runtime/io/CipherKeys.h"
+#include "framework/runtime/io/StringEncrypt.h"
 
 namespace pv {
+namespace {
+
+bool Present(const engine::Transform* transform) {
+    return transform && transform->IsAlive();
+}
+
+void SetWorld(engine::Transform* transform, int axis, float value) {
+    if (!Present(transform)) return;
+    glm::vec3 position = transform->position();
+    position[axis] = value;
+    transform->SetPosition(position);
+}
+
+void SetLocal(engine::Transform* transform, int axis, float value) {
+    if (!Present(transform)) return;
+    glm::vec3 position = transform->localPosition();
+    position[axis] = value;
+    transform->SetLocalPosition(position);
+}
+
+} // namespace
+
+void BaseExtensions::ChangePositionX(engine::Transform* transform, float value) {
+    SetWorld(transform, 0, value);
+}
+void BaseExtensions::ChangePositionY(engine::Transform* transform, float value) {
+    SetWorld(transform, 1, value);
+}
+void BaseExtensions::ChangePositionZ(engine::Transform* transform, float value) {
+    SetWorld(transform, 2, value);
+}
+void BaseExtensions::ChangeLocalPositionX(engine::Transform* transform, float value) {
+    SetLocal(transform, 0, value);
+}
+void BaseExtensions::ChangeLocalPositionY(engine::Transform* transform, float value) {
+    SetLocal(transform, 1, value);
+}
+void BaseExtensions::ChangeLocalPositionZ(engine::Transform* transform, float value) {
+    SetLocal(transform, 2, value);
+}
+
+void BaseExtensions::SetParentIdentity(engine::Transform* transform, engine::Transform* parent) {
+    if (!Present(transform)) return;
+    transform->SetParent(parent);
+    transform->SetLocalPosition({0, 0, 0});
+    transform->SetLocalScale({1, 1, 1});
+    transform->SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+std::string BaseExtensions::ConfigKey() {
+    return CipherKeys::Get().ConfigKey;
+}
+
+std::string BaseExtensions::Encrypt(std::string_view text, std::string_view key) {
+    return StringEncrypt::Encrypt(text, key);
+}
+
+std::optional<std::string> BaseExtensions::Decrypt(std::string_view text, std::string_view key) {
+    return StringEncrypt::Decrypt(text, key);
+}
 
 Color32 BaseExtensions::ToColor32(glm::vec4 color) {
     const auto byte = [](float channel) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/scene/Object.h"
 #include "framework/runtime/util/Color32.h"
 #include "framework/runtime/util/MathUtil.h"
 
@@ -18,9 +20,34 @@ namespace pv {
 /// Everyday chores on colours, lists and maps. Any thread, on values the caller owns.
 class BaseExtensions {
 public:
-    /// The key of the short-text cipher for deep-link parameters. The start-up code sets it from the settings; the
-    /// native side must use the same value.
-    static inline std::string ConfigKey = "Lm4Tv9Kw~Hb2Rx8";
+    /// The key of the short-text cipher for deep-link parameters (a setting, see CipherKeys).
+    static std::string ConfigKey();
+    /// The short-text cipher with a key of the caller's; Decrypt gives none when the text does not decipher.
+    static std::string Encrypt(std::string_view text, std::string_view key);
+    static std::optional<std::string> Decrypt(std::string_view text, std::string_view key);
+
+    // Scene objects (main thread): each does nothing for a missing (null or destroyed) one.
+
+    /// One component of the world or local position replaced, the others kept.
+    static void ChangePositionX(engine::Transform* transform, float value);
+    static void ChangePositionY(engine::Transform* transform, float value);
+    static void ChangePositionZ(engine::Transform* transform, float value);
+    static void ChangeLocalPositionX(engine::Transform* transform, float value);
+    static void ChangeLocalPositionY(engine::Transform* transform, float value);
+    static void ChangeLocalPositionZ(engine::Transform* transform, float value);
+    /// Under `parent` with local position 0, scale 1 and no world rotation.
+    static void SetParentIdentity(engine::Transform* transform, engine::Transform* parent);
+    /// The object's T, added when absent; null for a missing object.
+    template <class T>
+    static T* GetOrAddComponent(engine::Object* gameObject) {
+        if (!gameObject || !gameObject->IsAlive()) return nullptr;
+        T* found = gameObject->GetComponent<T>();
+        return found ? found : gameObject->AddComponent<T>();
+    }
+    template <class T>
+    static T* GetOrAddComponent(engine::Component* component) {
+        return component && component->IsAlive() ? GetOrAddComponent<T>(&component->gameObject()) : nullptr;
+    }
 
     /// Each channel floor(c x 255), channels outside 0..1 first held to it.
     static Color32 ToColor32(glm::vec4 color);

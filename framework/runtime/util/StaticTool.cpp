@@ -1,11 +1,11 @@
 #include "framework/runtime/util/StaticTool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <map>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/core/Crypto.h"
 #include "engine/core/Format.h"
@@ -13,6 +13,10 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Text.h"
 #include "engine/motion/Tween.h"
+#include "framework/runtime/io/CRC32.h"
+#include "framework/runtime/io/CipherKeys.h"
+#include "framework/runtime/io/EorEcrypt.h"
+#include "framework/runtime/io/StringEncrypt.h"
 #include "framework/runtime/util/ParseHelper.h"
 
 namespace pv {
@@ -193,29 +197,31 @@ std::optional<std::string> StaticTool::Decrypt_Base64(std::optional<std::string_
 }
 
 std::string StaticTool::FileCRC32(const std::filesystem::path& filePath) {
-    const int file = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        engine::Log::Info("StaticTool::FileCRC32 failed: cannot open {}: {}", filePath.string(), std::strerror(errno));
+    std::ifstream file(filePath, std::ios::binary);
+    const auto text = file ? CRC32Algorithm::StreamCRC32(file) : std::nullopt;
+    if (!text) {
+        engine::Log::Info("StaticTool::FileCRC32 failed: cannot read {}: {}", filePath.string(), std::strerror(errno));
         return {};
     }
-    std::uint32_t crc = 0;
-    std::uint8_t buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            engine::Log::Info("StaticTool::FileCRC32 failed: cannot read {}: {}", filePath.string(),
-                              std::strerror(errno));
-            ::close(file);
-            return {};
-        }
-        if (got == 0) break;
-        crc = engine::Crc32Append(crc, {buffer, static_cast<std::size_t>(got)});
-    }
-    ::close(file);
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
-                                  static_cast<std::uint8_t>(crc >> 16), static_cast<std::uint8_t>(crc >> 24)};
-    return engine::HexEncode(bytes);
+    return *text;
+}
+
+std::optional<std::string> StaticTool::Encrypt_AES(std::optional<std::string_view> str) {
+    if (!str) return std::nullopt;
+    return StringEncrypt::Encrypt(*str, CipherKeys::Get().ConfigKey);
+}
+
+std::optional<std::string> StaticTool::Decrypt_AES(std::optional<std::string_view> str) {
+    if (!str) return std::nullopt;
+    return StringEncrypt::Decrypt(*str, CipherKeys::Get().ConfigKey);
+}
+
+engine::Bytes StaticTool::EnCode_BF(engine::ByteSpan bytes) {
+    return Decode_Bytes().Encode(bytes);
+}
+
+std::optional<engine::Bytes> StaticTool::DeCode_BF(engine::ByteSpan bytes) {
+    return Decode_Bytes().Decode(bytes);
 }
 
 void StaticTool::KillTweener(engine::Tween* tweener, bool complete) {

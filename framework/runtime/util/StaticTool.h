@@ -12,9 +12,11 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/Dates.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 #include "framework/runtime/util/StaticTools_parse.h"
 
 namespace engine {
@@ -71,6 +73,13 @@ public:
 
     // ---- codec wrappers
 
+    /// The short-text cipher with the deep-link key (CipherKeys::ConfigKey); none stays none, and a text that does
+    /// not decipher gives none.
+    static std::optional<std::string> Encrypt_AES(std::optional<std::string_view> str);
+    static std::optional<std::string> Decrypt_AES(std::optional<std::string_view> str);
+    /// The container of downloaded bundles; none when the bytes are not one.
+    static engine::Bytes EnCode_BF(engine::ByteSpan bytes);
+    static std::optional<engine::Bytes> DeCode_BF(engine::ByteSpan bytes);
     /// Base64 of the UTF-8 bytes; none stays none, empty stays empty.
     static std::optional<std::string> Encrypt_Base64(std::optional<std::string_view> str);
     /// None for none and for text that is not Base64 (with an error line); invalid UTF-8 in the result becomes U+FFFD.
@@ -111,6 +120,37 @@ public:
     template <class T>
     static T StrToEnum(std::string_view str) {
         return StrToEnumOrNone<T>(str).value_or(T{});
+    }
+
+    // ---- objects and hierarchy (main thread; a destroyed object counts as missing)
+
+    /// The object's component of type T, added when it has none; null for a missing object.
+    template <class T>
+    static T* GetOrAddComponent(engine::Object* gameObject) {
+        if (!gameObject || !gameObject->IsAlive()) return nullptr;
+        if (T* found = gameObject->GetComponent<T>()) return found;
+        return gameObject->AddComponent<T>();
+    }
+    /// Re-parents `child` under `target` without keeping its world placement; `resetPosition` then gives it scale 1,
+    /// position 0 and no rotation, `setLayerFromParent` the target's layer down its whole tree.
+    static void AddChildToTarget(engine::Object* target, engine::Object* child, bool resetPosition,
+                                 bool setLayerFromParent);
+    /// The layer on the object and every descendant.
+    static void SetLayer(engine::Object* target, int layer);
+    /// Nothing for an empty or unknown name (an unknown one logs an error line).
+    static void SetLayer(engine::Object* target, std::string_view layerName);
+    /// The child of this name, or at this path of names, under `target`; otherwise the first match depth-first
+    /// through the children in order. Null for a missing target, an empty name or no match.
+    static engine::Transform* FindDeepChild(engine::Object* target, std::string_view childName);
+    /// Adds the T of every ancestor of `t` (not `t` itself), nearest first, that is not in the list yet.
+    template <class T>
+    static void GetAllComponentsInParent(engine::Object* t, std::vector<T*>& resultList) {
+        if (!t || !t->IsAlive()) return;
+        for (engine::Transform* at = t->transform().parent(); at; at = at->parent()) {
+            T* found = at->gameObject().GetComponent<T>();
+            if (found && std::find(resultList.begin(), resultList.end(), found) == resultList.end())
+                resultList.push_back(found);
+        }
     }
 
     // ---- engine chores

@@ -71,11 +71,25 @@ std::string Sky(const PatternInput& input) {
     const double horizon = h * NumberSetting(input.settings, "horizon", 0.7);
     const std::uint32_t sky = palette[0];
     Svg svg;
+    // The sky is rings of tiles around a low sun, lighter towards it.
+    const Point sun{w * NumberSetting(input.settings, "sunX", 0.82),
+                    horizon * NumberSetting(input.settings, "sunY", 0.3)};
+    const double sunRadius = w * 0.07;
     const int bands = IntSetting(input.settings, "bands", 6);
-    for (int b = 0; b < bands; ++b) {
-        const double y0 = horizon * b / bands;
-        svg.Rect(0, y0, w, horizon * (b + 1) / bands - y0 + 2, Lighter(sky, 0.12 * b));
+    const double reach = std::hypot(std::max(sun.x, w - sun.x), std::max(sun.y, horizon)) + 20;
+    svg.Rect(0, 0, w, h, sky);
+    for (int b = bands; b >= 1; --b) {
+        const double r0 = sunRadius * 1.6 + (reach - sunRadius * 1.6) * (b - 1) / bands;
+        const double r1 = sunRadius * 1.6 + (reach - sunRadius * 1.6) * b / bands;
+        const int tiles = std::max(6, int(2 * kPi * r1 / (r1 - r0) / random.Range(2.2, 3.2)));
+        const double turn = random.Unit();
+        for (int t = 0; t < tiles; ++t) {
+            svg.Path(Annulus(sun, r0, r1, 2 * kPi * (t + turn) / tiles, 2 * kPi * (t + 1 + turn) / tiles),
+                     Lighter(sky, 0.1 * (bands - b) + (t % 3 == 0 ? 0.06 : 0)));
+        }
     }
+    svg.Circle(sun, sunRadius * 1.6, 0xFFF1C9);
+    svg.Circle(sun, sunRadius, 0xFFD56B);
     const int clouds = IntSetting(input.settings, "clouds", 5);
     for (int c = 0; c < clouds; ++c) {
         const Point at{random.Range(0.05, 0.95) * w, random.Range(0.08, 0.55) * horizon};

@@ -89,6 +89,14 @@ void Svg::Rect(double x, double y, double w, double h, std::uint32_t fill, std::
                           Hex(fill), extra);
 }
 
+std::string Annulus(Point c, double r0, double r1, double a0, double a1) {
+    const Point p0 = Polar(c, r1, a0), p1 = Polar(c, r1, a1), p2 = Polar(c, r0, a1), p3 = Polar(c, r0, a0);
+    const int large = a1 - a0 > kPi ? 1 : 0;
+    return fmt::format("M{:.1f} {:.1f} A{:.1f} {:.1f} 0 {} 1 {:.1f} {:.1f} L{:.1f} {:.1f} A{:.1f} {:.1f} 0 {} 0 "
+                       "{:.1f} {:.1f} Z",
+                       p0.x, p0.y, r1, r1, large, p1.x, p1.y, p2.x, p2.y, r0, r0, large, p3.x, p3.y);
+}
+
 std::string PathOf(const tools::art::Polygon& points) {
     std::string d;
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -96,6 +96,8 @@ private:
     std::string m_Text;
 };
 
+/// Path data of the part of the ring r0..r1 around c between the angles a0 and a1 (radians, a1 > a0).
+std::string Annulus(Point c, double r0, double r1, double a0, double a1);
 /// Path data of a closed polygon.
 std::string PathOf(const tools::art::Polygon& points);
 

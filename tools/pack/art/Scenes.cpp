@@ -8,14 +8,6 @@
 namespace tools::art {
 namespace {
 
-std::string Annulus(Point c, double r0, double r1, double a0, double a1) {
-    const Point p0 = Polar(c, r1, a0), p1 = Polar(c, r1, a1), p2 = Polar(c, r0, a1), p3 = Polar(c, r0, a0);
-    const int large = a1 - a0 > kPi ? 1 : 0;
-    return fmt::format("M{:.1f} {:.1f} A{:.1f} {:.1f} 0 {} 1 {:.1f} {:.1f} L{:.1f} {:.1f} A{:.1f} {:.1f} 0 {} 0 "
-                       "{:.1f} {:.1f} Z",
-                       p0.x, p0.y, r1, r1, large, p1.x, p1.y, p2.x, p2.y, r0, r0, large, p3.x, p3.y);
-}
-
 // A mountain ridge across the picture: a few peaks joined by jagged slopes.
 Polygon Ridge(Random& random, double w, double h, double base, double height, int peaks) {
     Polygon ridge = {{-10, h + 10}, {-10, base}};

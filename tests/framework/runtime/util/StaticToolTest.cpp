@@ -8,6 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Regex.h"
 #include "engine/core/Routine.h"
+#include "framework/runtime/util/BaseExtensions.h"
 #include "tests/framework/runtime/util/LogCapture.h"
 
 namespace pv {
@@ -100,6 +101,17 @@ TEST(StaticTool, Base64AndFileCrc) {
     std::filesystem::remove(path);
     EXPECT_EQ(StaticTool::FileCRC32(path), "");
     EXPECT_EQ(log.infos.size(), 1u);
+}
+
+TEST(StaticTool, CodecWrappersUseTheDeepLinkKeyAndTheBundleContainer) {
+    const auto secret = StaticTool::Encrypt_AES("pic=p1&from=push");
+    ASSERT_TRUE(secret);
+    EXPECT_NE(*secret, "pic=p1&from=push");
+    EXPECT_EQ(StaticTool::Decrypt_AES(*secret), "pic=p1&from=push");
+    EXPECT_EQ(BaseExtensions::Decrypt(*secret, BaseExtensions::ConfigKey()), "pic=p1&from=push");
+    EXPECT_EQ(StaticTool::Encrypt_AES(std::nullopt), std::nullopt);
+    const engine::Bytes bundle(300, 0x5A);
+    EXPECT_EQ(StaticTool::DeCode_BF(StaticTool::EnCode_BF(bundle)), bundle);
 }
 
 TEST(StaticTool, EnumerationsByValue) {
