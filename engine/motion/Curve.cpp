@@ -10,6 +10,13 @@
 namespace engine {
 namespace {
 
+// A JSON number as a float, held to the float range (a double beyond it cannot be converted).
+float ToFloat(const Json& number) {
+    double value = number.get<double>();
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -Largest, Largest));
+}
+
 // Brings a time outside [start, end] back into it as the wrap mode says.
 float Wrap(float time, float start, float end, CurveWrap mode) {
     float length = end - start;
@@ -59,20 +66,20 @@ std::optional<Keyframe> KeyFromJson(const Json& json) {
     Keyframe key;
     if (json.is_array() && (json.size() == 2 || json.size() == 4) &&
         std::all_of(json.begin(), json.end(), [](const Json& v) { return v.is_number(); })) {
-        key.time = json[0].get<float>();
-        key.value = json[1].get<float>();
+        key.time = ToFloat(json[0]);
+        key.value = ToFloat(json[1]);
         if (json.size() == 4) {
-            key.inTangent = json[2].get<float>();
-            key.outTangent = json[3].get<float>();
+            key.inTangent = ToFloat(json[2]);
+            key.outTangent = ToFloat(json[3]);
         }
         return key;
     }
     if (json.is_object() && json.contains("time") && json["time"].is_number() && json.contains("value") &&
         json["value"].is_number()) {
-        key.time = json["time"].get<float>();
-        key.value = json["value"].get<float>();
-        if (auto in = json.find("in"); in != json.end() && in->is_number()) key.inTangent = in->get<float>();
-        if (auto out = json.find("out"); out != json.end() && out->is_number()) key.outTangent = out->get<float>();
+        key.time = ToFloat(json["time"]);
+        key.value = ToFloat(json["value"]);
+        if (auto in = json.find("in"); in != json.end() && in->is_number()) key.inTangent = ToFloat(*in);
+        if (auto out = json.find("out"); out != json.end() && out->is_number()) key.outTangent = ToFloat(*out);
         if (auto step = json.find("step"); step != json.end() && step->is_boolean()) key.step = step->get<bool>();
         return key;
     }
@@ -166,7 +173,7 @@ float Curve::Evaluate(float time) const {
 }
 
 std::optional<Curve> Curve::FromJson(const Json& json) {
-    if (json.is_number()) return Constant(json.get<float>());
+    if (json.is_number()) return Constant(ToFloat(json));
     const Json* keys = &json;
     CurveWrap pre = CurveWrap::Clamp;
     CurveWrap post = CurveWrap::Clamp;
@@ -288,7 +295,7 @@ std::optional<glm::vec4> ColorFromJson(const Json& json) {
         std::all_of(json.begin(), json.end(), [](const Json& v) { return v.is_number(); })) {
         glm::vec4 color{1};
         for (std::size_t i = 0; i < json.size(); ++i)
-            color[static_cast<int>(i)] = json[i].get<float>();
+            color[static_cast<int>(i)] = ToFloat(json[i]);
         return color;
     }
     return std::nullopt;
@@ -325,7 +332,7 @@ std::optional<Gradient> Gradient::FromJson(const Json& json) {
                 Log::Error("gradient: bad colour key {}", item.dump());
                 return std::nullopt;
             }
-            colors.push_back({item[0].get<float>(), glm::vec3(*color)});
+            colors.push_back({ToFloat(item[0]), glm::vec3(*color)});
         }
     }
     if (auto found = json.find("alphas"); found != json.end()) {
@@ -338,7 +345,7 @@ std::optional<Gradient> Gradient::FromJson(const Json& json) {
                 Log::Error("gradient: bad alpha key {}", item.dump());
                 return std::nullopt;
             }
-            alphas.push_back({item[0].get<float>(), item[1].get<float>()});
+            alphas.push_back({ToFloat(item[0]), ToFloat(item[1])});
         }
     }
     return Gradient(std::move(colors), std::move(alphas), mode);

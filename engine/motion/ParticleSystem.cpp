@@ -160,8 +160,11 @@ void ParticleSystem::Step(float seconds) {
 void ParticleSystem::EmitBetween(float from, float to) {
     float step = (looping ? to : std::min(to, duration)) - from;
     m_Owed += std::max(0.0f, rateOverTime) * std::max(0.0f, step);
-    int byRate = static_cast<int>(std::floor(m_Owed));
-    m_Owed -= static_cast<float>(byRate);
+    float whole = std::floor(m_Owed);
+    m_Owed -= whole;
+    // More than the system can hold is never needed, whatever the rate says.
+    int cap = std::max(0, maxParticles);
+    int byRate = static_cast<int>(std::min(whole, static_cast<float>(cap)));
 
     int byBursts = 0;
     if (duration > 0 && !bursts.empty()) {
@@ -180,13 +183,14 @@ void ParticleSystem::EmitBetween(float from, float to) {
                 for (int i = 0; i < std::max(1, burst.cycles); ++i) {
                     float at = burst.time + static_cast<float>(i) * std::max(0.0f, burst.interval);
                     if (at >= low && (at < high || (closed && at == high)) && at <= duration) {
-                        byBursts += std::max(0, burst.count);
+                        byBursts = static_cast<int>(
+                            std::min<long long>(cap, static_cast<long long>(byBursts) + std::max(0, burst.count)));
                     }
                 }
             }
         }
     }
-    Emit(byRate + byBursts);
+    Emit(static_cast<int>(std::min<long long>(cap, static_cast<long long>(byRate) + byBursts)));
 }
 
 void ParticleSystem::Emit(int count) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/Json.h"
@@ -12,6 +13,13 @@
 
 namespace engine {
 namespace {
+
+// A JSON number as a float, held to the float range (a double beyond it cannot be converted).
+float ToFloat(const Json& number) {
+    double value = number.get<double>();
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -Largest, Largest));
+}
 
 struct Invalid {
     std::string reason;
@@ -31,9 +39,17 @@ float Number(const Json& object, const char* key, float fallback, std::string_vi
     const Json& value = Field(object, key);
     if (value.is_null()) return fallback;
     if (!value.is_number()) Fail(fmt::format("{}: '{}' must be a number", where, key));
-    auto number = value.get<float>();
+    auto number = ToFloat(value);
     if (!std::isfinite(number)) Fail(fmt::format("{}: '{}' is not finite", where, key));
     return number;
+}
+
+int Integer(const Json& object, const char* key, int fallback, std::string_view where) {
+    float number = Number(object, key, static_cast<float>(fallback), where);
+    if (number != std::floor(number) || std::abs(number) > 1e9f) {
+        Fail(fmt::format("{}: '{}' must be a whole number of at most nine digits", where, key));
+    }
+    return static_cast<int>(number);
 }
 
 std::string Text(const Json& object, const char* key, std::string_view where, bool required = false) {
@@ -74,7 +90,7 @@ std::vector<float> Numbers(const Json& object, const char* key, std::string_view
     std::vector<float> numbers;
     for (const Json& value : ListOrEmpty(object, key, where)) {
         if (!value.is_number()) Fail(fmt::format("{}: '{}' must hold numbers only", where, key));
-        numbers.push_back(value.get<float>());
+        numbers.push_back(ToFloat(value));
         if (!std::isfinite(numbers.back())) Fail(fmt::format("{}: '{}' holds a number that is not finite", where, key));
     }
     return numbers;
@@ -92,8 +108,8 @@ void ReadAtlas(const Json& root, SkeletonData& data) {
             !std::all_of(rect.begin(), rect.end(), [](const Json& v) { return v.is_number(); })) {
             Fail(fmt::format("atlas region '{}' must be [x, y, width, height]", name));
         }
-        glm::vec2 at(rect[0].get<float>(), rect[1].get<float>());
-        glm::vec2 size(rect[2].get<float>(), rect[3].get<float>());
+        glm::vec2 at(ToFloat(rect[0]), ToFloat(rect[1]));
+        glm::vec2 size(ToFloat(rect[2]), ToFloat(rect[3]));
         glm::vec2 scale(1 / width, 1 / height);
         data.regions[name] = {at * scale, (at + size) * scale};
     }
@@ -168,7 +184,7 @@ MeshAttachment ReadMesh(const Json& json, const SkeletonData& data, std::string_
     for (std::size_t v = 0; v < count; ++v) {
         if (at >= vertices.size()) Fail(fmt::format("{}: fewer weighted vertices than uvs", where));
         float weights = vertices[at++];
-        if (weights < 1 || weights != std::floor(weights) ||
+        if (weights < 1 || weights != std::floor(weights) || weights > static_cast<float>(vertices.size()) ||
             at + static_cast<std::size_t>(weights) * 4 > vertices.size()) {
             Fail(fmt::format("{}: weighted vertex {} is cut short", where, v));
         }
@@ -225,8 +241,8 @@ void ReadEvents(const Json& root, SkeletonData& data) {
     for (const auto& [name, json] : ObjectOrEmpty(root, "events", "events").items()) {
         if (!json.is_object()) Fail(fmt::format("event {} must be an object", name));
         std::string where = "event " + name;
-        data.events.push_back({name, static_cast<int>(Number(json, "int", 0, where)), Number(json, "float", 0, where),
-                               Text(json, "string", where)});
+        data.events.push_back(
+            {name, Integer(json, "int", 0, where), Number(json, "float", 0, where), Text(json, "string", where)});
     }
 }
 
@@ -335,7 +351,7 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
         EventKey read;
         read.time = Number(key, "time", 0, at);
         end = std::max(end, read.time);
-        read.event = {&*found, read.time, static_cast<int>(Number(key, "int", static_cast<float>(found->intValue), at)),
+        read.event = {&*found, read.time, Integer(key, "int", found->intValue, at),
                       Number(key, "float", found->floatValue, at), found->stringValue};
         if (Field(key, "string").is_string()) read.event.stringValue = Text(key, "string", at);
         auto place = std::upper_bound(animation.events.begin(), animation.events.end(), read.time,

@@ -59,6 +59,10 @@ TEST_F(ParticleSystemTest, BurstsRepeatEveryCycleAndRespectTheCap) {
     system.maxParticles = 27;
     system.Emit(10);
     EXPECT_EQ(system.particleCount(), 27);
+    system.maxParticles = 40;
+    system.rateOverTime = 1e12f;
+    system.Simulate(100);
+    EXPECT_EQ(system.particleCount(), 40);
     system.Clear();
     EXPECT_EQ(system.particleCount(), 0);
 }

@@ -154,6 +154,9 @@ TEST(SkeletonTest, RejectsFilesThatDoNotHoldTogether) {
         R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": "wobble"}]}}}}})",
         R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": -1}]}}}}})",
         R"({"bones": [{"name": "a", "x": "far"}]})",
+        R"({"bones": [{"name": "a"}], "events": {"e": {"int": 1e20}}})",
+        R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+            "skins": {"d": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "triangles": [], "weighted": true, "vertices": [1e30, 0, 0, 0, 1]}}}}})",
     };
     Log::SetConsole(false);
     for (const char* text : bad) {
