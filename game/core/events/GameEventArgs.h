@@ -149,8 +149,8 @@ struct GameEventArgs {
         int highlightIndex = -1;
     };
     struct Paint_InitProcess {
-        ENGINE_NESTED_ENUM(ProcessPhase, std::int32_t, LoadImageData = 0, LoadImageDataFailed = 1,
-                           ProcessTexture = 2, LoadBackupTextureAssets = 3, Abort = 4);
+        ENGINE_NESTED_ENUM(ProcessPhase, std::int32_t, LoadImageData = 0, LoadImageDataFailed = 1, ProcessTexture = 2,
+                           LoadBackupTextureAssets = 3, Abort = 4);
         ProcessPhase phase = ProcessPhase::LoadImageData;
     };
     struct Paint_PreInitFinish {

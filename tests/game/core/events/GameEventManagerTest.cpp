@@ -1,8 +1,9 @@
+#include "game/core/events/GameEventManager.h"
+
 #include <any>
 #include <string>
 #include <vector>
 
-#include "game/core/events/GameEventManager.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
 namespace pv {
@@ -45,7 +46,8 @@ TEST_F(GameEventManagerTest, TheFacadeTalksToTheGameChannelOnly) {
     GameEventManager::RegistEvent(GameEventType::Paint_Exit_, Record("game"));
     AppEventManager::RegistEvent(AppEventType::Ad_Complete_, Record("app"));
     // Both are value 31 / 16 on their own channels: a dispatch on one must not reach the other.
-    CEventManagerCtrl::Instance().DispatchEvent(EventManagerType::App, static_cast<int>(GameEventType::Paint_Exit_), {});
+    CEventManagerCtrl::Instance().DispatchEvent(EventManagerType::App, static_cast<int>(GameEventType::Paint_Exit_),
+                                                {});
     EXPECT_TRUE(TakeCalls().empty());
 
     GameEventArgs::Paint_Exit payload;
