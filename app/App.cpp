@@ -92,7 +92,7 @@ App::~App() {
     m_Host.reset();
     if (m_Server) m_Server->Stop();
     m_Server.reset();
-    engine::Log::SetFile("");
+    if (m_DataFolder) engine::Log::SetFile("");
     m_DataFolder.reset();
     if (s_Instance == this) s_Instance = nullptr;
 }

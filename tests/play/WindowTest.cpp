@@ -15,9 +15,12 @@
 
 #include "engine/host/GlContext.h"
 #include "engine/host/Host.h"
-#include "engine/host/Input.h"
 #include "engine/host/Preferences.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/core/CoreTestSupport.h"
 
 extern char** environ;
@@ -27,18 +30,18 @@ namespace {
 
 constexpr glm::ivec2 kWindow{90, 160};
 
-// A button over the lower half of the screen: counts presses that are released inside it.
-struct LowerHalfButton : engine::Component {
-    int clicks = 0;
-    bool pressed = false;
-    void Update() override {
-        for (const engine::Touch& touch : engine::Input::Touches()) {
-            const bool inside = touch.position.y < kWindow.y / 2.0f;
-            if (touch.phase == engine::TouchPhase::Began) pressed = inside;
-            if (touch.phase == engine::TouchPhase::Ended && pressed && inside) ++clicks;
-        }
-    }
-};
+// A button over the lower half of the screen, on an overlay canvas in screen pixels.
+engine::ui::Button* MakeLowerHalfButton() {
+    engine::Object* canvas = engine::Object::CreateWith<engine::ui::RectTransform>("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::GraphicRaycaster>();
+    engine::Object* object = engine::Object::CreateWith<engine::ui::RectTransform>("Button", &canvas->transform());
+    auto& rect = static_cast<engine::ui::RectTransform&>(object->transform());
+    rect.SetSizeDelta({kWindow.x, kWindow.y / 2.0f});
+    rect.SetAnchoredPosition({0, -kWindow.y / 4.0f});
+    object->AddComponent<engine::ui::Image>();
+    return object->AddComponent<engine::ui::Button>();
+}
 
 pid_t Spawn(const std::vector<std::string>& words, const posix_spawn_file_actions_t* actions = nullptr) {
     std::vector<char*> argv;
@@ -123,7 +126,8 @@ TEST_F(WindowTest, AMouseClickInTheWindowReachesAButton) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_TRUE(m_Host) << error;
     ASSERT_TRUE(m_Host->Context().HasDisplay());
-    auto* button = engine::Object::Create("Button")->AddComponent<LowerHalfButton>();
+    int clicks = 0;
+    MakeLowerHalfButton()->onClick.Add([&clicks] { ++clicks; });
     m_Host->Frame(1.0f / 60);
 
     // Waits for the window to be shown, then clicks in the lower half of it (y grows downwards for the tool).
@@ -131,9 +135,9 @@ TEST_F(WindowTest, AMouseClickInTheWindowReachesAButton) {
                               "mousemove", "--window", "%1", "45", "120", "click", "1"});
     ASSERT_GT(tool, 0) << "xdotool did not start";
     ASSERT_EQ(WaitFor(tool), 0);
-    for (int frame = 0; frame < 300 && button->clicks == 0; ++frame)
+    for (int frame = 0; frame < 300 && clicks == 0; ++frame)
         m_Host->Frame(1.0f / 60);
-    EXPECT_EQ(button->clicks, 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace tools {
 namespace {
@@ -62,6 +65,11 @@ std::optional<float> Number(std::string_view word) {
     const auto value = engine::ParseFloat(word);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
+}
+
+// Hundredths are finer than any finger.
+double Rounded(double value) {
+    return std::round(value * 100) / 100;
 }
 
 bool HasNameOrClass(const engine::Object& object, std::string_view nameOrClass) {
@@ -115,6 +123,8 @@ engine::Object* Driver::FindActive(std::string_view nameOrClass) {
 }
 
 std::optional<glm::vec4> Driver::ScreenRect(const engine::Object& object) {
+    if (const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&object.transform()))
+        return engine::ui::RectTransformUtility::ScreenRectFromTopLeft(*rect);
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return std::nullopt;
     const glm::vec3 screen = camera->WorldToScreenPoint(object.transform().position());
@@ -233,10 +243,17 @@ std::string Driver::Execute(std::string_view line) {
         Json nodes = Json::array();
         for (engine::Object* object : engine::Object::All(false)) {
             if (!object->activeInHierarchy()) continue;
+            const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&object->transform());
+            if (!rect) continue;
             Json components = Json::array();
             for (const auto& component : object->components())
                 components.push_back(component->ClassName());
-            nodes.push_back({{"path", PathOf(*object)}, {"components", std::move(components)}});
+            const glm::vec4 box = engine::ui::RectTransformUtility::ScreenRectFromTopLeft(*rect);
+            Json node = {{"path", PathOf(*object)},
+                         {"components", std::move(components)},
+                         {"rect", {Rounded(box.x), Rounded(box.y), Rounded(box.z), Rounded(box.w)}}};
+            if (const auto* label = object->GetComponent<engine::ui::Label>()) node["text"] = label->text();
+            nodes.push_back(std::move(node));
         }
         return Answer({{"nodes", std::move(nodes)}});
     }
@@ -256,7 +273,7 @@ std::string Driver::Execute(std::string_view line) {
         const FrameStats stats = std::exchange(m_Stats, {});
         Json frameMs = Json::array();
         for (double ms : stats.frameMs)
-            frameMs.push_back(std::round(ms * 100) / 100);
+            frameMs.push_back(Rounded(ms));
         return Answer({{"frames", stats.frames},
                        {"frameMs", std::move(frameMs)},
                        {"drawCalls", stats.drawCalls},

@@ -35,8 +35,9 @@ public:
     /// One frame, paced as above.
     void Frame();
 
-    /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. An object
-    /// without a rectangle is a point where its position shows through the main camera; none when nothing shows it.
+    /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. A UI object's
+    /// is its rectangle's; any other object is a point where its position shows through the main camera, and none
+    /// when there is no camera.
     static std::optional<glm::vec4> ScreenRect(const engine::Object& object);
     /// The first active object, in tree order, with that name or a component of that class.
     static engine::Object* FindActive(std::string_view nameOrClass);

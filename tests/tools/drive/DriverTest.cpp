@@ -14,6 +14,11 @@
 #include "engine/media/Image.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace tools::test {
@@ -151,18 +156,63 @@ TEST_F(DriverTest, BadCommandsAnswerAnErrorAndTheDriverCarriesOn) {
     EXPECT_FALSE(m_Driver->Finished());
 }
 
-TEST_F(DriverTest, TreeListsActiveObjectsWithPathsAndComponents) {
-    engine::Object* child = engine::Object::Create("Child", &engine::Object::Find("Marker")->transform());
-    engine::Object::Create("Hidden")->SetActive(false);
-    child->AddComponent<TouchProbe>();
-    const Json nodes = Run("tree")["nodes"];
-    Json found;
-    for (const Json& node : nodes) {
-        EXPECT_NE(node["path"], "Hidden");
-        if (node["path"] == "Marker/Child") found = node;
+// An overlay canvas in screen pixels with a labelled button 40 x 20 centred 40 below the screen's centre, and a
+// second button, covered by the first, that must never click.
+struct ButtonScene {
+    int clicks = 0, coveredClicks = 0;
+
+    ButtonScene() {
+        engine::Object* canvas = engine::Object::CreateWith<engine::ui::RectTransform>("Canvas");
+        canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::GraphicRaycaster>();
+        Make(canvas, "Covered")->onClick.Add([this] { ++coveredClicks; });
+        Make(canvas, "Play")->onClick.Add([this] { ++clicks; });
+        engine::Object* label = engine::Object::CreateWith<engine::ui::RectTransform>(
+            "Caption", &engine::Object::Find("Canvas/Play")->transform());
+        static_cast<engine::ui::RectTransform&>(label->transform()).SetSizeDelta({40, 20});
+        label->AddComponent<engine::ui::Label>()->SetText("Play");
     }
-    ASSERT_TRUE(found.is_object()) << nodes.dump();
-    EXPECT_NE(std::ranges::find(found["components"], "TouchProbe"), found["components"].end());
+    static engine::ui::Button* Make(engine::Object* canvas, const char* name) {
+        engine::Object* object = engine::Object::CreateWith<engine::ui::RectTransform>(name, &canvas->transform());
+        auto& rect = static_cast<engine::ui::RectTransform&>(object->transform());
+        rect.SetSizeDelta({40, 20});
+        rect.SetAnchoredPosition({0, -40});
+        object->AddComponent<engine::ui::Image>();
+        return object->AddComponent<engine::ui::Button>();
+    }
+};
+
+TEST_F(DriverTest, TapOnAButtonByNameClicksItAndNotTheOneItCovers) {
+    ButtonScene scene;
+    Run("step 1");
+    const Json tap = Run("tap Play");
+    EXPECT_EQ(tap["ok"], true) << tap.dump();
+    EXPECT_FLOAT_EQ(tap["x"].get<float>(), 45);
+    EXPECT_FLOAT_EQ(tap["y"].get<float>(), 120);
+    EXPECT_EQ(scene.clicks, 1);
+    // The same place by position, and a tap beside the button.
+    Run("tap 30 125");
+    Run("tap 30 100");
+    EXPECT_EQ(scene.clicks, 2);
+    EXPECT_EQ(scene.coveredClicks, 0);
+}
+
+TEST_F(DriverTest, TreeListsActiveUiObjectsWithPathsComponentsRectsAndTexts) {
+    ButtonScene scene;
+    engine::Object::Find("Canvas/Covered")->SetActive(false);
+    Run("step 1");
+    const Json nodes = Run("tree")["nodes"];
+    Json play, caption;
+    for (const Json& node : nodes) {
+        EXPECT_NE(node["path"], "Canvas/Covered");
+        EXPECT_NE(node["path"], "Marker") << "not a UI object";
+        if (node["path"] == "Canvas/Play") play = node;
+        if (node["path"] == "Canvas/Play/Caption") caption = node;
+    }
+    ASSERT_TRUE(play.is_object() && caption.is_object()) << nodes.dump();
+    EXPECT_EQ(play["rect"], Json::parse("[25, 110, 40, 20]"));
+    EXPECT_NE(std::ranges::find(play["components"], "Button"), play["components"].end());
+    EXPECT_EQ(caption["text"], "Play");
 }
 
 TEST_F(DriverTest, StatsCountTheFramesSinceTheLastAskAndShotWritesTheLastFrame) {
