@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@ public:
     LogCapture() {
         engine::Log::SetConsole(false);
         m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
+            // Listeners run on whatever thread logs, several at once.
+            if (level < engine::LogLevel::Error) return;
+            std::lock_guard lock(m_Lock);
+            errors.emplace_back(text);
         });
     }
     ~LogCapture() {
@@ -23,10 +27,11 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    /// Written on whatever thread logs; read once that thread's work is done.
+    /// Read once the threads that log are done.
     std::vector<std::string> errors;
 
 private:
+    std::mutex m_Lock;
     int m_Listener = 0;
 };
 
