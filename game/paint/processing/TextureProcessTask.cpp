@@ -151,7 +151,8 @@ void TextureProcessTask::Run() {
     TextureRoomFinder& finder = m_RoomFinder ? *m_RoomFinder : TextureRoomFinder::Instance();
     finder.WaitForAllFinish();
     finder.ClearAll();
-    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline);
+    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline,
+                    &m_IsForceStop);
     finder.WaitForAllFinish();
     finder.GetResult(_rooms);
     finder.ClearAll();
@@ -392,11 +393,8 @@ std::shared_ptr<PaintTextureData> TextureProcessTask::GetResult() {
 }
 
 void TextureProcessTask::ForceStop() {
+    // The finder watches this flag for this task's run alone: another picture's run goes on whole.
     m_IsForceStop = true;
-    if (m_RoomFinder)
-        m_RoomFinder->ForceStopAll();
-    else if (auto* finder = TextureRoomFinder::InstanceNotAutoCreate())
-        finder->ForceStopAll();
 }
 
 void TextureProcessTask::Dispose() {

@@ -1,6 +1,8 @@
 #include "game/paint/processing/TextureProcessTask.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -301,6 +303,35 @@ TEST_F(TextureProcessTaskThreaded, ASecondPictureWaitsUntilTheFirstIsCleared) {
     second.Run();
     EXPECT_FALSE(second.GetResult()) << "a stopped task gives nothing";
     EXPECT_FALSE(second.IsFailed());
+}
+
+TEST_F(TextureProcessTaskThreaded, StoppingOneTaskLeavesTheRoomsOfAnotherTasksRunWhole) {
+    constexpr int kSize = 600;
+    auto open = std::make_shared<ImageData>();
+    open->imageBytes = LineImage(std::vector<std::string>(kSize, std::string(kSize, '.')));
+    open->metaData.roomDatas = std::vector<RoomData>{Room(0, 0, 0, {}), Room(1, 5, 5, {})};
+    TextureProcessTask running(open, "running", RoomGroupSortType::RoomDesc, true, false);
+    TextureProcessTask stopped(Quarters({Room(0, 0, 0, {})}), "stopped", RoomGroupSortType::RoomDesc, true, false);
+    running.SetRoomFinder(&finder);
+    stopped.SetRoomFinder(&finder);
+    ASSERT_TRUE(running.TryMakeGridDataCurrent());
+    ASSERT_TRUE(running.Decode());
+
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        running.Run();
+        done = true;
+    });
+    while (!done)
+        stopped.ForceStop();
+    worker.join();
+    const auto result = running.GetResult();
+    ASSERT_TRUE(result);
+    int pixels = 0;
+    for (const auto& room : result->rooms)
+        pixels += room->GridCount();
+    EXPECT_GE(pixels, kSize * kSize) << "the other task's stop must not cut this run short";
+    running.Dispose();
 }
 
 } // namespace
