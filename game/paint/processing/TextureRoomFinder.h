@@ -83,8 +83,7 @@ private:
     void AddSpan(FinderThread& thread, const Span& span, int seed);
     void FinishRoom(FinderThread& thread, Room& room);
     bool Stopping() const {
-        return m_ForceStop.load(std::memory_order_relaxed) ||
-               (m_RunStop && m_RunStop->load(std::memory_order_relaxed));
+        return m_ForceStop.load(std::memory_order_relaxed) || (m_RunStop && m_RunStop->load(std::memory_order_relaxed));
     }
 
     std::vector<std::unique_ptr<FinderThread>> m_FinderThreadList;
