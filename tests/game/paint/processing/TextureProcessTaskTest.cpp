@@ -15,9 +15,9 @@
 #include "game/paint/processing/PaintTaskManager.h"
 #include "game/paint/processing/TextureRoomFinder.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
-#include "tests/game/paint/LogCapture.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
