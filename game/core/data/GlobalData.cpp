@@ -46,27 +46,59 @@ bool GlobalData::isInApp() {
     return state && state->IsInApp();
 }
 
-int GlobalData::appLaunchDailyCount() { return GamePrefs::GetInt(kAppLaunchDailyCount, 0); }
-void GlobalData::SetAppLaunchDailyCount(int value) { GamePrefs::SetInt(kAppLaunchDailyCount, value); }
-int GlobalData::activeDayCount() { return GamePrefs::GetInt(kActiveDayCount, 0); }
-void GlobalData::SetActiveDayCount(int value) { GamePrefs::SetInt(kActiveDayCount, value); }
-int GlobalData::activeDateCount() { return GamePrefs::GetInt(kActiveDateCount, 0); }
-void GlobalData::SetActiveDateCount(int value) { GamePrefs::SetInt(kActiveDateCount, value); }
-int GlobalData::retentionDayCount() { return GamePrefs::GetInt(kRetentionDayCount, 0); }
-void GlobalData::SetRetentionDayCount(int value) { GamePrefs::SetInt(kRetentionDayCount, value); }
-bool GlobalData::HideDebugFlag() { return GamePrefs::GetBool(kHideDebugFlag, true); }
-void GlobalData::SetHideDebugFlag(bool value) { GamePrefs::SetBool(kHideDebugFlag, value); }
-int GlobalData::UserGroupId() { return GamePrefs::GetInt(kUserGroupId, -1); }
-void GlobalData::SetUserGroupId(int value) { GamePrefs::SetInt(kUserGroupId, value); }
-std::string GlobalData::UserGroupIdSource() { return GamePrefs::GetString(kUserGroupIdSource, ""); }
-void GlobalData::SetUserGroupIdSource(std::string_view value) { GamePrefs::SetString(kUserGroupIdSource, value); }
-std::string GlobalData::InstallGameVersion() { return CAppVersion::InstallGameVersion(); }
+int GlobalData::appLaunchDailyCount() {
+    return GamePrefs::GetInt(kAppLaunchDailyCount, 0);
+}
+void GlobalData::SetAppLaunchDailyCount(int value) {
+    GamePrefs::SetInt(kAppLaunchDailyCount, value);
+}
+int GlobalData::activeDayCount() {
+    return GamePrefs::GetInt(kActiveDayCount, 0);
+}
+void GlobalData::SetActiveDayCount(int value) {
+    GamePrefs::SetInt(kActiveDayCount, value);
+}
+int GlobalData::activeDateCount() {
+    return GamePrefs::GetInt(kActiveDateCount, 0);
+}
+void GlobalData::SetActiveDateCount(int value) {
+    GamePrefs::SetInt(kActiveDateCount, value);
+}
+int GlobalData::retentionDayCount() {
+    return GamePrefs::GetInt(kRetentionDayCount, 0);
+}
+void GlobalData::SetRetentionDayCount(int value) {
+    GamePrefs::SetInt(kRetentionDayCount, value);
+}
+bool GlobalData::HideDebugFlag() {
+    return GamePrefs::GetBool(kHideDebugFlag, true);
+}
+void GlobalData::SetHideDebugFlag(bool value) {
+    GamePrefs::SetBool(kHideDebugFlag, value);
+}
+int GlobalData::UserGroupId() {
+    return GamePrefs::GetInt(kUserGroupId, -1);
+}
+void GlobalData::SetUserGroupId(int value) {
+    GamePrefs::SetInt(kUserGroupId, value);
+}
+std::string GlobalData::UserGroupIdSource() {
+    return GamePrefs::GetString(kUserGroupIdSource, "");
+}
+void GlobalData::SetUserGroupIdSource(std::string_view value) {
+    GamePrefs::SetString(kUserGroupIdSource, value);
+}
+std::string GlobalData::InstallGameVersion() {
+    return CAppVersion::InstallGameVersion();
+}
 
 engine::DateTime GlobalData::ReadDate(std::string_view key, const engine::DateTime& defaultValue) {
     return ParseStringToDateTime(GamePrefs::GetString(key, ""), defaultValue);
 }
 
-engine::DateTime GlobalData::lastLoginDateTime() { return ReadDate(kLastLoginTime, engine::DateTime::Now()); }
+engine::DateTime GlobalData::lastLoginDateTime() {
+    return ReadDate(kLastLoginTime, engine::DateTime::Now());
+}
 void GlobalData::SetLastLoginDateTime(const engine::DateTime& value) {
     GamePrefs::SetString(kLastLoginTime, ParseDateTimeToString(value));
 }
@@ -92,15 +124,21 @@ void GlobalData::SetCanShowDailyRedPoint(bool value) {
     GameEventManager::DispatchEvent(GameEventType::Data_ShowDailyRedPointStatusChanged_, args);
 }
 
-bool GlobalData::isAlreadyAutoZoomOnFirstClickInPainting() { return GamePrefs::GetBool(kAutoZoomOnFirstClick); }
+bool GlobalData::isAlreadyAutoZoomOnFirstClickInPainting() {
+    return GamePrefs::GetBool(kAutoZoomOnFirstClick);
+}
 void GlobalData::SetIsAlreadyAutoZoomOnFirstClickInPainting(bool value) {
     GamePrefs::SetBool(kAutoZoomOnFirstClick, value);
 }
-std::string GlobalData::paintHighlightTextureName() { return GamePrefs::GetString(kPaintHighlightTextureName); }
+std::string GlobalData::paintHighlightTextureName() {
+    return GamePrefs::GetString(kPaintHighlightTextureName);
+}
 void GlobalData::SetPaintHighlightTextureName(std::string_view value) {
     GamePrefs::SetString(kPaintHighlightTextureName, value);
 }
-std::string GlobalData::choosingGameMusicName() { return GamePrefs::GetString(kChoosingGameMusicName); }
+std::string GlobalData::choosingGameMusicName() {
+    return GamePrefs::GetString(kChoosingGameMusicName);
+}
 void GlobalData::SetChoosingGameMusicName(std::string_view value) {
     GamePrefs::SetString(kChoosingGameMusicName, value);
 }
@@ -160,10 +198,9 @@ engine::DateTime GlobalData::ParseStringToDateTime(std::string_view text, const 
 
 void UserRecordCtrl::OnInit() {
     ReFreshUserRecord();
-    GameEventManager::RegistEvent(GameEventType::RefreshGlobalDataWhileChangeDay,
-                                  [](const std::any&) {
-                                      if (auto* self = InstanceNotAutoCreate()) self->ReFreshUserRecord();
-                                  });
+    GameEventManager::RegistEvent(GameEventType::RefreshGlobalDataWhileChangeDay, [](const std::any&) {
+        if (auto* self = InstanceNotAutoCreate()) self->ReFreshUserRecord();
+    });
 }
 
 void UserRecordCtrl::ReFreshUserRecord() {

@@ -31,7 +31,9 @@ void TimeManager::StopTimeChecker() {
     m_Checker = {};
 }
 
-void TimeManager::DetermineTime() { m_curTime = TimeCenter::Instance().TimeValue(); }
+void TimeManager::DetermineTime() {
+    m_curTime = TimeCenter::Instance().TimeValue();
+}
 
 void TimeManager::UpdateTime(std::uint64_t utcTime) {
     // A value that names no instant on the calendar would wrap or overflow: keep the clock as it is.

@@ -17,7 +17,9 @@ void StepInfo::Describe(engine::Fields& fields) {
     fields("y", y);
 }
 
-void RecordInfo::Describe(engine::Fields& fields) { fields("steps", steps); }
+void RecordInfo::Describe(engine::Fields& fields) {
+    fields("steps", steps);
+}
 
 void PictureSaveData::Describe(engine::Fields& fields) {
     fields("appVersion", appVersion);

@@ -16,9 +16,9 @@ class CoreTest : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               fmt::format("pv-core-{}-{}", ::getpid(),
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() /
+            fmt::format("pv-core-{}-{}", ::getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         AppPathDefine::SetPersistentDataPath(root.string());

@@ -29,9 +29,8 @@ protected:
         GlobalData::ResetRunValues();
         for (auto type : {GameEventType::RefreshGlobalDataWhileChangeDay,
                           GameEventType::AfterRefreshGlobalDataWhileChangeDay, GameEventType::NetTime_Update})
-            GameEventManager::RegistEvent(type, [this, type](const std::any&) {
-                events.push_back(std::string(engine::EnumName(type)));
-            });
+            GameEventManager::RegistEvent(
+                type, [this, type](const std::any&) { events.push_back(std::string(engine::EnumName(type))); });
     }
     void TearDown() override {
         CoreTest::TearDown();
@@ -116,7 +115,7 @@ struct DayRecordCase {
     const char* name;
     const char* registerDate; // stored text, "" for none
     bool newType;
-    int activeDays;           // stored before the start, 0 for a first run
+    int activeDays; // stored before the start, 0 for a first run
     DateTime lastLogin;
     DateTime now;
     int expectActive, expectRetention, expectLaunch;

@@ -1,9 +1,10 @@
+#include "game/core/storage/GamePathDefine.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/storage/FileHelper.h"
-#include "game/core/storage/GamePathDefine.h"
 #include "tests/game/core/CoreTestSupport.h"
 
 namespace pv {
@@ -34,9 +35,8 @@ TEST_F(GamePathDefineTest, FileNamesFollowTheLayout) {
         {GamePathDefine::GetPicSaveDataPath("a"), "/PicSave/a.pg"},
         {GamePathDefine::GetDownloadedImageDataPath("a"), "/PicRaw/a.npic"},
         {GamePathDefine::GetRoomAnalysisDataPath("a"), "/RoomAnalysis/a.rad"},
-        {GamePathDefine::GetDownloadedAssetbundlePath(AssetbundleType::FAData_Color,
-                                                      GamePathDefine::GetAssetbundleFileName(
-                                                          AssetbundleType::FAData_Color, "a")),
+        {GamePathDefine::GetDownloadedAssetbundlePath(
+             AssetbundleType::FAData_Color, GamePathDefine::GetAssetbundleFileName(AssetbundleType::FAData_Color, "a")),
          "/faAB/fa_color_a.aba"},
         {GamePathDefine::GetInnerVideoPath("v", true), "/InnerVideoFile/v.mp4"},
     };
