@@ -14,7 +14,11 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/io/CipherKeys.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "framework/runtime/net/NetLoader.h"
+#include "framework/runtime/net/NetUrl.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
 
@@ -90,6 +94,9 @@ App::App(AppSettings settings, Options options) : m_Settings(std::move(settings)
 
 App::~App() {
     m_Host.reset();
+    AwaitHelper::SetWebClient(nullptr);
+    NetLoader::SetHttpClient(nullptr);
+    m_HttpClient.reset();
     if (m_Server) m_Server->Stop();
     m_Server.reset();
     if (m_DataFolder) engine::Log::SetFile("");
@@ -118,6 +125,7 @@ bool App::Start(std::string& error) {
     CipherKeys keys = CipherKeys::Get();
     keys.kDefualtServerAESKey = m_Settings.serverKey;
     CipherKeys::Set(keys);
+    ConnectLayers();
 
     engine::HostSettings host{.size = m_Settings.size,
                               .dataDir = m_Settings.dataDir,
@@ -170,6 +178,19 @@ bool App::StartContentServer(std::string& error) {
     m_Settings.cdnHosts = {host};
     m_Settings.caFile = certificate.string();
     return true;
+}
+
+void App::ConnectLayers() {
+    AppPathDefine::SetPersistentDataPath(m_Settings.dataDir);
+    if (!m_Settings.apiHost.empty()) NetUrlDefine::SetApiHost(m_Settings.apiHost);
+    if (!m_Settings.cdnHosts.empty()) NetUrlDefine::kCDNUrlPrefixs = m_Settings.cdnHosts;
+    // One client for every transfer of the game; it may read the data folder's files and the built-in assets.
+    m_HttpClient = std::make_shared<engine::HttpClient>(
+        engine::HttpClient::Settings{.caFile = m_Settings.caFile,
+                                     .assetFolder = (fs::path(m_ShareDir) / "builtin").string(),
+                                     .localFolders = {m_Settings.dataDir}});
+    NetLoader::SetHttpClient(m_HttpClient);
+    AwaitHelper::SetWebClient(m_HttpClient.get());
 }
 
 int App::ServerPort() const {

@@ -9,7 +9,8 @@
 
 namespace engine {
 class Host;
-}
+class HttpClient;
+} // namespace engine
 namespace server {
 class ContentServer;
 }
@@ -51,6 +52,8 @@ public:
 
 private:
     bool StartContentServer(std::string& error);
+    /// Hands the settings to the layers that read them: the data path, the hosts, the HTTP client.
+    void ConnectLayers();
 
     static inline App* s_Instance = nullptr;
 
@@ -59,6 +62,7 @@ private:
     std::string m_ShareDir;
     std::optional<DataFolder> m_DataFolder;
     std::unique_ptr<server::ContentServer> m_Server;
+    std::shared_ptr<engine::HttpClient> m_HttpClient;
     std::unique_ptr<engine::Host> m_Host;
 };
 

@@ -10,6 +10,9 @@
 #include "engine/host/Preferences.h"
 #include "engine/net/HttpClient.h"
 #include "framework/runtime/io/AESCenter.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "framework/runtime/net/NetLoader.h"
+#include "framework/runtime/net/NetUrl.h"
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace pv::test {
@@ -73,8 +76,14 @@ TEST_F(AppTest, ItsOwnContentServerAnswersOverTheRunsCertificateWithTheRunsKey) 
     EXPECT_EQ(settings.cdnHosts, std::vector<std::string>{settings.apiHost});
     EXPECT_EQ(settings.serverKey.size(), 16u);
 
-    engine::HttpClient client({.caFile = settings.caFile});
-    auto request = client.Post(fmt::format("https://{}/hva01/v1/config", settings.apiHost), {});
+    EXPECT_EQ(AppPathDefine::PersistentDataPath(), m_Settings.dataDir);
+    EXPECT_EQ(NetUrlDefine::kCDNUrlPrefixs, settings.cdnHosts);
+    EXPECT_TRUE(NetUrlDefine::UrlFormat("config", "", "v1")
+                    .starts_with(fmt::format("https://{}/hva01/v1/config", settings.apiHost)));
+
+    // Through the game's own client, which trusts the run's certificate.
+    engine::HttpClient& client = *NetLoader::HttpClient();
+    auto request = client.Post(NetUrlDefine::UrlFormat("config", "", "v1"), {});
     EXPECT_TRUE(engine::BackgroundWork::Any());
     while (!request->IsDone()) {
         client.Wait(1000);
