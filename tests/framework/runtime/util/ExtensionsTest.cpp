@@ -14,7 +14,7 @@
 #include "framework/runtime/util/StaticTools_parse.h"
 #include "framework/runtime/util/TemplateIEnumerator.h"
 #include "framework/runtime/util/YTools.h"
-#include "tests/framework/runtime/util/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -158,7 +158,7 @@ TEST(JsonHelper, RecordsThroughTheirFieldLists) {
     EXPECT_NE(error.find("rooms"), std::string::npos) << error;
     EXPECT_FALSE(JsonHelper::ToObject<PicRecord>(""));
 
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_FALSE(StaticTools_parse::ToObject<PicRecord>("not json"));
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_TRUE(log.errors[0].starts_with("Str not json Serialize <PicRecord> ToObject Error: ")) << log.errors[0];
