@@ -42,27 +42,28 @@ TextStyle Label::Style(float pixelsPerUnit) const {
     return style;
 }
 
+glm::vec2 Label::Measure(float width) const {
+    const std::size_t key = SettingsHash();
+    for (const Measured& entry : m_Measured)
+        if (entry.key == key && entry.width == width) return entry.size;
+    TextStyle style = Style();
+    style.box = {width, 0};
+    style.bestFit = false;
+    style.truncate = false;
+    const glm::vec2 size = Text::PreferredSize(m_Text, style);
+    // The layout asks for the unwrapped width and the wrapped height: two entries cover it.
+    if (m_Measured.size() >= 2) m_Measured.erase(m_Measured.begin());
+    m_Measured.push_back({key, width, size});
+    return size;
+}
+
 glm::vec2 Label::preferredSize() const {
-    const float width = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0.0f;
-    if (m_MeasuredText != m_Text || m_MeasuredWidth != width || m_MeasuredFontSize != fontSize) {
-        TextStyle style = Style();
-        style.box = {width, 0};
-        style.bestFit = false;
-        style.truncate = false;
-        m_Measured = Text::PreferredSize(m_Text, style);
-        m_MeasuredText = m_Text;
-        m_MeasuredWidth = width;
-        m_MeasuredFontSize = fontSize;
-    }
-    return m_Measured;
+    return Measure(horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0.0f);
 }
 
 float Label::preferredWidth() const {
     // The width a text wants is its unwrapped width.
-    TextStyle style = Style();
-    style.box = {0, 0};
-    style.bestFit = false;
-    return Text::PreferredSize(m_Text, style).x;
+    return Measure(0).x;
 }
 
 float Label::preferredHeight() const {
