@@ -203,7 +203,9 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
         if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
         if (state.indices.empty()) continue;
         DrawState draw;
-        draw.material = part.material ? part.material : Graphic::DefaultMaterial();
+        draw.material = part.material ? part.material
+                        : part.glyphs ? Renderer::Instance().TextMaterial(false)
+                                      : Graphic::DefaultMaterial();
         draw.texture = part.texture;
         draw.sort = item.sort;
         drawer.AddTriangles(draw, state.vertices, state.indices);

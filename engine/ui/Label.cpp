@@ -93,8 +93,6 @@ void Label::BuildParts(std::vector<Part>& parts, float pixelsPerUnit) {
         vertex.position.x += rect.x;
         vertex.position.y += rect.y;
     }
-    const Material* textMaterial =
-        material ? material.Get() : (Renderer::Exists() ? Renderer::Instance().TextMaterial(false) : nullptr);
     GlyphAtlas& atlas = GlyphAtlas::Instance();
     const int quads = mesh.QuadCount();
     for (int first = 0; first < quads;) {
@@ -103,7 +101,8 @@ void Label::BuildParts(std::vector<Part>& parts, float pixelsPerUnit) {
             ++end;
         Part& part = parts.emplace_back();
         part.texture = TextureRef(atlas.Page(mesh.pages[static_cast<std::size_t>(first)]));
-        part.material = textMaterial;
+        part.material = material.Get();
+        part.glyphs = true;
         for (int q = first; q < end; ++q) {
             const auto at = static_cast<std::size_t>(q) * 4;
             part.mesh.AddQuad(mesh.vertices[at], mesh.vertices[at + 1], mesh.vertices[at + 2], mesh.vertices[at + 3]);
