@@ -28,9 +28,15 @@ void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {
     raw->Init();
 }
 
-engine::Routine DataManager::LoadData() { return RunPass(Phase::Load, 0.0f, 0.33f); }
-engine::Routine DataManager::DecodeData() { return RunPass(Phase::Decode, 0.33f, 0.66f); }
-engine::Routine DataManager::ParseData() { return RunPass(Phase::Parse, 0.66f, 1.0f); }
+engine::Routine DataManager::LoadData() {
+    return RunPass(Phase::Load, 0.0f, 0.33f);
+}
+engine::Routine DataManager::DecodeData() {
+    return RunPass(Phase::Decode, 0.33f, 0.66f);
+}
+engine::Routine DataManager::ParseData() {
+    return RunPass(Phase::Parse, 0.66f, 1.0f);
+}
 
 engine::Routine DataManager::RunPass(Phase phase, float start, float target) {
     const std::vector<IDataProxy*> proxies = Instance().m_DataArray;
@@ -38,9 +44,15 @@ engine::Routine DataManager::RunPass(Phase phase, float start, float target) {
     float progress = start;
     for (IDataProxy* proxy : proxies) {
         switch (phase) {
-        case Phase::Load: proxy->Load(); break;
-        case Phase::Decode: proxy->Decode(); break;
-        case Phase::Parse: proxy->Parse(); break;
+        case Phase::Load:
+            proxy->Load();
+            break;
+        case Phase::Decode:
+            proxy->Decode();
+            break;
+        case Phase::Parse:
+            proxy->Parse();
+            break;
         }
         while (!proxy->IsDone())
             co_await engine::NextFrame();

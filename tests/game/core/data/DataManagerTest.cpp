@@ -1,3 +1,5 @@
+#include "game/core/data/DataManager.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -7,7 +9,6 @@
 #include "engine/scene/FrameLoop.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/data/GamePrefs.h"
-#include "game/core/data/DataManager.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/events/GameEventManager.h"
 #include "tests/game/core/CoreTestSupport.h"
