@@ -34,7 +34,9 @@ std::int64_t GameUtil::GetTimestampFromDateTime(const engine::DateTime& time) {
     return (time - LocalEpoch()).Ticks() / engine::TimeSpan::TicksPerSecond;
 }
 
-std::int64_t GameUtil::GetCurrentTimestamp() { return GetTimestampFromDateTime(TimeManager::Instance().GetTime()); }
+std::int64_t GameUtil::GetCurrentTimestamp() {
+    return GetTimestampFromDateTime(TimeManager::Instance().GetTime());
+}
 
 engine::DateTime GameUtil::GetDateTimeFromTimestamp(std::int64_t seconds) {
     const engine::DateTime epoch = LocalEpoch();

@@ -7,7 +7,9 @@ namespace {
 
 using engine::DateTime;
 
-DateTime At(int y, int mo, int d, int h = 0, int mi = 0) { return *DateTime::FromParts(y, mo, d, h, mi); }
+DateTime At(int y, int mo, int d, int h = 0, int mi = 0) {
+    return *DateTime::FromParts(y, mo, d, h, mi);
+}
 
 class GameUtilTest : public ::testing::Test {
 protected:
