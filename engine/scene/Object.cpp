@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Records.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/SceneWorld.h"
@@ -125,6 +127,22 @@ Object* Object::Find(std::string_view nameOrPath) {
         if (found && found->gameObject().m_ActiveInHierarchy) return &found->gameObject();
     }
     return nullptr;
+}
+
+bool Object::FindComponentField(std::string_view classAndPath, FieldRef& field) {
+    auto dot = classAndPath.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view className = classAndPath.substr(0, dot);
+    for (Object* object : All(true)) {
+        for (auto& component : object->m_Components) {
+            if (!SceneHooks::Live(*component) || component->ClassName() != className) continue;
+            auto found = FindField(SceneHooks::ComponentFields(*component), classAndPath.substr(dot + 1));
+            if (!found) return false;
+            field = *found;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Destruction

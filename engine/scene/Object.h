@@ -17,6 +17,7 @@
 namespace engine {
 
 class Scene;
+struct FieldRef;
 
 class Object : public Tracked {
 public:
@@ -86,6 +87,10 @@ public:
     static T* FindObjectOfType(bool includeInactive = false);
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+    /// The field at "Class.field" (or "Class.record.field") of the first component of that class in any loaded
+    /// scene, inactive objects included: the driver's lookup. False when there is none.
+    static bool FindComponentField(std::string_view classAndPath, FieldRef& field);
 
     ~Object() override;
 

@@ -89,16 +89,18 @@ Scene* SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     world.scenes.push_back(std::move(owned));
     Scene* previous = world.active;
     world.active = scene;
-    bool loaded = world.loader(*scene);
-    if (!loaded) {
-        Log::Error("no scene named {}", name);
-        world.active = previous;
-        DestroyRoots(*scene);
-        std::erase_if(world.scenes, [scene](const auto& entry) { return entry.get() == scene; });
-        return nullptr;
-    }
+    // The old scenes go first, so that what the new one finds at Awake (a singleton, say) is not about to vanish.
     for (const std::string& other : others)
         UnloadScene(other);
+    if (!world.loader(*scene)) {
+        Log::Error("no scene named {}", name);
+        if (mode == LoadSceneMode::Additive) {
+            world.active = previous;
+            DestroyRoots(*scene);
+            std::erase_if(world.scenes, [scene](const auto& entry) { return entry.get() == scene; });
+        }
+        return nullptr;
+    }
     return scene;
 }
 

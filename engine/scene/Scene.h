@@ -47,7 +47,8 @@ public:
     static void SetLoader(Loader loader);
 
     /// Loads a scene now: its objects are awake when the call returns and Start in the next frame. Single unloads
-    /// every other scene first. Null, with an error, when the loader does not know the name.
+    /// every other scene first. Null, with an error, when the loader does not know the name (a single load then
+    /// leaves an empty scene of that name).
     static Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     /// An empty scene, loaded additively.
     static Scene* CreateScene(std::string_view name);

@@ -209,6 +209,12 @@ TEST_F(ObjectTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheCopy) {
     EXPECT_EQ(copied->countAtAwake, 4) << "Awake sees the copied fields";
     EXPECT_EQ(copiedContent->localPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(copiedContent->gameObject().layer(), 5);
+
+    FieldRef count{};
+    ASSERT_TRUE(Object::FindComponentField("Panel.count", count));
+    EXPECT_EQ(static_cast<int*>(count.target), &outsidePanel->count) << "the first Panel made";
+    EXPECT_FALSE(Object::FindComponentField("Panel.missing", count));
+    EXPECT_FALSE(Object::FindComponentField("Nothing.count", count));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(ScenesTest, AdditiveScenesStackAndASingleLoadKeepsOnlyPersistentObjects) 
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     EXPECT_EQ(SceneManager::GetActiveScene(), home);
     EXPECT_EQ(TakeHooks(),
-              (Hooks{"Home root.Awake", "Home root.OnEnable", "Paint root.OnDisable", "Paint root.OnDestroy"}));
+              (Hooks{"Paint root.OnDisable", "Paint root.OnDestroy", "Home root.Awake", "Home root.OnEnable"}));
     EXPECT_EQ(Object::Find("keeper/kept child"), child);
     EXPECT_FALSE(SceneManager::UnloadScene("Home")) << "the last scene stays";
     errors.clear();
