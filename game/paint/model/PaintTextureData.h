@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/Room.h"
 

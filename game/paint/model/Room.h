@@ -5,12 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "framework/runtime/util/Color32.h"
 
 namespace pv {
-
-/// 8-bit RGBA.
-using Color32 = glm::u8vec4;
 
 /// A room's bounding box in inclusive grid coordinates.
 struct RoomBounds {

@@ -117,7 +117,7 @@ TEST_F(TextureProcessTaskThreaded, RoomsTakeTheirRecordsAndPixelsTheirIds) {
     EXPECT_EQ(ids[4], GridCoreData::kNoRoom) << "a line pixel";
     EXPECT_EQ(ids[9 * 4 + 8], 3);
     const auto room = result->GetRoom(1);
-    EXPECT_EQ(room->color, Color32(9, 9, 9, 255));
+    EXPECT_EQ(room->color, (Color32{9, 9, 9, 255}));
     EXPECT_EQ(room->centerGrid, 8 + 9);
     EXPECT_EQ(room->centerGridRadius, 2);
     EXPECT_EQ(room->parentRoomID, -1);
@@ -144,7 +144,7 @@ TEST_F(TextureProcessTaskThreaded, GroupsByColourGatherRoomsWithinTheToleranceOf
     EXPECT_EQ(Ids(*result->roomGroups[0]), (std::vector<int>{3, 0})) << "the largest group first, highest id leading";
     EXPECT_EQ(result->roomGroups[0]->groupID, 1);
     EXPECT_EQ(result->GetRoom(0)->groupID, 1);
-    EXPECT_EQ(result->roomGroups[0]->color, Color32(100, 100, 100, 255));
+    EXPECT_EQ(result->roomGroups[0]->color, (Color32{100, 100, 100, 255}));
 
     auto tolerant = Quarters(rooms);
     tolerant->metaData.colorDiff = 1;
@@ -173,9 +173,9 @@ TEST_F(TextureProcessTaskThreaded, PackageGroupsKeepTheirOrderAndLeftoverRoomsFo
     ASSERT_EQ(result->roomGroups.size(), 2u);
     EXPECT_EQ(Ids(*result->roomGroups[0]), (std::vector<int>{2, 0}));
     EXPECT_EQ(result->roomGroups[0]->groupID, 1) << "numbers follow the package order, not the ids";
-    EXPECT_EQ(result->roomGroups[0]->subColor, Color32(0, 4, 0, 255));
+    EXPECT_EQ(result->roomGroups[0]->subColor, (Color32{0, 4, 0, 255}));
     EXPECT_EQ(Ids(*result->roomGroups[1]), (std::vector<int>{1}));
-    EXPECT_EQ(result->roomGroups[1]->color, Color32(7, 8, 9, 255))
+    EXPECT_EQ(result->roomGroups[1]->color, (Color32{7, 8, 9, 255}))
         << "the leftover group takes its first room's colour";
     EXPECT_FALSE(result->roomGroups[1]->HasSubColor());
     EXPECT_EQ(result->GetRoom(3)->groupID, -1);
@@ -251,7 +251,7 @@ TEST_F(TextureProcessTaskThreaded, LineThresholdWallpaperAndColourOptionsReachTh
     EXPECT_FALSE(result->useOriginalPicColors) << "no colour image: the rooms' colours serve";
     EXPECT_FALSE(result->originalColorTex_loadImageReturnValue.has_value());
     ASSERT_TRUE(result->lineTextureColors);
-    EXPECT_EQ((*result->lineTextureColors)[6], Color32(10, 20, 200, 255)) << "straight colours";
+    EXPECT_EQ((*result->lineTextureColors)[6], (Color32{10, 20, 200, 255})) << "straight colours";
     EXPECT_TRUE(result->isLineTexPremultiplied);
     EXPECT_EQ(result->customLineColor, glm::vec4(1, 0, 0, 1));
     EXPECT_FLOAT_EQ(result->scaleNumWhenOver100, 0.5f);
