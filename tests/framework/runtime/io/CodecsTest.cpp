@@ -8,6 +8,7 @@
 #include "framework/runtime/io/AESCenter.h"
 #include "framework/runtime/io/CRC32.h"
 #include "framework/runtime/io/CipherKeys.h"
+#include "framework/runtime/io/Decode_Str.h"
 #include "framework/runtime/io/EorEcrypt.h"
 #include "framework/runtime/io/MD5Helper.h"
 #include "framework/runtime/io/StringEncrypt.h"
@@ -101,6 +102,15 @@ TEST_F(CodecsTest, StringCipherMatchesReferenceVectorsAndCutsOrPadsTheKey) {
     EXPECT_EQ(StringEncrypt::Decrypt("7zPxZiWlf3MWErKhmzGrxA==", "wrong key"), std::nullopt);
     EXPECT_EQ(StringEncrypt::Decrypt("not base64!", "key"), std::nullopt);
     EXPECT_EQ(CipherKeys{}.ConfigKey, "Lm4Tv9Kw~Hb2Rx8");
+
+    // The text codecs: the same cipher under the deep-link key, and Base64.
+    Decode_Str_AES aes;
+    EXPECT_EQ(aes.Encode("deep link 42"), "7zPxZiWlf3MWErKhmzGrxA==");
+    EXPECT_EQ(aes.Decode("7zPxZiWlf3MWErKhmzGrxA=="), "deep link 42");
+    EXPECT_EQ(aes.Encode(std::nullopt), std::nullopt);
+    Decode_Str_Base64 base64;
+    EXPECT_EQ(base64.Encode("abc"), "YWJj");
+    EXPECT_EQ(base64.Decode("YWJj"), "abc");
 }
 
 TEST_F(CodecsTest, ServerCipherReadsVectorThenCipherTextUnderTheConfiguredKey) {
