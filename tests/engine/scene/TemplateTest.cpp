@@ -14,13 +14,13 @@ struct Slider : Component {
     float value = 0;
     void Describe(Fields& fields) override { fields("value", value); }
 };
-struct Label : Component {
+struct Tag : Component {
     std::string text;
     void Describe(Fields& fields) override { fields("text", text); }
 };
 struct RoundButton : Component {
     std::string icon;
-    Handle<Label> label;
+    Handle<Tag> label;
     void Describe(Fields& fields) override {
         fields("icon", icon);
         fields("label", label);
@@ -28,7 +28,7 @@ struct RoundButton : Component {
 };
 struct Panel_Loading : Component {
     Handle<Slider> slider;
-    Handle<Label> lb_percent;
+    Handle<Tag> lb_percent;
     Handle<RoundButton> btn_back;
     Handle<Object> self;
     std::string seenAtAwake;
@@ -41,7 +41,7 @@ struct Panel_Loading : Component {
     }
 };
 ENGINE_REGISTER_CLASS(Component, Slider);
-ENGINE_REGISTER_CLASS(Component, Label);
+ENGINE_REGISTER_CLASS(Component, Tag);
 ENGINE_REGISTER_CLASS(Component, RoundButton);
 ENGINE_REGISTER_CLASS(Component, Panel_Loading);
 
@@ -54,7 +54,7 @@ const std::map<std::string, std::string, std::less<>> g_Files = {
     {"Common/RoundButton", R"({
         "params": {"icon": "circle", "caption": "ok"},
         "components": [{"RoundButton": {"icon": "$icon", "label": "Caption"}}],
-        "children": [{"name": "Caption", "components": [{"Label": {"text": "press ${caption}!"}}]}]
+        "children": [{"name": "Caption", "components": [{"Tag": {"text": "press ${caption}!"}}]}]
     })"},
     {"Panel_Loading", R"({
         "name": "Panel_Loading",
@@ -64,7 +64,7 @@ const std::map<std::string, std::string, std::less<>> g_Files = {
         "children": [
             {"name": "Content", "children": [
                 {"name": "Bar", "components": [{"Slider": {"value": 0.5}}]},
-                {"name": "Percent", "active": false, "components": ["Label"]}]},
+                {"name": "Percent", "active": false, "components": ["Tag"]}]},
             {"name": "Back", "use": "Common/RoundButton", "with": {"icon": "arrow_back"}, "box": 40,
              "transform": {"localPosition": [100, -110, 0]}}
         ]
@@ -135,7 +135,7 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndNodeAndLeaveNothingBehind) {
         {R"({"name": "A", "children": [{"use": "Common/RoundButton", "with": {"colour": 1}}]})",
          "screen: node A: template Common/RoundButton has no parameter colour"},
         {R"({"use": "Loop"})", "screen: node (root): template Loop uses itself"},
-        {R"({"name": "A", "rect": "stretch"})", "screen: node A: unknown key rect"},
+        {R"({"name": "A", "frame": "stretch"})", "screen: node A: unknown key frame"},
         {R"({"name": "A", "box": "wide"})", "screen: node A: box: a width"},
     };
     for (const Case& test : cases) {

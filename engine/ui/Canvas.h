@@ -1,0 +1,110 @@
+#pragma once
+
+// Canvas: the root of a tree of UI objects, or a nested canvas that sorts on its own. A root canvas sits at the root
+// of the scene; its RectTransform is driven to cover the screen (overlay), or the view of its camera (camera mode), in
+// canvas units: the screen's pixels divided by the scale factor of its CanvasScaler. Overlay canvases draw over every
+// camera, in a pass of their own after the cameras; camera canvases draw in their camera's pass, sorted with the
+// particles, skeletons and meshes that camera sees. CanvasGroup fades a subtree and turns off its input;
+// GraphicRaycaster makes a canvas's graphics take pointer hits. Main thread only.
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/EnumNames.h"
+#include "engine/render/Drawer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RectTransform;
+
+ENGINE_ENUM(RenderMode, int, ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2)
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    /// Camera mode: the camera that draws it (none: drawn as an overlay). World space: the camera that draws it.
+    Handle<Camera> worldCamera;
+    /// Camera mode: how far in front of the camera the canvas stands, in world units.
+    float planeDistance = 100;
+    /// A nested canvas sorts by its own layer and order instead of its parent canvas's.
+    bool overrideSorting = false;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    /// Runs just before this canvas's graphics are drawn, each time (UI material effects write their values here).
+    DelegateList<void(Canvas&)> onWillRender;
+
+    /// Canvas units to screen pixels; set by the CanvasScaler (1 without one).
+    float scaleFactor() const { return m_ScaleFactor; }
+    void SetScaleFactor(float factor);
+
+    bool isRootCanvas() const;
+    /// The outermost canvas above (or at) this one.
+    Canvas* rootCanvas();
+    /// The canvas whose sort key this one draws with: itself when root or overriding, else its parent's.
+    SortKey sortKey() const;
+    /// The camera whose view the canvas is in: worldCamera outside overlay mode, none for overlays.
+    Camera* eventCamera() const;
+
+    /// Screen pixels per canvas unit at this canvas (text is rasterised at this size).
+    float pixelsPerUnit() const;
+
+    /// Drives every root canvas's rectangle to the screen and runs the layout now.
+    static void ForceUpdateCanvases();
+
+    void Describe(Fields& fields) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    friend struct CanvasDriver;
+    float m_ScaleFactor = 1;
+};
+
+ENGINE_ENUM(ScaleMode, int, ConstantPixelSize = 0, ScaleWithScreenSize = 1)
+ENGINE_ENUM(ScreenMatchMode, int, MatchWidthOrHeight = 0, Expand = 1, Shrink = 2)
+
+/// The scale factor of a root canvas. With ScaleWithScreenSize the canvas keeps the reference resolution's units:
+/// Expand scales by the smaller of the two ratios (the canvas is at least the reference size on both axes), Shrink by
+/// the larger, MatchWidthOrHeight blends the logarithms of the width ratio (0) and the height ratio (1).
+class CanvasScaler : public Component {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    float scaleFactor = 1;
+    glm::vec2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+    float matchWidthOrHeight = 0;
+
+    /// The factor for a screen of this many pixels.
+    float FactorFor(glm::vec2 screen) const;
+
+    void Describe(Fields& fields) override;
+};
+
+/// Multiplies the alpha of every graphic below it, and can make its subtree ignore the pointer (`blocksRaycasts`) or
+/// its controls not interactable.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    /// Groups above this one do not count.
+    bool ignoreParentGroups = false;
+
+    void Describe(Fields& fields) override;
+};
+
+/// Lets the pointer hit the graphics of its canvas (and of the canvases nested in it).
+class GraphicRaycaster : public Component {
+public:
+    bool ignoreReversedGraphics = true;
+    void Describe(Fields& fields) override;
+};
+
+} // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/ui/CanvasDrawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+
+namespace engine {
+
+namespace {
+
+struct DrawingState {
+    Drawer drawer;
+    std::vector<CanvasItem> items;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    int overlayCalls = 0, cameraCalls = 0;
+    bool overlayRegistered = false;
+};
+
+DrawingState& State() {
+    static DrawingState state;
+    return state;
+}
+
+// Text is rasterised at the size it shows; steps of a quarter octave keep a scaling pop-up from rasterising anew
+// every frame.
+float QuantisedPixelsPerUnit(float value) {
+    if (value <= 0) return 1;
+    return std::exp2(std::round(std::log2(value) * 4.0f) / 4.0f);
+}
+
+Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
+    Vertex v;
+    v.position = glm::mix(a.position, b.position, t);
+    v.color = glm::u8vec4(glm::round(glm::mix(glm::vec4(a.color), glm::vec4(b.color), t)));
+    v.uv = glm::mix(a.uv, b.uv, t);
+    v.extra = glm::mix(a.extra, b.extra, t);
+    return v;
+}
+
+bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pixelsPerWorldUnit) {
+    DrawingState& state = State();
+    bool anyText = false;
+    for (Canvas* canvas : canvases) {
+        Handle<Canvas> alive(canvas);
+        canvas->onWillRender.Invoke(*canvas);
+        if (!alive) continue;
+        state.items.clear();
+        WalkCanvas(*canvas, state.items);
+        for (const CanvasItem& item : state.items) {
+            if (item.graphic && dynamic_cast<Label*>(item.graphic)) anyText = true;
+            CanvasDrawing::AddItem(drawer, item, pixelsPerWorldUnit);
+        }
+    }
+    return anyText;
+}
+
+void DrawCamera(Camera& camera) {
+    if (!Renderer::Exists()) return;
+    RenderTarget* target =
+        camera.targetTexture ? dynamic_cast<RenderTarget*>(camera.targetTexture.Get()) : Screen::Target();
+    if (!target) return;
+    if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
+        target->Clear(camera.backgroundColor);
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : RootCanvases()) {
+        if (canvas->renderMode == RenderMode::ScreenSpaceOverlay || canvas->worldCamera.Get() != &camera) continue;
+        if ((camera.cullingMask & (1u << canvas->gameObject().layer())) == 0) continue;
+        canvases.push_back(canvas);
+    }
+    DrawingState& state = State();
+    const float pixelsPerWorldUnit =
+        static_cast<float>(camera.pixelHeight()) / std::max(2.0f * camera.orthographicSize, 1e-6f);
+    state.drawer.Begin(*target, camera.projectionMatrix() * camera.worldToCameraMatrix());
+    if (DrawCanvases(state.drawer, canvases, pixelsPerWorldUnit)) GlyphAtlas::Instance().Apply();
+    state.cameraCalls = state.drawer.End();
+}
+
+void DrawOverlays() {
+    DrawingState& state = State();
+    state.overlayCalls = 0;
+    if (!Renderer::Exists() || !Screen::Target()) return;
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : RootCanvases()) {
+        if (canvas->renderMode == RenderMode::WorldSpace) continue;
+        if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->worldCamera) continue;
+        canvases.push_back(canvas);
+    }
+    if (canvases.empty()) return;
+    RenderTarget& target = *Screen::Target();
+    state.drawer.Begin(
+        target, Graphics::PixelProjection(static_cast<float>(target.Width()), static_cast<float>(target.Height())));
+    if (DrawCanvases(state.drawer, canvases, 1.0f)) GlyphAtlas::Instance().Apply();
+    state.overlayCalls = state.drawer.End();
+}
+
+void LayoutStep() {
+    DrawingState& state = State();
+    if (!state.overlayRegistered) {
+        // Added once the cameras' own step is in place, so that overlays draw after every camera.
+        state.overlayRegistered = true;
+        FrameLoop::AddPhase(Phase::Cameras, &DrawOverlays);
+    }
+    if (Screen::Size() != glm::ivec2(0) && Screen::Size() != Camera::ScreenSize())
+        Camera::SetScreenSize(Screen::Size());
+    DriveRootCanvases();
+    LayoutRebuilder::RebuildAll();
+}
+
+[[maybe_unused]] const bool s_Installed = (CanvasDrawing::Install(), true);
+
+} // namespace
+
+void CanvasDrawing::Install() {
+    static bool s_Phases = false;
+    Camera::SetDrawer(&DrawCamera);
+    if (!std::exchange(s_Phases, true)) FrameLoop::AddPhase(Phase::Layout, &LayoutStep);
+}
+
+int CanvasDrawing::LastOverlayCalls() {
+    return State().overlayCalls;
+}
+
+int CanvasDrawing::LastCameraCalls() {
+    return State().cameraCalls;
+}
+
+void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit) {
+    if (!item.graphic) return;
+    Graphic& graphic = *item.graphic;
+    const glm::mat4 model = graphic.transform().localToWorldMatrix();
+    const float pixelsPerUnit =
+        QuantisedPixelsPerUnit(pixelsPerWorldUnit * std::abs(graphic.transform().lossyScale().y));
+    DrawingState& state = State();
+    for (const Graphic::Part& part : graphic.Parts(pixelsPerUnit)) {
+        if (part.mesh.vertices.empty()) continue;
+        state.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
+        for (Vertex& vertex : state.vertices) {
+            vertex.position = glm::vec3(model * glm::vec4(vertex.position, 1.0f));
+            vertex.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
+        }
+        if (part.mesh.indices.empty()) {
+            state.indices.clear();
+            for (std::uint32_t q = 0; q + 3 < static_cast<std::uint32_t>(state.vertices.size()); q += 4)
+                state.indices.insert(state.indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+        } else {
+            state.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
+        }
+        if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
+        if (state.indices.empty()) continue;
+        DrawState draw;
+        draw.material = part.material ? part.material : Graphic::DefaultMaterial();
+        draw.texture = part.texture;
+        draw.sort = item.sort;
+        drawer.AddTriangles(draw, state.vertices, state.indices);
+    }
+}
+
+void CanvasDrawing::ClipTriangles(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
+                                  const Rect& clip) {
+    const glm::vec2 lo = clip.min(), hi = clip.max();
+    // Signed distances inside each of the four edges.
+    auto distance = [&](const Vertex& v, int edge) {
+        switch (edge) {
+        case 0:
+            return v.position.x - lo.x;
+        case 1:
+            return hi.x - v.position.x;
+        case 2:
+            return v.position.y - lo.y;
+        default:
+            return hi.y - v.position.y;
+        }
+    };
+    const bool inside = std::ranges::all_of(vertices, [&](const Vertex& v) {
+        return v.position.x >= lo.x && v.position.x <= hi.x && v.position.y >= lo.y && v.position.y <= hi.y;
+    });
+    if (inside) return;
+    std::vector<Vertex> outVertices;
+    std::vector<std::uint32_t> outIndices;
+    std::vector<Vertex> polygon, next;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
+            continue;
+        polygon = {vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]};
+        for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+            next.clear();
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const Vertex& a = polygon[i];
+                const Vertex& b = polygon[(i + 1) % polygon.size()];
+                const float da = distance(a, edge), db = distance(b, edge);
+                if (da >= 0) next.push_back(a);
+                if ((da >= 0) != (db >= 0)) next.push_back(Lerp(a, b, da / (da - db)));
+            }
+            polygon.swap(next);
+        }
+        if (polygon.size() < 3) continue;
+        const auto base = static_cast<std::uint32_t>(outVertices.size());
+        outVertices.insert(outVertices.end(), polygon.begin(), polygon.end());
+        for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
+            outIndices.insert(outIndices.end(), {base, base + i, base + i + 1});
+    }
+    vertices.swap(outVertices);
+    indices.swap(outIndices);
+}
+
+void LayoutRebuilder::RebuildAll() {
+    for (Canvas* canvas : RootCanvases())
+        if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) ForceRebuildLayoutImmediate(*rect);
+}
+
+} // namespace engine

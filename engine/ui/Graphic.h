@@ -1,0 +1,130 @@
+#pragma once
+
+// Graphic: what a UI object draws. A graphic makes its mesh in its RectTransform's local space (OnPopulateMesh, which a
+// subclass overrides), lets the IMeshModifier components of its object change it, and keeps it until its rectangle,
+// colour or settings change. The canvas draws it in hierarchy order, clipped by the RectMask2Ds above it and faded by
+// the CanvasGroups above it. A graphic with raycastTarget takes pointer hits inside its rectangle (and where the
+// ICanvasRaycastFilters of its object and ancestors agree), which blocks the graphics under it. Main thread only.
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+/// Changes a graphic's mesh after it is made: vertex colours, offsets, extra quads. Call SetVerticesDirty on the
+/// graphic when what the modifier does changes.
+class IMeshModifier {
+public:
+    virtual ~IMeshModifier() = default;
+    virtual void ModifyMesh(Mesh& mesh) = 0;
+};
+
+/// Narrows where a pointer hits the graphics of its object and of its descendants; `screen` is in screen pixels.
+class ICanvasRaycastFilter {
+public:
+    virtual ~ICanvasRaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(glm::vec2 screen, const Camera* eventCamera) = 0;
+};
+
+class Graphic : public Component {
+public:
+    /// One draw of a graphic: its texture, its material (null: the UI's default) and its triangles in local space.
+    struct Part {
+        TextureRef texture;
+        const Material* material = nullptr;
+        Mesh mesh;
+    };
+
+    glm::vec4 color{1.0f};
+    /// Multiplies the colour of every vertex: what controls set for their states. Not saved.
+    glm::vec4 tint{1.0f};
+    bool raycastTarget = true;
+    /// Null: "UI/Shape", which every image shares so that they batch.
+    Handle<Material> material;
+
+    RectTransform& rectTransform() const;
+    /// The nearest canvas above, or null.
+    Canvas* canvas() const;
+    void SetColor(const glm::vec4& value) { color = value; }
+    void SetVerticesDirty() { m_Dirty = true; }
+    /// The texture it draws with: white unless a subclass has one.
+    virtual TextureRef mainTexture() const;
+    /// Sizes the rectangle to the graphic's natural size (an image's pixels), when it has one.
+    virtual void SetNativeSize() {}
+
+    /// The parts, rebuilt when something changed; `pixelsPerUnit` is the screen pixels of one unit where it is drawn.
+    const std::vector<Part>& Parts(float pixelsPerUnit);
+    /// Whether a point of its local space hits it (inside the rectangle by default).
+    virtual bool HitTest(glm::vec2 local) const;
+
+    /// The material every graphic without its own draws with, shared; null without a renderer.
+    static const Material* DefaultMaterial();
+
+    void Describe(Fields& fields) override;
+
+protected:
+    /// Fills `mesh` in local space; by default one quad over the rectangle in `color`.
+    virtual void OnPopulateMesh(Mesh& mesh);
+    /// The parts of a draw; by default one with mainTexture() and the populated, modified mesh.
+    virtual void BuildParts(std::vector<Part>& parts, float pixelsPerUnit);
+    /// A digest of the settings that shape the mesh; a change rebuilds it. Subclasses add theirs to their base's.
+    virtual std::size_t SettingsHash() const;
+    static std::size_t Combine(std::size_t seed, std::size_t value) {
+        return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+    }
+    static std::size_t HashFloats(std::size_t seed, std::initializer_list<float> values);
+    void OnEnable() override { m_Dirty = true; }
+    void OnRectTransformDimensionsChange() override { m_Dirty = true; }
+
+private:
+    std::vector<Part> m_Parts;
+    bool m_Dirty = true;
+    Rect m_BuiltRect;
+    glm::vec4 m_BuiltColor{-1.0f}, m_BuiltTint{-1.0f};
+    std::size_t m_BuiltHash = 0;
+    float m_BuiltPixelsPerUnit = 0;
+};
+
+/// A graphic drawn by the shape shader: rounded corners and a soft shadow, both cut by a distance field so that they
+/// stay smooth at any size and batch with every other shape.
+class ShapedGraphic : public Graphic {
+public:
+    /// In units; a radius of at least half the shorter side makes a pill.
+    float cornerRadius = 0;
+    /// A shadow under the shape when its alpha is above 0.
+    glm::vec4 shadowColor{0.0f};
+    float shadowBlur = 0;
+    glm::vec2 shadowOffset{0.0f, -8.0f};
+    /// Grows (or shrinks) the shadow's shape on every side.
+    float shadowSpread = 0;
+
+    void Describe(Fields& fields) override;
+
+protected:
+    std::size_t SettingsHash() const override;
+    /// Appends the quads of a shape over `rect` with texture coordinates `uv` (u0, v0, u1, v1): the shadow when there
+    /// is one, then the body.
+    void AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& uv, const glm::vec4& tint) const;
+};
+
+/// Appends a rectangle with rounded corners: four quads that each carry, in `extra`, the distance-field inputs of the
+/// shape shader (corner offset x and y, radius, softness). A softness of 0 is a sharp, anti-aliased edge.
+void AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u8vec4 color, float radius,
+                       float softness);
+
+/// The `extra` of a vertex that the shape shader draws in full (not cut by a shape).
+inline constexpr glm::vec4 kShapeFull{-1.0e4f, -1.0e4f, 0.0f, 0.0f};
+
+} // namespace engine

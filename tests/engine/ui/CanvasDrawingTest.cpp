@@ -1,0 +1,135 @@
+#include "engine/ui/CanvasDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderStats.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectMask2D.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+class CanvasDrawingTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        m_Canvas = MakeCanvas();
+    }
+    glm::u8vec4 Pixel(int x, int y) const { return m_Screen->ReadPixel(x, y); }
+    // An image whose bottom-left corner is at a screen point, under a parent centred on the screen.
+    Image* Box(Object* parent, glm::vec2 bottomLeft, glm::vec2 size, glm::vec4 color) {
+        Object* object = Object::CreateWith<RectTransform>("Box", &parent->transform());
+        auto& rect = Rect(object);
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta(size);
+        const glm::vec2 parentMin = glm::vec2(kWidth, kHeight) * 0.5f - Rect(parent).size() * 0.5f;
+        rect.SetAnchoredPosition(bottomLeft - parentMin);
+        auto* image = object->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+    Object* m_Canvas = nullptr;
+};
+
+TEST_F(CanvasDrawingTest, RoundedCornersAndShadowsAreCutByTheShader) {
+    Image* card = Box(m_Canvas, {100, 100}, {200, 200}, {1, 0, 0, 1});
+    card->cornerRadius = 40;
+    card->shadowColor = {0, 0, 0, 0.5f};
+    card->shadowBlur = 12;
+    card->shadowOffset = {0, -30};
+    Step();
+
+    EXPECT_EQ(Pixel(200, 200), glm::u8vec4(255, 0, 0, 255)); // inside
+    EXPECT_EQ(Pixel(101, 101).r, 0);                         // the corner is cut away
+    EXPECT_EQ(Pixel(101, 150).r, 255);                       // the straight edge is not
+    EXPECT_GT(Pixel(200, 85).a, 0);                          // the shadow shows below
+    EXPECT_EQ(Pixel(200, 85).r, 0);
+    EXPECT_EQ(Pixel(200, 40).a, 0); // and fades out
+}
+
+TEST_F(CanvasDrawingTest, MasksClipWithPaddingAndClippedListsStillBatch) {
+    Object* mask = Object::CreateWith<RectTransform>("Mask", &m_Canvas->transform());
+    Rect(mask).SetSizeDelta({200, 200}); // screen 170..370 x 380..580
+    auto* clip = mask->AddComponent<RectMask2D>();
+    clip->padding = {0, 0, -20, 0}; // spills 20 to the right
+    Box(mask, {150, 400}, {300, 50}, {0, 1, 0, 1});
+    Step();
+    EXPECT_EQ(Pixel(160, 420).a, 0);
+    EXPECT_EQ(Pixel(180, 420), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(Pixel(385, 420).g, 255);
+    EXPECT_EQ(Pixel(395, 420).a, 0);
+
+    // Twenty rows in two differently clipped lists and unclipped cards around them: one call.
+    for (int list = 0; list < 2; ++list) {
+        Object* view = Object::CreateWith<RectTransform>("View", &m_Canvas->transform());
+        Rect(view).SetSizeDelta({200, 300 + 40.0f * list});
+        view->AddComponent<RectMask2D>();
+        for (int row = 0; row < 10; ++row)
+            Box(view, {10 + 260.0f * list, 60.0f * row}, {180, 50}, {1, 1, 1, 1})->cornerRadius = 10;
+        Box(m_Canvas, {0, 900}, {40, 40}, {1, 1, 1, 1});
+    }
+    m_Canvas->transform().Find("Mask")->gameObject().SetActive(false);
+    Step();
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 1);
+}
+
+TEST_F(CanvasDrawingTest, GroupsFadeWhatIsBelowThem) {
+    Object* panel = Object::CreateWith<RectTransform>("Panel", &m_Canvas->transform());
+    Rect(panel).SetAnchors({0, 0}, {1, 1});
+    Rect(panel).SetSizeDelta({0, 0});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Box(panel, {0, 0}, {100, 100}, {1, 1, 1, 1});
+    Step();
+    EXPECT_NEAR(Pixel(50, 50).a, 128, 2);
+}
+
+TEST_F(CanvasDrawingTest, LabelsKnowTheirSizeBeforeTheyDrawAndThenDraw) {
+    Object* object = MakeRect("Label", m_Canvas, {0, 0}, {400, 100});
+    auto* label = object->AddComponent<Label>();
+    label->SetText("Hello");
+    label->fontSize = 48;
+    const glm::vec2 preferred = label->preferredSize();
+    EXPECT_GT(preferred.x, 60);
+    EXPECT_LT(preferred.x, 400);
+    EXPECT_GT(preferred.y, 30);
+
+    label->color = {0, 0, 1, 1};
+    Step();
+    int blue = 0;
+    const Bytes pixels = m_Screen->ReadPixels();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i + 2] > 128 && pixels[i + 3] > 128) ++blue;
+    EXPECT_GT(blue, 200);
+}
+
+TEST_F(CanvasDrawingTest, TheScalerKeepsTheReferenceUnits) {
+    struct Case {
+        glm::vec2 screen;
+        ScreenMatchMode mode;
+        float match;
+        glm::vec2 canvas;
+    };
+    const Case cases[] = {
+        {{1080, 2340}, ScreenMatchMode::Expand, 0, {1080, 2340}},
+        {{1536, 2048}, ScreenMatchMode::Expand, 0, {1440, 1920}},
+        {{540, 960}, ScreenMatchMode::Expand, 0, {1080, 1920}},
+        {{1536, 2048}, ScreenMatchMode::MatchWidthOrHeight, 0, {1080, 1440}},
+        {{1536, 2048}, ScreenMatchMode::MatchWidthOrHeight, 1, {1440, 1920}},
+    };
+    auto* scaler = m_Canvas->AddComponent<CanvasScaler>();
+    for (const Case& c : cases) {
+        scaler->screenMatchMode = c.mode;
+        scaler->matchWidthOrHeight = c.match;
+        Screen::Set(m_Screen.get(), glm::ivec2(c.screen));
+        Canvas::ForceUpdateCanvases();
+        const glm::vec2 size = Rect(m_Canvas).size();
+        EXPECT_NEAR(size.x, c.canvas.x, 0.01f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(size.y, c.canvas.y, 0.01f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
+} // namespace
+} // namespace engine::test

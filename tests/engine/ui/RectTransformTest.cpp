@@ -1,0 +1,98 @@
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Template.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+using RectTransformTest = UiTest;
+
+TEST_F(RectTransformTest, ChildrenFollowTheirParentsSizeAtOnceEvenWhileInactive) {
+    Object* parent = Object::CreateWith<RectTransform>("Parent");
+    parent->SetActive(false);
+    Rect(parent).SetSizeDelta({400, 200});
+    Object* child = Object::CreateWith<RectTransform>("Child", &parent->transform());
+    Rect(child).SetAnchors({0, 1}, {1, 1}); // stretched across the top
+    Rect(child).SetPivot({0.5f, 1});
+    Rect(child).SetSizeDelta({-20, 50});
+
+    EXPECT_EQ(Rect(child).size(), glm::vec2(380, 50));
+    EXPECT_EQ(child->transform().localPosition(), glm::vec3(0, 100, 0));
+
+    Rect(parent).SetSizeDelta({600, 300});
+    EXPECT_EQ(Rect(child).size(), glm::vec2(580, 50));
+    EXPECT_EQ(child->transform().localPosition(), glm::vec3(0, 150, 0));
+    EXPECT_EQ(child->transform().position(), glm::vec3(0, 150, 0));
+}
+
+TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPosition) {
+    Object* parent = Object::CreateWith<RectTransform>("Parent");
+    Rect(parent).SetSizeDelta({400, 200});
+    Object* child = Object::CreateWith<RectTransform>("Child", &parent->transform());
+    Rect(child).SetAnchors({0, 0}, {0, 0});
+    EXPECT_EQ(child->transform().localPosition(), glm::vec3(-200, -100, 0));
+
+    child->transform().SetLocalPosition({-150, -90, 0}); // as a tween does
+    EXPECT_EQ(Rect(child).anchoredPosition(), glm::vec2(50, 10));
+    Rect(parent).SetSizeDelta({800, 200});
+    EXPECT_EQ(child->transform().localPosition(), glm::vec3(-350, -90, 0));
+}
+
+TEST_F(RectTransformTest, OffsetsMoveOneEdgeAndKeepTheOther) {
+    Object* parent = Object::CreateWith<RectTransform>("Parent");
+    Rect(parent).SetSizeDelta({400, 200});
+    Object* child = Object::CreateWith<RectTransform>("Child", &parent->transform());
+    Rect(child).SetAnchors({0, 0}, {1, 1});
+    Rect(child).SetSizeDelta({0, 0});
+    Rect(child).SetOffsetMin({10, 20});
+    Rect(child).SetOffsetMax({-30, -40});
+    EXPECT_EQ(Rect(child).size(), glm::vec2(360, 140));
+    EXPECT_EQ(Rect(child).offsetMin(), glm::vec2(10, 20));
+    EXPECT_EQ(Rect(child).offsetMax(), glm::vec2(-30, -40));
+}
+
+TEST_F(RectTransformTest, ClonesUnderAnotherParentSitByTheirAnchors) {
+    Object* small = Object::CreateWith<RectTransform>("Small");
+    Rect(small).SetSizeDelta({100, 100});
+    Object* big = Object::CreateWith<RectTransform>("Big");
+    Rect(big).SetSizeDelta({300, 300});
+    Object* item = Object::CreateWith<RectTransform>("Item", &small->transform());
+    Rect(item).SetAnchors({1, 1}, {1, 1});
+    Rect(item).SetAnchoredPosition({-10, -10});
+
+    Object* copy = Instantiate(*item, &big->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().localPosition(), glm::vec3(140, 140, 0));
+}
+
+TEST_F(RectTransformTest, TemplatesPlaceNodesByTheRectKey) {
+    struct Case {
+        const char* rect;
+        glm::vec2 size, localPosition;
+    };
+    const Case cases[] = {
+        {R"("stretch")", {1080, 1920}, {0, 0}},
+        {R"({"anchor": "top-left", "at": [100, -110], "size": [96, 96]})", {96, 96}, {-440, 850}},
+        {R"({"anchor": "top-stretch", "size": [0, 200], "pivot": "top"})", {1080, 200}, {0, 960}},
+        {R"({"anchor": "stretch", "inset": [10, 20, 30, 40]})", {1040, 1860}, {-10, -10}},
+        {R"({"anchor": [0, 0, 0.5, 0.5]})", {540, 960}, {-270, -480}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"name": "Root", "rect": {"size": [1080, 1920]}, "children": [)") +
+                                 R"({"name": "Node", "rect": )" + c.rect + "}]}";
+        Object* root = Templates::InstantiateText("case", text);
+        ASSERT_NE(root, nullptr) << c.rect;
+        Transform* node = root->transform().Find("Node");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(static_cast<RectTransform*>(node)->size(), c.size) << c.rect;
+        EXPECT_EQ(glm::vec2(node->localPosition()), c.localPosition) << c.rect;
+        DestroyImmediate(root);
+    }
+    EXPECT_EQ(Templates::InstantiateText("bad", R"({"name": "R", "rect": {"anchor": "sideways"}})"), nullptr);
+}
+
+} // namespace
+} // namespace engine::test
