@@ -56,4 +56,8 @@ add_custom_command(
   VERBATIM)
 
 file(MAKE_DIRECTORY ${PV_DEPFILE_DIR})
-add_custom_target(content-pictures ALL DEPENDS ${PV_PACKAGES} ${PV_BUILTIN_LIST} ${PV_CATALOGUE})
+# The sanitizer builds test code, not content: they pack it only on request (cmake --build ... --target content-pictures).
+if(PRISMVALE_PACK_CONTENT)
+  set(PV_CONTENT_ALL ALL)
+endif()
+add_custom_target(content-pictures ${PV_CONTENT_ALL} DEPENDS ${PV_PACKAGES} ${PV_BUILTIN_LIST} ${PV_CATALOGUE})

@@ -128,7 +128,9 @@ TEST_F(AppStateTest, VersionsCompareAsNumbers) {
     EXPECT_EQ(CAppVersion::lastLoginGameVersion(), "2.0.0");
 }
 
-TEST_F(AppStateTest, PreferencesAreWrittenOnlyOnTheMainThreadAndBoolsAreInts) {
+class GamePrefsThreaded : public AppStateTest {};
+
+TEST_F(GamePrefsThreaded, PreferencesAreWrittenOnlyOnTheMainThreadAndBoolsAreInts) {
     std::thread worker([] { GamePrefs::SetInt("from_worker", 5); });
     worker.join();
     EXPECT_EQ(GamePrefs::GetInt("from_worker", 0), 0);

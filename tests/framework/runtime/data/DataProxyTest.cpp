@@ -1,11 +1,16 @@
 #include "framework/runtime/data/DataProxy.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Json.h"
 #include "engine/host/Preferences.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
@@ -248,6 +253,34 @@ TEST_F(DataProxyTest, FailedWriteIsReportedAndTriedAgain) {
     fs::remove(root / "PlayerSave");
     EXPECT_TRUE(proxy.WriteToFile());
     EXPECT_TRUE(fs::exists(proxy.GetFileSavePath()));
+}
+
+TEST_F(DataProxyTest, AKilledWriterLeavesTheOldOrTheNewFileWhole) {
+    KxSaveProxy_Base proxy;
+    proxy.RunPhases();
+    ASSERT_TRUE(proxy.WriteToFile());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes records of changing length until it is killed; says once it is well under way.
+        for (int i = 0;; ++i) {
+            proxy.data->name = std::string(static_cast<std::size_t>(i % 5000), 'x');
+            proxy.WriteToFile();
+            if (i == 50) (void)!write(ready[1], "1", 1);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    auto json = engine::ParseJson(Read(proxy.GetFileSavePath()));
+    ASSERT_TRUE(json.has_value()) << "the file is whole";
+    EXPECT_EQ((*json)["age"], 22);
 }
 
 } // namespace
