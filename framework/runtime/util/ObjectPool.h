@@ -15,9 +15,12 @@ namespace pv {
 
 class IPoolObject;
 
+/// Identity of a pool: the hash of a template path (below 2^32), or a template's InstanceIdOf.
+using PoolId = std::int64_t;
+
 /// Which pool an object that is out belongs to, and how it goes back there.
 struct PoolContext {
-    int poolId = 0;
+    PoolId poolId = 0;
     /// Set while the object is out; cleared once it is back.
     std::function<bool(IPoolObject*)> putback;
 };
@@ -37,8 +40,9 @@ public:
     virtual void SetPoolContext(PoolContext context) = 0;
 };
 
-/// Copies of one template, made ahead or on demand, handed out and taken back. T is a component on the template's
-/// object. Idle copies hang inactive under the idle parent. Main thread only.
+/// Copies of one template, made ahead or on demand, handed out and taken back. T is a component class, or an
+/// interface of one (IPoolObject), on the template's object. Idle copies hang inactive under the idle parent. Main
+/// thread only.
 template <class T>
 class ObjectPool {
 public:
@@ -66,7 +70,7 @@ public:
                 engine::DestroyImmediate(copy);
                 continue;
             }
-            m_IdleStack.emplace_back(item);
+            m_IdleStack.push_back({dynamic_cast<engine::Component*>(item), item});
         }
     }
 
@@ -78,39 +82,43 @@ public:
             DropDestroyed();
         }
         if (m_IdleStack.empty()) return nullptr;
-        T* item = m_IdleStack.back().Get();
+        const Entry entry = m_IdleStack.back();
         m_IdleStack.pop_back();
-        m_UsingList.emplace_back(item);
-        item->OnSpawn();
-        item->gameObject().SetActive(true);
-        return item;
+        m_UsingList.push_back(entry);
+        entry.item->OnSpawn();
+        entry.component->gameObject().SetActive(true);
+        return entry.item;
     }
 
     /// False for null and for what this pool did not hand out (or already took back).
     bool Push(T* obj) {
-        const auto at = std::find(m_UsingList.begin(), m_UsingList.end(), engine::Handle<T>(obj));
+        DropDestroyed();
+        const auto at =
+            std::find_if(m_UsingList.begin(), m_UsingList.end(), [&](const Entry& entry) { return entry.item == obj; });
         if (!obj || at == m_UsingList.end()) return false;
+        const Entry entry = *at;
         m_UsingList.erase(at);
-        Idle(obj);
+        Idle(entry);
         return true;
     }
 
     /// Takes back everything that is out, the last handed out first.
     void PushAll(const std::function<void(T*)>& onBeforePush = {}) {
+        DropDestroyed();
         while (!m_UsingList.empty()) {
-            T* item = m_UsingList.back().Get();
+            const Entry entry = m_UsingList.back();
             m_UsingList.pop_back();
-            if (!item) continue;
-            if (onBeforePush) onBeforePush(item);
-            Idle(item);
+            if (!entry.component) continue; // destroyed by the callback of another
+            if (onBeforePush) onBeforePush(entry.item);
+            Idle(entry);
         }
     }
 
     /// Destroys every copy, idle or out; with `deleteHolderObject` also the idle parent's object.
     void Clear(bool deleteHolderObject) {
         for (auto* list : {&m_IdleStack, &m_UsingList}) {
-            for (const engine::Handle<T>& item : *list)
-                if (item) engine::DestroyImmediate(&item->gameObject());
+            for (const Entry& entry : *list)
+                if (entry.component) engine::DestroyImmediate(&entry.component->gameObject());
             list->clear();
         }
         if (deleteHolderObject && m_IdleParent) engine::DestroyImmediate(&m_IdleParent->gameObject());
@@ -123,28 +131,35 @@ public:
     }
 
 private:
-    void Idle(T* item) {
-        item->OnUnspawn();
-        engine::Object* object = &item->gameObject();
-        object->SetActive(false);
-        engine::Transform& transform = object->transform();
+    /// The component's handle tells whether the copy still exists; `item` is the same component seen as T.
+    struct Entry {
+        engine::Handle<engine::Component> component;
+        T* item;
+    };
+
+    void Idle(const Entry& entry) {
+        entry.item->OnUnspawn();
+        engine::Object& object = entry.component->gameObject();
+        object.SetActive(false);
+        engine::Transform& transform = object.transform();
         transform.SetParent(m_IdleParent.Get(), false);
         transform.SetLocalPosition({0, 0, 0});
         transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
         if (m_Prefab) transform.SetLocalScale(m_Prefab->transform().localScale());
-        m_IdleStack.emplace_back(item);
+        m_IdleStack.push_back(entry);
     }
     void DropDestroyed() {
-        std::erase(m_IdleStack, nullptr);
-        std::erase(m_UsingList, nullptr);
+        const auto gone = [](const Entry& entry) { return !entry.component; };
+        std::erase_if(m_IdleStack, gone);
+        std::erase_if(m_UsingList, gone);
     }
 
     engine::Handle<engine::Object> m_Prefab;
     int m_IncreaseCount;
     int m_MaxCount;
     engine::Handle<engine::Transform> m_IdleParent;
-    std::vector<engine::Handle<T>> m_IdleStack;
-    std::vector<engine::Handle<T>> m_UsingList;
+    std::vector<Entry> m_IdleStack;
+    std::vector<Entry> m_UsingList;
 };
 
 /// Identity of a template, which items remember so that they go back to the pool of their template.

@@ -1,5 +1,7 @@
 #include "framework/runtime/util/ObjectPool.h"
 
+#include "framework/runtime/util/ObjPool.h"
+#include "framework/runtime/util/PoolManager.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 namespace pv {
@@ -112,6 +114,54 @@ TEST_F(ObjectPoolTest, SinglePoolReusesCopiesAndRefusesDoubleReleases) {
     pool.Release(second);
     pool.Clear();
     EXPECT_FALSE(second->IsAlive());
+}
+
+TEST_F(ObjectPoolTest, ManagerHandsOutObjectsThatPutThemselvesBack) {
+    PoolManager& manager = PoolManager::Instance();
+    manager.PreInitPool(prefab);
+    manager.PreInitPool(prefab); // the pool stays as it is
+    ObjectPool<IPoolObject>* pool = manager.GetPool(PoolManager::PoolIdOf(prefab));
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->Count(), 2); // its own first count
+    engine::Transform* holderOfPool = manager.transform().Find("pool_Spark");
+    ASSERT_NE(holderOfPool, nullptr);
+
+    IPoolObject* obj = manager.TakeOut(prefab);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TRUE(obj->AttachedEngineObject()->activeSelf());
+    ASSERT_TRUE(obj->poolContext()->putback);
+    EXPECT_TRUE(obj->poolContext()->putback(obj));
+    EXPECT_FALSE(obj->poolContext()->putback); // cleared once back
+    EXPECT_FALSE(manager.PutBack(obj));
+    EXPECT_FALSE(obj->AttachedEngineObject()->activeSelf());
+    EXPECT_EQ(obj->AttachedEngineObject()->transform().parent(), holderOfPool);
+
+    EXPECT_EQ(manager.TakeOut(PoolId{12345}), nullptr);
+    EXPECT_EQ(manager.CreateNewPool(7, engine::Object::Create("NoSettings"), true), nullptr);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(PoolManager::GeneratePoolId("Effects/Spark"), PoolManager::GeneratePoolId("Effects/Spark"));
+
+    manager.Clear();
+    EXPECT_EQ(manager.GetPool(PoolManager::PoolIdOf(prefab)), nullptr);
+    EXPECT_EQ(holderOfPool->childCount(), 0);
+}
+
+TEST_F(ObjectPoolTest, ObjPoolKeepsOneStackPerTemplate) {
+    engine::Object* other = engine::Object::Create("Other");
+    ObjPool& pools = ObjPool::Instance();
+    engine::Object* spark = pools.Get(prefab);
+    engine::Object* copy = pools.Get(other);
+    ASSERT_TRUE(spark && copy);
+    EXPECT_TRUE(pools.Exist(prefab));
+    EXPECT_TRUE(pools.Release(spark));
+    EXPECT_TRUE(pools.Release(copy));
+    EXPECT_EQ(pools.Get(other), copy); // each goes back to its own template's stack
+    EXPECT_EQ(pools.Get(prefab), spark);
+    EXPECT_FALSE(pools.Release(prefab)); // a template carries no pool item
+    pools.Release(spark);
+    pools.Clear(prefab);
+    EXPECT_FALSE(spark->IsAlive());
+    EXPECT_TRUE(copy->IsAlive());
 }
 
 } // namespace
