@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, Button);
 
@@ -94,4 +94,4 @@ void Button::Press() {
     if (alive) onClick.Invoke();
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -11,7 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/EventSystem.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Graphic;
 
@@ -67,4 +67,4 @@ public:
     void Press();
 };
 
-} // namespace engine
+} // namespace engine::ui

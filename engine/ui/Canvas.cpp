@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
+#include "engine/motion/MeshSource.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/scene/Object.h"
@@ -14,7 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectMask2D.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, Canvas);
 ENGINE_REGISTER_CLASS(Component, CanvasScaler);
@@ -198,18 +199,35 @@ std::vector<Object*> SceneRoots() {
     return roots;
 }
 
+namespace {
+
+// The outermost canvases at or below an object.
+void FindRootCanvases(Transform& at, bool includeInactive, std::vector<Canvas*>& out) {
+    Object& object = at.gameObject();
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    if (auto* canvas = object.GetComponent<Canvas>()) {
+        if (includeInactive || canvas->enabled()) out.push_back(canvas);
+        return;
+    }
+    for (Transform* child : at.children())
+        FindRootCanvases(*child, includeInactive, out);
+}
+
+} // namespace
+
 std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> canvases;
-    for (Object* root : SceneRoots()) {
-        if (!root->activeInHierarchy()) continue;
-        if (auto* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) canvases.push_back(canvas);
-    }
+    for (Object* root : SceneRoots())
+        FindRootCanvases(root->transform(), false, canvases);
     return canvases;
 }
 
 void DriveRootCanvases() {
+    std::vector<Canvas*> canvases;
     for (Object* root : SceneRoots())
-        if (auto* rect = dynamic_cast<RectTransform*>(&root->transform())) rect->Validate();
+        FindRootCanvases(root->transform(), true, canvases);
+    for (Canvas* canvas : canvases)
+        if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) rect->Validate();
 }
 
 namespace {
@@ -259,6 +277,12 @@ void Walk(Transform& at, WalkState state, bool isRoot, std::vector<CanvasItem>& 
                        .alpha = state.alpha,
                        .raycastable = state.raycaster && state.blocks});
     }
+    // Particles and skeletons sort by their own key; with the canvas's key they draw in hierarchy order.
+    for (MeshSource* source : object.GetComponents<MeshSource>()) {
+        auto* component = dynamic_cast<Component*>(source);
+        if (!component || !component->enabled()) continue;
+        out.push_back({.source = source, .sort = source->sort, .clip = state.clip, .alpha = state.alpha});
+    }
     for (Transform* child : at.children())
         Walk(*child, state, false, out);
 }
@@ -271,4 +295,4 @@ void WalkCanvas(Canvas& root, std::vector<CanvasItem>& out) {
     Walk(root.transform(), state, true, out);
 }
 
-} // namespace engine
+} // namespace engine::ui

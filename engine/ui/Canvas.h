@@ -1,11 +1,11 @@
 #pragma once
 
 // Canvas: the root of a tree of UI objects, or a nested canvas that sorts on its own. A root canvas sits at the root
-// of the scene; its RectTransform is driven to cover the screen (overlay), or the view of its camera (camera mode), in
-// canvas units: the screen's pixels divided by the scale factor of its CanvasScaler. Overlay canvases draw over every
-// camera, in a pass of their own after the cameras; camera canvases draw in their camera's pass, sorted with the
-// particles, skeletons and meshes that camera sees. CanvasGroup fades a subtree and turns off its input;
-// GraphicRaycaster makes a canvas's graphics take pointer hits. Main thread only.
+// of the scene or under plain objects at the origin; its RectTransform is driven to cover the screen (overlay), or the
+// view of its camera (camera mode), in canvas units: the screen's pixels divided by the scale factor of its
+// CanvasScaler. Overlay canvases draw over every camera, in a pass of their own after the cameras; camera canvases draw
+// in their camera's pass, sorted with the particles, skeletons and meshes that camera sees. CanvasGroup fades a subtree
+// and turns off its input; GraphicRaycaster makes a canvas's graphics take pointer hits. Main thread only.
 
 #include <string>
 
@@ -17,7 +17,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
 
-namespace engine {
+namespace engine::ui {
 
 class RectTransform;
 
@@ -107,4 +107,4 @@ public:
     void Describe(Fields& fields) override;
 };
 
-} // namespace engine
+} // namespace engine::ui

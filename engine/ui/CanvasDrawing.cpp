@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/motion/MeshSource.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTarget.h"
@@ -18,7 +19,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -27,6 +28,7 @@ struct DrawingState {
     std::vector<CanvasItem> items;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    Mesh mesh;
     int overlayCalls = 0, cameraCalls = 0;
     bool overlayRegistered = false;
 };
@@ -69,6 +71,20 @@ bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pi
     return anyText;
 }
 
+// Particles, skeletons and meshes outside canvases that the camera sees, in hierarchy order.
+void CollectWorldSources(Transform& at, std::uint32_t cullingMask, std::vector<CanvasItem>& out) {
+    Object& object = at.gameObject();
+    if (!object.activeInHierarchy() || object.GetComponent<Canvas>()) return;
+    if (cullingMask & (1u << object.layer())) {
+        for (MeshSource* source : object.GetComponents<MeshSource>()) {
+            auto* component = dynamic_cast<Component*>(source);
+            if (component && component->enabled()) out.push_back({.source = source, .sort = source->sort});
+        }
+    }
+    for (Transform* child : at.children())
+        CollectWorldSources(*child, cullingMask, out);
+}
+
 void DrawCamera(Camera& camera) {
     if (!Renderer::Exists()) return;
     RenderTarget* target =
@@ -86,6 +102,11 @@ void DrawCamera(Camera& camera) {
     const float pixelsPerWorldUnit =
         static_cast<float>(camera.pixelHeight()) / std::max(2.0f * camera.orthographicSize, 1e-6f);
     state.drawer.Begin(*target, camera.projectionMatrix() * camera.worldToCameraMatrix());
+    state.items.clear();
+    for (Object* root : SceneRoots())
+        CollectWorldSources(root->transform(), camera.cullingMask, state.items);
+    for (const CanvasItem& item : state.items)
+        CanvasDrawing::AddItem(state.drawer, item, pixelsPerWorldUnit);
     if (DrawCanvases(state.drawer, canvases, pixelsPerWorldUnit)) GlyphAtlas::Instance().Apply();
     state.cameraCalls = state.drawer.End();
 }
@@ -140,12 +161,26 @@ int CanvasDrawing::LastCameraCalls() {
 }
 
 void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit) {
+    DrawingState& state = State();
+    if (item.source) {
+        state.mesh.Clear();
+        item.source->BuildMesh(state.mesh);
+        if (state.mesh.indices.empty()) return;
+        if (item.alpha < 1)
+            for (Vertex& vertex : state.mesh.vertices)
+                vertex.color.a =
+                    static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
+        if (item.clip) ClipTriangles(state.mesh.vertices, state.mesh.indices, *item.clip);
+        if (state.mesh.indices.empty()) return;
+        drawer.AddTriangles({.material = item.source->material, .texture = item.source->texture, .sort = item.sort},
+                            state.mesh.vertices, state.mesh.indices);
+        return;
+    }
     if (!item.graphic) return;
     Graphic& graphic = *item.graphic;
     const glm::mat4 model = graphic.transform().localToWorldMatrix();
     const float pixelsPerUnit =
         QuantisedPixelsPerUnit(pixelsPerWorldUnit * std::abs(graphic.transform().lossyScale().y));
-    DrawingState& state = State();
     for (const Graphic::Part& part : graphic.Parts(pixelsPerUnit)) {
         if (part.mesh.vertices.empty()) continue;
         state.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
@@ -223,4 +258,4 @@ void LayoutRebuilder::RebuildAll() {
         if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) ForceRebuildLayoutImmediate(*rect);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -12,8 +12,11 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-
 class Camera;
+} // namespace engine
+
+namespace engine::ui {
+
 struct CanvasItem;
 
 class CanvasDrawing {
@@ -32,4 +35,4 @@ public:
     static void ClipTriangles(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, const Rect& clip);
 };
 
-} // namespace engine
+} // namespace engine::ui

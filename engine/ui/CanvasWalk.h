@@ -10,11 +10,14 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+class MeshSource;
+class Object;
+} // namespace engine
+
+namespace engine::ui {
 
 class Canvas;
 class Graphic;
-class MeshSource;
-class Object;
 
 struct CanvasItem {
     Graphic* graphic = nullptr;
@@ -37,4 +40,4 @@ std::vector<Canvas*> RootCanvases();
 /// Brings every root canvas's rectangle up to date with the screen.
 void DriveRootCanvases();
 
-} // namespace engine
+} // namespace engine::ui

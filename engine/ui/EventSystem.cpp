@@ -14,7 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -248,4 +248,4 @@ void EventSystem::Reset() {
     State() = EventState{};
 }
 
-} // namespace engine
+} // namespace engine::ui

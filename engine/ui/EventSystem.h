@@ -15,10 +15,13 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
-
 class Camera;
-class Graphic;
 class Object;
+} // namespace engine
+
+namespace engine::ui {
+
+class Graphic;
 
 /// One pointer's state, handed to every handler. Positions are screen pixels from the bottom-left corner.
 struct PointerEventData {
@@ -143,6 +146,6 @@ public:
     static void Reset();
 };
 
-} // namespace engine
+} // namespace engine::ui
 
 #include "engine/ui/EventSystemImpl.h"

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Object.h"
 
-namespace engine {
+namespace engine::ui {
 
 template <class Handler>
 bool ExecuteEvents::Execute(Object* object, PointerEventData& data, Function<Handler> function) {
@@ -38,4 +38,4 @@ Object* ExecuteEvents::ExecuteHierarchy(Object* object, PointerEventData& data, 
     return target;
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -10,7 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, Graphic);
 
@@ -161,4 +161,4 @@ void ShapedGraphic::Describe(Fields& fields) {
         "shadowOffset", shadowOffset)("shadowSpread", shadowSpread);
 }
 
-} // namespace engine
+} // namespace engine::ui

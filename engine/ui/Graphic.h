@@ -19,8 +19,11 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-
 class Camera;
+} // namespace engine
+
+namespace engine::ui {
+
 class Canvas;
 
 /// Changes a graphic's mesh after it is made: vertex colours, offsets, extra quads. Call SetVerticesDirty on the
@@ -127,4 +130,4 @@ void AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u
 /// The `extra` of a vertex that the shape shader draws in full (not cut by a shape).
 inline constexpr glm::vec4 kShapeFull{-1.0e4f, -1.0e4f, 0.0f, 0.0f};
 
-} // namespace engine
+} // namespace engine::ui

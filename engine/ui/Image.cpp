@@ -8,7 +8,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/render/Texture.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, Image);
 ENGINE_REGISTER_CLASS(Component, RawImage);
@@ -186,4 +186,4 @@ void RawImage::Describe(Fields& fields) {
     fields("texture", texture)("uvRect", uvRect);
 }
 
-} // namespace engine
+} // namespace engine::ui

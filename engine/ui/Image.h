@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_ENUM(ImageType, int, Simple = 0, Sliced = 1, Filled = 3)
 ENGINE_ENUM(FillMethod, int, Horizontal = 0, Vertical = 1, Radial360 = 4)
@@ -71,4 +71,4 @@ protected:
     std::size_t SettingsHash() const override;
 };
 
-} // namespace engine
+} // namespace engine::ui

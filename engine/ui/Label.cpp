@@ -8,7 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, Label);
 
@@ -125,4 +125,4 @@ void Label::Describe(Fields& fields) {
                                                                             outlineWidth)("outlineColor", outlineColor);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -13,7 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_ENUM(HorizontalWrapMode, int, Wrap = 0, Overflow = 1)
 ENGINE_ENUM(VerticalWrapMode, int, Truncate = 0, Overflow = 1)
@@ -68,4 +68,4 @@ private:
     mutable glm::vec2 m_Measured{0.0f};
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -7,7 +7,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, LayoutElement);
 ENGINE_REGISTER_CLASS(Component, HorizontalLayoutGroup);
@@ -248,4 +248,4 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
     }
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -13,7 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// What an object asks of the layout; -1 means "no opinion" for the minimum, preferred and flexible sizes.
 class ILayoutElement {
@@ -134,4 +134,4 @@ public:
     static void RebuildAll();
 };
 
-} // namespace engine
+} // namespace engine::ui

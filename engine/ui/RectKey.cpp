@@ -19,7 +19,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -163,4 +163,4 @@ bool Apply(Object& object, const Json& value, std::string& error) {
 
 } // namespace
 
-} // namespace engine
+} // namespace engine::ui

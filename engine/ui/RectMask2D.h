@@ -10,7 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 class RectMask2D : public Component {
 public:
@@ -22,4 +22,4 @@ public:
     void Describe(Fields& fields) override;
 };
 
-} // namespace engine
+} // namespace engine::ui

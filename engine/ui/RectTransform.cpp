@@ -4,7 +4,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, RectTransform);
 
@@ -14,7 +14,7 @@ Rect RectTransform::ParentRect() const {
 }
 
 void RectTransform::Validate() const {
-    if (!parent() && rootDriver) rootDriver(const_cast<RectTransform&>(*this));
+    if (rootDriver && !dynamic_cast<RectTransform*>(parent())) rootDriver(const_cast<RectTransform&>(*this));
     const Rect parentRect = ParentRect();
     if (!m_Synced || Current() != m_SyncedShape) {
         Sync(parentRect);
@@ -163,4 +163,4 @@ void RectTransform::Describe(Fields& fields) {
                                                                m_Anchored)("sizeDelta", m_SizeDelta)("pivot", m_Pivot);
 }
 
-} // namespace engine
+} // namespace engine::ui

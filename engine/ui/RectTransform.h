@@ -13,7 +13,7 @@
 
 #include "engine/scene/Transform.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// A rectangle: x, y at its bottom-left corner.
 struct Rect {
@@ -68,7 +68,7 @@ public:
 
     void Describe(Fields& fields) override;
 
-    /// Sets the rectangle of a root object that has no RectTransform parent (the canvas's scaler); the UI installs it.
+    /// Sets the rectangle of an object whose parent has no rectangle (a root canvas); the UI installs it.
     static inline void (*rootDriver)(RectTransform& root) = nullptr;
 
 protected:
@@ -100,4 +100,4 @@ private:
     mutable glm::vec3 m_SyncedLocal{0.0f};
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 std::optional<glm::vec2> RectTransformUtility::WorldToLocal2D(const Transform& transform, glm::vec2 world) {
     const glm::mat4 m = transform.localToWorldMatrix();
@@ -59,4 +59,4 @@ glm::vec4 RectTransformUtility::ScreenRectFromTopLeft(const RectTransform& rect)
     return {lo.x, height - hi.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -11,10 +11,13 @@
 #include <glm/vec4.hpp>
 
 namespace engine {
-
 class Camera;
-class RectTransform;
 class Transform;
+} // namespace engine
+
+namespace engine::ui {
+
+class RectTransform;
 
 class RectTransformUtility {
 public:
@@ -34,4 +37,4 @@ public:
     static glm::vec2 ScreenToWorld2D(const Camera* camera, glm::vec2 screen);
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -9,7 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransformUtility.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER_CLASS(Component, ScrollRect);
 
@@ -251,4 +251,4 @@ void ScrollRect::Describe(Fields& fields) {
         "decelerationRate", decelerationRate)("scrollSensitivity", scrollSensitivity);
 }
 
-} // namespace engine
+} // namespace engine::ui

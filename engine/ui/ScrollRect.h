@@ -13,7 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_ENUM(MovementType, int, Unrestricted = 0, Elastic = 1, Clamped = 2)
 
@@ -86,4 +86,4 @@ protected:
     bool m_HasPrevPosition = false;
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -17,6 +17,8 @@
 
 namespace engine::test {
 
+using namespace engine::ui;
+
 /// A fresh scene on the real renderer, with a screen of its own and the UI's drawer in place.
 class UiTest : public GpuTest {
 protected:
