@@ -18,6 +18,9 @@ namespace {
 
 class ThreadPool {
 public:
+    // Joined here too, for a process that ends without a shutdown.
+    ~ThreadPool() { Stop(); }
+
     void Post(TaskHelper::Action action) {
         {
             std::lock_guard lock(m_Lock);

@@ -68,6 +68,9 @@ TEST_F(StateMachineTest, NodesAddedByThemselvesAreReachableByNameOnly) {
     machine.AddNode(std::make_unique<Node<2>>());
     EXPECT_FALSE(machine.AddNode(std::make_unique<Node<2>>()));
     EXPECT_FALSE(machine.AddNode(nullptr));
+    TakeHooks();
+    EXPECT_TRUE(machine.ChangeState<Node<2>>()) << "a change before Run enters without leaving anything";
+    EXPECT_EQ(TakeHooks(), Hooks{"S2.Enter"});
     machine.Run<Node<1>>();
     StateMachine::TryChangeNextState(*machine.TryGetNode(machine.CurrentNode()), &machine);
     EXPECT_EQ(machine.CurrentNode(), FullTypeName(typeid(Node<1>)));

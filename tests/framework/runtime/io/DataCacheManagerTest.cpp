@@ -5,23 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/host/GlContext.h"
 #include "engine/render/Texture.h"
+#include "tests/framework/runtime/GlTestSupport.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
 namespace pv {
 namespace {
 
-// Textures need a GL context; one is made for this program on first use and kept.
 class DataCacheManagerTest : public test::RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        static std::unique_ptr<engine::GlContext> context = [] {
-            std::string error;
-            return engine::GlContext::Create({.width = 16, .height = 16, .hidden = true}, error);
-        }();
-        ASSERT_TRUE(context);
+        ASSERT_TRUE(test::EnsureGlContext());
     }
     static std::shared_ptr<engine::Texture> MakeTexture() {
         return engine::Texture::Create(2, 2, engine::TextureFormat::RGBA8);

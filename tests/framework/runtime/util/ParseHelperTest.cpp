@@ -6,7 +6,7 @@
 
 #include "engine/core/Json.h"
 #include "framework/runtime/util/StaticTools_parse.h"
-#include "tests/framework/runtime/util/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -40,7 +40,7 @@ TEST(ParseHelper, NumbersAndBooleansFallBackToTheDefault) {
 }
 
 TEST(ParseHelper, ShortAndLongDates) {
-    LogCapture log;
+    test::LogCapture log;
     const engine::DateTime fallback = Day(2000, 1, 1);
     EXPECT_EQ(ParseHelper::ParseStringToDateTime("2024-3-5", fallback), Day(2024, 3, 5));
     EXPECT_EQ(ParseHelper::ParseStringToDateTime("2024-03-05", fallback), Day(2024, 3, 5));
@@ -66,7 +66,7 @@ TEST(ParseHelper, DateTextsAndTimestamps) {
     engine::SetLocalTimeZone(engine::FixedTimeZone(-3 * 60));
     EXPECT_EQ(ParseHelper::GetDateTimeString(Day(2024, 3, 5), "yyyyMMdd"), "20240305");
     {
-        LogCapture log;
+        test::LogCapture log;
         engine::SetWallClock([] { return std::int64_t{1'700'000'000'000}; });
         EXPECT_EQ(ParseHelper::GetDateTimeString(Day(2024, 3, 5), "q"), "11/14/2023 19:13:20");
         EXPECT_EQ(StaticTools_parse::GetDateTimeString(Day(2024, 3, 5), "'open"), "11/14/2023 19:13:20");

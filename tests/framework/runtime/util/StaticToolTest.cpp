@@ -9,7 +9,7 @@
 #include "engine/core/Regex.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/util/BaseExtensions.h"
-#include "tests/framework/runtime/util/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -43,7 +43,7 @@ TEST(StaticTool, TextPathsAndPatterns) {
     for (const auto& [dir0, dir1, joined] : joins)
         EXPECT_EQ(StaticTool::Combine(dir0, dir1), joined) << dir0 << " + " << dir1;
 
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_TRUE(StaticTool::RegexMatchTest("pic_0012", "[0-9]+"));
     EXPECT_FALSE(StaticTool::RegexMatchTest("", ".*"));
     EXPECT_FALSE(StaticTool::RegexMatchTest("abc", std::string_view("(")));
@@ -91,7 +91,7 @@ TEST(StaticTool, Base64AndFileCrc) {
     EXPECT_EQ(StaticTool::Decrypt_Base64("5Lit"), "\xE4\xB8\xAD");
     EXPECT_EQ(StaticTool::Decrypt_Base64(""), "");
     EXPECT_EQ(StaticTool::Decrypt_Base64(std::nullopt), std::nullopt);
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_EQ(StaticTool::Decrypt_Base64("not base64!"), std::nullopt);
     EXPECT_EQ(log.errors.size(), 1u);
 
@@ -122,7 +122,7 @@ TEST(StaticTool, EnumerationsByValue) {
     EXPECT_TRUE(StaticTool::IsIntCanParseToEnum<Fruit>(2));
     EXPECT_FALSE(StaticTool::IsIntCanParseToEnum<Fruit>(0));
 
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_TRUE(StaticTool::IsStringCanParseToEnum<Fruit>("Fig"));
     EXPECT_EQ(StaticTool::StrToEnum<Fruit>(" Pear "), Fruit::Pear);
     EXPECT_EQ(StaticTool::StrToEnum<Flags>("Red, Blue"), static_cast<Flags>(5));

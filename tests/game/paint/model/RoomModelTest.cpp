@@ -7,7 +7,7 @@
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/model/Room.h"
-#include "tests/game/paint/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {

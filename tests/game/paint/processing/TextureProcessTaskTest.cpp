@@ -9,8 +9,8 @@
 #include "engine/media/Image.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureRoomFinder.h"
-#include "tests/game/paint/LogCapture.h"
 #include "tests/game/paint/PictureSamples.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/paint/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {

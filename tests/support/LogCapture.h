@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -7,13 +8,15 @@
 
 namespace pv::test {
 
-/// Collects the error lines logged while it lives, and keeps them off the console.
+/// Collects the log lines of one test and keeps them off the console. Lines may come from any thread: workers log
+/// too, and the listener runs on the thread that logs.
 class LogCapture {
 public:
     LogCapture() {
         engine::Log::SetConsole(false);
         m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
+            std::lock_guard lock(m_Mutex);
+            (level >= engine::LogLevel::Error ? errors : infos).emplace_back(text);
         });
     }
     ~LogCapture() {
@@ -23,10 +26,12 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    /// Written on whatever thread logs; read once that thread's work is done.
+    /// Read them once the threads that log have finished their work.
     std::vector<std::string> errors;
+    std::vector<std::string> infos;
 
 private:
+    std::mutex m_Mutex;
     int m_Listener = 0;
 };
 
