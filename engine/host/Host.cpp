@@ -17,6 +17,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
 
 namespace engine {
@@ -243,6 +244,7 @@ void Host::ResizeScreen(glm::ivec2 size) {
     if (!m_Window) m_Window = RenderTarget::ForWindow(size.x, size.y);
     m_Window->SetWindowSize(size.x, size.y);
     Screen::Set(m_Screen.get(), size);
+    Camera::SetScreenSize(size);
 }
 
 glm::ivec2 Host::ScreenSize() const {

@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -132,9 +133,11 @@ void HttpRequest::OnFinish(FinishCallback callback) {
 HttpClient::HttpClient(Settings settings) : m_Settings(std::move(settings)), m_NoProxy(NoProxyList()) {
     GlobalInit();
     m_Multi = curl_multi_init();
+    m_BusyQuery = BackgroundWork::Add([this] { return ActiveCount() > 0; });
 }
 
 HttpClient::~HttpClient() {
+    BackgroundWork::Remove(m_BusyQuery);
     for (auto& request : m_Requests) {
         request->m_Callbacks.Clear();
         Detach(*request);

@@ -53,7 +53,7 @@ public:
     /// loop; the game never calls it.
     void Wait(int maxMilliseconds);
 
-    /// Requests not yet done.
+    /// Requests not yet done; while there are any, `BackgroundWork::Any` is true.
     std::size_t ActiveCount() const;
 
 private:
@@ -70,6 +70,8 @@ private:
 
     Settings m_Settings;
     void* m_Multi = nullptr;
+    /// Tells BackgroundWork while requests run.
+    int m_BusyQuery = 0;
     std::string m_NoProxy;
     std::vector<std::shared_ptr<HttpRequest>> m_Requests;
     std::vector<std::shared_ptr<HttpRequest>> m_LocalReads;

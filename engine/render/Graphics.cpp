@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Drawer.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 
@@ -24,6 +25,10 @@ void Graphics::Blit(const Texture& source, const RenderTarget& destination, cons
 
 glm::mat4 Graphics::PixelProjection(float width, float height) {
     return glm::ortho(0.0f, width, 0.0f, height, -1000.0f, 1000.0f);
+}
+
+void Graphics::Finish() {
+    glFinish();
 }
 
 } // namespace engine

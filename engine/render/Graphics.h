@@ -17,6 +17,8 @@ public:
                      int pass = 0);
     /// A view-projection matrix that maps (0, 0) to the bottom-left and (width, height) to the top-right corner.
     static glm::mat4 PixelProjection(float width, float height);
+    /// Waits until every drawing command issued so far has run (timing a frame's drawing).
+    static void Finish();
 };
 
 } // namespace engine

@@ -1,0 +1,194 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/host/GlContext.h"
+#include "engine/host/Host.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "framework/runtime/io/CipherKeys.h"
+#include "server/ContentServer.h"
+#include "server/TlsIdentity.h"
+
+namespace pv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrameRate = 60;
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
+// The run's certificate, which the game's client trusts alone.
+constexpr std::string_view kCertificateFile = "content-server.pem";
+
+fs::path ProgramFolder() {
+    std::error_code failure;
+    const fs::path program = fs::read_symlink("/proc/self/exe", failure);
+    return failure ? fs::current_path() : program.parent_path();
+}
+
+// The packed shaders, else (a build tree, build/<preset>/bin) the sources they are packed from.
+std::vector<std::string> FindShaderFolders(const std::string& shareDir) {
+    std::vector<std::string> folders;
+    for (const fs::path& folder : {fs::path(shareDir) / "shaders",
+                                   ProgramFolder().parent_path().parent_path().parent_path() / "assets/shaders"}) {
+        std::error_code failure;
+        if (fs::is_directory(folder, failure)) folders.push_back(folder.lexically_normal().string());
+    }
+    return folders;
+}
+
+std::string LocaleName() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
+// Sixteen printable characters for the replies of this run's server.
+std::string MakeServerKey() {
+    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string key(16, ' ');
+    for (char& c : key)
+        c = kAlphabet[pick(device)];
+    return key;
+}
+
+bool CheckDeviceProfile(const std::string& path, std::string& error) {
+    const auto bytes = engine::ReadFile(path, kMaxProfileBytes);
+    if (!bytes) {
+        error = fmt::format("Cannot read the device profile {}", path);
+        return false;
+    }
+    const auto profile = engine::ParseJson(engine::AsText(*bytes));
+    if (!profile || !profile->is_object()) {
+        error = fmt::format("The device profile {} is not a JSON object", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FindShareDir() {
+    return (ProgramFolder().parent_path() / "share/prismvale").lexically_normal().string();
+}
+
+App::App(AppSettings settings, Options options) : m_Settings(std::move(settings)), m_Options(options) {
+    s_Instance = this;
+}
+
+App::~App() {
+    m_Host.reset();
+    if (m_Server) m_Server->Stop();
+    m_Server.reset();
+    engine::Log::SetFile("");
+    m_DataFolder.reset();
+    if (s_Instance == this) s_Instance = nullptr;
+}
+
+bool App::Start(std::string& error) {
+    if (m_Settings.dataDir.empty()) m_Settings.dataDir = DefaultDataDir();
+    m_DataFolder = DataFolder::Open(m_Settings.dataDir, error);
+    if (!m_DataFolder) return false;
+    // The log of this run alone; the lock makes sure that no other copy is writing it.
+    std::error_code failure;
+    fs::remove(fs::path(m_Settings.dataDir) / "game.log", failure);
+    engine::Log::SetFile(m_Settings.dataDir + "/game.log");
+    fs::create_directories(fs::path(m_Settings.dataDir) / "device", failure);
+    if (m_Settings.albumDir.empty()) m_Settings.albumDir = DefaultAlbumDir();
+    if (m_Settings.language.empty()) m_Settings.language = LanguageOfLocale(LocaleName());
+    if (!m_Settings.deviceProfile.empty() && !CheckDeviceProfile(m_Settings.deviceProfile, error)) return false;
+
+    engine::SeedSharedRandom(m_Settings.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    engine::HttpClient::SetOffline(m_Settings.offline);
+    m_ShareDir = FindShareDir();
+    if (m_Settings.ServesItself() && !m_Settings.offline && !StartContentServer(error)) return false;
+    CipherKeys keys = CipherKeys::Get();
+    keys.kDefualtServerAESKey = m_Settings.serverKey;
+    CipherKeys::Set(keys);
+
+    engine::HostSettings host{.size = m_Settings.size,
+                              .dataDir = m_Settings.dataDir,
+                              .shaderFolders = FindShaderFolders(m_ShareDir),
+                              .hidden = m_Options.hidden,
+                              .frameRate = kFrameRate};
+    m_Host = engine::Host::Create(std::move(host), error);
+    if (!m_Host) return false;
+    // With no display, the window system falls back to drawing nowhere; a window is wanted unless asked otherwise.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!m_Options.hidden && !m_Host->Context().HasDisplay() && !(driver && *driver)) {
+        m_Host.reset();
+        error = "No display: set DISPLAY (or WAYLAND_DISPLAY) to the desktop to show the game on";
+        return false;
+    }
+    return true;
+}
+
+bool App::StartContentServer(std::string& error) {
+    const fs::path content = fs::path(m_ShareDir) / "content";
+    std::error_code failure;
+    if (!fs::is_directory(content / "api", failure)) {
+        error = fmt::format("No packed content in {}: build the game's content, or give --api-host and --cdn-host",
+                            content.string());
+        return false;
+    }
+    auto identity = server::MakeSelfSignedIdentity();
+    if (!identity) {
+        error = "Cannot make a certificate for the content server";
+        return false;
+    }
+    const fs::path certificate = fs::path(m_Settings.dataDir) / kCertificateFile;
+    if (!engine::WriteFileAtomic(certificate, engine::AsBytes(identity->certificatePem), false)) {
+        error = fmt::format("Cannot write {}", certificate.string());
+        return false;
+    }
+    if (m_Settings.serverKey.empty()) m_Settings.serverKey = MakeServerKey();
+    server::ServerOptions options{.folder = content,
+                                  .certificatePem = identity->certificatePem,
+                                  .privateKeyPem = identity->privateKeyPem,
+                                  .serverKey = m_Settings.serverKey};
+    m_Server = std::make_unique<server::ContentServer>(std::move(options));
+    if (!m_Server->Start()) {
+        m_Server.reset();
+        error = fmt::format("The content server did not start on {}", content.string());
+        return false;
+    }
+    const std::string host = fmt::format("127.0.0.1:{}", m_Server->Port());
+    m_Settings.apiHost = host;
+    m_Settings.cdnHosts = {host};
+    m_Settings.caFile = certificate.string();
+    return true;
+}
+
+int App::ServerPort() const {
+    return m_Server ? m_Server->Port() : 0;
+}
+
+void App::Boot() {
+    // The game's start-up goes here. Until it does, an empty scene: a camera that clears the screen to paper.
+    engine::Object* cameraObject = engine::Object::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {static_cast<float>((kPaperColour >> 16) & 0xFF) / 255.0f,
+                               static_cast<float>((kPaperColour >> 8) & 0xFF) / 255.0f,
+                               static_cast<float>(kPaperColour & 0xFF) / 255.0f, 1.0f};
+    engine::DontDestroyOnLoad(cameraObject);
+}
+
+int App::Run() {
+    return m_Host->Run();
+}
+
+} // namespace pv

@@ -1,0 +1,290 @@
+#include "tools/drive/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/core/BackgroundWork.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "engine/core/Text.h"
+#include "engine/host/Host.h"
+#include "engine/host/Input.h"
+#include "engine/media/Image.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+
+namespace tools {
+namespace {
+
+using engine::Json;
+
+constexpr float kDefaultWaitSeconds = 30;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const auto start = line.find_first_not_of(" \t\r", at);
+        if (start == std::string_view::npos) break;
+        const auto end = std::min(line.find_first_of(" \t\r", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+// The words from `first` to `last` (exclusive) as they stood in the line: names may hold spaces ("Main Camera").
+std::string_view Span(const std::vector<std::string_view>& words, std::size_t first, std::size_t last) {
+    if (first >= last) return {};
+    const char* begin = words[first].data();
+    const char* end = words[last - 1].data() + words[last - 1].size();
+    return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::string Answer(Json answer = Json::object()) {
+    Json line = {{"ok", true}};
+    line.update(answer);
+    return line.dump();
+}
+
+std::string Failure(std::string_view error) {
+    return Json{{"ok", false}, {"error", error}}.dump();
+}
+
+std::optional<float> Number(std::string_view word) {
+    const auto value = engine::ParseFloat(word);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+bool HasNameOrClass(const engine::Object& object, std::string_view nameOrClass) {
+    if (object.name() == nameOrClass) return true;
+    return std::ranges::any_of(object.components(),
+                               [&](const auto& component) { return component->ClassName() == nameOrClass; });
+}
+
+std::string PathOf(const engine::Object& object) {
+    std::string path = object.name();
+    for (const engine::Transform* at = object.transform().parent(); at; at = at->parent())
+        path = at->gameObject().name() + "/" + path;
+    return path;
+}
+
+const engine::Object* ObjectOf(engine::Tracked* target) {
+    if (auto* object = dynamic_cast<engine::Object*>(target)) return object;
+    if (auto* component = dynamic_cast<engine::Component*>(target)) return &component->gameObject();
+    return nullptr;
+}
+
+} // namespace
+
+Driver::Driver(engine::Host& host) : m_Host(host) {}
+
+glm::vec2 Driver::ToInput(glm::vec2 window) const {
+    return {window.x, static_cast<float>(m_Host.ScreenSize().y) - window.y};
+}
+
+void Driver::Frame() {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kStep));
+    // A download or a job gets the real time that the game's clock claims.
+    if (m_LastFrame && engine::BackgroundWork::Any()) std::this_thread::sleep_until(*m_LastFrame + step);
+    const auto start = Clock::now();
+    m_LastFrame = start;
+    engine::RenderStats::Reset();
+    m_Host.Frame(kStep);
+    engine::Graphics::Finish();
+    m_Stats.frames++;
+    m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
+    m_Stats.uploadedBytes += engine::RenderStats::uploadedBytes;
+    if (m_Host.IsClosed()) m_Finished = true;
+}
+
+engine::Object* Driver::FindActive(std::string_view nameOrClass) {
+    for (engine::Object* object : engine::Object::All(false))
+        if (object->activeInHierarchy() && HasNameOrClass(*object, nameOrClass)) return object;
+    return nullptr;
+}
+
+std::optional<glm::vec4> Driver::ScreenRect(const engine::Object& object) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    const glm::vec3 screen = camera->WorldToScreenPoint(object.transform().position());
+    return glm::vec4(screen.x, static_cast<float>(camera->pixelHeight()) - screen.y, 0, 0);
+}
+
+bool Driver::RunUntil(std::string_view name, bool present, float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds / kStep));
+    for (int frame = 0;; ++frame) {
+        if ((FindActive(name) != nullptr) == present) return true;
+        if (frame >= frames || m_Finished) return false;
+        Frame();
+    }
+}
+
+std::optional<glm::vec2> Driver::TargetCentre(std::string_view target, std::string& error) const {
+    const engine::Object* object = FindActive(target);
+    if (!object && target.find('.') != std::string_view::npos) {
+        engine::FieldRef field{};
+        if (!engine::Object::FindComponentField(target, field)) {
+            error = fmt::format("no component field {}", target);
+            return std::nullopt;
+        }
+        if (field.type->kind != engine::FieldKind::Reference) {
+            error = fmt::format("{} does not refer to an object", target);
+            return std::nullopt;
+        }
+        object = ObjectOf(field.type->getReference(field.target));
+        if (!object) {
+            error = fmt::format("{} refers to nothing", target);
+            return std::nullopt;
+        }
+        if (!object->activeInHierarchy()) {
+            error = fmt::format("{} refers to the inactive {}", target, object->name());
+            return std::nullopt;
+        }
+    }
+    if (!object) {
+        error = fmt::format("no active {}", target);
+        return std::nullopt;
+    }
+    const auto rect = ScreenRect(*object);
+    if (!rect) {
+        error = fmt::format("{} is not on the screen", target);
+        return std::nullopt;
+    }
+    return glm::vec2(rect->x + rect->z / 2, rect->y + rect->w / 2);
+}
+
+std::string Driver::Execute(std::string_view line) {
+    const auto words = Words(line);
+    if (words.empty()) return Failure("empty command");
+    const std::string_view command = words[0];
+    const std::size_t count = words.size();
+
+    if (command == "step") {
+        const auto frames = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
+        if (!frames || *frames < 0) return Failure("usage: step N");
+        for (int i = 0; i < *frames && !m_Finished; ++i)
+            Frame();
+        return Answer();
+    }
+    if (command == "wait" || command == "gone") {
+        if (count < 2) return Failure(fmt::format("usage: {} NAME [SECONDS]", command));
+        std::optional<float> seconds = count > 2 ? Number(words[count - 1]) : std::nullopt;
+        const std::string_view name = Span(words, 1, seconds ? count - 1 : count);
+        if (seconds && *seconds < 0) return Failure("SECONDS is not negative");
+        const float limit = seconds.value_or(kDefaultWaitSeconds);
+        if (RunUntil(name, command == "wait", limit)) return Answer();
+        return Failure(command == "wait" ? fmt::format("{} did not appear within {} s", name, limit)
+                                         : fmt::format("{} was still there after {} s", name, limit));
+    }
+    if (command == "tap") {
+        if (count < 2) return Failure("usage: tap X Y | tap NAME | tap Class.field");
+        std::optional<glm::vec2> at;
+        if (count == 3 && Number(words[1]) && Number(words[2])) {
+            at = glm::vec2(*Number(words[1]), *Number(words[2]));
+        } else {
+            std::string error;
+            at = TargetCentre(Span(words, 1, count), error);
+            if (!at) return Failure(error);
+        }
+        engine::Input::Queue(0, engine::TouchChange::Down, ToInput(*at));
+        Frame();
+        engine::Input::Queue(0, engine::TouchChange::Up, ToInput(*at));
+        Frame();
+        return Answer({{"x", at->x}, {"y", at->y}});
+    }
+    if (command == "down" || command == "move" || command == "up") {
+        const bool up = command == "up";
+        const auto id = count >= 2 ? engine::ParseInt(words[1]) : std::nullopt;
+        const auto x = count == 4 ? Number(words[2]) : std::nullopt;
+        const auto y = count == 4 ? Number(words[3]) : std::nullopt;
+        if (!id || *id < 0 || (up ? count != 2 : !x || !y))
+            return Failure(up ? "usage: up ID" : fmt::format("usage: {} ID X Y", command));
+        const engine::TouchChange change = command == "down"   ? engine::TouchChange::Down
+                                           : command == "move" ? engine::TouchChange::Move
+                                                               : engine::TouchChange::Up;
+        // A finger lifts where it last was.
+        glm::vec2& position = m_Fingers[*id];
+        if (!up) position = ToInput({*x, *y});
+        engine::Input::Queue(*id, change, position);
+        if (up) m_Fingers.erase(*id);
+        return Answer();
+    }
+    if (command == "back" || command == "pause" || command == "resume") {
+        if (count != 1) return Failure(fmt::format("usage: {}", command));
+        if (command == "back")
+            engine::Input::QueueBack();
+        else
+            m_Host.SetPaused(command == "pause");
+        Frame();
+        return Answer();
+    }
+    if (command == "tree") {
+        Json nodes = Json::array();
+        for (engine::Object* object : engine::Object::All(false)) {
+            if (!object->activeInHierarchy()) continue;
+            Json components = Json::array();
+            for (const auto& component : object->components())
+                components.push_back(component->ClassName());
+            nodes.push_back({{"path", PathOf(*object)}, {"components", std::move(components)}});
+        }
+        return Answer({{"nodes", std::move(nodes)}});
+    }
+    if (command == "state") {
+        // The window manager and the paint engine report here as they join the game.
+        return Answer({{"windows", Json::array()},
+                       {"picture", nullptr},
+                       {"rooms", nullptr},
+                       {"painted", nullptr},
+                       {"selectedGroup", nullptr}});
+    }
+    if (command == "where") {
+        if (count != 3 || !Number(words[1]) || !Number(words[2])) return Failure("usage: where GX GY");
+        return Failure("no picture is open");
+    }
+    if (command == "stats") {
+        const FrameStats stats = std::exchange(m_Stats, {});
+        Json frameMs = Json::array();
+        for (double ms : stats.frameMs)
+            frameMs.push_back(std::round(ms * 100) / 100);
+        return Answer({{"frames", stats.frames},
+                       {"frameMs", std::move(frameMs)},
+                       {"drawCalls", stats.drawCalls},
+                       {"uploadedBytes", stats.uploadedBytes},
+                       {"objects", engine::Object::All(true).size()},
+                       {"textures", engine::Texture::LiveCount()},
+                       {"textureBytes", engine::Texture::LiveBytes()}});
+    }
+    if (command == "shot") {
+        if (count < 2) return Failure("usage: shot FILE");
+        const std::string path(Span(words, 1, count));
+        const glm::ivec2 size = m_Host.ScreenSize();
+        engine::Image image;
+        image.width = size.x;
+        image.height = size.y;
+        image.pixels = m_Host.ReadScreen();
+        const engine::Bytes png = engine::EncodePng(image);
+        if (png.empty() || !engine::WriteFileAtomic(path, png, false))
+            return Failure(fmt::format("cannot write {}", path));
+        return Answer({{"file", path}, {"width", size.x}, {"height", size.y}});
+    }
+    if (command == "quit") {
+        if (count != 1) return Failure("usage: quit");
+        m_Host.Close();
+        m_Finished = true;
+        return Answer();
+    }
+    return Failure(fmt::format("unknown command {}", command));
+}
+
+} // namespace tools

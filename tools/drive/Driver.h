@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine {
+class Host;
+class Object;
+} // namespace engine
+
+namespace tools {
+
+/// Plays the game from commands, one a line, each answered with one line of JSON (the commands and their answers are
+/// in tools/drive/README.md). Frames run only inside commands, 1/60 s of game time each, as fast as they can, but no
+/// faster than real time while a transfer or background job runs. Fingers go into the same input queue as the
+/// window's. Positions are window pixels from the top-left corner. Main thread.
+class Driver {
+public:
+    static constexpr float kStep = 1.0f / 60;
+
+    explicit Driver(engine::Host& host);
+
+    /// Runs one command; returns its answer without the line end. An empty or blank line is an error answer too.
+    std::string Execute(std::string_view line);
+    /// After `quit` (or once the game has closed): the caller stops reading and exits with 0.
+    bool Finished() const { return m_Finished; }
+
+    /// One frame, paced as above.
+    void Frame();
+
+    /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. An object
+    /// without a rectangle is a point where its position shows through the main camera; none when nothing shows it.
+    static std::optional<glm::vec4> ScreenRect(const engine::Object& object);
+    /// The first active object, in tree order, with that name or a component of that class.
+    static engine::Object* FindActive(std::string_view nameOrClass);
+
+private:
+    struct FrameStats {
+        int frames = 0;
+        std::vector<double> frameMs;
+        int drawCalls = 0;
+        std::size_t uploadedBytes = 0;
+    };
+
+    glm::vec2 ToInput(glm::vec2 window) const;
+    bool RunUntil(std::string_view name, bool present, float seconds);
+    std::optional<glm::vec2> TargetCentre(std::string_view target, std::string& error) const;
+
+    engine::Host& m_Host;
+    FrameStats m_Stats;
+    std::optional<std::chrono::steady_clock::time_point> m_LastFrame;
+    /// Where each finger that `down` put on the screen was last queued, in the input's coordinates.
+    std::unordered_map<int, glm::vec2> m_Fingers;
+    bool m_Finished = false;
+};
+
+} // namespace tools
