@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "engine/core/Dates.h"
-#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
@@ -12,14 +11,10 @@
 #include "engine/core/TypeName.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/io/FileUtil.h"
 
 namespace pv {
 namespace {
-
-std::string& PersistentPath() {
-    static std::string path;
-    return path;
-}
 
 constexpr int MaxProxyUpgradeAttempts = EvolutionDataProxy::MAX_CHECK_COUNT - 1;
 
@@ -99,14 +94,6 @@ bool EvolutionDataProxy::CheckDataVersion(BaseSaveData* _saveData) {
 BaseDataProxy::BaseDataProxy() = default;
 BaseDataProxy::~BaseDataProxy() = default;
 
-void BaseDataProxy::SetPersistentDataPath(std::string path) {
-    PersistentPath() = std::move(path);
-}
-
-const std::string& BaseDataProxy::PersistentDataPath() {
-    return PersistentPath();
-}
-
 void BaseDataProxy::Init() {
     onAct_Upgrade.Add(engine::Delegate<void()>::Bind(m_Alive, [this] { SaveDataImmediately(); }));
     OnInit();
@@ -114,8 +101,7 @@ void BaseDataProxy::Init() {
 
 void BaseDataProxy::Load() {
     const std::string path = GetFileSavePath();
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
+    if (FileUtil::Exists(path)) {
         if (auto bytes = OnLoadFile(path)) tempBytes = std::move(*bytes);
     }
     m_isDone = true;
@@ -150,9 +136,7 @@ void BaseDataProxy::Parse() {
 }
 
 std::optional<engine::Bytes> BaseDataProxy::OnLoadFile(const std::string& path) {
-    auto bytes = engine::ReadFile(path);
-    if (!bytes) engine::Log::Error("FileUtil: ReadAllBytes() error! msg = {} could not be read", path);
-    return bytes;
+    return FileUtil::ReadAllBytes(path);
 }
 
 std::string BaseDataProxy::OnDecode(const engine::Bytes& bytes, int proxyVersion) {
@@ -194,7 +178,7 @@ std::string BaseDataProxy::GetNameWithExtension() const {
 }
 
 std::string BaseDataProxy::GetSaveDirectory() const {
-    return PersistentDataPath() + GetSaveFolder();
+    return AppPathDefine::GetDirectory(GetSaveFolder());
 }
 
 std::string BaseDataProxy::GetFileSavePath() const {
@@ -238,23 +222,13 @@ bool BaseDataProxy::WriteToFileByProxyVersion(int _version) {
         return false;
     }
     const std::string directory = GetSaveDirectory();
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        engine::Log::Error("{}: the folder {} could not be made: {}", ClassName(), directory, error.message());
+    try {
+        FileUtil::CreateDirectoryIfNeed(directory, true);
+    } catch (const std::exception& error) {
+        engine::Log::Error("{}: the folder {} could not be made: {}", ClassName(), directory, error.what());
         return false;
     }
-    const std::string path = GetFileSavePath();
-    const std::string text = engine::ToJsonText(engine::RecordRef(*record));
-    if (text == m_LastWrittenText && std::filesystem::exists(path, error)) return true;
-    // The old text is forgotten first: after a failure, the next save writes again.
-    m_LastWrittenText.clear();
-    if (!engine::WriteFileAtomic(path, engine::AsBytes(text), true)) {
-        engine::Log::Error("FileUtil: WriteAllBytes() error! msg = {} was not written; the old file is kept", path);
-        return false;
-    }
-    m_LastWrittenText = text;
-    return true;
+    return FileUtil::WriteAllText(GetFileSavePath(), engine::ToJsonText(engine::RecordRef(*record)));
 }
 
 } // namespace pv

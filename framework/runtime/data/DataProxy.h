@@ -109,20 +109,15 @@ public:
     engine::DelegateList<void()> onAct_Upgrade;
 };
 
-/// A proxy with one save file, in the folder GetSaveFolder() under the persistent data path, named
+/// A proxy with one save file, in the folder GetSaveFolder() under AppPathDefine's persistent data path, named
 /// GetNameWithExtension(). A file that is missing or empty gives a fresh record from OnRemake. A file that cannot be
 /// read as a record is moved aside (a name with ".unreadable-" and the time, never reused) before the fresh record
-/// takes its place. Writes replace the file atomically and are skipped when the same text was last written there by
-/// this proxy and the file is still in place; a failed write keeps the old file, is logged and is tried again at the
-/// next save.
+/// takes its place. Writes go through FileUtil: atomic, skipped when the same bytes were last written there and the
+/// file is still in place; a failed write keeps the old file, is logged and is tried again at the next save.
 class BaseDataProxy : public EvolutionDataProxy {
 public:
     BaseDataProxy();
     ~BaseDataProxy() override;
-
-    /// Where every proxy's folder lives; set once by the application before the registry starts.
-    static void SetPersistentDataPath(std::string path);
-    static const std::string& PersistentDataPath();
 
     void Init() override;
     void Load() override;
@@ -189,7 +184,6 @@ private:
     /// Seconds of unscaled time: the last write, or when a pending delayed write is due.
     float m_LastSaveTime = 0;
     bool m_HadFileText = false;
-    std::string m_LastWrittenText;
     std::string m_MovedAsidePath;
     /// What delayed writes are bound to, so that they are skipped once the proxy is gone.
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);

@@ -13,6 +13,7 @@
 #include "engine/core/Json.h"
 #include "engine/host/Preferences.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/io/FileUtil.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
 namespace pv {
@@ -101,11 +102,12 @@ protected:
         root = fs::temp_directory_path() / fmt::format("pv-proxies-{}", ::getpid());
         fs::remove_all(root);
         fs::create_directories(root);
-        BaseDataProxy::SetPersistentDataPath(root.string());
+        AppPathDefine::SetPersistentDataPath(root.string());
         engine::Preferences::Close();
     }
     void TearDown() override {
         RuntimeTest::TearDown();
+        AppPathDefine::SetPersistentDataPath("");
         fs::remove_all(root);
         engine::Preferences::Close();
     }
