@@ -32,6 +32,8 @@ void PaintTextureData::Dispose() {
     roomsDic.clear();
     lineTextureColors.reset();
     originalColorTex_loadImageReturnValue.reset();
+    lineTexture.reset();
+    originalColorTexture.reset();
 }
 
 } // namespace pv

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Texture.h"
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/Room.h"
 
@@ -47,6 +48,11 @@ public:
     bool hasDividedArea = false;
     /// Rooms carry their outline line pixels, which are painted with the room.
     bool isExtrudeRoomOutline = false;
+    /// The line texture: the line image with original line colours, else its alpha alone (Alpha8). None until the
+    /// processing task has completed on the main thread.
+    std::unique_ptr<engine::Texture> lineTexture;
+    /// The original-colour image, when the picture is painted with it.
+    std::unique_ptr<engine::Texture> originalColorTexture;
     /// The top-level rooms by id.
     std::unordered_map<int, std::shared_ptr<Room>> roomsDic;
 

@@ -5,8 +5,10 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "framework/runtime/core/CoroutineController.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/PaintColorUtil.h"
+#include "game/paint/processing/PaintTaskManager.h"
 #include "game/paint/processing/TextureRoomFinder.h"
 
 namespace pv {
@@ -58,6 +60,69 @@ bool TextureProcessTask::TryMakeGridDataCurrent() {
     if (current && current != _gridCoreData) return false;
     GridCoreData::SetCurrent(_gridCoreData);
     return true;
+}
+
+void TextureProcessTask::Start() {
+    // Held to the end of the call: a completion inside it may drop the owner's reference.
+    const auto self = weak_from_this().lock();
+    if (!self) {
+        engine::Log::Error("TextureProcessTask: {} must be owned by a shared pointer to start", _PicNameID);
+        return;
+    }
+    if (!Stopped() && TryMakeGridDataCurrent()) {
+        DecodeAndQueue();
+        return;
+    }
+    CoroutineController::DoCoroutine(WaitForGridData(self));
+}
+
+engine::Routine TextureProcessTask::WaitForGridData(std::shared_ptr<TextureProcessTask> self) {
+    while (!self->Stopped()) {
+        if (GridCoreData::Current()) {
+            co_await engine::NextFrame();
+            continue;
+        }
+        // One frame after the grid data was released, so that its owner has finished its reset.
+        co_await engine::NextFrame();
+        if (!self->Stopped() && self->TryMakeGridDataCurrent()) {
+            self->DecodeAndQueue();
+            co_return;
+        }
+    }
+    // A stopped task claims nothing, but still completes.
+    self->OnFinish(-1);
+}
+
+void TextureProcessTask::DecodeAndQueue() {
+    if (Decode()) {
+        PaintTaskManager::GetOrCreate().AddTask(shared_from_this());
+        return;
+    }
+    OnFinish(-1);
+}
+
+void TextureProcessTask::OnFinish(float costTime) {
+    if (!Stopped() && !IsFailed() && m_Ran) CreateTextures();
+    Task::OnFinish(costTime);
+}
+
+void TextureProcessTask::CreateTextures() {
+    const engine::TextureOptions options{
+        .mipmaps = true, .filter = engine::FilterMode::Trilinear, .wrap = engine::WrapMode::Clamp};
+    const auto make = [&](engine::TextureFormat format, std::span<const std::uint8_t> pixels, int width, int height,
+                          std::string name) {
+        auto texture = engine::Texture::Create(width, height, format, options, std::move(name));
+        if (texture && !texture->SetPixels(pixels)) texture.reset();
+        return texture;
+    };
+    if (m_UseOriginalLineTexColors && _SrcLineTex)
+        _LineTex = make(engine::TextureFormat::RGBA8, _SrcLineTex->pixels, _Width, _Height, _PicNameID + "_lineTex");
+    else
+        _LineTex =
+            make(engine::TextureFormat::Alpha8, _Line8BitRawDatas, _Width, _Height, _PicNameID + "_lineTex(8bit)");
+    if (_OriginalColorTex)
+        _OriginalColorTexture = make(engine::TextureFormat::RGBA8, _OriginalColorTex->pixels, _OriginalColorTex->width,
+                                     _OriginalColorTex->height, _PicNameID + "_originCol");
 }
 
 bool TextureProcessTask::Decode() {
@@ -151,7 +216,8 @@ void TextureProcessTask::Run() {
     TextureRoomFinder& finder = m_RoomFinder ? *m_RoomFinder : TextureRoomFinder::Instance();
     finder.WaitForAllFinish();
     finder.ClearAll();
-    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline);
+    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline,
+                    &m_IsForceStop);
     finder.WaitForAllFinish();
     finder.GetResult(_rooms);
     finder.ClearAll();
@@ -387,19 +453,23 @@ std::shared_ptr<PaintTextureData> TextureProcessTask::GetResult() {
     data->scaleNumWhenOver100 = m_ScaleNumWhenOver100;
     data->hasDividedArea = m_HasDividedArea;
     data->isExtrudeRoomOutline = m_ExtrudeRoomOutline;
+    data->lineTexture = std::move(_LineTex);
+    data->originalColorTexture = std::move(_OriginalColorTexture);
     data->ProcessData();
     return data;
 }
 
 void TextureProcessTask::ForceStop() {
+    // The finder watches this flag for this task's run alone: another picture's run goes on whole.
     m_IsForceStop = true;
-    if (m_RoomFinder)
-        m_RoomFinder->ForceStopAll();
-    else if (auto* finder = TextureRoomFinder::InstanceNotAutoCreate())
-        finder->ForceStopAll();
+    Task::ForceStop();
 }
 
 void TextureProcessTask::Dispose() {
+    if (IsDisposed()) return;
+    Task::Dispose();
+    _LineTex.reset();
+    _OriginalColorTexture.reset();
     std::vector<std::uint8_t>().swap(_Line8BitRawDatas);
     std::vector<Color32>().swap(_LineColors);
     _gridCoreData.reset();

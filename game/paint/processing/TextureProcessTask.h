@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/media/Image.h"
+#include "engine/render/Texture.h"
+#include "framework/runtime/core/Task.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
 
@@ -21,10 +24,15 @@ enum class RoomGroupSortType { AreaDesc = 0, RoomAsc = 1, RoomDesc = 2, AvgPixel
 /// has the room finder build the rooms, writes each pixel's room id, applies the room records, hangs sub-colour rooms
 /// under their parents and builds the numbered colour groups.
 ///
-/// `Decode` runs on the main thread, `Run` on the paint worker thread, `GetResult` back on the main thread; `ForceStop`
-/// from any thread. A package whose line image does not decode, that has no room records, or whose ids repeat or lie
-/// outside 0..65534 fails: `IsFailed` is set and there is no result.
-class TextureProcessTask {
+/// `Start` (main thread, the task owned by a shared_ptr) waits frame by frame while another picture's grid data is
+/// current, claims it, decodes the images and queues the task on "PT Thread"; `Run` does the rest there, and
+/// `OnFinish`, back on the main thread, uploads the textures and completes the task. The steps may also be called one
+/// by one (`TryMakeGridDataCurrent`, `Decode`, `Run`, `GetResult`) on threads of the caller's choosing. `ForceStop`
+/// from any thread: a task stopped while it waits claims nothing and completes without its callback.
+///
+/// A package whose line image does not decode, that has no room records, or whose ids repeat or lie outside 0..65534
+/// fails: `IsFailed` is set, the completion callback runs and there is no result.
+class TextureProcessTask : public Task, public std::enable_shared_from_this<TextureProcessTask> {
 public:
     TextureProcessTask(std::shared_ptr<const ImageData> imageData, std::string picNameID,
                        RoomGroupSortType roomGroupSortType, bool allowPremultiplyLineTex, bool extrudeRoomOutline);
@@ -37,18 +45,22 @@ public:
     /// Makes the task's grid data current. False, doing nothing, while another picture's grid data is current: the
     /// caller tries again on a later frame.
     bool TryMakeGridDataCurrent();
+    void Start() override;
     /// Decodes the images (main thread). False when the task fails or was stopped.
     bool Decode();
     /// All per-pixel and room work (paint worker thread).
-    void Run();
-    /// The processed picture; none when the task failed, was stopped or has not run.
+    void Run() override;
+    /// Main thread: makes the textures from the filled pixels, unless stopped or failed, then completes.
+    void OnFinish(float costTime) override;
+    /// The processed picture, holding the textures when `OnFinish` made them; none when the task failed, was
+    /// stopped or has not run. Once.
     std::shared_ptr<PaintTextureData> GetResult();
 
-    void ForceStop();
+    void ForceStop() override;
     bool IsStopped() const { return m_IsForceStop.load(); }
-    bool IsFailed() const { return m_Failed; }
-    /// Drops everything the task holds.
-    void Dispose();
+    bool IsFailed() const { return m_Failed || Task::IsFailed(); }
+    /// Drops everything the task holds, the textures it made included unless a result took them. Main thread.
+    void Dispose() override;
 
     /// For the textures: the decoded line image with original line colours (premultiplied when
     /// `IsLineTexPremultiplied`), else none.
@@ -59,6 +71,9 @@ public:
     bool IsLineTexPremultiplied() const { return m_IsLineTexPremultiplied; }
 
 private:
+    static engine::Routine WaitForGridData(std::shared_ptr<TextureProcessTask> self);
+    void DecodeAndQueue();
+    void CreateTextures();
     void Fail(std::string reason);
     bool Stopped() const { return m_IsForceStop.load(std::memory_order_relaxed); }
     bool ValidateRoomRecords();
@@ -103,6 +118,8 @@ private:
     bool m_Failed = false;
     std::atomic<bool> m_IsForceStop = false;
     TextureRoomFinder* m_RoomFinder = nullptr;
+    std::unique_ptr<engine::Texture> _LineTex;
+    std::unique_ptr<engine::Texture> _OriginalColorTexture;
 };
 
 } // namespace pv

@@ -129,7 +129,7 @@ void TextureRoomFinder::DestroyInstance() {
 
 void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
                                  std::shared_ptr<const RoomAreaData> roomAreaData, GridFlag& gridFlag, int width,
-                                 int height, bool extrudeRoomOutline) {
+                                 int height, bool extrudeRoomOutline, const std::atomic<bool>* stopFlag) {
     {
         std::lock_guard lock(m_Lock_RoomDataQueue);
         if (m_Quit) return;
@@ -149,6 +149,7 @@ void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
         m_Height = height;
         m_ExtrudeRoomOutline = extrudeRoomOutline;
         m_ForceStop = false;
+        m_RunStop = stopFlag;
         for (auto& thread : m_FinderThreadList)
             thread->_finish = false;
         ++m_RunNumber;
@@ -185,6 +186,7 @@ void TextureRoomFinder::ClearAll() {
     m_RoomAreaData.reset();
     m_RoomAreaById.clear();
     m_GridFlag = nullptr;
+    m_RunStop = nullptr;
     for (auto& thread : m_FinderThreadList)
         thread->FreeBuffers();
 }
@@ -214,7 +216,7 @@ void TextureRoomFinder::Process(FinderThread& thread) {
         lock.unlock();
         // The records stay as they are during a run, and a thread's results are read only once it reports that it is
         // finished.
-        while (!m_ForceStop) {
+        while (!Stopping()) {
             const auto next = DequeueTargetGrid(thread._takeFromBack);
             if (!next) break;
             if (auto room = BuildRoom(thread, m_RoomDataQueue[*next])) thread._result.push_back(std::move(room));
@@ -335,7 +337,7 @@ void TextureRoomFinder::FindRoom(FinderThread& thread, Room& room, int seed) {
     // A seed on a line is a neighbour of the outline of the pixels next to it.
     const bool seedIsLine = flags.CheckLine(seed);
     const bool extrude = m_ExtrudeRoomOutline;
-    while (!thread._gridStack.empty() && !m_ForceStop.load(std::memory_order_relaxed)) {
+    while (!thread._gridStack.empty() && !Stopping()) {
         const Span span = thread._gridStack.back();
         thread._gridStack.pop_back();
         if (span.x0 > 0 && ClaimSpan(span.x0 - 1, span.y, x0, x1)) AddSpan(thread, {span.y, x0, x1}, seed);

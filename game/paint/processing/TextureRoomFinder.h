@@ -42,9 +42,11 @@ public:
     static void DestroyInstance();
 
     /// Queues the records in order and starts every thread on them. `gridFlag` must have its line bits set and must
-    /// outlive the run; the threads must be idle.
+    /// outlive the run; the threads must be idle. When `stopFlag` is given (it must outlive the run), its becoming true
+    /// ends this run alone, as `ForceStopAll` would.
     void StartRun(const std::vector<RoomData>& roomDatas, std::shared_ptr<const RoomAreaData> roomAreaData,
-                  GridFlag& gridFlag, int width, int height, bool extrudeRoomOutline);
+                  GridFlag& gridFlag, int width, int height, bool extrudeRoomOutline,
+                  const std::atomic<bool>* stopFlag = nullptr);
     /// Blocks until every thread has finished its run.
     void WaitForAllFinish();
     bool IsAllFinish();
@@ -80,6 +82,9 @@ private:
     bool ClaimSpan(int x, int y, int& x0, int& x1);
     void AddSpan(FinderThread& thread, const Span& span, int seed);
     void FinishRoom(FinderThread& thread, Room& room);
+    bool Stopping() const {
+        return m_ForceStop.load(std::memory_order_relaxed) || (m_RunStop && m_RunStop->load(std::memory_order_relaxed));
+    }
 
     std::vector<std::unique_ptr<FinderThread>> m_FinderThreadList;
     std::vector<RoomData> m_RoomDataQueue;
@@ -92,6 +97,8 @@ private:
     std::uint64_t m_RunNumber = 0;
     bool m_Quit = false;
     std::atomic<bool> m_ForceStop = false;
+    /// The stop flag of whoever started the current run; set while the threads are idle.
+    const std::atomic<bool>* m_RunStop = nullptr;
 
     std::shared_ptr<const RoomAreaData> m_RoomAreaData;
     std::unordered_map<int, const RoomAreaRawData*> m_RoomAreaById;

@@ -1,14 +1,21 @@
 #include "game/paint/processing/TextureProcessTask.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Json.h"
 #include "engine/media/Image.h"
+#include "framework/runtime/core/MainLoop.h"
 #include "game/paint/package/ImageDataParser.h"
+#include "game/paint/processing/PaintTaskManager.h"
 #include "game/paint/processing/TextureRoomFinder.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
 #include "tests/support/LogCapture.h"
 
@@ -301,6 +308,125 @@ TEST_F(TextureProcessTaskThreaded, ASecondPictureWaitsUntilTheFirstIsCleared) {
     second.Run();
     EXPECT_FALSE(second.GetResult()) << "a stopped task gives nothing";
     EXPECT_FALSE(second.IsFailed());
+}
+
+TEST_F(TextureProcessTaskThreaded, StoppingOneTaskLeavesTheRoomsOfAnotherTasksRunWhole) {
+    constexpr int kSize = 600;
+    auto open = std::make_shared<ImageData>();
+    open->imageBytes = LineImage(std::vector<std::string>(kSize, std::string(kSize, '.')));
+    open->metaData.roomDatas = std::vector<RoomData>{Room(0, 0, 0, {}), Room(1, 5, 5, {})};
+    TextureProcessTask running(open, "running", RoomGroupSortType::RoomDesc, true, false);
+    TextureProcessTask stopped(Quarters({Room(0, 0, 0, {})}), "stopped", RoomGroupSortType::RoomDesc, true, false);
+    running.SetRoomFinder(&finder);
+    stopped.SetRoomFinder(&finder);
+    ASSERT_TRUE(running.TryMakeGridDataCurrent());
+    ASSERT_TRUE(running.Decode());
+
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        running.Run();
+        done = true;
+    });
+    while (!done)
+        stopped.ForceStop();
+    worker.join();
+    const auto result = running.GetResult();
+    ASSERT_TRUE(result);
+    int pixels = 0;
+    for (const auto& room : result->rooms)
+        pixels += room->GridCount();
+    EXPECT_GE(pixels, kSize * kSize) << "the other task's stop must not cut this run short";
+    running.Dispose();
+}
+
+/// The task as the paint controller drives it: started on the main thread, run on "PT Thread", completed in a frame.
+class TextureProcessTaskStartThreaded : public test::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        test::PaintGpu::Ensure();
+        GridCoreData::ClearCurrent();
+    }
+    void TearDown() override {
+        GridCoreData::ClearCurrent();
+        RuntimeTest::TearDown();
+    }
+    std::shared_ptr<TextureProcessTask> Make(std::shared_ptr<const ImageData> data) {
+        auto task =
+            std::make_shared<TextureProcessTask>(std::move(data), "picture", RoomGroupSortType::RoomDesc, true, true);
+        task->onComplete = [this](Task&) { ++completions; };
+        return task;
+    }
+    bool StepUntil(const std::function<bool()>& condition) {
+        for (int frame = 0; frame < 100000 && !condition(); ++frame) {
+            Step();
+            std::this_thread::yield();
+        }
+        return condition();
+    }
+    int completions = 0;
+};
+
+TEST_F(TextureProcessTaskStartThreaded, StartWaitsForTheGridDataThenCompletesOnTheMainThreadWithItsTextures) {
+    const auto previous = std::make_shared<GridCoreData>();
+    GridCoreData::SetCurrent(previous);
+    auto task = Make(Quarters({Room(0, 0, 0, {255, 0, 0, 255}), Room(3, 5, 4, {0, 0, 255, 255})}));
+    task->Start();
+    Step(3);
+    EXPECT_EQ(GridCoreData::Current(), previous) << "the previous picture still holds the grid";
+    EXPECT_EQ(PaintTaskManager::Instance(), nullptr) << "nothing is queued while it waits";
+    GridCoreData::ClearCurrent();
+    ASSERT_TRUE(StepUntil([&] { return task->IsCompleted(); }));
+    EXPECT_EQ(completions, 1);
+    ASSERT_NE(PaintTaskManager::Instance(), nullptr);
+
+    const auto result = task->GetResult();
+    task->Dispose();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(GridCoreData::Current(), result->gridData);
+    EXPECT_EQ(result->rooms.size(), 2u);
+    ASSERT_TRUE(result->lineTexture);
+    EXPECT_EQ(result->lineTexture->Format(), engine::TextureFormat::Alpha8);
+    EXPECT_EQ(result->lineTexture->Size(), glm::ivec2(9, 5));
+    EXPECT_GT(result->lineTexture->MipCount(), 1);
+    EXPECT_FALSE(result->lineTexture->IsDirty()) << "uploaded whole once it was filled";
+    EXPECT_EQ(result->lineTexture->Pixels()[4], 255) << "row 0 is the bottom: (4, 0) is a line";
+    EXPECT_EQ(result->lineTexture->Pixels()[0], 0);
+}
+
+TEST_F(TextureProcessTaskStartThreaded, ATaskStoppedWhileItWaitsClaimsNothingAndCompletesWithoutItsCallback) {
+    const auto previous = std::make_shared<GridCoreData>();
+    GridCoreData::SetCurrent(previous);
+    auto task = Make(Quarters({Room(0, 0, 0, {})}));
+    task->Start();
+    Step();
+    task->ForceStop();
+    GridCoreData::ClearCurrent();
+    Step(3);
+    EXPECT_TRUE(task->IsCompleted());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(GridCoreData::Current(), nullptr) << "the next picture can still open";
+    EXPECT_FALSE(task->GetResult());
+    task->Dispose();
+}
+
+TEST_F(TextureProcessTaskStartThreaded, APackageThatCannotBePaintedCompletesWithoutAResult) {
+    test::LogCapture log;
+    auto broken = std::make_shared<ImageData>();
+    broken->imageBytes = {1, 2, 3};
+    broken->metaData.roomDatas = std::vector<RoomData>{Room(0, 0, 0, {})};
+    auto noRooms = Quarters({});
+    for (const auto& data : {std::shared_ptr<const ImageData>(broken), std::shared_ptr<const ImageData>(noRooms)}) {
+        GridCoreData::ClearCurrent();
+        completions = 0;
+        auto task = Make(data);
+        task->Start();
+        ASSERT_TRUE(StepUntil([&] { return task->IsCompleted(); }));
+        EXPECT_EQ(completions, 1) << "the owner hears of the failure";
+        EXPECT_TRUE(task->IsFailed());
+        EXPECT_FALSE(task->GetResult());
+        task->Dispose();
+    }
 }
 
 } // namespace

@@ -206,11 +206,15 @@ TEST(TextureRoomFinderThreaded, BadRecordsGiveNoRoomAndTheRestAreBuilt) {
     runsOutside.useAreaData = 1;
     auto runs = std::make_shared<RoomAreaData>();
     runs->datas.push_back({.roomID = 4, .indexList = {6}, .sizeList = {3}});
-    const auto rooms =
-        Find(finder, picture, {Seed(0, 4, 0), skipped, Seed(2, 0, -1), Seed(3, 0, 0), runsOutside}, false, runs);
+    std::vector<RoomData> records{Seed(0, 4, 0), skipped, Seed(2, 0, -1), Seed(3, 0, 0), runsOutside};
+    // Enough bad seeds that both threads log at once.
+    constexpr int kMoreBadSeeds = 400;
+    for (int i = 0; i < kMoreBadSeeds; ++i)
+        records.push_back(Seed(100 + i, i % 2 == 0 ? -1 - i : 4 + i, 0));
+    const auto rooms = Find(finder, picture, records, false, runs);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0]->roomID, 3);
-    EXPECT_EQ(log.errors.size(), 3u) << "two seeds and a run outside the picture";
+    EXPECT_EQ(log.errors.size(), 3u + kMoreBadSeeds) << "every seed and run outside the picture";
 
     EXPECT_TRUE(Find(finder, picture, {}, true).empty());
     EXPECT_TRUE(finder.IsAllFinish());
@@ -289,7 +293,8 @@ TEST(TextureRoomFinderThreaded, ForcedStopEndsTheRunWithPartialRoomsAndTheNextRu
     int total = 0;
     for (const auto& room : rooms)
         total += room->GridCount();
-    EXPECT_LE(total, w * w);
+    // The second seed lies in the first room's region and belongs to its own room as well.
+    EXPECT_LE(total, w * w + 1);
 
     const auto whole = Find(finder, picture, {Seed(0, 0, 0)}, false);
     ASSERT_EQ(whole.size(), 1u);

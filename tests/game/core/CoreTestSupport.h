@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "framework/runtime/data/DataProxy.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+
+namespace pv::test {
+
+/// A fresh game with its own empty persistent data folder.
+class CoreTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        root =
+            std::filesystem::temp_directory_path() /
+            fmt::format("pv-core-{}-{}", ::getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        AppPathDefine::SetPersistentDataPath(root.string());
+        BaseDataProxy::SetPersistentDataPath(root.string());
+    }
+    void TearDown() override {
+        RuntimeTest::TearDown();
+        std::filesystem::remove_all(root);
+    }
+    std::string Under(std::string_view relative) const { return root.string() + std::string(relative); }
+
+    std::filesystem::path root;
+};
+
+} // namespace pv::test
