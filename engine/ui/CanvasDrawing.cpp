@@ -31,6 +31,8 @@ struct DrawingState {
     Mesh mesh;
     int overlayCalls = 0, cameraCalls = 0;
     bool overlayRegistered = false;
+    // A camera drew into the screen this frame (else the overlays clear it first).
+    bool screenDrawn = false;
 };
 
 DrawingState& State() {
@@ -90,6 +92,7 @@ void DrawCamera(Camera& camera) {
     RenderTarget* target =
         camera.targetTexture ? dynamic_cast<RenderTarget*>(camera.targetTexture.Get()) : Screen::Target();
     if (!target) return;
+    if (target == Screen::Target()) State().screenDrawn = true;
     if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
         target->Clear(camera.backgroundColor);
     std::vector<Canvas*> canvases;
@@ -115,6 +118,7 @@ void DrawOverlays() {
     DrawingState& state = State();
     state.overlayCalls = 0;
     if (!Renderer::Exists() || !Screen::Target()) return;
+    const bool screenDrawn = std::exchange(state.screenDrawn, false);
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : RootCanvases()) {
         if (canvas->renderMode == RenderMode::WorldSpace) continue;
@@ -123,6 +127,7 @@ void DrawOverlays() {
     }
     if (canvases.empty()) return;
     RenderTarget& target = *Screen::Target();
+    if (!screenDrawn) target.Clear({0, 0, 0, 0});
     state.drawer.Begin(
         target, Graphics::PixelProjection(static_cast<float>(target.Width()), static_cast<float>(target.Height())));
     if (DrawCanvases(state.drawer, canvases, 1.0f)) GlyphAtlas::Instance().Apply();
@@ -198,7 +203,9 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
         if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
         if (state.indices.empty()) continue;
         DrawState draw;
-        draw.material = part.material ? part.material : Graphic::DefaultMaterial();
+        draw.material = part.material ? part.material
+                        : part.glyphs ? Renderer::Instance().TextMaterial(false)
+                                      : Graphic::DefaultMaterial();
         draw.texture = part.texture;
         draw.sort = item.sort;
         drawer.AddTriangles(draw, state.vertices, state.indices);

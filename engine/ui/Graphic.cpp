@@ -91,12 +91,11 @@ bool Graphic::HitTest(glm::vec2 local) const {
 
 const Material* Graphic::DefaultMaterial() {
     static std::unique_ptr<Material> s_Material;
-    static const Renderer* s_For = nullptr;
     if (!Renderer::Exists()) return nullptr;
-    if (s_For != &Renderer::Instance()) {
-        s_For = &Renderer::Instance();
-        s_Material = Material::Create("UI/Shape", "UI/Shape");
-    }
+    // Looked up each time, so that a renderer made anew (tests, the host) never meets a material of the old one.
+    Shader* shader = Renderer::Instance().Shaders().Find("UI/Shape");
+    if (!shader) return nullptr;
+    if (!s_Material || &s_Material->GetShader() != shader) s_Material = Material::Create(shader, "UI/Shape");
     return s_Material.get();
 }
 

@@ -46,7 +46,10 @@ public:
     /// One draw of a graphic: its texture, its material (null: the UI's default) and its triangles in local space.
     struct Part {
         TextureRef texture;
+        /// Null: "UI/Shape", or "UI/Text" for glyphs.
         const Material* material = nullptr;
+        /// Glyph coverage from the text atlas rather than colours.
+        bool glyphs = false;
         Mesh mesh;
     };
 

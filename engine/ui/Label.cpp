@@ -42,27 +42,28 @@ TextStyle Label::Style(float pixelsPerUnit) const {
     return style;
 }
 
+glm::vec2 Label::Measure(float width) const {
+    const std::size_t key = SettingsHash();
+    for (const Measured& entry : m_Measured)
+        if (entry.key == key && entry.width == width) return entry.size;
+    TextStyle style = Style();
+    style.box = {width, 0};
+    style.bestFit = false;
+    style.truncate = false;
+    const glm::vec2 size = Text::PreferredSize(m_Text, style);
+    // The layout asks for the unwrapped width and the wrapped height: two entries cover it.
+    if (m_Measured.size() >= 2) m_Measured.erase(m_Measured.begin());
+    m_Measured.push_back({key, width, size});
+    return size;
+}
+
 glm::vec2 Label::preferredSize() const {
-    const float width = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0.0f;
-    if (m_MeasuredText != m_Text || m_MeasuredWidth != width || m_MeasuredFontSize != fontSize) {
-        TextStyle style = Style();
-        style.box = {width, 0};
-        style.bestFit = false;
-        style.truncate = false;
-        m_Measured = Text::PreferredSize(m_Text, style);
-        m_MeasuredText = m_Text;
-        m_MeasuredWidth = width;
-        m_MeasuredFontSize = fontSize;
-    }
-    return m_Measured;
+    return Measure(horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0.0f);
 }
 
 float Label::preferredWidth() const {
     // The width a text wants is its unwrapped width.
-    TextStyle style = Style();
-    style.box = {0, 0};
-    style.bestFit = false;
-    return Text::PreferredSize(m_Text, style).x;
+    return Measure(0).x;
 }
 
 float Label::preferredHeight() const {
@@ -92,8 +93,6 @@ void Label::BuildParts(std::vector<Part>& parts, float pixelsPerUnit) {
         vertex.position.x += rect.x;
         vertex.position.y += rect.y;
     }
-    const Material* textMaterial =
-        material ? material.Get() : (Renderer::Exists() ? Renderer::Instance().TextMaterial(false) : nullptr);
     GlyphAtlas& atlas = GlyphAtlas::Instance();
     const int quads = mesh.QuadCount();
     for (int first = 0; first < quads;) {
@@ -102,7 +101,8 @@ void Label::BuildParts(std::vector<Part>& parts, float pixelsPerUnit) {
             ++end;
         Part& part = parts.emplace_back();
         part.texture = TextureRef(atlas.Page(mesh.pages[static_cast<std::size_t>(first)]));
-        part.material = textMaterial;
+        part.material = material.Get();
+        part.glyphs = true;
         for (int q = first; q < end; ++q) {
             const auto at = static_cast<std::size_t>(q) * 4;
             part.mesh.AddQuad(mesh.vertices[at], mesh.vertices[at + 1], mesh.vertices[at + 2], mesh.vertices[at + 3]);

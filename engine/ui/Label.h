@@ -6,6 +6,7 @@
 // listener; text changes go through the virtual SetText. Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
@@ -61,11 +62,16 @@ protected:
     void BuildParts(std::vector<Part>& parts, float pixelsPerUnit) override;
 
 private:
+    struct Measured {
+        std::size_t key;
+        float width;
+        glm::vec2 size;
+    };
+    // The size of the text in a box this wide (0: unwrapped), remembered for the current settings.
+    glm::vec2 Measure(float width) const;
+
     float m_DrawnSize = 0;
-    // The last preferred size and what it was measured for.
-    mutable std::string m_MeasuredText;
-    mutable float m_MeasuredWidth = -1, m_MeasuredFontSize = -1;
-    mutable glm::vec2 m_Measured{0.0f};
+    mutable std::vector<Measured> m_Measured;
 };
 
 } // namespace engine::ui

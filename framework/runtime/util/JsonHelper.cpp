@@ -11,10 +11,31 @@ std::string JsonHelper::ToJson(const engine::Json& obj, JsonLib libType) {
     return obj.dump(indent, ' ', false, engine::Json::error_handler_t::replace);
 }
 
+bool JsonHelper::WriteText(const std::string& text, const std::filesystem::path& path) {
+    return !path.empty() && !text.empty() && engine::WriteFileAtomic(path, engine::AsBytes(text));
+}
+
+std::optional<std::string> JsonHelper::ReadText(const std::filesystem::path& path) {
+    return path.empty() ? std::nullopt : engine::ReadText(path);
+}
+
+void JsonHelper::TwoSteps(engine::ByteSpan bytes, std::string* error,
+                          const std::function<bool(std::string_view text, std::string* reason)>& parse) {
+    if (bytes.empty()) return;
+    std::string first;
+    if (parse(engine::AsText(bytes), &first)) return;
+    if (first.empty()) first = "no text";
+    if (bytes.size() < 4) {
+        if (error) *error = fmt::format("step1: {}", first);
+        return;
+    }
+    std::string second;
+    if (parse(engine::AsText(bytes.subspan(3)), &second)) return;
+    if (error) *error = fmt::format("step1: {}\nstep2: {}", first, second);
+}
+
 bool JsonHelper::ToJsonFile(const engine::Json& obj, const std::filesystem::path& fullFilePath, JsonLib libType) {
-    if (fullFilePath.empty()) return false;
-    const std::string text = ToJson(obj, libType);
-    return !text.empty() && engine::WriteFileAtomic(fullFilePath, engine::AsBytes(text));
+    return WriteText(ToJson(obj, libType), fullFilePath);
 }
 
 std::optional<engine::Json> JsonHelper::ToObject(std::string_view jsonString, JsonLib, std::string* error) {
@@ -28,26 +49,18 @@ std::optional<engine::Json> JsonHelper::ToObject(std::string_view jsonString, Js
 }
 
 std::optional<engine::Json> JsonHelper::ToObjectWithPath(const std::filesystem::path& jsonFilePath, JsonLib libType) {
-    if (jsonFilePath.empty()) return std::nullopt;
-    const auto text = engine::ReadText(jsonFilePath);
-    if (!text) return std::nullopt;
-    return ToObject(*text, libType);
+    const auto text = ReadText(jsonFilePath);
+    return text ? ToObject(*text, libType) : std::nullopt;
 }
 
 std::optional<engine::Json> JsonHelper::ToObjectWithUTF8Bytes(engine::ByteSpan utf8Bytes, JsonLib libType,
                                                               std::string* error) {
-    if (utf8Bytes.empty()) return std::nullopt;
-    std::string first;
-    if (auto value = ToObject(engine::AsText(utf8Bytes), libType, &first)) return value;
-    if (first.empty()) first = "no text";
-    if (utf8Bytes.size() < 4) {
-        if (error) *error = fmt::format("step1: {}", first);
-        return std::nullopt;
-    }
-    std::string second;
-    if (auto value = ToObject(engine::AsText(utf8Bytes.subspan(3)), libType, &second)) return value;
-    if (error) *error = fmt::format("step1: {}\nstep2: {}", first, second);
-    return std::nullopt;
+    std::optional<engine::Json> value;
+    TwoSteps(utf8Bytes, error, [&](std::string_view text, std::string* reason) {
+        value = ToObject(text, libType, reason);
+        return value.has_value();
+    });
+    return value;
 }
 
 } // namespace pv

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Bytes.h"
 #include "engine/core/JsonFwd.h"
+#include "engine/core/Records.h"
 
 namespace pv {
 
@@ -33,6 +36,56 @@ public:
     /// "step1: <reason>\nstep2: <reason>".
     static std::optional<engine::Json>
     ToObjectWithUTF8Bytes(engine::ByteSpan utf8Bytes, JsonLib libType = JsonLib::Primary, std::string* error = nullptr);
+
+    // Records (classes with Describe), and lists and maps of them or of plain values, through their field lists.
+
+    template <class T>
+        requires(!std::is_same_v<T, engine::Json>)
+    static std::string ToJson(const T& obj, JsonLib libType = JsonLib::Primary) {
+        return engine::ToJsonText(Ref(const_cast<T&>(obj)), libType == JsonLib::Secondary ? 4 : -1);
+    }
+    template <class T>
+        requires(!std::is_same_v<T, engine::Json>)
+    static bool ToJsonFile(const T& obj, const std::filesystem::path& fullFilePath,
+                           JsonLib libType = JsonLib::Primary) {
+        return WriteText(ToJson(obj, libType), fullFilePath);
+    }
+    /// None for empty text, and when the text is not JSON or a field does not fit (`error` says which).
+    template <class T>
+    static std::optional<T> ToObject(std::string_view jsonString, JsonLib libType = JsonLib::Primary,
+                                     std::string* error = nullptr) {
+        if (jsonString.empty()) return std::nullopt;
+        T value{};
+        if (!engine::FromJsonText(Ref(value), jsonString, error)) return std::nullopt;
+        return value;
+    }
+    template <class T>
+    static std::optional<T> ToObjectWithPath(const std::filesystem::path& jsonFilePath,
+                                             JsonLib libType = JsonLib::Primary) {
+        const auto text = ReadText(jsonFilePath);
+        return text ? ToObject<T>(*text, libType) : std::nullopt;
+    }
+    template <class T>
+    static std::optional<T> ToObjectWithUTF8Bytes(engine::ByteSpan utf8Bytes, JsonLib libType = JsonLib::Primary,
+                                                  std::string* error = nullptr) {
+        std::optional<T> value;
+        TwoSteps(utf8Bytes, error, [&](std::string_view text, std::string* reason) {
+            value = ToObject<T>(text, libType, reason);
+            return value.has_value();
+        });
+        return value;
+    }
+
+private:
+    template <class T>
+    static engine::FieldRef Ref(T& value) {
+        return {&value, &engine::FieldTypeOf<T>()};
+    }
+    static bool WriteText(const std::string& text, const std::filesystem::path& path);
+    static std::optional<std::string> ReadText(const std::filesystem::path& path);
+    /// The whole bytes, then the bytes after the first three; `parse` says whether a text was read.
+    static void TwoSteps(engine::ByteSpan bytes, std::string* error,
+                         const std::function<bool(std::string_view text, std::string* reason)>& parse);
 };
 
 } // namespace pv

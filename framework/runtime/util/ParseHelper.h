@@ -65,6 +65,16 @@ public:
     /// local zone as it was at that date), truncated toward zero.
     static long long DateTime2Timestamp(const engine::DateTime& dateTime);
     static long long DateTimeToLong(const engine::DateTime& dateTime);
+    /// Compact JSON of a record (see JsonHelper::ToJson).
+    template <class T>
+    static std::string ClassToString(const T& obj);
 };
 
 } // namespace pv
+
+#include "framework/runtime/util/JsonHelper.h"
+
+template <class T>
+std::string pv::ParseHelper::ClassToString(const T& obj) {
+    return JsonHelper::ToJson(obj);
+}

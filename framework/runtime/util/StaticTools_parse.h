@@ -14,7 +14,10 @@
 #include "engine/core/Dates.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/JsonFwd.h"
+#include "engine/core/Log.h"
 #include "engine/core/OrderedMap.h"
+#include "engine/core/TypeName.h"
+#include "framework/runtime/util/JsonHelper.h"
 #include "framework/runtime/util/ParseHelper.h"
 
 namespace pv {
@@ -46,6 +49,16 @@ public:
     static std::optional<engine::Json> TryParseStringToJsonData(std::string_view str);
     /// The parsed value, or an empty (null) value for text that is not JSON, without a log line.
     static engine::Json ToJsonData(std::string_view str);
+    /// A record read from JSON text; none, with an error line naming the type and the text, when it does not fit.
+    template <class T>
+    static std::optional<T> ToObject(std::string_view str) {
+        std::string error;
+        auto value = JsonHelper::ToObject<T>(str, JsonHelper::JsonLib::Primary, &error);
+        if (!value)
+            engine::Log::Error("Str {2} Serialize <{1}> ToObject Error: {0}", error.empty() ? "no text" : error,
+                               engine::TypeNameOf<T>(), str);
+        return value;
+    }
     /// Compact JSON of the fields; empty text for none.
     static std::string ToString(const engine::OrderedMap<std::string, std::string>* dictionary);
     /// Compact JSON; empty text for none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderStats.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectMask2D.h"
@@ -103,6 +104,42 @@ TEST_F(CanvasDrawingTest, LabelsKnowTheirSizeBeforeTheyDrawAndThenDraw) {
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
         if (pixels[i + 2] > 128 && pixels[i + 3] > 128) ++blue;
     EXPECT_GT(blue, 200);
+}
+
+TEST_F(CanvasDrawingTest, FilledImagesDrawTheirPartAndNativeSizeTakesTheTexturePixels) {
+    Image* bar = Box(m_Canvas, {0, 0}, {200, 100}, {1, 0, 0, 1});
+    bar->type = ImageType::Filled;
+    bar->fillAmount = 0.5f;
+    Image* dial = Box(m_Canvas, {300, 0}, {200, 200}, {0, 0, 1, 1});
+    dial->type = ImageType::Filled;
+    dial->fillMethod = FillMethod::Radial360;
+    dial->fillAmount = 0.25f; // from the bottom, clockwise: the bottom-left quarter
+    Step();
+    EXPECT_EQ(Pixel(90, 50).r, 255);
+    EXPECT_EQ(Pixel(110, 50).a, 0);
+    EXPECT_EQ(Pixel(340, 40).b, 255);
+    EXPECT_EQ(Pixel(460, 160).a, 0);
+    EXPECT_EQ(Pixel(460, 40).a, 0);
+
+    auto texture = Texture::Create(64, 32, TextureFormat::RGBA8);
+    bar->texture = Handle<Texture>(texture.get());
+    bar->uvRect = {0, 0, 0.5f, 1};
+    bar->SetNativeSize();
+    EXPECT_EQ(Rect(&bar->gameObject()).size(), glm::vec2(32, 32));
+}
+
+TEST_F(CanvasDrawingTest, NestedCanvasesWithTheirOwnOrderDrawOverLaterSiblings) {
+    Object* popup = Object::CreateWith<RectTransform>("Popup", &m_Canvas->transform());
+    auto* nested = popup->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    nested->sortingOrder = 5;
+    Box(popup, {0, 0}, {100, 100}, {0, 1, 0, 1});
+    Box(m_Canvas, {50, 0}, {100, 100}, {1, 0, 0, 1}); // later in the tree, but in the lower order
+    Step();
+    EXPECT_EQ(Pixel(75, 50), glm::u8vec4(0, 255, 0, 255));
+    nested->overrideSorting = false;
+    Step();
+    EXPECT_EQ(Pixel(75, 50), glm::u8vec4(255, 0, 0, 255));
 }
 
 TEST_F(CanvasDrawingTest, TheScalerKeepsTheReferenceUnits) {

@@ -11,8 +11,10 @@
 #include "framework/runtime/util/BaseExtensions.h"
 #include "framework/runtime/util/JsonHelper.h"
 #include "framework/runtime/util/ListExtensions.h"
+#include "framework/runtime/util/StaticTools_parse.h"
 #include "framework/runtime/util/TemplateIEnumerator.h"
 #include "framework/runtime/util/YTools.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -127,6 +129,44 @@ TEST(JsonHelper, TextFilesAndByteOrderMarks) {
               std::nullopt);
     EXPECT_NE(error.find("\nstep2: "), std::string::npos) << error;
     EXPECT_EQ(JsonHelper::ToObjectWithUTF8Bytes({}), std::nullopt);
+}
+
+struct PicRecord {
+    std::string name;
+    int rooms = 0;
+    std::vector<int> steps;
+    void Describe(engine::Fields& fields) {
+        fields("name", name);
+        fields("rooms", rooms);
+        fields("steps", steps);
+    }
+};
+
+TEST(JsonHelper, RecordsThroughTheirFieldLists) {
+    const PicRecord record{"p1", 3, {4, 5}};
+    const std::string text = JsonHelper::ToJson(record);
+    EXPECT_EQ(text, R"({"name":"p1","rooms":3,"steps":[4,5]})");
+    EXPECT_EQ(ParseHelper::ClassToString(record), text);
+    const auto back = JsonHelper::ToObject<PicRecord>(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "p1");
+    EXPECT_EQ(back->steps, (std::vector<int>{4, 5}));
+    EXPECT_EQ(JsonHelper::ToObjectWithUTF8Bytes<PicRecord>(engine::AsBytes("\xEF\xBB\xBF" + text))->rooms, 3);
+
+    std::string error;
+    EXPECT_FALSE(JsonHelper::ToObject<PicRecord>(R"({"rooms":"many"})", JsonHelper::JsonLib::Primary, &error));
+    EXPECT_NE(error.find("rooms"), std::string::npos) << error;
+    EXPECT_FALSE(JsonHelper::ToObject<PicRecord>(""));
+
+    test::LogCapture log;
+    EXPECT_FALSE(StaticTools_parse::ToObject<PicRecord>("not json"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(log.errors[0].starts_with("Str not json Serialize <PicRecord> ToObject Error: ")) << log.errors[0];
+
+    const auto path = std::filesystem::temp_directory_path() / fmt::format("prismvale-record-{}.json", ::getpid());
+    EXPECT_TRUE(JsonHelper::ToJsonFile(record, path));
+    EXPECT_EQ(JsonHelper::ToObjectWithPath<PicRecord>(path)->name, "p1");
+    std::filesystem::remove(path);
 }
 
 TEST(YTools, SizesTimestampsAndDigests) {
