@@ -22,7 +22,6 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         AppPathDefine::SetPersistentDataPath(root.string());
-        BaseDataProxy::SetPersistentDataPath(root.string());
     }
     void TearDown() override {
         RuntimeTest::TearDown();
