@@ -142,4 +142,13 @@ bool NetLoadRequest::IsEncrypt() const {
     return value && *value == "true";
 }
 
+engine::Routine NetLoadFakeDelayWait(NetLoadRequestPtr request, float waitSeconds, NetLoadTimeoutInfo timeoutInfo) {
+    for (float timer = 0;;) {
+        timer += engine::Time::deltaTime();
+        if (request->isAbort() || timer >= waitSeconds) co_return;
+        request->OnTick(0, timeoutInfo);
+        co_await engine::NextFrame();
+    }
+}
+
 } // namespace pv

@@ -11,6 +11,7 @@
 
 #include "engine/core/Bytes.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Routine.h"
 #include "engine/net/HttpRequest.h"
 #include "framework/runtime/net/NetUrl.h"
 
@@ -229,6 +230,10 @@ private:
     float m_LastReceiveTime = 0;
     float m_LastProgress = 0;
 };
+
+/// Waits `waitSeconds` of game time over a request, testing its time-outs each frame; ends early once the request is
+/// aborted (a time-out aborts it).
+engine::Routine NetLoadFakeDelayWait(NetLoadRequestPtr request, float waitSeconds, NetLoadTimeoutInfo timeoutInfo);
 
 /// URLs that answered 404 in this run, by their path or complete URL.
 class NetLoadSpecialUrlList {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/Time.h"
 #include "engine/host/Preferences.h"
@@ -72,6 +73,22 @@ TEST_F(NetRequestTest, TimeOutsCountFromTheStartAndFromTheLastData) {
             << c.timeout.timeout_FromStartTime << " " << c.timeout.timeout_FromLastReceiveTime;
         EXPECT_EQ(request->isAbort(), c.timedOutAfter > 0);
     }
+}
+
+TEST_F(NetRequestTest, AFakeDelayEndsAtItsTimeOrWhenTheRequestTimesOut) {
+    auto patient = Make();
+    auto impatient = Make();
+    patient->OnStart();
+    impatient->OnStart();
+    auto slow = engine::Routines::Start(NetLoadFakeDelayWait(patient, 1.0f, NetLoadTimeoutInfo::None()));
+    auto cut = engine::Routines::Start(NetLoadFakeDelayWait(impatient, 5.0f, NetLoadTimeoutInfo::FromStartTime(2)));
+    Seconds(1.25f);
+    EXPECT_FALSE(slow.IsRunning());
+    EXPECT_TRUE(cut.IsRunning());
+    Seconds(1.25f);
+    EXPECT_FALSE(cut.IsRunning());
+    EXPECT_TRUE(impatient->isTimeout());
+    EXPECT_FALSE(patient->isAbort());
 }
 
 TEST_F(NetRequestTest, CallersAreListedOnceAndCalledOnceEachWithTheirIds) {
