@@ -1,0 +1,225 @@
+#include "game/paint/canvas/PaintProcessor.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/paint/processing/PaintTaskManager.h"
+
+namespace pv {
+namespace {
+
+constexpr std::uint8_t kShown = 255;
+constexpr std::uint8_t kHighlight = 15;
+
+engine::IntRect Rect(const RoomBounds& bounds) {
+    return {bounds.left, bounds.down, bounds.right - bounds.left + 1, bounds.up - bounds.down + 1};
+}
+
+Color32 WithAlpha(Color32 color, std::uint8_t alpha) {
+    color.a = alpha;
+    return color;
+}
+
+Color32 ToColor32(glm::vec4 color) {
+    const auto byte = [](float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
+
+} // namespace
+
+PaintProcessor::~PaintProcessor() {
+    Reset(true);
+}
+
+void PaintProcessor::Create(std::shared_ptr<const PaintTextureData> data, std::function<void()> onFinish) {
+    m_PaintTextureData = std::move(data);
+    if (!m_PaintTextureData) {
+        if (onFinish) onFinish();
+        return;
+    }
+    const auto& picture = *m_PaintTextureData;
+    m_Use8BitPaintTex = picture.useOriginalPicColors;
+    if (m_Use8BitPaintTex)
+        m_Paint8BitTex = std::make_shared<PaintTexture_Alpha8_Unsafe>(picture.width, picture.height, "paintTex(8bit)");
+    else
+        m_PaintTex = std::make_shared<PaintTexture_Color32_Unsafe>(picture.width, picture.height, "paintTex");
+    m_SpecialMaskTex = std::make_shared<PaintTexture_Color16_Unsafe>(picture.width, picture.height, "specialMaskTex");
+    m_IsHighlight = false;
+    m_HighlightGroupID = -1;
+    m_Filling = true;
+    const int generation = ++*m_Generation;
+
+    // The fill holds what it writes: a reset meanwhile drops the processor's references, not the pixel memory.
+    auto run = [data = m_PaintTextureData, paint = m_PaintTex, paint8Bit = m_Paint8BitTex, mask = m_SpecialMaskTex] {
+        if (mask->GetTexture()) FillInitial(*data, paint.get(), paint8Bit.get(), *mask);
+    };
+    auto finish = [this, alive = std::weak_ptr(m_Generation), generation, onFinish = std::move(onFinish)] {
+        if (const auto current = alive.lock(); !current || *current != generation) return;
+        m_Filling = false;
+        if (auto* paint = GetPaintTexture()) paint->MarkDirty();
+        if (m_SpecialMaskTex) m_SpecialMaskTex->SetDirty();
+        if (onFinish) onFinish();
+    };
+    PaintTaskManager::GetOrCreate().AddTask(std::move(run), std::move(finish));
+}
+
+void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Color32_Unsafe* paint,
+                                 PaintTexture_Alpha8_Unsafe* paint8Bit, PaintTexture_Color16_Unsafe& mask) {
+    const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
+    const auto& lineFactors = data.gridData->lineFactors;
+    const auto forEachLine = [&](auto&& callback) {
+        for (std::size_t i = 0; i < lineFactors.size() && i < length; ++i)
+            if (data.lineLayer->IsLine(lineFactors[i])) callback(static_cast<int>(i));
+    };
+    std::fill_n(mask.GetPixelsReference(), length * 2, std::uint8_t{0});
+
+    if (paint8Bit && paint8Bit->GetTexture()) {
+        std::uint8_t* alpha = paint8Bit->GetPixelsReference();
+        std::fill_n(alpha, length, std::uint8_t{0});
+        if (!data.isExtrudeRoomOutline) forEachLine([&](int i) { alpha[i] = kShown; });
+        for (const auto& room : data.rooms)
+            if (!room->isValid) room->ForEachGrid(false, [&](int i) { alpha[i] = kShown; });
+        return;
+    }
+    if (!paint || !paint->GetTexture()) return;
+
+    Color32* pixels = paint->GetPixelsReference();
+    // The colour that lines and rooms shown from the start take at a pixel.
+    std::function<Color32(int)> lineColor;
+    if (data.useOriginalLineTexColors && data.lineTextureColors && data.lineTextureColors->size() >= length) {
+        const auto& colors = *data.lineTextureColors;
+        for (std::size_t i = 0; i < length; ++i)
+            pixels[i] = WithAlpha(colors[i], 0);
+        lineColor = [&colors](int i) { return colors[static_cast<std::size_t>(i)]; };
+    } else {
+        const Color32 base = data.useCustomLineColor ? WithAlpha(ToColor32(data.customLineColor), 0) : Color32{};
+        std::fill_n(pixels, length, base);
+        lineColor = [base](int) { return base; };
+    }
+    if (!data.isExtrudeRoomOutline) forEachLine([&](int i) { pixels[i].a = kShown; });
+    for (const auto& room : data.rooms) {
+        if (!room->isValid) {
+            room->ForEachGrid(false, [&](int i) { pixels[i] = WithAlpha(lineColor(i), kShown); });
+        } else if (room->CanPaint()) {
+            const Color32 color = WithAlpha(room->color, 0);
+            room->ForEachGrid(false, [&](int i) { pixels[i] = color; });
+            for (const auto& sub : room->subRooms) {
+                const Color32 subColor = WithAlpha(sub->color, 0);
+                sub->ForEachGrid(true, [&](int i) { pixels[i] = subColor; });
+            }
+        }
+    }
+}
+
+bool PaintProcessor::Tick() {
+    // Nothing goes up half filled.
+    if (m_Filling) return false;
+    bool applied = false;
+    if (m_PaintTex) applied |= m_PaintTex->ApplyIfNeed();
+    if (m_SpecialMaskTex) applied |= m_SpecialMaskTex->ApplyIfNeed();
+    if (m_Paint8BitTex) applied |= m_Paint8BitTex->ApplyIfNeed();
+    return applied;
+}
+
+std::shared_ptr<Room> PaintProcessor::FindPaintTargetRoom(int gx, int gy) const {
+    if (!m_PaintTextureData || !m_PaintTextureData->gridData) return nullptr;
+    const auto& grid = *m_PaintTextureData->gridData;
+    if (gx < 0 || gy < 0 || gx >= grid.width || gy >= grid.height) return nullptr;
+    const auto index = static_cast<std::size_t>(grid.GetGridIndex(gx, gy));
+    if (index >= grid.roomIDs.size()) return nullptr;
+    auto room = m_PaintTextureData->GetRoom(grid.roomIDs[index]);
+    // Only the rooms of the colour groups can be painted; sub-colour rooms are not listed at all.
+    return room && room->groupID >= 0 ? room : nullptr;
+}
+
+void PaintProcessor::PaintColor(const Room& room) {
+    if (m_Use8BitPaintTex) {
+        std::uint8_t* alpha = m_Paint8BitTex->GetPixelsReference();
+        room.ForEachGrid(true, [&, a = room.color.a](int i) { alpha[i] = a; });
+        m_Paint8BitTex->SetDirty(Rect(room.bounds));
+    } else {
+        Color32* pixels = m_PaintTex->GetPixelsReference();
+        room.ForEachGrid(true, [&, color = room.color](int i) { pixels[i] = color; });
+        m_PaintTex->SetDirty(Rect(room.bounds));
+    }
+}
+
+void PaintProcessor::PaintRoom(const Room& room) {
+    if (m_Filling || !GetPaintTexture()) return;
+    PaintColor(room);
+    if (m_Use8BitPaintTex) return;
+    for (const auto& sub : room.subRooms)
+        PaintColor(*sub);
+}
+
+void PaintProcessor::WriteMask(const Room& room, ColorChannel channel, std::uint8_t value) {
+    const int at = static_cast<int>(channel);
+    if (at >= 0 && at <= 3) {
+        std::uint8_t* bytes = m_SpecialMaskTex->GetPixelsReference();
+        room.ForEachGrid(true, [&](int i) { PaintTexture_Color16_Unsafe::WriteNibble(bytes, i, at, value); });
+    }
+    m_SpecialMaskTex->SetDirty(Rect(room.bounds));
+}
+
+void PaintProcessor::PaintRoomAndPaintMaskWithChannel(const Room& room, std::uint8_t maskValue, ColorChannel channel) {
+    if (m_Filling || !GetPaintTexture() || !GetSpecialMaskTexture()) return;
+    PaintColor(room);
+    WriteMask(room, channel, maskValue);
+}
+
+void PaintProcessor::ClearRoomMaskWithChannel(const Room& room, ColorChannel channel) {
+    if (m_Filling || !GetSpecialMaskTexture()) return;
+    WriteMask(room, channel, 0);
+}
+
+void PaintProcessor::ShowHighlightRoomGroup(int groupID, glm::vec4 color) {
+    _ShowHighlightRoomGroup(groupID, ToColor32(color));
+}
+
+void PaintProcessor::_ShowHighlightRoomGroup(int groupID, Color32) {
+    if (m_Filling || !GetSpecialMaskTexture() || !m_PaintTextureData) return;
+    if (m_IsHighlight) {
+        if (groupID == m_HighlightGroupID) return;
+        HideHighlightRoomGroup();
+    }
+    const auto& groups = m_PaintTextureData->roomGroups;
+    const auto group = std::ranges::find_if(groups, [&](const auto& g) { return g->groupID == groupID; });
+    if (group != groups.end())
+        for (const auto& room : (*group)->rooms)
+            WriteMask(*room, ColorChannel::R, kHighlight);
+    m_IsHighlight = true;
+    m_HighlightGroupID = groupID;
+}
+
+void PaintProcessor::HideHighlightRoomGroup() {
+    m_IsHighlight = false;
+    if (m_Filling || !GetSpecialMaskTexture() || !m_PaintTextureData) return;
+    // Only the highlighted group's pixels carry red, so clearing them clears the channel.
+    const auto& groups = m_PaintTextureData->roomGroups;
+    const auto group = std::ranges::find_if(groups, [&](const auto& g) { return g->groupID == m_HighlightGroupID; });
+    if (group != groups.end())
+        for (const auto& room : (*group)->rooms)
+            WriteMask(*room, ColorChannel::R, 0);
+}
+
+void PaintProcessor::Reset(bool removePaintTextureData) {
+    for (PaintTexture* texture :
+         {static_cast<PaintTexture*>(m_PaintTex.get()), static_cast<PaintTexture*>(m_SpecialMaskTex.get()),
+          static_cast<PaintTexture*>(m_Paint8BitTex.get())})
+        // A running fill still writes them: it frees them when it ends.
+        if (texture && !m_Filling) texture->Dispose();
+    m_PaintTex.reset();
+    m_SpecialMaskTex.reset();
+    m_Paint8BitTex.reset();
+    m_Filling = false;
+    m_IsHighlight = false;
+    ++*m_Generation;
+    if (removePaintTextureData) m_PaintTextureData.reset();
+}
+
+engine::Texture* PaintProcessor::GetPaintTexture() const {
+    if (m_Use8BitPaintTex) return m_Paint8BitTex ? m_Paint8BitTex->GetTexture() : nullptr;
+    return m_PaintTex ? m_PaintTex->GetTexture() : nullptr;
+}
+
+} // namespace pv
