@@ -1,0 +1,66 @@
+#include "game/core/data/DataManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+#include "game/core/events/GameEventManager.h"
+
+namespace pv {
+
+void DataManager::OnInit() {
+    // The proxies join here in their fixed order as their classes land: configuration, statistics, language, player,
+    // MD5 records, asset URLs, in-house videos, categories, gallery, daily, liquidity, ad earnings, guides; then the
+    // bundle proxy outside the passes.
+}
+
+void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {
+    if (!proxy) return;
+    IDataProxy& added = *proxy;
+    const std::type_index type(typeid(added));
+    if (m_DicData.contains(type)) {
+        engine::Log::Error("DataManager: {} is registered already", type.name());
+        return;
+    }
+    IDataProxy* raw = proxy.get();
+    m_Owned.push_back(std::move(proxy));
+    if (inPasses) m_DataArray.push_back(raw);
+    // Registered before Init, so that a proxy's Init finds itself and every earlier proxy.
+    m_DicData.emplace(type, raw);
+    raw->Init();
+}
+
+engine::Routine DataManager::LoadData() {
+    return RunPass(Phase::Load, 0.0f, 0.33f);
+}
+engine::Routine DataManager::DecodeData() {
+    return RunPass(Phase::Decode, 0.33f, 0.66f);
+}
+engine::Routine DataManager::ParseData() {
+    return RunPass(Phase::Parse, 0.66f, 1.0f);
+}
+
+engine::Routine DataManager::RunPass(Phase phase, float start, float target) {
+    const std::vector<IDataProxy*> proxies = Instance().m_DataArray;
+    const float step = (target - start) / static_cast<float>(proxies.size());
+    float progress = start;
+    for (IDataProxy* proxy : proxies) {
+        switch (phase) {
+        case Phase::Load:
+            proxy->Load();
+            break;
+        case Phase::Decode:
+            proxy->Decode();
+            break;
+        case Phase::Parse:
+            proxy->Parse();
+            break;
+        }
+        while (!proxy->IsDone())
+            co_await engine::NextFrame();
+        progress += step;
+        GameEventManager::DispatchEvent(GameEventType::LoadData_Process_, GameEventArgs::LoadData_Process{progress});
+    }
+    GameEventManager::DispatchEvent(GameEventType::LoadData_Process_, GameEventArgs::LoadData_Process{target});
+    if (phase == Phase::Parse) Instance().m_LoadDataFinished = true;
+}
+
+} // namespace pv

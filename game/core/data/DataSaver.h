@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "framework/runtime/core/Singleton.h"
+#include "framework/runtime/data/DataProxy.h"
+
+namespace pv {
+
+/// Writes what lives only in memory when the application pauses: queued file writes, every file-backed data proxy
+/// and the preferences. Nothing is saved before data loading has finished, and no save starts while one runs. A quit
+/// request on Android runs the same save spread over frames, one proxy a frame, and then ends the process. Main
+/// thread.
+class DataSaver : public ComponentSingleton<DataSaver> {
+public:
+    /// The whole save now. A proxy whose write throws is logged, and the others are still written.
+    void SaveData();
+    bool CanSaveData() const;
+    bool IsSaving() const { return m_IsSaving; }
+
+protected:
+    void OnInit() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void OnWillQuit();
+    static engine::Routine QuitSave(engine::Handle<DataSaver> self);
+    static void WriteProxy(IDataProxy* proxy);
+
+    bool m_IsSaving = false;
+    int m_WillQuitId = 0;
+};
+
+} // namespace pv
