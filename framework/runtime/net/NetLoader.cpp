@@ -306,6 +306,11 @@ std::size_t NetLoader::QueuedCount(LoadPriority priority) const {
     return QueueOf(priority).Count();
 }
 
+std::vector<NetLoadRequestPtr> NetLoader::Queued(LoadPriority priority) const {
+    const Queue& queue = QueueOf(priority);
+    return {queue.begin(), queue.end()};
+}
+
 std::vector<NetLoader::Queue*> NetLoader::AbortOrder() {
     return {&m_NetLoadQueue,
             &m_NetLoadQueue_Independent,

@@ -144,6 +144,8 @@ public:
     /// For tests and the debug panel.
     const std::vector<NetLoadRequestPtr>& RunningRequests() const { return m_CurrentNetLoadRequestList; }
     std::size_t QueuedCount(LoadPriority priority) const;
+    /// The queue that a priority maps to, from its head.
+    std::vector<NetLoadRequestPtr> Queued(LoadPriority priority) const;
     std::size_t RetryQueuedCount() const { return m_NetLoadQueue_Retry.Count(); }
 
     // INetLoader

@@ -133,6 +133,19 @@ TEST_F(NetLoaderThreaded, DownloadsFromTheFirstHostAndPlainLoadsAreNotMerged) {
     EXPECT_TRUE(one->IsSuccess());
 }
 
+TEST_F(NetLoaderThreaded, HighPassesWaitingNormalsAndTopGoesFirst) {
+    auto load = [&](const char* path, LoadPriority priority) { return Loader().Load(Cdn(path), priority, {}); };
+    auto a = load("/a", LoadPriority::Top);
+    auto b = load("/b", LoadPriority::High);
+    auto c = load("/c", LoadPriority::Normal);
+    auto d = load("/d", LoadPriority::High);
+    EXPECT_EQ(Loader().Queued(LoadPriority::Normal), (std::vector<NetLoadRequestPtr>{a, b, d, c}));
+    auto e = load("/e", LoadPriority::Top);
+    EXPECT_EQ(Loader().Queued(LoadPriority::Normal), (std::vector<NetLoadRequestPtr>{e, a, b, d, c}));
+    auto f = load("/f", LoadPriority::Config);
+    EXPECT_EQ(Loader().Queued(LoadPriority::Config), (std::vector<NetLoadRequestPtr>{f}));
+}
+
 TEST_F(NetLoaderThreaded, AStalledDownloadIsDroppedAndRetriedOnTheNextHostUntilItGivesUp) {
     const std::string path = "/pics/a.bin";
     InjectEverywhere(path, Fault::Stall);
