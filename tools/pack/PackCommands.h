@@ -11,5 +11,7 @@ void AddPictureCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
 void AddBuiltinListCommand(CLI::App& app);
 void AddContentCommand(CLI::App& app);
+void AddSoundsCommand(CLI::App& app);
+void AddTableCommand(CLI::App& app);
 
 } // namespace tools

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     tools::AddSheetCommand(app);
     tools::AddBuiltinListCommand(app);
     tools::AddContentCommand(app);
+    tools::AddSoundsCommand(app);
+    tools::AddTableCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
