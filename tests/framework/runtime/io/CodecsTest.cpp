@@ -13,6 +13,7 @@
 #include "framework/runtime/io/MD5Helper.h"
 #include "framework/runtime/io/StringEncrypt.h"
 #include "framework/runtime/io/ZipHelper.h"
+#include "tests/support/LogCapture.h"
 
 // The cipher, digest and checksum vectors below were made with the openssl command line, outside the project.
 
@@ -21,22 +22,10 @@ namespace {
 
 class CodecsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetConsole(false);
-        m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        engine::Log::RemoveListener(m_Listener);
-        engine::Log::SetConsole(true);
-        CipherKeys::Set({});
-    }
+    void TearDown() override { CipherKeys::Set({}); }
 
-    std::vector<std::string> errors;
-
-private:
-    int m_Listener = 0;
+    test::LogCapture m_Log;
+    std::vector<std::string>& errors = m_Log.errors;
 };
 
 engine::Bytes Of(std::string_view text) {

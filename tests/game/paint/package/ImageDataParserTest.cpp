@@ -8,28 +8,17 @@
 #include "engine/core/Log.h"
 #include "framework/runtime/io/ZipHelper.h"
 #include "tests/game/paint/PictureSamples.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
 
 class ImageDataParserTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetConsole(false);
-        m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        engine::Log::RemoveListener(m_Listener);
-        engine::Log::SetConsole(true);
-        ImageDataParser::kCompressJsonData = true;
-    }
+    void TearDown() override { ImageDataParser::kCompressJsonData = true; }
 
-    std::vector<std::string> errors;
-
-private:
-    int m_Listener = 0;
+    test::LogCapture m_Log;
+    std::vector<std::string>& errors = m_Log.errors;
 };
 
 engine::Bytes Of(std::string_view text) {
