@@ -2,8 +2,13 @@
 
 find_program(PRISMVALE_CCACHE ccache)
 if(PRISMVALE_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${PRISMVALE_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${PRISMVALE_CCACHE})
+  # The precompiled header is only cacheable when ccache may overlook its timestamps and defines, and clang leaves
+  # the timestamp out of the header it writes.
+  set(PRISMVALE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+                         ${PRISMVALE_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${PRISMVALE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PRISMVALE_LAUNCHER})
+  add_compile_options(-Xclang -fno-pch-timestamp)
 endif()
 
 find_program(PRISMVALE_MOLD mold)
