@@ -124,8 +124,8 @@ void AssetPackageCenter::ForceUnloadTargetPackage(const std::string& packageName
     if (auto package = AssetPackageManager::GetPackage(packageName)) package->ForceUnloadAllAssets();
 }
 
-std::optional<std::vector<std::string>> AssetPackageCenter::GetResPathListFromTargetPackage(
-    const std::string& packageName, const std::string& tag) {
+std::optional<std::vector<std::string>>
+AssetPackageCenter::GetResPathListFromTargetPackage(const std::string& packageName, const std::string& tag) {
     if (packageName.empty()) return std::nullopt;
     auto package = AssetPackageManager::GetPackage(packageName);
     if (!package) return std::nullopt;
@@ -202,7 +202,7 @@ void AssetPackageLoader::ForceUnloadTargetPackage(GameAssetPackage package) {
 }
 
 std::optional<std::vector<std::string>> AssetPackageLoader::GetResPathListFromTargetPackage(GameAssetPackage package,
-                                                                                           const std::string& tag) {
+                                                                                            const std::string& tag) {
     const AssetPackageConfig* config = Config(package);
     if (!config) return std::nullopt;
     return AssetPackageCenter::Instance().GetResPathListFromTargetPackage(config->PackageName, tag);

@@ -170,9 +170,8 @@ private:
 // ---- templates ----
 
 template <class T>
-std::shared_ptr<AssetPackageResult<T>> AssetPackageCenter::MakeResult(const AssetPackagePtr& package,
-                                                                      const AssetHandlePtr& handle,
-                                                                      bool needInstantiate) {
+std::shared_ptr<AssetPackageResult<T>>
+AssetPackageCenter::MakeResult(const AssetPackagePtr& package, const AssetHandlePtr& handle, bool needInstantiate) {
     if (!handle || !handle->IsDone() || !handle->IsValid()) {
         if (handle) handle->Release();
         return nullptr;
@@ -194,9 +193,8 @@ std::shared_ptr<AssetPackageResult<T>> AssetPackageCenter::MakeResult(const Asse
 }
 
 template <class T>
-std::shared_ptr<AssetPackageResult<T>> AssetPackageCenter::LoadAssetSync(const std::string& packageName,
-                                                                         const std::string& assetName,
-                                                                         bool needInstantiate) {
+std::shared_ptr<AssetPackageResult<T>>
+AssetPackageCenter::LoadAssetSync(const std::string& packageName, const std::string& assetName, bool needInstantiate) {
     AssetPackagePtr package = ReadyPackage(packageName);
     if (!package) return nullptr;
     return MakeResult<T>(package, package->LoadAssetSync(assetName), needInstantiate);

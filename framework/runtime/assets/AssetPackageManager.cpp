@@ -170,8 +170,10 @@ std::string PackageManifest::ToJson() const {
         engine::Json assets = engine::Json::array();
         for (const auto& asset : bundle.Assets)
             assets.push_back({{"Address", asset.Address}, {"Tags", asset.Tags}});
-        bundles.push_back(
-            {{"FileName", bundle.FileName}, {"FileSize", bundle.FileSize}, {"FileCRC", bundle.FileCRC}, {"Assets", assets}});
+        bundles.push_back({{"FileName", bundle.FileName},
+                           {"FileSize", bundle.FileSize},
+                           {"FileCRC", bundle.FileCRC},
+                           {"Assets", assets}});
     }
     return engine::Json{{"PackageName", PackageName}, {"PackageVersion", PackageVersion}, {"Bundles", bundles}}.dump();
 }
@@ -283,8 +285,8 @@ PackageOperationPtr AssetPackage::RequestPackageVersionAsync(bool appendTimeTick
     return operation;
 }
 
-PackageOperationPtr AssetPackage::UpdatePackageManifestAsync(const std::string& packageVersion,
-                                                             bool savePackageVersion, int timeout) {
+PackageOperationPtr AssetPackage::UpdatePackageManifestAsync(const std::string& packageVersion, bool savePackageVersion,
+                                                             int timeout) {
     if (!IsInitialized()) return Done(false, "package not initialised");
     if (!engine::IsSafeName(packageVersion)) return Done(false, "unsafe version");
     if (m_Mode == EPlayMode::OfflinePlayMode) {
@@ -306,7 +308,7 @@ PackageOperationPtr AssetPackage::UpdatePackageManifestAsync(const std::string& 
     const std::string fileName = ManifestFileName(packageVersion);
     Fetch(m_Remote->GetRemoteMainURL(fileName), timeout,
           [operation, weak, fileName, packageVersion, savePackageVersion](std::optional<engine::Bytes> bytes,
-                                                                         const std::string& error) {
+                                                                          const std::string& error) {
               auto self = weak.lock();
               if (!self) return operation->Fail("package destroyed");
               if (!bytes) return operation->Fail(error);
@@ -391,15 +393,15 @@ AssetHandlePtr AssetPackage::LoadAssetAsync(const std::string& address) {
     auto handle = std::make_shared<AssetHandle>();
     handle->m_Package = weak_from_this();
     std::weak_ptr<AssetPackage> weak = weak_from_this();
-    engine::Routines::Start([](std::weak_ptr<AssetPackage> weak, AssetHandlePtr handle,
-                               std::string address) -> engine::Routine {
-        co_await engine::NextFrame();
-        if (auto self = weak.lock(); self && !handle->m_Released) {
-            handle->m_Asset = self->LoadFromBundle(address, handle->m_BundleName);
-            if (handle->m_Asset) ++self->m_BundleUsers[handle->m_BundleName];
-        }
-        handle->m_IsDone = true;
-    }(weak, handle, address));
+    engine::Routines::Start(
+        [](std::weak_ptr<AssetPackage> weak, AssetHandlePtr handle, std::string address) -> engine::Routine {
+            co_await engine::NextFrame();
+            if (auto self = weak.lock(); self && !handle->m_Released) {
+                handle->m_Asset = self->LoadFromBundle(address, handle->m_BundleName);
+                if (handle->m_Asset) ++self->m_BundleUsers[handle->m_BundleName];
+            }
+            handle->m_IsDone = true;
+        }(weak, handle, address));
     return handle;
 }
 

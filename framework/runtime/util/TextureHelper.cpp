@@ -103,8 +103,7 @@ engine::Material* TextureHelper::MaterialSet::renderPatternMat() {
 std::vector<glm::ivec2> TextureHelper::SizeMipSteps(int w, int h, int dw, int dh) {
     std::vector<glm::ivec2> steps;
     const bool sameAspect =
-        h > 0 && dh > 0 &&
-        std::abs(static_cast<double>(w) / h - static_cast<double>(dw) / dh) < 0.1;
+        h > 0 && dh > 0 && std::abs(static_cast<double>(w) / h - static_cast<double>(dw) / dh) < 0.1;
     if (sameAspect && dw < w / 2 && w / 2 > 0 && h / 2 > 0) {
         steps.push_back({w / 2, h / 2});
         int cw = w / 4, ch = h / 4;
@@ -217,8 +216,7 @@ void TextureHelper::RenderPattern(engine::RenderTarget* target, const engine::Te
 }
 
 std::unique_ptr<engine::Texture> TextureHelper::PaintOnTexture2D(const engine::Texture* _src,
-                                                                 const engine::Texture* _waterMark,
-                                                                 TextureRect _rect) {
+                                                                 const engine::Texture* _waterMark, TextureRect _rect) {
     if (!_src) return nullptr;
     engine::RenderTarget* target = engine::RenderTarget::GetTemporary(_src->Width(), _src->Height());
     if (!target) return nullptr;
@@ -241,8 +239,7 @@ void TextureHelper::RenderToTexture2D(const engine::Material* mat, engine::Textu
     engine::RenderTarget::ReleaseTemporary(target);
 }
 
-std::unique_ptr<engine::Texture> TextureHelper::RenderToTexture2D(const engine::Material* mat, int width,
-                                                                  int height) {
+std::unique_ptr<engine::Texture> TextureHelper::RenderToTexture2D(const engine::Material* mat, int width, int height) {
     if (!mat) return nullptr;
     auto texture = engine::Texture::Create(width, height, engine::TextureFormat::RGBA8, NewTextureOptions());
     if (!texture) return nullptr;

@@ -41,10 +41,9 @@ public:
                                                        bool makeDestNoLongerReadable);
     /// RGBA with `_withAlpha`, else RGB.
     static std::unique_ptr<engine::Texture> CreateFrom(const engine::RenderTarget* _src, bool _withAlpha);
-    static std::unique_ptr<engine::Texture> CreateFromRT(const engine::RenderTarget* src, int expectedWidth,
-                                                         int expectedHeight,
-                                                         engine::TextureFormat createTextureFormat =
-                                                             engine::TextureFormat::RGBA8);
+    static std::unique_ptr<engine::Texture>
+    CreateFromRT(const engine::RenderTarget* src, int expectedWidth, int expectedHeight,
+                 engine::TextureFormat createTextureFormat = engine::TextureFormat::RGBA8);
     /// Into the existing texture at its own size; uploaded only with `doApply`.
     static void LoadFromRT(engine::Texture* tex, const engine::RenderTarget* src, bool doApply);
     /// None for an empty path, a missing file or one that does not decode.
@@ -62,8 +61,7 @@ public:
     static void RenderToTexture2D(const engine::Material* mat, engine::Texture* dest, bool apply);
     static std::unique_ptr<engine::Texture> RenderToTexture2D(const engine::Material* mat, int width, int height);
     static std::unique_ptr<engine::Texture> RenderToTexture2D_UseSizeMip(const engine::Material* mat, int srcWidth,
-                                                                         int srcHeight, int destWidth,
-                                                                         int destHeight);
+                                                                         int srcHeight, int destWidth, int destHeight);
     static std::unique_ptr<engine::Texture> RenderTextureToTexture2D(const engine::Texture* srcTex, int destWidth,
                                                                      int destHeight);
     static std::unique_ptr<engine::Texture> RenderTextureToTexture2D_UseSizeMip(const engine::Texture* srcTex,

@@ -1,5 +1,3 @@
-#include "framework/runtime/assets/AssetPackageLoader.h"
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/FrameLoop.h"
 #include "framework/runtime/assets/AssetPackageHooks.h"
+#include "framework/runtime/assets/AssetPackageLoader.h"
 #include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/io/CRC32.h"
 #include "framework/runtime/io/FileUtil.h"
@@ -49,8 +48,8 @@ void WritePackage(const fs::path& folder, const std::string& name, const std::st
     fs::create_directories(folder);
     PackageManifest manifest{name, version, {}};
     for (std::size_t i = 0; i < bundles.size(); ++i) {
-        PackageBundleInfo info{bundles[i].first, bundles[i].second.size(),
-                               CRC32Algorithm::BytesCRC32(bundles[i].second), {}};
+        PackageBundleInfo info{
+            bundles[i].first, bundles[i].second.size(), CRC32Algorithm::BytesCRC32(bundles[i].second), {}};
         for (const std::string& address : addresses[i])
             info.Assets.push_back({address, tag.empty() ? std::vector<std::string>{} : std::vector{tag}});
         manifest.Bundles.push_back(info);
@@ -242,7 +241,8 @@ TEST_F(AssetPackageThreaded, ResourcesAreCachedByPathAndPackageUntilReleased) {
     ASSERT_EQ(Init(GameAssetPackage::DefaultPackage), true);
     auto& resources = ResourceManager::Instance();
     auto countOf = [&](std::string_view part) {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(part); });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(part); });
     };
 
     auto first = resources.LoadSync<TextAsset>("quotelist", GameAssetPackage::DefaultPackage);
