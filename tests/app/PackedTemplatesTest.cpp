@@ -1,5 +1,7 @@
 // Every template the game ships is packed by the build and builds without an error, with the game's classes.
 
+#include "tests/support/PackedTemplates.h"
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "tests/engine/core/CoreTestSupport.h"
-#include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
 namespace {
