@@ -37,12 +37,13 @@ float PaintAutoSaver::CalcNextSaveProgress(float p) {
 }
 
 void PaintAutoSaver::Awake() {
-    ForEachHandler(this, [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
+    ForEachHandler(this,
+                   [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
 }
 
 void PaintAutoSaver::OnDestroy() {
-    ForEachHandler(this,
-                   [](GameEventType type, const EventHandler& handler) { GameEventManager::RemoveEvent(type, handler); });
+    ForEachHandler(
+        this, [](GameEventType type, const EventHandler& handler) { GameEventManager::RemoveEvent(type, handler); });
 }
 
 void PaintAutoSaver::OnInitFinish(const std::any& args) {

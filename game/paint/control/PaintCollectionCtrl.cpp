@@ -38,11 +38,13 @@ void PaintCollectionCtrl::ResetData() {
 }
 
 void PaintCollectionCtrl::OnEnable() {
-    GameEventManager::RegistEvent(GameEventType::Paint_PaintRoom_, EventHandler(this, &PaintCollectionCtrl::OnPaintRoom));
+    GameEventManager::RegistEvent(GameEventType::Paint_PaintRoom_,
+                                  EventHandler(this, &PaintCollectionCtrl::OnPaintRoom));
 }
 
 void PaintCollectionCtrl::OnDisable() {
-    GameEventManager::RemoveEvent(GameEventType::Paint_PaintRoom_, EventHandler(this, &PaintCollectionCtrl::OnPaintRoom));
+    GameEventManager::RemoveEvent(GameEventType::Paint_PaintRoom_,
+                                  EventHandler(this, &PaintCollectionCtrl::OnPaintRoom));
 }
 
 void PaintCollectionCtrl::OnPaintRoom(const std::any& args) {

@@ -346,11 +346,11 @@ void PaintController::CheckFinishPaint(bool forceSaveIfFinish) {
 
 engine::Routine PaintController::FinishSequence(bool forceSave) {
     const auto args = [this] {
-        return GameEventArgs::Paint_PreFinishAllPaint{.picNameID = _PicNameID,
-                                                      .isUseOriginalPicColors =
-                                                          m_PaintTextureData && m_PaintTextureData->useOriginalPicColors,
-                                                      .isUseAPScene = m_IsUseAPScene,
-                                                      .runtimeData = m_PaintRuntimeData};
+        return GameEventArgs::Paint_PreFinishAllPaint{
+            .picNameID = _PicNameID,
+            .isUseOriginalPicColors = m_PaintTextureData && m_PaintTextureData->useOriginalPicColors,
+            .isUseAPScene = m_IsUseAPScene,
+            .runtimeData = m_PaintRuntimeData};
     };
     GameEventManager::DispatchEvent(GameEventType::Paint_PreFinishAllPaint_, args());
     co_await engine::NextFrame();
@@ -371,12 +371,12 @@ engine::Routine PaintController::FinishSequence(bool forceSave) {
         co_await engine::NextFrame();
 
     const auto finish = args();
-    GameEventManager::DispatchEvent(GameEventType::Paint_FinishAllPaint_,
-                                    GameEventArgs::Paint_FinishAllPaint{.picNameID = finish.picNameID,
-                                                                        .isUseOriginalPicColors =
-                                                                            finish.isUseOriginalPicColors,
-                                                                        .isUseAPScene = finish.isUseAPScene,
-                                                                        .runtimeData = finish.runtimeData});
+    GameEventManager::DispatchEvent(
+        GameEventType::Paint_FinishAllPaint_,
+        GameEventArgs::Paint_FinishAllPaint{.picNameID = finish.picNameID,
+                                            .isUseOriginalPicColors = finish.isUseOriginalPicColors,
+                                            .isUseAPScene = finish.isUseAPScene,
+                                            .runtimeData = finish.runtimeData});
     if (!m_IsUseAPScene) Hide();
 }
 

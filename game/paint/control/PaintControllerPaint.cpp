@@ -143,8 +143,8 @@ void PaintController::RaiseHitFailed(Result result) const {
     GameEventManager::DispatchEvent(GameEventType::Paint_RoomHitFailed_, GameEventArgs::Paint_RoomHitFailed{type});
 }
 
-void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween, bool checkRuntimeData,
-                                bool callEvent, bool record, bool dirty) {
+void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween, bool checkRuntimeData, bool callEvent,
+                                bool record, bool dirty) {
     if (!m_PaintTextureData) {
         engine::Log::Error("PaintController : PaintRoom(): can't paint room, because m_PaintTextureData is null!");
         return;
@@ -159,7 +159,8 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
         RaiseHitFailed(checkResult.result);
         return;
     case Result::AlreadyPaint:
-        if (checkResult.room) runtimeData->OnPaintRoom(*checkResult.room, PaintResultType::AlreadyPaint, info, callEvent);
+        if (checkResult.room)
+            runtimeData->OnPaintRoom(*checkResult.room, PaintResultType::AlreadyPaint, info, callEvent);
         return;
     case Result::WrongColor:
         if (checkResult.room) runtimeData->OnPaintRoom(*checkResult.room, PaintResultType::WrongColor, info, callEvent);
@@ -205,8 +206,9 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
         }
     if (record)
         for (const auto& room : rooms)
-            if (room) m_PaintRecorder->AddStep(*room, data->gridData->GetGX(room->centerGrid),
-                                               data->gridData->GetGY(room->centerGrid));
+            if (room)
+                m_PaintRecorder->AddStep(*room, data->gridData->GetGX(room->centerGrid),
+                                         data->gridData->GetGY(room->centerGrid));
     if (dirty) {
         m_IsPaintDirty = m_SaveDataDirty = true;
         CheckFinishPaint(false);
@@ -261,11 +263,11 @@ void PaintController::OnLongPress(glm::vec2 screenPos) {
     if (m_CurrentState != State::Ready) return;
     const PaintCheckResult check = CheckPaintPos(screenPos);
     if (!check.room) return;
-    GameEventManager::DispatchEvent(GameEventType::Paint_RoomLongPress_,
-                                    GameEventArgs::Paint_RoomLongPress{.roomID = check.room->roomID,
-                                                                       .groupID = check.room->groupID,
-                                                                       .isPainted =
-                                                                           check.result == Result::AlreadyPaint});
+    GameEventManager::DispatchEvent(
+        GameEventType::Paint_RoomLongPress_,
+        GameEventArgs::Paint_RoomLongPress{.roomID = check.room->roomID,
+                                           .groupID = check.room->groupID,
+                                           .isPainted = check.result == Result::AlreadyPaint});
 }
 
 void PaintController::OnAfterDragCtrlUpdate(bool dirty) {
@@ -297,19 +299,17 @@ void PaintController::ShowHighlightRoomGroup(int groupID, bool isNewGroup) {
         break;
     }
     if (blink) __TweenHighlight();
-    GameEventManager::DispatchEvent(
-        GameEventType::Paint_HighlightRoomGroupChanged_,
-        GameEventArgs::Paint_HighlightRoomGroupChanged{groupID,
-                                                       GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType::Show});
+    GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
+                                    GameEventArgs::Paint_HighlightRoomGroupChanged{
+                                        groupID, GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType::Show});
 }
 
 void PaintController::HideHighlightRoomGroup() {
     if (m_CurrentState != State::Ready && m_CurrentState != State::Finished) return;
     m_PaintProcessor->HideHighlightRoomGroup();
-    GameEventManager::DispatchEvent(
-        GameEventType::Paint_HighlightRoomGroupChanged_,
-        GameEventArgs::Paint_HighlightRoomGroupChanged{-1,
-                                                       GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType::Hide});
+    GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
+                                    GameEventArgs::Paint_HighlightRoomGroupChanged{
+                                        -1, GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType::Hide});
 }
 
 void PaintController::__TweenHighlight() {

@@ -97,7 +97,8 @@ void PaintController::_DoSavePicData(bool forceSave, float extraTexCacheProtecte
     if (!m_PaintTextureData) return;
     FillRenderPicMaterialProperties(m_PicSaveMat.get());
     const auto aspect = m_PaintSizeType == PaintSizeType::_1_2 ? PicAspectType::Wallpaper : PicAspectType::Normal;
-    const auto high = RenderToTexture(m_PicSaveMat.get(), GetPicSaveSize(PicTextureType::Paint_High), _PicNameID + "_PH");
+    const auto high =
+        RenderToTexture(m_PicSaveMat.get(), GetPicSaveSize(PicTextureType::Paint_High), _PicNameID + "_PH");
     const auto low = ScaleDown(high.get(), GetPicSaveSize(PicTextureType::Paint_Low), _PicNameID + "_PL");
 
     bool written = true;

@@ -27,12 +27,13 @@ float PaintListener::GetDurationFromPaintStart() const {
 }
 
 void PaintListener::OnEnable() {
-    ForEachHandler(this, [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
+    ForEachHandler(this,
+                   [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
 }
 
 void PaintListener::OnDisable() {
-    ForEachHandler(this,
-                   [](GameEventType type, const EventHandler& handler) { GameEventManager::RemoveEvent(type, handler); });
+    ForEachHandler(
+        this, [](GameEventType type, const EventHandler& handler) { GameEventManager::RemoveEvent(type, handler); });
 }
 
 void PaintListener::OnInitFinish(const std::any& args) {

@@ -31,7 +31,6 @@ protected:
     void Update() override;
 
 private:
-
     std::string m_PicNameID;
     float m_StartTime = 0;
     float m_EndTime = 0;

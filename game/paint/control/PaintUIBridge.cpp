@@ -21,7 +21,8 @@ void ForEachSlot(PaintUIBridge* bridge, Visit&& visit) {
     visit(UIBridge::onClickColorBlock, Handler<ClickColorBlockArgs>(bridge, &PaintUIBridge::OnClickColorBlock));
     visit(UIBridge::onClickResetEvent, Handler<ClickResetEventArgs>(bridge, &PaintUIBridge::OnClickResetEvent));
     visit(UIBridge::onUseBucket, Handler<UseBucketArgs>(bridge, &PaintUIBridge::OnUseBucket));
-    visit(UIBridge::onPaintViewAfterShow, Handler<PaintViewAfterShowArgs>(bridge, &PaintUIBridge::OnPaintViewAfterShow));
+    visit(UIBridge::onPaintViewAfterShow,
+          Handler<PaintViewAfterShowArgs>(bridge, &PaintUIBridge::OnPaintViewAfterShow));
     visit(UIBridge::onBeforePaintViewExit, Handler<PaintViewExitArgs>(bridge, &PaintUIBridge::OnBeforePaintViewExit));
     visit(UIBridge::onBeforePaintFinishViewExit,
           Handler<PaintFinishViewExitArgs>(bridge, &PaintUIBridge::OnBeforePaintFinishViewExit));

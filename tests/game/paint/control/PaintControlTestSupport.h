@@ -149,7 +149,8 @@ protected:
         controller->SetConfig(std::move(package), picNameID);
         controller->Show();
         controller->StartPaint();
-        ASSERT_TRUE(FramesUntil([&] { return controller->CurrentState() != PaintController::State::ProcessingTexture; }));
+        ASSERT_TRUE(
+            FramesUntil([&] { return controller->CurrentState() != PaintController::State::ProcessingTexture; }));
         ASSERT_EQ(controller->CurrentState(), PaintController::State::Ready);
     }
     void Select(int groupId, bool isRepeat = false) {
