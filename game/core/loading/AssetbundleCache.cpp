@@ -65,22 +65,23 @@ std::shared_ptr<PackageAsset> AssetbundleCache::LoadAsset(const std::string& nam
 
 void AssetbundleCache::LoadAssetAsyncAny(const std::string& name,
                                          std::function<void(std::shared_ptr<PackageAsset>)> onFinish) {
-    CoroutineController::DoCoroutine([](std::shared_ptr<AssetbundleCache> self, std::string name,
-                                        std::function<void(std::shared_ptr<PackageAsset>)> onFinish) -> engine::Routine {
-        if (!self->m_Bundle) {
-            if (onFinish) onFinish(nullptr);
-            co_return;
-        }
-        if (auto cached = self->m_AssetCacheDic.find(name); cached != self->m_AssetCacheDic.end()) {
-            if (onFinish) onFinish(cached->second);
-            co_return;
-        }
-        ++self->m_AsyncLoadAssetsRequestCount;
-        co_await engine::NextFrame();
-        auto asset = self->LoadAsset(name);
-        --self->m_AsyncLoadAssetsRequestCount;
-        if (onFinish) onFinish(asset);
-    }(shared_from_this(), name, std::move(onFinish)));
+    CoroutineController::DoCoroutine(
+        [](std::shared_ptr<AssetbundleCache> self, std::string name,
+           std::function<void(std::shared_ptr<PackageAsset>)> onFinish) -> engine::Routine {
+            if (!self->m_Bundle) {
+                if (onFinish) onFinish(nullptr);
+                co_return;
+            }
+            if (auto cached = self->m_AssetCacheDic.find(name); cached != self->m_AssetCacheDic.end()) {
+                if (onFinish) onFinish(cached->second);
+                co_return;
+            }
+            ++self->m_AsyncLoadAssetsRequestCount;
+            co_await engine::NextFrame();
+            auto asset = self->LoadAsset(name);
+            --self->m_AsyncLoadAssetsRequestCount;
+            if (onFinish) onFinish(asset);
+        }(shared_from_this(), name, std::move(onFinish)));
 }
 
 // ---- manager ----
@@ -100,7 +101,7 @@ engine::Routine AssetbundleCacheManager::TickCaches(engine::Handle<AssetbundleCa
         co_await engine::Seconds(1.0f);
         if (!self) co_return;
         std::vector<std::pair<std::string, std::shared_ptr<AssetbundleCache>>> caches(self->m_BundleCacheDic.begin(),
-                                                                                     self->m_BundleCacheDic.end());
+                                                                                      self->m_BundleCacheDic.end());
         for (auto& [key, cache] : caches) {
             cache->Tick();
             if (!cache->shouldRelease()) continue;
@@ -126,7 +127,7 @@ std::shared_ptr<AssetbundleCache> AssetbundleCacheManager::GetBundleCache(const 
 }
 
 std::shared_ptr<AssetbundleCache> AssetbundleCacheManager::CacheBundle(const std::string& bundleFileName,
-                                                                      std::shared_ptr<engine::Bundle> bundle, bool) {
+                                                                       std::shared_ptr<engine::Bundle> bundle, bool) {
     if (!bundle) return nullptr;
     if (auto found = m_BundleCacheDic.find(bundleFileName); found != m_BundleCacheDic.end()) return found->second;
     auto cache = std::make_shared<AssetbundleCache>(std::move(bundle));
@@ -242,7 +243,8 @@ engine::Routine BundleLoader::LoadRoutine(engine::Handle<BundleLoader> self) {
                 if (request->isAbort()) {
                     error = "create assetbundle abort";
                 } else {
-                    bundle = engine::Bundle::OpenMemory(std::move(*decoded), std::filesystem::path(path).filename().string());
+                    bundle = engine::Bundle::OpenMemory(std::move(*decoded),
+                                                        std::filesystem::path(path).filename().string());
                     if (!bundle) error = "create assetbundle failed";
                 }
             }

@@ -128,7 +128,8 @@ TEST_F(AssetbundleCacheTest, AnAbortedWaitingRequestCallsNobodyAndHighPassesNorm
     auto& loader = BundleLoader::Instance();
     std::vector<std::string> order;
     auto record = [&order](const char* name) {
-        return FileLoadRequest::FinishCallback([&order, name](const FileLoadRequestPtr&, int) { order.push_back(name); });
+        return FileLoadRequest::FinishCallback(
+            [&order, name](const FileLoadRequestPtr&, int) { order.push_back(name); });
     };
     loader.LoadAssetbundle(one, FilePathType::Persistent_full, LoadPriority::Normal, false, record("one"), {}, -1);
     loader.LoadAssetbundle(two, FilePathType::Persistent_full, LoadPriority::Normal, false, record("two"), {}, -1);
