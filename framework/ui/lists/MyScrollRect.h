@@ -19,7 +19,7 @@ using PointerEvent = engine::ui::PointerEventData;
 
 class MyScrollRect : public engine::ui::ScrollRect {
 public:
-    using DragCallback = engine::Delegate<void(PointerEvent&)>;
+    using DragCallback = engine::DelegateList<void(PointerEvent&)>;
 
     /// A drag begins and the control starts its own drag at once (not for a begin held back by the minimum distance).
     DragCallback onDragBegin;

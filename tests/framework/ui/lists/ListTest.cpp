@@ -125,17 +125,18 @@ std::vector<int> ListTest::LiveIndices(const ScrollView& list) {
     return indices;
 }
 
-void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list) {
+void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list, glm::vec2 unsized, bool contiguous) {
     const ViewBounds& view = list.viewportBounds();
     const glm::vec2 c = list.content->anchoredPosition();
     std::vector<int> expected;
     for (const auto& record : list.dataList()) {
-        const glm::vec2 p = c + record->presetPos(), s = record->size();
+        const glm::vec2 p = c + record->presetPos(), s = record->IsSizeValid() ? record->size() : unsized;
         // Strictly inside: a record that only touches an edge may or may not have a view.
         if (p.x < view.right() && p.x + s.x > view.left() && p.y > view.bottom() && p.y - s.y < view.top())
             expected.push_back(record->index());
     }
     const std::vector<int> live = LiveIndices(list);
+    bool sawOneInSight = false;
     for (ScrollViewItem* at = list.FirstItem(); at; at = at->nextItem()) {
         const auto& record = list.dataList()[static_cast<std::size_t>(at->dataIndex())];
         const ViewBounds b = at->GetViewportBounds();
@@ -143,9 +144,10 @@ void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list) {
         EXPECT_NEAR(b.top() - c.y, record->presetPos().y, 0.01f) << "view of record " << at->dataIndex();
         // A neighbour is brought in as soon as the gap before it shows.
         const float gap = std::max(list.spaceX(), list.spaceY()) + 0.01f;
-        EXPECT_TRUE(b.right() >= view.left() - gap && b.left() <= view.right() + gap &&
-                    b.top() >= view.bottom() - gap && b.bottom() <= view.top() + gap)
-            << "record " << at->dataIndex() << " is live but out of sight";
+        const bool inSight = b.right() >= view.left() - gap && b.left() <= view.right() + gap &&
+                             b.top() >= view.bottom() - gap && b.bottom() <= view.top() + gap;
+        if (inSight) sawOneInSight = true;
+        EXPECT_TRUE(inSight || (contiguous && sawOneInSight)) << "record " << at->dataIndex() << " is live but out of sight";
     }
     std::vector<int> strict;
     std::copy_if(live.begin(), live.end(), std::back_inserter(strict),

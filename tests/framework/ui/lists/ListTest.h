@@ -63,14 +63,20 @@ protected:
     template <class T>
     T* MakeList(Object* parent, glm::vec2 at, glm::vec2 size, bool verticalList,
                 const std::vector<CellTemplate>& cells);
+public:
     /// Plain records of the template, each its number as payload.
     static void AddRecords(ScrollView& list, const std::string& templateName, int count, bool sized = true,
                            glm::vec2 size = {0, 0});
 
+protected:
+
     /// The indices of the live views, first to last.
     static std::vector<int> LiveIndices(const ScrollView& list);
     /// Every record that overlaps the viewport has a live view at its laid-out place, and no other view is live.
-    static void ExpectShowsExactlyTheVisibleRecords(const ScrollView& list);
+    /// Records without a size of their own count as `unsized`. With `contiguous` a view out of sight may stay while
+    /// one before it in the list is still in sight (a gallery's cell beside a tall record).
+    static void ExpectShowsExactlyTheVisibleRecords(const ScrollView& list, glm::vec2 unsized = {0, 0},
+                                                    bool contiguous = false);
     /// Writes the screen to <dir>/<name>.png when PRISMVALE_SHOT_DIR names a folder.
     void SaveScreen(const std::string& name);
 

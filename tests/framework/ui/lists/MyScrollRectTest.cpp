@@ -17,8 +17,8 @@ protected:
         // In the middle of the strip's first screen.
         m_Inner->transform().SetLocalPosition({0, 0, 0});
         static_cast<RectTransform&>(m_Inner->transform()).SetAnchoredPosition({-1000, 0});
-        m_Inner->onDraging = [this](PointerEvent&) { ++m_InnerSteps; };
-        m_Inner->onDragEnd = [this](PointerEvent&) { ++m_InnerEnds; };
+        m_Inner->onDraging += [this](PointerEvent&) { ++m_InnerSteps; };
+        m_Inner->onDragEnd += [this](PointerEvent&) { ++m_InnerEnds; };
         Step();
     }
     MyScrollRect* MakeScroller(Object* parent, glm::vec2 size, glm::vec2 contentSize, bool verticalOnly) {
