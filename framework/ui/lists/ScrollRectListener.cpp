@@ -69,8 +69,8 @@ bool ScrollRectListener::CheckTail() {
 }
 
 void ScrollRectListener::Describe(engine::Fields& fields) {
-    fields("ScrollOnBottomConfig", ScrollOnBottomConfig)("ScrollOnTopConfig", ScrollOnTopConfig)(
-        "ScrollTailConfig", ScrollTailConfig);
+    fields("ScrollOnBottomConfig", ScrollOnBottomConfig)("ScrollOnTopConfig", ScrollOnTopConfig)("ScrollTailConfig",
+                                                                                                 ScrollTailConfig);
 }
 
 } // namespace pv

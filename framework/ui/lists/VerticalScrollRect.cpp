@@ -107,7 +107,8 @@ void VerticalScrollRect::Init(float itemScale) {
     vertical = true;
     if (!m_subscribed) {
         m_subscribed = true;
-        onValueChanged.Add(engine::Delegate<void(glm::vec2)>::Bind(this, [this](glm::vec2) { Refresh(RefreshMode::Min); }));
+        onValueChanged.Add(
+            engine::Delegate<void(glm::vec2)>::Bind(this, [this](glm::vec2) { Refresh(RefreshMode::Min); }));
     }
     ContentHeight = 0;
     for (const PairVerticalScrollRect& pair : m_pairList)
@@ -131,8 +132,8 @@ const PairVerticalScrollRect* VerticalScrollRect::FindPair(const std::string& na
 void VerticalScrollRect::AppendItem(const std::string& name, std::any payload) {
     const PairVerticalScrollRect* pair = FindPair(name);
     if (!pair) return;
-    AppendData(std::make_shared<VerticalScrollRectItemData>(name, pair->item->Height() * _itemScale,
-                                                            std::move(payload), pair->item->sizeContrl),
+    AppendData(std::make_shared<VerticalScrollRectItemData>(name, pair->item->Height() * _itemScale, std::move(payload),
+                                                            pair->item->sizeContrl),
                true);
 }
 
@@ -329,21 +330,20 @@ glm::vec2 VerticalScrollRect::CalcContentAnchorPosByValue(float value) const {
 }
 
 void VerticalScrollRect::ScrollToIndex(int index, float time, engine::Delegate<void()> onComplete) {
-    if (index < 0 || ContentHeight <= ViewHeight() || !_data || index >= static_cast<int>(_data->m_list.size()))
-        return;
+    if (index < 0 || ContentHeight <= ViewHeight() || !_data || index >= static_cast<int>(_data->m_list.size())) return;
     KillAllAnimation();
     const glm::vec2 start = content ? content->anchoredPosition() : glm::vec2(0.0f);
     const glm::vec2 target = CalcContentAnchorPosByIndex(index);
     const engine::Handle<VerticalScrollRect> self(this);
-    auto& tween = engine::Tweens::To<float>(
-        [] { return 0.0f; },
-        [self, start, target](const float& progress) {
-            VerticalScrollRect* list = self.Get();
-            if (!list || !list->content) return;
-            list->content->SetAnchoredPosition(start + (target - start) * std::clamp(progress, 0.0f, 1.0f));
-            list->Refresh(RefreshMode::Min);
-        },
-        1.0f, time);
+    auto& tween = engine::Tweens::To<float>([] { return 0.0f; },
+                                            [self, start, target](const float& progress) {
+                                                VerticalScrollRect* list = self.Get();
+                                                if (!list || !list->content) return;
+                                                list->content->SetAnchoredPosition(
+                                                    start + (target - start) * std::clamp(progress, 0.0f, 1.0f));
+                                                list->Refresh(RefreshMode::Min);
+                                            },
+                                            1.0f, time);
     tween.SetTarget(engine::Handle<engine::Tracked>(this));
     tween.OnComplete(engine::TweenCallback::Bind(this, [this, onComplete = std::move(onComplete)] {
         onComplete();

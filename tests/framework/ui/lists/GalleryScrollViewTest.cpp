@@ -10,8 +10,8 @@ class GalleryScrollViewTest : public ListTest {
 protected:
     void SetUp() override {
         ListTest::SetUp();
-        m_Gallery =
-            MakeList<GalleryScrollView>(MakeCanvas(), {0, 0}, {1080, 1600}, true, {{"Cell", {320, 320}}, {"Big", {660, 660}}});
+        m_Gallery = MakeList<GalleryScrollView>(MakeCanvas(), {0, 0}, {1080, 1600}, true,
+                                                {{"Cell", {320, 320}}, {"Big", {660, 660}}});
         m_Gallery->SetPaddingLeft(40);
         m_Gallery->SetPaddingRight(40);
         m_Gallery->SetSpace({20, 20});
@@ -57,11 +57,11 @@ TEST_F(GalleryScrollViewTest, BaseCellsFillRowsAndTheSlotsBesideALargeRecord) {
 }
 
 TEST_F(GalleryScrollViewTest, ACellThatFillsAnEarlierSlotMovesBeforeTheLargeRecordStably) {
-    Add(0, true);                  // row 0 at the left, two slots open beside it
-    Add(1, false, {1000, 300});    // a full-width row below
-    Add(2, true);                  // into row 0's first slot
-    Add(3, true);                  // and its second
-    Add(4, true);                  // a new row under the large one
+    Add(0, true);               // row 0 at the left, two slots open beside it
+    Add(1, false, {1000, 300}); // a full-width row below
+    Add(2, true);               // into row 0's first slot
+    Add(3, true);               // and its second
+    Add(4, true);               // a new row under the large one
     m_Gallery->Refresh();
     std::vector<int> order;
     for (int i = 0; i < m_Gallery->DataCount(); ++i) {

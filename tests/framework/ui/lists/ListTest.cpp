@@ -147,7 +147,8 @@ void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list, glm::
         const bool inSight = b.right() >= view.left() - gap && b.left() <= view.right() + gap &&
                              b.top() >= view.bottom() - gap && b.bottom() <= view.top() + gap;
         if (inSight) sawOneInSight = true;
-        EXPECT_TRUE(inSight || (contiguous && sawOneInSight)) << "record " << at->dataIndex() << " is live but out of sight";
+        EXPECT_TRUE(inSight || (contiguous && sawOneInSight))
+            << "record " << at->dataIndex() << " is live but out of sight";
     }
     std::vector<int> strict;
     std::copy_if(live.begin(), live.end(), std::back_inserter(strict),

@@ -63,13 +63,13 @@ protected:
     template <class T>
     T* MakeList(Object* parent, glm::vec2 at, glm::vec2 size, bool verticalList,
                 const std::vector<CellTemplate>& cells);
+
 public:
     /// Plain records of the template, each its number as payload.
     static void AddRecords(ScrollView& list, const std::string& templateName, int count, bool sized = true,
                            glm::vec2 size = {0, 0});
 
 protected:
-
     /// The indices of the live views, first to last.
     static std::vector<int> LiveIndices(const ScrollView& list);
     /// Every record that overlaps the viewport has a live view at its laid-out place, and no other view is live.
