@@ -1,0 +1,321 @@
+#include "game/paint/view/NumberController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/TypeName.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paint/canvas/PaintSetting.h"
+#include "game/paint/effects/NumberHintEffect.h"
+#include "game/paint/model/PaintTextureData.h"
+
+namespace pv {
+
+ENGINE_REGISTER_CLASS(engine::Component, NumberController);
+
+namespace {
+
+// A label's scale runs from kMinLabelScale at a radius of 0 to kFullLabelScale at kFullLabelRadius pixels.
+constexpr float kMinLabelScale = 0.0175f;
+constexpr float kFullLabelScale = 2.0f;
+constexpr float kFullLabelRadius = 120.0f;
+// The smallest label shows from 35 % of the zoom range on, the largest from 2 %.
+constexpr float kFadeCurve = 0.3f;
+constexpr float kFadeBase = 0.65f;
+constexpr float kFadeRange = 0.33f;
+// In the big-number mode, rooms above these pixel counts always show (narrow pictures, then wide ones), and at
+// least this many labels always do.
+constexpr int kBigRoomNarrow = 30000;
+constexpr int kBigRoomWide = 80000;
+constexpr int kNarrowPictureWidth = 1600;
+constexpr int kAlwaysShownLabels = 6;
+constexpr float kShownEpsilon = 0.00001f;
+constexpr int kPrefilledLabels = 10;
+
+} // namespace
+
+// ---- NumberItem --------------------------------------------------------------------------------------------------
+
+void NumberItem::SetFadeFactor(float factor, bool isInit, bool isReset) {
+    bool apply = false;
+    if (isInit) {
+        m_InitFadeFactor = factor;
+        apply = true;
+    } else if (isReset) {
+        apply = factor != m_CurrentFadeFactor;
+    } else {
+        apply = factor != m_CurrentFadeFactor && factor < m_InitFadeFactor;
+    }
+    if (!apply) return;
+    m_CurrentFadeFactor = factor;
+    for (engine::Vertex& vertex : m_Vertices)
+        vertex.extra.w = factor;
+    if (m_MeshDirty) *m_MeshDirty = true;
+}
+
+// ---- NumberController --------------------------------------------------------------------------------------------
+
+float NumberController::LabelScale(float numSize, int groupID, float scaleNumWhenOver100) {
+    const float t = numSize / kFullLabelRadius;
+    float s = t < 0 ? kMinLabelScale : kMinLabelScale + (kFullLabelScale - kMinLabelScale) * std::min(t, 1.0f);
+    if (scaleNumWhenOver100 > 0 && groupID >= 100) s *= scaleNumWhenOver100;
+    return std::min(s, kMaxLabelScale);
+}
+
+float NumberController::FadeThreshold(float u) {
+    const float c = std::pow(std::clamp(u, 0.0f, 1.0f), kFadeCurve);
+    return 1 - (kFadeBase + kFadeRange * std::min(c, 1.0f));
+}
+
+void NumberController::Describe(engine::Fields& fields) {
+    Component::Describe(fields);
+    fields("m_HintEffect", m_HintEffect)("m_NumItemType", m_NumItemType)("labelPixelSize", labelPixelSize);
+    fields("labelColor", labelColor)("sortingOrder", sortingOrder);
+}
+
+void NumberController::OnInit() {
+    for (int i = 0; i < kPrefilledLabels; ++i)
+        m_Pool.push_back(std::make_unique<NumberItem>());
+    engine::Material::EnableGlobalKeyword("AREA_NUMBER_FADE");
+    engine::Material::EnableGlobalKeyword("AREA_NUMBER_MOVE_MATRIX_ENABLE");
+    m_LastMoveMatrix = glm::mat4(1);
+    engine::Material::SetGlobalMatrix("_AreaNumberMoveMatrix", m_LastMoveMatrix);
+    m_Material = engine::Material::Create("Paint/NumberLabel", "roomNumbers");
+    material = m_Material.get();
+    sort.order = sortingOrder;
+    m_OnPaintRoom = EventHandler(this, &NumberController::OnPaintRoom);
+    m_OnHighlightChanged = EventHandler(this, &NumberController::OnHighlightRoomGroupChanged);
+    GameEventManager::RegistEvent(GameEventType::Paint_PaintRoom_, m_OnPaintRoom);
+    GameEventManager::RegistEvent(GameEventType::Paint_HighlightRoomGroupChanged_, m_OnHighlightChanged);
+}
+
+void NumberController::OnDestroy() {
+    if (InstanceNotAutoCreate() == this) {
+        engine::Material::DisableGlobalKeyword("AREA_NUMBER_FADE");
+        engine::Material::DisableGlobalKeyword("AREA_NUMBER_MOVE_MATRIX_ENABLE");
+        GameEventManager::RemoveEvent(GameEventType::Paint_PaintRoom_, m_OnPaintRoom);
+        GameEventManager::RemoveEvent(GameEventType::Paint_HighlightRoomGroupChanged_, m_OnHighlightChanged);
+    }
+    ComponentSingleton<NumberController>::OnDestroy();
+}
+
+std::unique_ptr<NumberItem> NumberController::TakeItem() {
+    if (m_Pool.empty()) return std::make_unique<NumberItem>();
+    auto item = std::move(m_Pool.back());
+    m_Pool.pop_back();
+    return item;
+}
+
+void NumberController::ReleaseItem(std::unique_ptr<NumberItem> item) {
+    item->roomID = -1;
+    item->m_Vertices.clear();
+    m_Pool.push_back(std::move(item));
+    m_MeshDirty = true;
+}
+
+const std::vector<engine::Vertex>& NumberController::GlyphQuads(int groupID, float& atlasPage) {
+    for (const Glyphs& glyphs : m_GlyphCache)
+        if (glyphs.groupID == groupID) return glyphs.vertices;
+    engine::TextStyle style;
+    style.size = labelPixelSize * m_GlyphUnitsPerPixel;
+    style.pixelsPerUnit = 1 / std::max(m_GlyphUnitsPerPixel, 1e-6f);
+    style.color = labelColor;
+    style.bold = true;
+    style.richText = false;
+    style.distanceField = true;
+    style.wrap = false;
+    engine::TextMesh text = engine::Text::Build(std::to_string(groupID), style);
+    Glyphs glyphs{groupID, {}};
+    // Only the glyph quads: an outline would draw over the neighbouring room's colour.
+    glyphs.vertices.assign(text.vertices.begin() + static_cast<std::ptrdiff_t>(text.firstGlyphQuad) * 4,
+                           text.vertices.end());
+    if (!glyphs.vertices.empty()) {
+        glm::vec2 low(glyphs.vertices.front().position), high(low);
+        for (const engine::Vertex& vertex : glyphs.vertices) {
+            low = glm::min(low, glm::vec2(vertex.position));
+            high = glm::max(high, glm::vec2(vertex.position));
+        }
+        const glm::vec2 centre = (low + high) * 0.5f;
+        for (engine::Vertex& vertex : glyphs.vertices)
+            vertex.position -= glm::vec3(centre, 0);
+        if (!text.pages.empty()) atlasPage = static_cast<float>(text.pages.back());
+    }
+    m_GlyphCache.push_back(std::move(glyphs));
+    return m_GlyphCache.back().vertices;
+}
+
+void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupList,
+                                   const PaintTextureData& paintTextureData) {
+    HideAllNumbers();
+    m_ScaleNumWhenOver100 = paintTextureData.scaleNumWhenOver100;
+    const glm::vec2 rendererSize = host ? host->RendererSize() : glm::vec2(10, 10);
+    const float unitsPerPixel = rendererSize.x / static_cast<float>(std::max(paintTextureData.width, 1));
+    if (unitsPerPixel != m_GlyphUnitsPerPixel) m_GlyphCache.clear();
+    m_GlyphUnitsPerPixel = unitsPerPixel;
+    const glm::mat4 toLocal = host ? host->PaintTransform().worldToLocalMatrix() : glm::mat4(1);
+    float atlasPage = 0;
+    const bool showsText = m_NumItemType == NumItemType::PlainText;
+
+    for (const AreaGroupData& group : areaGroupList) {
+        for (const AreaData& area : group.areas) {
+            if (area.isAlreadyFill) continue;
+            auto item = TakeItem();
+            item->m_MeshDirty = &m_MeshDirty;
+            item->roomID = area.roomID;
+            item->groupID = group.groupID;
+            item->roomGridCount = area.gridCount;
+            item->m_PlaceIndex = static_cast<int>(m_ItemList.size());
+            item->localPosition = glm::vec3(toLocal * glm::vec4(area.numPos, 1));
+            item->localPosition.z = 0;
+            const float s = LabelScale(area.numSize, group.groupID, m_ScaleNumWhenOver100);
+            item->SetSizeFactor(area.numSize / kFullLabelRadius, s);
+            item->m_Vertices.clear();
+            if (showsText) {
+                for (engine::Vertex vertex : GlyphQuads(group.groupID, atlasPage)) {
+                    vertex.position = vertex.position * s + item->localPosition;
+                    item->m_Vertices.push_back(vertex);
+                }
+            }
+            m_ItemList.push_back(std::move(item));
+        }
+    }
+    texture = engine::TextureRef(engine::GlyphAtlas::Instance().Page(static_cast<int>(atlasPage)));
+    engine::GlyphAtlas::Instance().Apply();
+
+    if (!m_ItemList.empty()) {
+        // Equal scales keep their placing order, so that the order is strict and the same on every run.
+        std::sort(m_ItemList.begin(), m_ItemList.end(), [](const auto& a, const auto& b) {
+            return a->GetSize() != b->GetSize() ? a->GetSize() < b->GetSize() : a->m_PlaceIndex < b->m_PlaceIndex;
+        });
+        m_MinSize = m_ItemList.front()->GetSize();
+        m_MaxSize = m_ItemList.back()->GetSize();
+        CalcFadeThresholds();
+    }
+    m_MeshDirty = true;
+}
+
+void NumberController::CalcFadeThresholds() {
+    const bool bigNumberMode = PaintSetting::roomNumberShowType == RoomNumberShowType::AlwaysShowBigNumber;
+    const auto data = host ? host->TextureData() : nullptr;
+    const int pictureWidth = data ? data->width : 0;
+    const int bigRoom = pictureWidth <= kNarrowPictureWidth ? kBigRoomNarrow : kBigRoomWide;
+    int bigCount = 0;
+    for (const auto& item : m_ItemList) {
+        const float u = m_MaxSize == m_MinSize
+                            ? 0.0f
+                            : std::clamp((item->GetSize() - m_MinSize) / (m_MaxSize - m_MinSize), 0.0f, 1.0f);
+        float f = FadeThreshold(u);
+        if (bigNumberMode && item->roomGridCount > bigRoom) {
+            f = 0;
+            ++bigCount;
+        }
+        item->SetFadeFactor(f, true);
+    }
+    if (!bigNumberMode || bigCount > kAlwaysShownLabels - 1) return;
+    int changed = 0;
+    for (auto it = m_ItemList.rbegin(); it != m_ItemList.rend() && changed < kAlwaysShownLabels - bigCount; ++it) {
+        if ((*it)->GetInitFadeFactor() > kShownEpsilon) {
+            (*it)->SetFadeFactor(0, true);
+            ++changed;
+        }
+    }
+}
+
+void NumberController::Show() {
+    m_Shown = true;
+}
+
+void NumberController::Hide() {
+    if (m_HintEffect && m_HintEffect->IsPlaying()) m_HintEffect->Stop();
+    m_Shown = false;
+}
+
+void NumberController::HideAllNumbers() {
+    for (auto& item : m_ItemList)
+        ReleaseItem(std::move(item));
+    m_ItemList.clear();
+    if (m_HintEffect && m_HintEffect->IsPlaying()) m_HintEffect->Stop();
+    m_MeshDirty = true;
+}
+
+const NumberItem* NumberController::FindItem(int roomID) const {
+    for (const auto& item : m_ItemList)
+        if (item->roomID == roomID) return item.get();
+    return nullptr;
+}
+
+void NumberController::PlayHintEffect(int roomID) {
+    const NumberItem* item = FindItem(roomID);
+    if (!item) return;
+    const glm::mat4 toWorld = host ? host->PaintTransform().localToWorldMatrix() : glm::mat4(1);
+    const glm::vec3 world = glm::vec3(toWorld * glm::vec4(item->localPosition, 1));
+    if (NumberHintEffect::guideTarget && NumberHintEffect::guideTarget(world)) return;
+    if (!m_HintEffect) return;
+    m_HintEffect->PlayAt(item->localPosition, item->GetSize());
+}
+
+void NumberController::OnPaintRoom(const std::any& payload) {
+    const auto* args = std::any_cast<GameEventArgs::Paint_PaintRoom>(&payload);
+    if (!args || args->result != PaintResultType::Success) return;
+    const auto found = std::find_if(m_ItemList.begin(), m_ItemList.end(),
+                                    [&](const auto& item) { return item->roomID == args->roomID; });
+    if (found == m_ItemList.end()) return;
+    auto item = std::move(*found);
+    m_ItemList.erase(found);
+    ReleaseItem(std::move(item));
+}
+
+void NumberController::OnHighlightRoomGroupChanged(const std::any& payload) {
+    const auto* args = std::any_cast<GameEventArgs::Paint_HighlightRoomGroupChanged>(&payload);
+    if (!args) return;
+    using ChangeType = GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType;
+    for (const auto& item : m_ItemList) {
+        if (args->type == ChangeType::Show && item->groupID == args->groupID)
+            item->SetFadeFactor(0, false, false);
+        else
+            item->ResetToInitFadeFactor();
+    }
+}
+
+void NumberController::RebuildMesh() const {
+    m_MeshVertices.clear();
+    m_MeshIndices.clear();
+    for (const auto& item : m_ItemList)
+        m_MeshVertices.insert(m_MeshVertices.end(), item->m_Vertices.begin(), item->m_Vertices.end());
+    const auto quads = static_cast<std::uint32_t>(m_MeshVertices.size() / 4);
+    m_MeshIndices.reserve(static_cast<std::size_t>(quads) * 6);
+    for (std::uint32_t q = 0; q < quads; ++q) {
+        const std::uint32_t first = q * 4;
+        m_MeshIndices.insert(m_MeshIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    m_MeshDirty = false;
+}
+
+void NumberController::BuildMesh(engine::Mesh& mesh) const {
+    if (!m_Shown || m_ItemList.empty()) return;
+    // The canvas moves the labels: its matrix reaches the shader just before this camera draws them.
+    const glm::mat4 move = host ? host->PaintTransform().localToWorldMatrix() : glm::mat4(1);
+    auto* self = const_cast<NumberController*>(this);
+    if (move != m_LastMoveMatrix) {
+        self->m_LastMoveMatrix = move;
+        engine::Material::SetGlobalMatrix("_AreaNumberMoveMatrix", move);
+    }
+    if (m_MeshDirty) RebuildMesh();
+    const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), m_MeshVertices.begin(), m_MeshVertices.end());
+    if (base == 0) {
+        mesh.indices.insert(mesh.indices.end(), m_MeshIndices.begin(), m_MeshIndices.end());
+    } else {
+        for (const std::uint32_t index : m_MeshIndices)
+            mesh.indices.push_back(base + index);
+    }
+}
+
+} // namespace pv
