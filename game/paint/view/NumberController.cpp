@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "game/core/events/GameEventManager.h"
@@ -38,6 +39,8 @@ constexpr int kNarrowPictureWidth = 1600;
 constexpr int kAlwaysShownLabels = 6;
 constexpr float kShownEpsilon = 0.00001f;
 constexpr int kPrefilledLabels = 10;
+// The zoom span over which the label shader fades a label in below its threshold.
+constexpr float kFadeBand = 0.02f;
 
 } // namespace
 
@@ -190,6 +193,16 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
     engine::GlyphAtlas::Instance().Apply();
 
     if (!m_ItemList.empty()) {
+        glm::vec2 low(m_ItemList.front()->localPosition), high(low);
+        m_LabelReach = 0;
+        for (const auto& item : m_ItemList) {
+            low = glm::min(low, glm::vec2(item->localPosition));
+            high = glm::max(high, glm::vec2(item->localPosition));
+            for (const engine::Vertex& vertex : item->m_Vertices)
+                m_LabelReach = std::max(m_LabelReach, glm::length(glm::vec2(vertex.position - item->localPosition)));
+        }
+        m_CellOrigin = low;
+        m_CellSize = glm::max((high - low) / static_cast<float>(kCells), glm::vec2(1e-3f));
         // Equal scales keep their placing order, so that the order is strict and the same on every run.
         std::sort(m_ItemList.begin(), m_ItemList.end(), [](const auto& a, const auto& b) {
             return a->GetSize() != b->GetSize() ? a->GetSize() < b->GetSize() : a->m_PlaceIndex < b->m_PlaceIndex;
@@ -285,20 +298,41 @@ void NumberController::OnHighlightRoomGroupChanged(const std::any& payload) {
 }
 
 void NumberController::RebuildMesh() const {
-    m_MeshVertices.clear();
-    m_MeshIndices.clear();
-    for (const auto& item : m_ItemList)
-        m_MeshVertices.insert(m_MeshVertices.end(), item->m_Vertices.begin(), item->m_Vertices.end());
-    const auto quads = static_cast<std::uint32_t>(m_MeshVertices.size() / 4);
-    m_MeshIndices.reserve(static_cast<std::size_t>(quads) * 6);
+    m_Cells.assign(static_cast<std::size_t>(kCells * kCells), {});
+    std::vector<std::vector<const NumberItem*>> members(m_Cells.size());
+    for (const auto& item : m_ItemList) {
+        const glm::vec2 at = (glm::vec2(item->localPosition) - m_CellOrigin) / m_CellSize;
+        const int cx = std::clamp(static_cast<int>(at.x), 0, kCells - 1);
+        const int cy = std::clamp(static_cast<int>(at.y), 0, kCells - 1);
+        members[static_cast<std::size_t>(cx + cy * kCells)].push_back(item.get());
+    }
+    std::size_t quads = 0;
+    for (std::size_t c = 0; c < m_Cells.size(); ++c) {
+        auto& list = members[c];
+        std::sort(list.begin(), list.end(), [](const NumberItem* a, const NumberItem* b) {
+            if (a->GetCurrentFadeFactor() != b->GetCurrentFadeFactor())
+                return a->GetCurrentFadeFactor() > b->GetCurrentFadeFactor();
+            return a->m_PlaceIndex < b->m_PlaceIndex;
+        });
+        Cell& cell = m_Cells[c];
+        for (const NumberItem* item : list) {
+            cell.thresholds.push_back(item->GetCurrentFadeFactor());
+            cell.firstVertex.push_back(static_cast<std::uint32_t>(cell.vertices.size()));
+            cell.vertices.insert(cell.vertices.end(), item->m_Vertices.begin(), item->m_Vertices.end());
+        }
+        quads += cell.vertices.size() / 4;
+    }
+    m_QuadIndices.clear();
+    m_QuadIndices.reserve(quads * 6);
     for (std::uint32_t q = 0; q < quads; ++q) {
         const std::uint32_t first = q * 4;
-        m_MeshIndices.insert(m_MeshIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        m_QuadIndices.insert(m_QuadIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     m_MeshDirty = false;
 }
 
 void NumberController::BuildMesh(engine::Mesh& mesh) const {
+    m_LastDrawnQuads = 0;
     if (!m_Shown || m_ItemList.empty()) return;
     // The canvas moves the labels: its matrix reaches the shader just before this camera draws them.
     const glm::mat4 move = host ? host->PaintTransform().localToWorldMatrix() : glm::mat4(1);
@@ -308,13 +342,58 @@ void NumberController::BuildMesh(engine::Mesh& mesh) const {
         engine::Material::SetGlobalMatrix("_AreaNumberMoveMatrix", move);
     }
     if (m_MeshDirty) RebuildMesh();
-    const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), m_MeshVertices.begin(), m_MeshVertices.end());
+
+    // Which labels the shader would show: those whose threshold the zoom has (nearly) reached, in cells in view.
+    // Only whole labels are picked here; where they are drawn and how they fade stays the shader's.
+    float zoom = 1;
+    if (const auto* params =
+            std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams")))) {
+        const float range = params->y - params->x;
+        zoom = range > 0 ? std::clamp((params->z - params->x) / range, 0.0f, 1.0f) : 1.0f;
+    }
+    const float shownBelow = zoom + kFadeBand;
+    glm::vec2 low(-1e30f), high(1e30f);
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const glm::mat4 toLocal = glm::inverse(move);
+        const float halfHeight = camera->orthographicSize;
+        const float halfWidth = halfHeight * camera->aspect();
+        const glm::vec3 centre = camera->transform().position();
+        low = glm::vec2(1e30f);
+        high = glm::vec2(-1e30f);
+        for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
+            const glm::vec4 world{centre.x + corner.x * halfWidth, centre.y + corner.y * halfHeight, 0, 1};
+            const glm::vec2 local = glm::vec2(toLocal * world);
+            low = glm::min(low, local);
+            high = glm::max(high, local);
+        }
+        low -= glm::vec2(m_LabelReach);
+        high += glm::vec2(m_LabelReach);
+    }
+    const auto cellOf = [&](float value, float origin, float size) {
+        const float cell = std::floor((value - origin) / size);
+        return static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(kCells - 1)));
+    };
+    const int x0 = cellOf(low.x, m_CellOrigin.x, m_CellSize.x), x1 = cellOf(high.x, m_CellOrigin.x, m_CellSize.x);
+    const int y0 = cellOf(low.y, m_CellOrigin.y, m_CellSize.y), y1 = cellOf(high.y, m_CellOrigin.y, m_CellSize.y);
+    const auto base = mesh.vertices.size();
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const Cell& cell = m_Cells[static_cast<std::size_t>(cx + cy * kCells)];
+            const auto first = std::upper_bound(cell.thresholds.begin(), cell.thresholds.end(), shownBelow,
+                                                [](float limit, float threshold) { return limit > threshold; });
+            if (first == cell.thresholds.end()) continue;
+            const std::uint32_t from = cell.firstVertex[static_cast<std::size_t>(first - cell.thresholds.begin())];
+            mesh.vertices.insert(mesh.vertices.end(), cell.vertices.begin() + from, cell.vertices.end());
+        }
+    }
+    const auto quads = (mesh.vertices.size() - base) / 4;
+    m_LastDrawnQuads = static_cast<int>(quads);
     if (base == 0) {
-        mesh.indices.insert(mesh.indices.end(), m_MeshIndices.begin(), m_MeshIndices.end());
+        mesh.indices.insert(mesh.indices.end(), m_QuadIndices.begin(),
+                            m_QuadIndices.begin() + static_cast<std::ptrdiff_t>(quads * 6));
     } else {
-        for (const std::uint32_t index : m_MeshIndices)
-            mesh.indices.push_back(base + index);
+        for (std::size_t i = 0; i < quads * 6; ++i)
+            mesh.indices.push_back(static_cast<std::uint32_t>(base) + m_QuadIndices[i]);
     }
 }
 

@@ -99,6 +99,8 @@ public:
     void PlayHintEffect(int roomID);
     /// The label of a room, or null.
     const NumberItem* FindItem(int roomID) const;
+    /// Glyph quads handed to the drawer in the last frame.
+    int LastDrawnQuads() const { return m_LastDrawnQuads; }
 
     /// After a refresh: sorted by scale, smallest first.
     const std::vector<std::unique_ptr<NumberItem>>& Items() const { return m_ItemList; }
@@ -150,8 +152,22 @@ private:
     std::vector<Glyphs> m_GlyphCache;
     float m_GlyphUnitsPerPixel = 0;
     mutable bool m_MeshDirty = true;
-    mutable std::vector<engine::Vertex> m_MeshVertices;
-    mutable std::vector<std::uint32_t> m_MeshIndices;
+    // The labels in cells of a grid over the picture, so that a frame hands the drawer only the cells in view. A
+    // cell holds its labels' quads by threshold, highest first: those the zoom shows are the cell's tail.
+    struct Cell {
+        std::vector<engine::Vertex> vertices;
+        /// Per label, highest first, with where its quads begin.
+        std::vector<float> thresholds;
+        std::vector<std::uint32_t> firstVertex;
+    };
+    static constexpr int kCells = 16;
+    mutable std::vector<Cell> m_Cells;
+    glm::vec2 m_CellOrigin{0};
+    glm::vec2 m_CellSize{1};
+    /// Half the largest label, so that a label across a cell's edge is not dropped.
+    float m_LabelReach = 0;
+    mutable std::vector<std::uint32_t> m_QuadIndices;
+    mutable int m_LastDrawnQuads = 0;
     std::unique_ptr<engine::Material> m_Material;
 };
 

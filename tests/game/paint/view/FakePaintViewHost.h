@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
