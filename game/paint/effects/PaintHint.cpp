@@ -6,6 +6,8 @@
 #include "game/paint/canvas/PaintRuntimeData.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/view/NumberController.h"
+#include "game/paint/view/PaintControllerViewHost.h"
+#include "game/paintview/view/UIBridge.h"
 
 namespace pv {
 
@@ -27,15 +29,29 @@ void PaintHint::OnEnable() {
     m_Handlers[4] = EventHandler(this, &PaintHint::OnDragCtrlChanged);
     for (int i = 0; i < 5; ++i)
         GameEventManager::RegistEvent(kEvents[i], m_Handlers[i]);
+    m_OnClickHelpGame = engine::Delegate<void(const ClickHelpGameArgs&)>(this, &PaintHint::OnClickHelpGameArgs);
+    UIBridge::onClickHelpGame.Add(m_OnClickHelpGame);
+}
+
+void PaintHint::OnClickHelpGameArgs(const ClickHelpGameArgs& args) {
+    auto onFinish = args.onHintFinish;
+    OnClickHelpGame(args.groupId, [onFinish](bool success) {
+        if (onFinish) onFinish({.success = success});
+    });
 }
 
 void PaintHint::OnDisable() {
     for (int i = 0; i < 5; ++i)
         GameEventManager::RemoveEvent(kEvents[i], m_Handlers[i]);
+    UIBridge::onClickHelpGame.Remove(m_OnClickHelpGame);
+}
+
+IPaintViewHost& PaintHint::Host() const {
+    return PaintControllerViewHost::Or(host);
 }
 
 PaintHintAvailableState PaintHint::GetCanHintState() const {
-    if (!host || !host->CanFocusRoom()) return PaintHintAvailableState::CannotHint;
+    if (!Host().CanFocusRoom()) return PaintHintAvailableState::CannotHint;
     return m_IsAlreadyHint ? PaintHintAvailableState::AlreadyHint : PaintHintAvailableState::CanHint;
 }
 
@@ -45,8 +61,8 @@ void PaintHint::PlayHintEffectOnLastHintRoom() {
 }
 
 std::shared_ptr<Room> PaintHint::FindHintRoom(int groupID) const {
-    if (!host || !host->IsPaintReadyOrFinished()) return nullptr;
-    const auto runtime = host->RuntimeData();
+    if (!Host().IsPaintReadyOrFinished()) return nullptr;
+    const auto runtime = Host().RuntimeData();
     if (!runtime) return nullptr;
     std::shared_ptr<RuntimeRoomGroup> group;
     for (const auto& candidate : runtime->GetRemainGroups(false))
@@ -55,7 +71,7 @@ std::shared_ptr<Room> PaintHint::FindHintRoom(int groupID) const {
             break;
         }
     if (!group || group->remainRooms.empty()) return nullptr;
-    const auto data = host->TextureData();
+    const auto data = Host().TextureData();
     if (!data || data->width <= 0) return nullptr;
     const engine::Camera* camera = engine::Camera::main();
 
@@ -66,7 +82,8 @@ std::shared_ptr<Room> PaintHint::FindHintRoom(int groupID) const {
         // Strictly smaller wins, so that among equal counts the lowest id (the first) stays.
         if (!bestAny || room->GridCount() < bestAny->GridCount()) bestAny = room;
         if (!camera) continue;
-        const glm::vec3 world = host->GridPosToWorldPos(room->centerGrid % data->width, room->centerGrid / data->width);
+        const glm::vec3 world =
+            Host().GridPosToWorldPos(room->centerGrid % data->width, room->centerGrid / data->width);
         const glm::vec3 viewport = camera->WorldToViewportPoint(world);
         const bool visible = viewport.x >= 0 && viewport.x <= 1 && viewport.y >= 0 && viewport.y <= 1;
         if (visible && (!bestVisible || room->GridCount() < bestVisible->GridCount())) bestVisible = room;
@@ -76,11 +93,11 @@ std::shared_ptr<Room> PaintHint::FindHintRoom(int groupID) const {
 
 void PaintHint::OnClickHelpGame(int groupId, std::function<void(bool)> onHintFinish) {
     const auto room = FindHintRoom(groupId);
-    if (!room || !host || !host->CanFocusRoom()) return;
+    if (!room || !Host().CanFocusRoom()) return;
     m_IsAlreadyHint = true;
     m_LastHintRoomID = room->roomID;
     const int roomID = room->roomID;
-    const bool started = host->FocusRoom(
+    const bool started = Host().FocusRoom(
         *room, [handle = engine::Handle<PaintHint>(this), roomID, onHintFinish = std::move(onHintFinish)](bool) {
             if (!handle) return;
             if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->PlayHintEffect(roomID);

@@ -11,6 +11,8 @@
 
 namespace pv {
 
+struct ClickHelpGameArgs;
+
 enum class PaintHintAvailableState { CannotHint = 0, CanHint = 1, AlreadyHint = 2 };
 
 /// Answers a request for a hint: picks an unpainted room of the colour group (the smallest among those whose number
@@ -19,8 +21,9 @@ enum class PaintHintAvailableState { CannotHint = 0, CanHint = 1, AlreadyHint = 
 /// controller's object; main thread.
 class PaintHint : public engine::Component {
 public:
-    /// A request from the hint button or the colouring tutorial; `groupId` -1 for none. Does nothing (and calls
-    /// nothing) when there is no room to hint or the view cannot focus now.
+    /// A request from the hint button or the colouring tutorial (through `UIBridge::onClickHelpGame` while enabled);
+    /// `groupId` -1 for none. Does nothing (and calls nothing) when there is no room to hint or the view cannot focus
+    /// now.
     void OnClickHelpGame(int groupId, std::function<void(bool)> onHintFinish = {});
     PaintHintAvailableState GetCanHintState() const;
     void PlayHintEffectOnLastHintRoom();
@@ -30,6 +33,7 @@ public:
     bool IsAlreadyHint() const { return m_IsAlreadyHint; }
     int LastHintRoomID() const { return m_LastHintRoomID; }
 
+    /// None: the scene's paint controller.
     IPaintViewHost* host = nullptr;
     /// The hints a picture used in earlier sessions (the player's picture record); none: 0.
     static inline std::function<int(const std::string& picNameID)> savedHintCount;
@@ -39,6 +43,8 @@ protected:
     void OnDisable() override;
 
 private:
+    IPaintViewHost& Host() const;
+    void OnClickHelpGameArgs(const ClickHelpGameArgs& args);
     void OnInitProcess(const std::any& payload);
     void OnInitFinish(const std::any& payload);
     void OnSelectedRoomGroup(const std::any& payload);
@@ -49,6 +55,7 @@ private:
     int m_LastHintRoomID = -1;
     int m_CurrentPicTotalUseHintCount = 0;
     EventHandler m_Handlers[5];
+    engine::Delegate<void(const ClickHelpGameArgs&)> m_OnClickHelpGame;
 };
 
 } // namespace pv

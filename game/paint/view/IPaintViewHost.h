@@ -12,16 +12,16 @@ class Transform;
 
 namespace pv {
 
-class PaintRuntimeData;
+class IPaintRuntimeData;
 class PaintTextureData;
 class Room;
 
 /// A square picture, or one twice as high as wide (a wallpaper).
 enum class PaintSizeType { _1_1 = 0, _1_2 = 1 };
 
-/// What the canvas input, the room numbers and the hints ask of the paint controller that they serve. The paint
-/// controller implements it and hands itself to them (`PaintDragCtrl::host`, `NumberController::host`,
-/// `PaintHint::host`); without a host they stay idle. Main thread.
+/// What the canvas input, the room numbers and the hints ask of the paint controller that they serve. Each takes the
+/// one set on it (`host`), else `PaintControllerViewHost::Shared()`, which answers for the scene's paint controller.
+/// Main thread.
 class IPaintViewHost {
 public:
     virtual ~IPaintViewHost() = default;
@@ -46,7 +46,7 @@ public:
     virtual bool CanFocusRoom() const = 0;
     /// Starts the focus tween on the room; false (after `onFinish(false)`) when it cannot.
     virtual bool FocusRoom(const Room& room, std::function<void(bool)> onFinish) = 0;
-    virtual std::shared_ptr<PaintRuntimeData> RuntimeData() const = 0;
+    virtual std::shared_ptr<IPaintRuntimeData> RuntimeData() const = 0;
     virtual std::shared_ptr<const PaintTextureData> TextureData() const = 0;
     /// The device counts as a tablet (its start view fits the paint area).
     virtual bool IsPad() const { return false; }

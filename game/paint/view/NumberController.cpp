@@ -16,6 +16,7 @@
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paint/model/PaintTextureData.h"
+#include "game/paint/view/PaintControllerViewHost.h"
 
 namespace pv {
 
@@ -109,6 +110,10 @@ void NumberController::OnDestroy() {
     ComponentSingleton<NumberController>::OnDestroy();
 }
 
+IPaintViewHost& NumberController::Host() const {
+    return PaintControllerViewHost::Or(host);
+}
+
 std::unique_ptr<NumberItem> NumberController::TakeItem() {
     if (m_Pool.empty()) return std::make_unique<NumberItem>();
     auto item = std::move(m_Pool.back());
@@ -158,11 +163,11 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
                                    const PaintTextureData& paintTextureData) {
     HideAllNumbers();
     m_ScaleNumWhenOver100 = paintTextureData.scaleNumWhenOver100;
-    const glm::vec2 rendererSize = host ? host->RendererSize() : glm::vec2(10, 10);
+    const glm::vec2 rendererSize = Host().RendererSize();
     const float unitsPerPixel = rendererSize.x / static_cast<float>(std::max(paintTextureData.width, 1));
     if (unitsPerPixel != m_GlyphUnitsPerPixel) m_GlyphCache.clear();
     m_GlyphUnitsPerPixel = unitsPerPixel;
-    const glm::mat4 toLocal = host ? host->PaintTransform().worldToLocalMatrix() : glm::mat4(1);
+    const glm::mat4 toLocal = Host().PaintTransform().worldToLocalMatrix();
     float atlasPage = 0;
     const bool showsText = m_NumItemType == NumItemType::PlainText;
 
@@ -216,7 +221,7 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
 
 void NumberController::CalcFadeThresholds() {
     const bool bigNumberMode = PaintSetting::roomNumberShowType == RoomNumberShowType::AlwaysShowBigNumber;
-    const auto data = host ? host->TextureData() : nullptr;
+    const auto data = Host().TextureData();
     const int pictureWidth = data ? data->width : 0;
     const int bigRoom = pictureWidth <= kNarrowPictureWidth ? kBigRoomNarrow : kBigRoomWide;
     int bigCount = 0;
@@ -267,7 +272,7 @@ const NumberItem* NumberController::FindItem(int roomID) const {
 void NumberController::PlayHintEffect(int roomID) {
     const NumberItem* item = FindItem(roomID);
     if (!item) return;
-    const glm::mat4 toWorld = host ? host->PaintTransform().localToWorldMatrix() : glm::mat4(1);
+    const glm::mat4 toWorld = Host().PaintTransform().localToWorldMatrix();
     const glm::vec3 world = glm::vec3(toWorld * glm::vec4(item->localPosition, 1));
     if (NumberHintEffect::guideTarget && NumberHintEffect::guideTarget(world)) return;
     if (!m_HintEffect) return;
@@ -335,7 +340,7 @@ void NumberController::BuildMesh(engine::Mesh& mesh) const {
     m_LastDrawnQuads = 0;
     if (!m_Shown || m_ItemList.empty()) return;
     // The canvas moves the labels: its matrix reaches the shader just before this camera draws them.
-    const glm::mat4 move = host ? host->PaintTransform().localToWorldMatrix() : glm::mat4(1);
+    const glm::mat4 move = Host().PaintTransform().localToWorldMatrix();
     auto* self = const_cast<NumberController*>(this);
     if (move != m_LastMoveMatrix) {
         self->m_LastMoveMatrix = move;

@@ -109,6 +109,7 @@ public:
     void BuildMesh(engine::Mesh& mesh) const override;
     void Describe(engine::Fields& fields) override;
 
+    /// None: the scene's paint controller.
     IPaintViewHost* host = nullptr;
     engine::Handle<NumberHintEffect> m_HintEffect;
     NumItemType m_NumItemType = NumItemType::PlainText;
@@ -124,6 +125,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    IPaintViewHost& Host() const;
     void OnPaintRoom(const std::any& payload);
     void OnHighlightRoomGroupChanged(const std::any& payload);
     void OnPreRender(engine::Camera& camera);

@@ -17,6 +17,7 @@
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintSetting.h"
+#include "game/paint/view/PaintControllerViewHost.h"
 
 namespace pv {
 
@@ -120,6 +121,10 @@ void PaintDragCtrl::OnDestroy() {
     StopTween(m_ResetTween);
 }
 
+IPaintViewHost& PaintDragCtrl::Host() const {
+    return PaintControllerViewHost::Or(host);
+}
+
 float PaintDragCtrl::GetScale() const {
     return transform().localScale().x;
 }
@@ -159,9 +164,8 @@ void PaintDragCtrl::ApplyScale(glm::vec2 scale) {
 }
 
 glm::vec3 PaintDragCtrl::ClampPosition(glm::vec3 position, float scale) const {
-    if (!host) return position;
-    const ClampInfo& bounds = host->CurrentPaintSizeType() == PaintSizeType::_1_2 ? clampInfo_12 : clampInfo_11;
-    const glm::vec2 half = host->RendererSize() * 0.5f;
+    const ClampInfo& bounds = Host().CurrentPaintSizeType() == PaintSizeType::_1_2 ? clampInfo_12 : clampInfo_11;
+    const glm::vec2 half = Host().RendererSize() * 0.5f;
     const glm::vec2 extra = half * (scale - 1);
     position.x = ClampLowerWins(position.x, bounds.left - extra.x, bounds.right + extra.x);
     position.y = ClampLowerWins(position.y, bounds.down - extra.y, bounds.up + extra.y);
@@ -183,7 +187,7 @@ void PaintDragCtrl::StopTween(engine::Handle<engine::Tween>& tween) {
 }
 
 void PaintDragCtrl::InitParams() {
-    const bool apScene = host && host->IsUseAPScene();
+    const bool apScene = Host().IsUseAPScene();
     scaleMin = apScene ? PaintSetting::paintScale_Min_APScene : PaintSetting::paintScale_Min;
     scaleMax = apScene ? PaintSetting::paintScale_Max_APScene : PaintSetting::paintScale_Max;
     m_ScaleEdge_Min = scaleMin * kScaleEdgeMinFactor;
@@ -194,10 +198,10 @@ void PaintDragCtrl::InitParams() {
 void PaintDragCtrl::SetStartScale(glm::vec2 picRendererSize, PaintSizeType paintSizeType, const glm::vec4& outterRect,
                                   const glm::vec4& innerRect) {
     engine::Transform& t = transform();
-    if (host && host->IsPad()) {
+    if (Host().IsPad()) {
         const glm::vec4& rect = paintSizeType == PaintSizeType::_1_2 ? outterRect : innerRect;
-        const glm::vec3 a = host->ScreenPosToWorldPos({rect.x, rect.y});
-        const glm::vec3 b = host->ScreenPosToWorldPos({rect.x + rect.z, rect.y + rect.w});
+        const glm::vec3 a = Host().ScreenPosToWorldPos({rect.x, rect.y});
+        const glm::vec3 b = Host().ScreenPosToWorldPos({rect.x + rect.z, rect.y + rect.w});
         if (paintSizeType == PaintSizeType::_1_2) {
             const float s = std::abs(b.y - a.y) / picRendererSize.y;
             m_StartScale = {s, s, 1};
@@ -316,7 +320,7 @@ void PaintDragCtrl::Update() {
         m_MoveSpeed -= moveInfo.moveDamping * dt;
         if (m_MoveSpeed < 0.001f) m_Move = false;
     }
-    if (host && host->IsPaintReady() && !m_IsResetTweening) CheckResetViewButton();
+    if (Host().IsPaintReady() && !m_IsResetTweening) CheckResetViewButton();
 }
 
 void PaintDragCtrl::CheckResetViewButton() {
@@ -335,7 +339,7 @@ void PaintDragCtrl::ClearPress() {
 }
 
 void PaintDragCtrl::LateUpdate() {
-    if (!host || !host->IsPaintReady()) {
+    if (!Host().IsPaintReady()) {
         ClearPress();
         return;
     }
@@ -535,9 +539,9 @@ void PaintDragCtrl::_OnPressUp(glm::vec2 screenPos) {
         m_IsAlreadyClicked = true;
         GlobalData::SetIsAlreadyAutoZoomOnFirstClickInPainting(true);
         if (!m_IsAlreadyZoomed && !m_IsAlreadyFocused) {
-            if (!m_IsFocusTweening && host) {
-                const glm::vec3 world = host->ScreenPosToWorldPos(screenPos);
-                const glm::vec3 local = host->PaintTransform().InverseTransformPoint(world);
+            if (!m_IsFocusTweening) {
+                const glm::vec3 world = Host().ScreenPosToWorldPos(screenPos);
+                const glm::vec3 local = Host().PaintTransform().InverseTransformPoint(world);
                 _TweenFocusWithScale(local, autoZoomScale, nullptr);
             }
             return;

@@ -100,6 +100,7 @@ public:
 
     void Describe(engine::Fields& fields) override;
 
+    /// None: the scene's paint controller.
     IPaintViewHost* host = nullptr;
     engine::Handle<PaintCameraCtrl> cameraCtrl;
     std::function<void(glm::vec2)> onPressUp;
@@ -125,6 +126,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    IPaintViewHost& Host() const;
     engine::Camera* ViewCamera() const;
     float ScreenSizeToWorldSize(float pixels) const;
     glm::vec2 PointerPosition() const;

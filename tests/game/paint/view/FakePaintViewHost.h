@@ -46,7 +46,7 @@ public:
         pendingFocus = std::move(onFinish);
         return true;
     }
-    std::shared_ptr<PaintRuntimeData> RuntimeData() const override { return runtime; }
+    std::shared_ptr<IPaintRuntimeData> RuntimeData() const override { return runtime; }
     std::shared_ptr<const PaintTextureData> TextureData() const override { return texture; }
 
     bool ready = true;
