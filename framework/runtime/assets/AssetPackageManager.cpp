@@ -79,7 +79,12 @@ PackageOperationPtr Done(bool succeeded, std::string error = {}) {
     return operation;
 }
 
-std::shared_ptr<PackageAsset> MakeAsset(const engine::Bundle& bundle, const engine::BundleEntry& entry) {
+} // namespace
+
+std::shared_ptr<PackageAsset> PackageAsset::FromBundle(const engine::Bundle& bundle, std::string_view name) {
+    const engine::BundleEntry* found = bundle.Find(name);
+    if (!found) return nullptr;
+    const engine::BundleEntry& entry = *found;
     auto bytes = bundle.LoadBytes(entry.name);
     if (!bytes) return nullptr;
     std::shared_ptr<PackageAsset> asset;
@@ -101,8 +106,6 @@ std::shared_ptr<PackageAsset> MakeAsset(const engine::Bundle& bundle, const engi
     asset->bytes = std::move(*bytes);
     return asset;
 }
-
-} // namespace
 
 // ---- manifest ----
 
@@ -377,7 +380,7 @@ std::shared_ptr<PackageAsset> AssetPackage::LoadFromBundle(const std::string& ad
         return nullptr;
     }
     bundleName = info->FileName;
-    return MakeAsset(*bundle, *entry);
+    return PackageAsset::FromBundle(*bundle, entry->name);
 }
 
 AssetHandlePtr AssetPackage::LoadAssetSync(const std::string& address) {

@@ -28,6 +28,8 @@ public:
     engine::Bytes bytes;
     /// A copy that the caller owns (an instantiated asset).
     virtual std::shared_ptr<PackageAsset> Clone() const { return std::make_shared<PackageAsset>(*this); }
+    /// The named asset of a bundle as its kind's class; none when it is missing or does not decode.
+    static std::shared_ptr<PackageAsset> FromBundle(const engine::Bundle& bundle, std::string_view name);
 };
 /// Text and template assets.
 class TextAsset : public PackageAsset {
