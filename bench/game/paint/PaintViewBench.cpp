@@ -21,15 +21,16 @@
 #include "engine/ui/CanvasDrawing.h"
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
+#include "game/paint/effects/NumberHintEffect.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/processing/TextureRoomFinder.h"
 #include "game/paint/view/NumberController.h"
 
-// One frame of the paint view, drawn and finished: the picture (its paint and line layers), every room number and
-// three running fills. mosaic has 5,103 numbers, daisy few; both should draw in a handful of calls, and the numbers
-// should cost mosaic little more than daisy. Set PRISMVALE_PAINT_VIEW_SHOTS to a folder to keep a PNG of each view.
+// One frame of the paint view, drawn and finished: the picture, every room number and three running fills. mosaic has
+// 5,103 numbers, daisy few; both should draw in a handful of calls, and the numbers should cost mosaic little more than
+// daisy. Set PRISMVALE_PAINT_VIEW_SHOTS to a folder to keep a PNG of each view.
 
 namespace pv {
 namespace {
@@ -37,7 +38,7 @@ namespace {
 constexpr int kScreenWidth = 540;
 constexpr int kScreenHeight = 960;
 
-/// One layer of the picture as the paint controller shows it (paint under lines), moved with the canvas.
+/// The picture quad, drawn with the picture material as the paint controller sets it up, moved with the canvas.
 class BenchLayer : public engine::Component, public engine::MeshSource {
 public:
     engine::Handle<engine::Transform> canvas;
@@ -79,7 +80,7 @@ public:
         onFinish(false);
         return false;
     }
-    std::shared_ptr<PaintRuntimeData> RuntimeData() const override { return nullptr; }
+    std::shared_ptr<IPaintRuntimeData> RuntimeData() const override { return nullptr; }
     std::shared_ptr<const PaintTextureData> TextureData() const override { return data; }
 };
 
@@ -95,6 +96,8 @@ struct PaintView {
     PaintRoomAnimation* anim = nullptr;
     int numbers = 0;
     std::size_t nextFill = 0;
+    std::unique_ptr<engine::Material> picture;
+    NumberController* controller = nullptr;
 
     ~PaintView() {
         processor.Destroy();
@@ -148,15 +151,31 @@ struct PaintView {
         canvas->transform().SetLocalScale({fit, fit, 1});
         host.canvas = canvas;
         host.data = data;
-        for (engine::Texture* layer : {processor.GetPaintTexture(), data->lineTexture.get()}) {
-            auto* quad = engine::Object::Create("Layer")->AddComponent<BenchLayer>();
-            quad->canvas = engine::Handle<engine::Transform>(&canvas->transform());
-            quad->size = host.RendererSize();
-            quad->texture = engine::TextureRef(layer);
-        }
+        anim = engine::Object::Create("PaintController")->AddComponent<PaintRoomAnimation>();
+        anim->Init();
+        anim->InitRenderBuffer(data->width, data->height);
+        anim->ResetData();
+
+        picture = engine::Material::Create("Paint/Picture", "picture");
+        if (!picture) return error = "no picture shader", false;
+        picture->EnableKeyword("PAINT_TWEEN");
+        picture->SetKeyword("_LINECOLORMODE_NONE", !data->useOriginalLineTexColors);
+        picture->SetKeyword("_LINECOLORMODE_ORIGINAL", data->useOriginalLineTexColors);
+        picture->SetKeyword("PIC_LINE_PREMULTIPLIED", data->isLineTexPremultiplied);
+        picture->SetTexture("_SpecialMaskTex", engine::TextureRef(processor.GetSpecialMaskTexture()));
+        picture->SetTexture("_ColorTex", engine::TextureRef(processor.GetPaintTexture()));
+        picture->SetTexture("_LineTex", engine::TextureRef(data->lineTexture.get()));
+        picture->SetTexture("_TweenMask", engine::TextureRef(anim->GetTweenMaskTexture()));
+        picture->SetFloat("_UseLineCutout", data->useLineCutout ? 1.0f : 0.0f);
+        picture->SetFloat("_LineCutoutThreshold", data->lineCutoutThreshold);
+        picture->SetFloat("_HighlightBlinkFactor", 1);
+        auto* quad = engine::Object::Create("Picture")->AddComponent<BenchLayer>();
+        quad->canvas = engine::Handle<engine::Transform>(&canvas->transform());
+        quad->size = host.RendererSize();
+        quad->material = picture.get();
 
         auto* numberObject = engine::Object::Create("Numbers");
-        auto* controller = numberObject->AddComponent<NumberController>();
+        controller = numberObject->AddComponent<NumberController>();
         controller->host = &host;
         std::vector<AreaGroupData> groups;
         for (const auto& group : data->roomGroups) {
@@ -173,17 +192,12 @@ struct PaintView {
         controller->RefreshData(groups, *data);
         numbers = static_cast<int>(controller->Items().size());
         engine::Material::SetGlobalVector("_PaintScaleParams", {0.7f, 20, fit, 0});
-
-        anim = engine::Object::Create("PaintController")->AddComponent<PaintRoomAnimation>();
-        anim->Init();
-        anim->InitRenderBuffer(data->width, data->height);
-        anim->ResetData();
         return true;
     }
 
     /// Keeps three fills running, as a player tapping quickly does.
-    void Frame() {
-        while (anim->CanPlay() && !data->rooms.empty()) {
+    void Frame(bool keepFilling = true) {
+        while (keepFilling && anim->CanPlay() && !data->rooms.empty()) {
             const auto& room = data->rooms[nextFill++ % data->rooms.size()];
             anim->PlayPaintRoom(processor, room, room->bounds.centerX(), room->bounds.centerY());
         }
@@ -209,6 +223,39 @@ struct PaintView {
     }
 };
 
+/// With PRISMVALE_PAINT_VIEW_SHOTS: a fill of the largest room on its way from its lower-left corner, then the
+/// hint mark on a small label at a deep zoom.
+void PaintViewShots(benchmark::State& state, const std::string& name) {
+    PaintView view;
+    std::string error;
+    if (!std::getenv("PRISMVALE_PAINT_VIEW_SHOTS")) return state.SkipWithError("shots only");
+    if (!view.Open(name, error)) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        std::shared_ptr<Room> largest;
+        for (const auto& room : view.data->rooms)
+            if (!largest || room->GridCount() > largest->GridCount()) largest = room;
+        view.anim->PlayPaintRoom(view.processor, largest, largest->bounds.left + 2, largest->bounds.down + 2);
+        for (int i = 0; i < 6; ++i)
+            view.Frame(false);
+        view.Shot(name + "-fill");
+        view.Zoom(5);
+        view.Frame(false);
+        view.Shot(name + "-fill-zoom");
+
+        auto* effect = engine::Object::Create("Hint")->AddComponent<NumberHintEffect>();
+        effect->transform().SetParent(&view.canvas->transform(), false);
+        view.controller->m_HintEffect = engine::Handle<NumberHintEffect>(effect);
+        const NumberItem* label = view.controller->Items()[view.controller->Items().size() / 3].get();
+        view.Zoom(12);
+        glm::vec3 at = view.canvas->transform().TransformPoint(label->localPosition);
+        view.canvas->transform().SetPosition(view.canvas->transform().position() - glm::vec3(at.x, at.y, 0));
+        view.controller->PlayHintEffect(label->roomID);
+        for (int i = 0; i < 12; ++i)
+            view.Frame(false);
+        view.Shot(name + "-hint");
+    }
+}
+
 void PaintViewFrame(benchmark::State& state, const std::string& name, float zoom) {
     PaintView view;
     std::string error;
@@ -226,6 +273,8 @@ void PaintViewFrame(benchmark::State& state, const std::string& name, float zoom
     state.counters["numbers"] = view.numbers;
 }
 
+BENCHMARK_CAPTURE(PaintViewShots, daisy, std::string("daisy"))->Iterations(1);
+BENCHMARK_CAPTURE(PaintViewShots, mosaic, std::string("mosaic"))->Iterations(1);
 BENCHMARK_CAPTURE(PaintViewFrame, daisy, std::string("daisy"), 0.0f)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PaintViewFrame, mosaic, std::string("mosaic"), 0.0f)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PaintViewFrame, daisy_zoomed, std::string("daisy"), 6.0f)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,7 @@ std::unique_ptr<engine::Texture> MakeRingTexture() {
     for (int y = 0; y < kRingTextureSize; ++y) {
         for (int x = 0; x < kRingTextureSize; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
-            const float ring = std::clamp(1 - std::abs(d - 0.8f) / 0.14f, 0.0f, 1.0f);
+            const float ring = std::clamp(1 - std::abs(d - 0.76f) / 0.22f, 0.0f, 1.0f);
             const auto index = static_cast<std::size_t>(x + y * kRingTextureSize) * 4;
             pixels[index] = pixels[index + 1] = pixels[index + 2] = 255;
             pixels[index + 3] = static_cast<std::uint8_t>(std::lround(255 * ring * ring * (3 - 2 * ring)));
@@ -56,10 +56,10 @@ void NumberHintEffect::Awake() {
     sort.order = 20;
 }
 
-void NumberHintEffect::PlayAt(glm::vec3 localPosition, float labelScale) {
+void NumberHintEffect::PlayAt(glm::vec3 localPosition, float labelHeight) {
     engine::Transform& t = transform();
     t.SetLocalPosition({localPosition.x, localPosition.y, t.localPosition().z});
-    t.SetLocalScale({labelScale, labelScale, 1});
+    t.SetLocalScale({labelHeight, labelHeight, 1});
     Play();
 }
 

@@ -20,8 +20,8 @@ public:
     static inline std::function<bool(glm::vec3)> guideTarget;
     static constexpr float kDuration = 1.2f;
 
-    /// Restarts the animation at a label (the controller's local coordinates, the label's scale).
-    void PlayAt(glm::vec3 localPosition, float labelScale);
+    /// Restarts the animation at a label: its centre and glyph height in the controller's local coordinates.
+    void PlayAt(glm::vec3 localPosition, float labelHeight);
     void Play();
     void Stop();
     bool IsPlaying() const { return m_Playing; }
@@ -32,8 +32,8 @@ public:
 
     /// The effect never shows smaller than this world scale; 0 or less: no limit.
     float minGlobalScale = -1;
-    /// The ring's outer radius at scale 1, in the controller's local units.
-    float ringRadius = 0.12f;
+    /// The ring's largest radius, in label heights.
+    float ringRadius = 1.5f;
 
 protected:
     void Awake() override;

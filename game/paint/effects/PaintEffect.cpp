@@ -80,6 +80,8 @@ float PaintEffect::EffectSize(float zoom) const {
 
 engine::Object* PaintEffect::MakeDefaultBurst() const {
     engine::Object* object = engine::Object::Create("PaintBurst");
+    // Made inactive, so that it does not start playing before it is set up.
+    object->SetActive(false);
     auto* system = object->AddComponent<engine::ParticleSystem>();
     system->playOnAwake = false;
     system->looping = false;
@@ -107,8 +109,11 @@ engine::ParticleSystem* PaintEffect::TakeOut() {
             return burst.Get();
         }
     engine::Object* object = effectTemplate ? engine::Instantiate(*effectTemplate) : MakeDefaultBurst();
-    auto* system = object ? object->GetComponentInChildren<engine::ParticleSystem>() : nullptr;
-    if (!system) return nullptr;
+    auto* system = object ? object->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
+    if (!system) {
+        if (object) engine::Destroy(object);
+        return nullptr;
+    }
     object->SetActive(true);
     m_Pool.emplace_back(system);
     return system;

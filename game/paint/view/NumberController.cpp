@@ -276,7 +276,7 @@ void NumberController::PlayHintEffect(int roomID) {
     const glm::vec3 world = glm::vec3(toWorld * glm::vec4(item->localPosition, 1));
     if (NumberHintEffect::guideTarget && NumberHintEffect::guideTarget(world)) return;
     if (!m_HintEffect) return;
-    m_HintEffect->PlayAt(item->localPosition, item->GetSize());
+    m_HintEffect->PlayAt(item->localPosition, item->GetSize() * labelPixelSize * m_GlyphUnitsPerPixel);
 }
 
 void NumberController::OnPaintRoom(const std::any& payload) {
