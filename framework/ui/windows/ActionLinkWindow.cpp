@@ -5,6 +5,7 @@
 #include "engine/ui/Label.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/util/MRVPair.h"
+#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 
 namespace pv {
@@ -52,6 +53,14 @@ void AttentionWindow::OnInitProperty(UIWindowProperty& property) {
 void AttentionWindow::OnInit() {
     if (engine::ui::Button* button = m_closeBtn.Get())
         button->onClick.Add(Action(this, &AttentionWindow::OnClickClose));
+}
+
+void AttentionWindow::EnterAnimation(const UIWindowContextData*, Action onComplete) {
+    UITweenHelper::PopupOpen2(transform().Find("Panel"), nullptr, std::move(onComplete));
+}
+
+void AttentionWindow::ExitAnimation(const UIWindowContextData*, Action onComplete) {
+    UITweenHelper::PopupClose2(transform().Find("Panel"), nullptr, std::move(onComplete));
 }
 
 void AttentionWindow::OnClickClose() {

@@ -29,8 +29,8 @@ private:
     void RunAction();
 };
 
-/// A plain notice over everything: a text and a close button.
-class AttentionWindow : public BaseWindow {
+/// A plain notice over everything: a text and a close button on a card that pops in and out.
+class AttentionWindow : public BaseWindow, public IWindowAnimation {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/UI/App/AttentionWindow.yaml";
 
@@ -43,6 +43,8 @@ public:
     engine::Handle<engine::ui::Button> m_closeBtn;
 
     void Describe(engine::Fields& fields) override;
+    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
+    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
