@@ -377,8 +377,8 @@ void UITweenHelper::DoAnchorPathToTargetPos(engine::ui::RectTransform* transform
     Finish(sequence, std::move(onFinish));
 }
 
-void UITweenHelper::DoAnchorPathToTargetPos2(engine::ui::RectTransform* transform, glm::vec2 targetPos,
-                                             glm::vec2 size, Ease ease, float time, Action onFinish) {
+void UITweenHelper::DoAnchorPathToTargetPos2(engine::ui::RectTransform* transform, glm::vec2 targetPos, glm::vec2 size,
+                                             Ease ease, float time, Action onFinish) {
     if (!transform) return Call(onFinish);
     Handle<engine::ui::RectTransform> rect(transform);
     Sequence& sequence = Begin(*transform, {});

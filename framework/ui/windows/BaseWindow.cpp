@@ -23,10 +23,15 @@ engine::Routine TweenRoutine(BaseWindowAnimateComponent::TweenType type, engine:
         if (!at) return;
         switch (type) {
         case TweenType::AnchorPos:
-            if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(at)) rect->SetAnchoredPosition({value.x, value.y});
+            if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(at))
+                rect->SetAnchoredPosition({value.x, value.y});
             break;
-        case TweenType::Position: at->SetLocalPosition(value); break;
-        case TweenType::Scale: at->SetLocalScale(value); break;
+        case TweenType::Position:
+            at->SetLocalPosition(value);
+            break;
+        case TweenType::Scale:
+            at->SetLocalScale(value);
+            break;
         }
     };
     const float speed = 1.0f / std::max(duration, 0.0001f);
@@ -157,8 +162,8 @@ void BaseWindow::AfterAddBgMask(engine::Object* maskObject) {
         engine::Destroy(previous);
     m_BgMaskObj = maskObject->GetComponent<engine::ui::Image>();
     if (UIEventListener* listener = UIEventListener::Get(maskObject))
-        listener->onClick = engine::Delegate<void(engine::Object*, engine::ui::PointerEventData&)>(
-            this, &BaseWindow::OnClickMask);
+        listener->onClick =
+            engine::Delegate<void(engine::Object*, engine::ui::PointerEventData&)>(this, &BaseWindow::OnClickMask);
     OnAddBgMask(maskObject);
 }
 

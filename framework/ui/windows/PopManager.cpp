@@ -41,7 +41,9 @@ int PopManager::AddAction(PopAction doAct, WindowPriority windowPriority, PopWin
 int PopManager::AddAction(PopAction doAct, int windowPriority, PopWindowScene scene) {
     if (!doAct || Stop) return -1;
     const int id = ActCount++;
-    Queue({WindowClass::Of<ActionLinkWindow>(), windowPriority, {},
+    Queue({WindowClass::Of<ActionLinkWindow>(),
+           windowPriority,
+           {},
            UIWindowContextData("Act_link", MRVPair<int, PopAction>(id, std::move(doAct)))},
           scene);
     return ActCount;
@@ -108,10 +110,9 @@ void PopManager::TickCheck(const std::any&) {
         if (info.checkFun && !info.checkFun()) continue;
         if (!manager) manager = &UIManager::Instance();
         const UIWindowContextData* data = info.data ? &*info.data : nullptr;
-        manager->Base_ShowWindow(info.winType, true, {}, data,
-                                 WindowAction::Bind(this, [this, scene](BaseWindow* window) {
-                                     Item(scene).curWindow = window;
-                                 }));
+        manager->Base_ShowWindow(
+            info.winType, true, {}, data,
+            WindowAction::Bind(this, [this, scene](BaseWindow* window) { Item(scene).curWindow = window; }));
     }
 }
 

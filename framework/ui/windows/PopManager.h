@@ -50,8 +50,8 @@ public:
 
     template <class W>
     void AddWindow(std::optional<UIWindowContextData> data = std::nullopt,
-                   WindowPriority windowPriority = WindowPriority::Normal,
-                   PopWindowScene scene = PopWindowScene::Menu, std::function<bool()> checkFun = {}) {
+                   WindowPriority windowPriority = WindowPriority::Normal, PopWindowScene scene = PopWindowScene::Menu,
+                   std::function<bool()> checkFun = {}) {
         AddWindow<W>(std::move(data), static_cast<int>(windowPriority), scene, std::move(checkFun));
     }
     template <class W>

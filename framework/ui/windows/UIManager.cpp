@@ -50,9 +50,8 @@ void UIManager::SetTemplateLoader(TemplateLoader loader) {
 
 void UIManager::OnInit() {
     FindUIRoot();
-    StaticTool::ForEachEnum<UIWindowType>([this](UIWindowType type) {
-        m_WindowRootDic[type] = WindowRootInfo{nullptr, static_cast<int>(type)};
-    });
+    StaticTool::ForEachEnum<UIWindowType>(
+        [this](UIWindowType type) { m_WindowRootDic[type] = WindowRootInfo{nullptr, static_cast<int>(type)}; });
     if (engine::Transform* root = m_uiRootTrans.Get()) {
         for (BaseWindow* window : root->gameObject().GetComponentsInChildren<BaseWindow>(true))
             AdoptWindow(window);
@@ -109,8 +108,7 @@ void UIManager::FindUIRoot() {
 }
 
 void UIManager::OnDestroy() {
-    AppEventManager::RemoveEvent(AppEventType::SDK_Android_BackKey_,
-                                 EventHandler(this, &UIManager::OnAndroidBackKey));
+    AppEventManager::RemoveEvent(AppEventType::SDK_Android_BackKey_, EventHandler(this, &UIManager::OnAndroidBackKey));
     m_AllWindowsDic.clear();
     m_ShownWindowsDic.clear();
     m_WindowRootDic.clear();
@@ -123,8 +121,8 @@ engine::Transform* UIManager::GetTargetWindowRoot(UIWindowType windowType) {
     auto entry = m_WindowRootDic.find(windowType);
     if (entry == m_WindowRootDic.end()) return nullptr;
     if (!entry->second.root && m_uiRootCanvas) {
-        engine::Object* node = engine::Object::CreateWith<engine::ui::RectTransform>(
-            std::string(engine::EnumName(windowType)) + "Root");
+        engine::Object* node =
+            engine::Object::CreateWith<engine::ui::RectTransform>(std::string(engine::EnumName(windowType)) + "Root");
         StaticTool::AddChildToTarget(&m_uiRootCanvas->gameObject(), node, true, false);
         node->SetLayer(m_uiRootCanvas->gameObject().layer());
         WindowLayering::FillInCanvas(static_cast<engine::ui::RectTransform*>(&node->transform()));
@@ -340,9 +338,7 @@ void UIManager::HideWindow(BaseWindow* window, Action onComplete, const UIWindow
 }
 
 void UIManager::HideWindowAndDestroy(std::type_index id) {
-    Base_HideWindow(id, true, Action::Bind(this, [this, id] {
-                        StartRoutine(DestroyNextFrame(this, id, {}));
-                    }),
+    Base_HideWindow(id, true, Action::Bind(this, [this, id] { StartRoutine(DestroyNextFrame(this, id, {})); }),
                     nullptr);
 }
 

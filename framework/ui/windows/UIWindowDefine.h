@@ -26,8 +26,8 @@ class BaseWindow;
 using Action = engine::Delegate<void()>;
 
 /// A window's layer; the value is also the layer's base drawing order.
-ENGINE_ENUM(UIWindowType, std::int32_t, Bottom = 2, Fixed = 10, Normal = 100, Normal2 = 200, Normal3 = 300,
-            Popup = 400, SpecialEffect = 500, Popup2 = 600, Top = 700, Top2 = 1000, Top3 = 2000, Debug = 5000)
+ENGINE_ENUM(UIWindowType, std::int32_t, Bottom = 2, Fixed = 10, Normal = 100, Normal2 = 200, Normal3 = 300, Popup = 400,
+            SpecialEffect = 500, Popup2 = 600, Top = 700, Top2 = 1000, Top3 = 2000, Debug = 5000)
 
 ENGINE_ENUM(UIWindowBgMaskMode, std::int32_t, None = 0, Normal = 1, Black = 2)
 

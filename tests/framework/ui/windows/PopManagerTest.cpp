@@ -66,9 +66,8 @@ TEST_F(PopManagerTest, AQueuedActionHoldsTheSlotUntilItCloses) {
     PopManager& pops = Pops();
     pops.SetActive(PopWindowScene::Game, true);
     Action close;
-    const int returned = pops.AddAction(
-        PopAction::Bind(nullptr, [&close](Action done) { close = std::move(done); }), WindowPriority::Normal,
-        PopWindowScene::Game);
+    const int returned = pops.AddAction(PopAction::Bind(nullptr, [&close](Action done) { close = std::move(done); }),
+                                        WindowPriority::Normal, PopWindowScene::Game);
     EXPECT_EQ(returned, 1) << "one more than the action's id";
     pops.AddWindow<PlainWindow>(std::nullopt, WindowPriority::Low, PopWindowScene::Game);
     Step();

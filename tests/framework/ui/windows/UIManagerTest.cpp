@@ -58,9 +58,8 @@ TEST_F(UIManagerTest, ShowsAndHidesInTheirOrderOnceAndFindsTheRoot) {
     EXPECT_EQ(loadedNames.back(), "UI/Test/PlainWindow");
 
     // Shown already: returned as it is, nothing runs.
-    EXPECT_EQ(manager.ShowWindow<PlainWindow>(nullptr, WindowAction::Bind(nullptr, [](BaseWindow*) {
-                  g_WindowHooks.push_back("second action");
-              })),
+    EXPECT_EQ(manager.ShowWindow<PlainWindow>(
+                  nullptr, WindowAction::Bind(nullptr, [](BaseWindow*) { g_WindowHooks.push_back("second action"); })),
               window);
     EXPECT_TRUE(TakeWindowHooks().empty());
 
@@ -213,8 +212,9 @@ TEST_F(UIManagerTest, AClassWithoutAPathIsLoadedByItsFullNameAndAMissingTemplate
         return type.id == typeid(void) ? engine::Templates::Instantiate("UI/App/UI Root", parent) : nullptr;
     });
     bool ran = false;
-    EXPECT_EQ(manager.ShowWindow<OtherWindow>(nullptr, WindowAction::Bind(nullptr, [&ran](BaseWindow*) { ran = true; })),
-              nullptr);
+    EXPECT_EQ(
+        manager.ShowWindow<OtherWindow>(nullptr, WindowAction::Bind(nullptr, [&ran](BaseWindow*) { ran = true; })),
+        nullptr);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(Logged("CreateWindow() failed! window = OtherWindow"));
 }
@@ -224,8 +224,8 @@ TEST_F(UIManagerTest, TheCanvasKeepsTheDesignSizeVisible) {
         glm::ivec2 screen;
         glm::vec2 canvas;
     };
-    for (const Case& test : {Case{{1080, 2340}, {1080, 2340}}, Case{{1536, 2048}, {1440, 1920}},
-                             Case{{540, 960}, {1080, 1920}}}) {
+    for (const Case& test :
+         {Case{{1080, 2340}, {1080, 2340}}, Case{{1536, 2048}, {1440, 1920}}, Case{{540, 960}, {1080, 1920}}}) {
         engine::Camera::SetScreenSize(test.screen);
         const glm::vec2 size = Manager().GetCanvasSize();
         EXPECT_NEAR(size.x, test.canvas.x, 0.5f) << test.screen.x;

@@ -118,7 +118,8 @@ protected:
         UIManager::SetTemplateLoader([](const WindowClass& type, engine::Transform* parent) -> engine::Object* {
             const std::string name = UIResourceDefine::TemplateNameOfPath(type.packagePath);
             loadedNames.push_back(name);
-            if (!name.starts_with("UI/Test/") && !name.starts_with("pv.")) return engine::Templates::Instantiate(name, parent);
+            if (!name.starts_with("UI/Test/") && !name.starts_with("pv."))
+                return engine::Templates::Instantiate(name, parent);
             const engine::Json node = {
                 {"name", type.className},
                 {"rect", "stretch"},
