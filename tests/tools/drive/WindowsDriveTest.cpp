@@ -57,9 +57,11 @@ protected:
         m_Folder = std::filesystem::temp_directory_path() / fmt::format("drive-windows-{}", ::getpid());
         std::filesystem::create_directories(m_Folder);
         std::string error;
-        m_Host = engine::Host::Create(
-            {.size = {540, 960}, .dataDir = m_Folder.string(), .shaderFolders = pv::test::ShaderFolders(), .hidden = true},
-            error);
+        m_Host = engine::Host::Create({.size = {540, 960},
+                                       .dataDir = m_Folder.string(),
+                                       .shaderFolders = pv::test::ShaderFolders(),
+                                       .hidden = true},
+                                      error);
         ASSERT_TRUE(m_Host) << error;
         pv::test::UsePackedTemplates();
         pv::UIManager::SetTemplateLoader([](const pv::WindowClass& type, engine::Transform* parent) {
