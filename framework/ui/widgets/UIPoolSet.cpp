@@ -41,10 +41,10 @@ ObjectPool<IPoolObject>* UIPoolSet::CreateNewPool(PoolId id, engine::Object* pre
         engine::Log::Error("UIPoolSet : CreateNewPool() : the template {} has no pooled component", prefab->name());
         return nullptr;
     }
-    engine::Object* holder = engine::Object::Create("pool_" + prefab->name(),
-                                                    m_PoolsHolder ? &m_PoolsHolder->transform() : nullptr);
+    engine::Object* holder =
+        engine::Object::Create("pool_" + prefab->name(), m_PoolsHolder ? &m_PoolsHolder->transform() : nullptr);
     auto pool = std::make_unique<ObjectPool<IPoolObject>>(prefab, item->IncreaseCountInPool(), &holder->transform(),
-                                                           item->MaxCountInPool());
+                                                          item->MaxCountInPool());
     if (preInit) pool->Alloc(item->PreInitCountInPool());
     ObjectPool<IPoolObject>* made = pool.get();
     m_PoolsDic[id] = Pool{std::move(pool), holder};

@@ -64,7 +64,8 @@ TEST_F(UIPoolSetTest, TakesOutGrowsInStepsUpToTheMostAndTakesBackOnlyWhatIsOut) 
 
     engine::Object* plain = engine::Object::Create("Plain");
     EXPECT_EQ(pools.TakeOut(plain), nullptr);
-    EXPECT_EQ(errors, std::vector<std::string>{"UIPoolSet : CreateNewPool() : the template Plain has no pooled component"});
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"UIPoolSet : CreateNewPool() : the template Plain has no pooled component"});
 
     pools.Clear();
     EXPECT_EQ(pools.GetPool(UIPoolSet::GeneratePoolId(label)), nullptr);
