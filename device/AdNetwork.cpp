@@ -49,7 +49,7 @@ State& S() {
 
 const AdBehaviour& BehaviourOf(AdFormat format) {
     const DeviceProfile& profile = Device::Profile();
-    return format == AdFormat::Rewarded ? profile.rewarded
+    return format == AdFormat::Rewarded       ? profile.rewarded
            : format == AdFormat::Interstitial ? profile.interstitial
                                               : profile.banner;
 }
@@ -193,7 +193,9 @@ void AdNetwork::ShowMediationDebugger() {
     for (AdFormat format : {AdFormat::Rewarded, AdFormat::Interstitial, AdFormat::Banner}) {
         const Slot& slot = state.slots[format];
         detail += fmt::format("{}: {}\n", FormatName(format),
-                              slot.state == AdState::Ready ? "ready" : slot.state == AdState::Loading ? "loading" : "-");
+                              slot.state == AdState::Ready     ? "ready"
+                              : slot.state == AdState::Loading ? "loading"
+                                                               : "-");
     }
     view->SetDetail(detail);
     state.form = view;
@@ -352,9 +354,9 @@ void AdNetwork::Bidding::Request(const std::string& kind, int width, int height,
                                  std::function<void(const std::string& response)> onSuccess,
                                  std::function<void(const std::string& error)> onFailure) {
     const bool bid = Device::Profile().bids;
-    Device::Record("bidding", "request",
-                   engine::Json{{"kind", kind}, {"width", width}, {"height", height}, {"slot", slot}, {"bid", bid}}
-                       .dump());
+    Device::Record(
+        "bidding", "request",
+        engine::Json{{"kind", kind}, {"width", width}, {"height", height}, {"slot", slot}, {"bid", bid}}.dump());
     After(kAnswerSeconds, [=] {
         if (bid) {
             if (onSuccess)
@@ -374,8 +376,10 @@ bool AdNetwork::IsShowingFullScreen() {
 }
 
 void AdNetwork::PressClose() {
-    if (TestAdView* view = S().fullScreen.Get()) view->PressClose();
-    else if (TestAdView* form = S().form.Get()) form->PressClose();
+    if (TestAdView* view = S().fullScreen.Get())
+        view->PressClose();
+    else if (TestAdView* form = S().form.Get())
+        form->PressClose();
 }
 
 void AdNetwork::Reset() {

@@ -4,9 +4,10 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
+
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "device/AdNetwork.h"
 #include "device/DeviceInternal.h"

@@ -25,9 +25,8 @@ Store& S() {
 }
 
 engine::Json ToJson(const Notification& n) {
-    return {{"id", n.id},           {"channel", n.channel},     {"title", n.title},
-            {"text", n.text},       {"data", n.data},           {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon}, {"fireTicks", n.fireTicks}};
+    return {{"id", n.id},     {"channel", n.channel},     {"title", n.title},         {"text", n.text},
+            {"data", n.data}, {"smallIcon", n.smallIcon}, {"largeIcon", n.largeIcon}, {"fireTicks", n.fireTicks}};
 }
 
 std::optional<Notification> FromJson(const engine::Json& json) {

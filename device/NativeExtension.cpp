@@ -77,7 +77,8 @@ bool CopyInto(const std::string& source, const fs::path& folder, std::string& wr
     if (!bytes) return false;
     std::error_code failure;
     fs::create_directories(folder, failure);
-    const fs::path target = folder / FileNameFor(fs::path(source).filename().string(), fs::path(source).extension().string());
+    const fs::path target =
+        folder / FileNameFor(fs::path(source).filename().string(), fs::path(source).extension().string());
     if (!engine::WriteFileAtomic(target, *bytes, true)) return false;
     written = target.string();
     return true;
@@ -116,8 +117,8 @@ std::shared_ptr<VideoJob> StartVideo(const std::string& outputPath, int width, i
     if (s_Video && !s_Video->ended) s_Video->encoder->Stop();
     auto job = std::make_shared<VideoJob>();
     job->recording = recording;
-    job->encoder = std::make_unique<engine::VideoEncoder>(
-        engine::VideoEncodeSettings{.outputPath = outputPath, .width = width, .height = height, .fps = std::max(1, fps)});
+    job->encoder = std::make_unique<engine::VideoEncoder>(engine::VideoEncodeSettings{
+        .outputPath = outputPath, .width = width, .height = height, .fps = std::max(1, fps)});
     std::weak_ptr<VideoJob> weak = job;
     job->encoder->onProgress = [weak](float progress) {
         auto alive = weak.lock();
@@ -227,7 +228,8 @@ void RegisterNativeExtension() {
         const auto args = Args(argument);
         const std::string folder = Arg(args, 0), output = Arg(args, 1);
         const int fps = engine::ParseInt(Arg(args, 2)).value_or(30);
-        Device::Record("native", "generate_video", engine::Json{{"frames", folder}, {"output", output}, {"fps", fps}}.dump());
+        Device::Record("native", "generate_video",
+                       engine::Json{{"frames", folder}, {"output", output}, {"fps", fps}}.dump());
         const auto frames = FrameFiles(folder);
         const glm::ivec2 size = frames.empty() ? glm::ivec2(0, 0) : FrameSize(frames.front());
         if (output.empty() || size.x <= 0 || size.y <= 0) {
@@ -268,7 +270,8 @@ void RegisterNativeExtension() {
             Device::Later([method, path, listener] {
                 std::string written;
                 const bool copied = CopyInto(path, Outbox(), written);
-                Device::Record("native", method, engine::Json{{"path", path}, {"outbox", written}, {"ok", copied}}.dump());
+                Device::Record("native", method,
+                               engine::Json{{"path", path}, {"outbox", written}, {"ok", copied}}.dump());
                 if (copied) Device::OpenExternally("share", "file://" + written);
                 engine::NativeCalls::Send(listener, "callback", std::string(copied ? kShareDone : kShareFailed));
             });

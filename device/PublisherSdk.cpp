@@ -34,7 +34,7 @@ constexpr std::int64_t kSessionSeconds = 30 * 24 * 3600;
 
 // The channels of a trace mask, by bit.
 constexpr std::pair<int, std::string_view> kChannels[] = {
-    {1, "facebook"}, {2, "thinkinggame"}, {4, "bi"},         {8, "rum"},          {16, "adjust"},
+    {1, "facebook"},          {2, "thinkinggame"},         {4, "bi"},          {8, "rum"},        {16, "adjust"},
     {32, "google_analytics"}, {64, "self_attribution_bi"}, {128, "bytedance"}, {256, "kuaishou"}, {512, "tencent"}};
 
 struct Account {
@@ -89,8 +89,8 @@ Account& LoadedAccount() {
 
 void SaveAccount() {
     const Account& a = S().account;
-    engine::Json json = {{"installId", a.installId}, {"distinctId", a.distinctId}, {"zkid", a.zkid},
-                         {"sessionKey", a.sessionKey}, {"pushToken", a.pushToken}, {"loggedIn", a.loggedIn}};
+    engine::Json json = {{"installId", a.installId},   {"distinctId", a.distinctId}, {"zkid", a.zkid},
+                         {"sessionKey", a.sessionKey}, {"pushToken", a.pushToken},   {"loggedIn", a.loggedIn}};
     if (!engine::WriteFileAtomic(AccountPath(), engine::AsBytes(json.dump(1, '\t')), true))
         engine::Log::Warning("device: cannot write {}", AccountPath());
 }
@@ -146,10 +146,18 @@ std::string ChannelsOf(int mask) {
 }
 
 engine::Json Attribution(const Account& account) {
-    return {{"trackerToken", "dsk001"}, {"trackerName", "Organic"}, {"network", "Organic"},
-            {"campaign", ""},           {"adgroup", ""},            {"creative", ""},
-            {"clickLabel", ""},         {"adid", account.installId}, {"costType", ""},
-            {"costAmount", "0"},        {"costCurrency", "USD"},    {"fbInstallReferrer", ""}};
+    return {{"trackerToken", "dsk001"},
+            {"trackerName", "Organic"},
+            {"network", "Organic"},
+            {"campaign", ""},
+            {"adgroup", ""},
+            {"creative", ""},
+            {"clickLabel", ""},
+            {"adid", account.installId},
+            {"costType", ""},
+            {"costAmount", "0"},
+            {"costCurrency", "USD"},
+            {"fbInstallReferrer", ""}};
 }
 
 } // namespace
@@ -190,8 +198,12 @@ void RegisterPublisherSdk() {
     Register(kSdk, "logUserInfoUpdate", [](std::string_view argument) {
         const auto args = Args(argument);
         Device::Record("sdk", "user_info",
-                       engine::Json{{"serverId", Arg(args, 0)}, {"userId", Arg(args, 1)}, {"userName", Arg(args, 2)},
-                                    {"userLevel", Arg(args, 3)}, {"vipLevel", Arg(args, 4)}, {"paid", Arg(args, 5)}}
+                       engine::Json{{"serverId", Arg(args, 0)},
+                                    {"userId", Arg(args, 1)},
+                                    {"userName", Arg(args, 2)},
+                                    {"userLevel", Arg(args, 3)},
+                                    {"vipLevel", Arg(args, 4)},
+                                    {"paid", Arg(args, 5)}}
                            .dump());
         return std::string();
     });

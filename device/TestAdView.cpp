@@ -72,7 +72,8 @@ Label* Text(engine::Object* object, const std::string& text, float size, glm::ve
 } // namespace
 
 TestAdView* TestAdView::Create(Kind kind, float seconds, std::function<void()> onClose) {
-    engine::Object* object = engine::Object::CreateWith<RectTransform>(kind == Kind::Banner ? "TestAdBanner" : "TestAd");
+    engine::Object* object =
+        engine::Object::CreateWith<RectTransform>(kind == Kind::Banner ? "TestAdBanner" : "TestAd");
     engine::DontDestroyOnLoad(object);
     auto* canvas = object->AddComponent<engine::ui::Canvas>();
     canvas->renderMode = engine::ui::RenderMode::ScreenSpaceOverlay;
@@ -99,8 +100,8 @@ void TestAdView::Build(float seconds) {
         Fill(strip, kNight);
         Fill(Place(Node("Pill", strip), {0, 0.5f}, {130, 0}, {190, 76}), kGold, 38)->raycastTarget = false;
         Text(Place(Node("Badge", strip), {0, 0.5f}, {130, 0}, {190, 76}), "TEST AD", 32, kNight);
-        Text(Place(Node("Title", strip), {0.5f, 0.5f}, {90, 0}, {760, 100}),
-             "Prismvale test banner · no real ad", 36, kWhite, false);
+        Text(Place(Node("Title", strip), {0.5f, 0.5f}, {90, 0}, {760, 100}), "Prismvale test banner · no real ad", 36,
+             kWhite, false);
         return;
     }
 
@@ -158,8 +159,8 @@ void TestAdView::Build(float seconds) {
     Image* closeImage = Fill(m_CloseButton, kInk, 60);
     auto* button = m_CloseButton->AddComponent<Button>();
     button->targetGraphic = closeImage;
-    Text(Place(Node("Label", m_CloseButton), {0.5f, 0.5f}, {0, 0}, {120, 120}),
-         kind == Kind::Consent ? "OK" : "X", 48, kWhite);
+    Text(Place(Node("Label", m_CloseButton), {0.5f, 0.5f}, {0, 0}, {120, 120}), kind == Kind::Consent ? "OK" : "X", 48,
+         kWhite);
     button->onClick.Add(engine::Delegate<void()>::Bind(this, [this] { PressClose(); }));
     m_CloseButton->SetActive(earlyClose || m_TotalSeconds <= 0);
     Refresh();

@@ -18,10 +18,11 @@ bool s_Listening = false;
 void Services::ListenForRemoteSettings() {
     if (s_Listening) return;
     s_Listening = true;
-    GameEventManager::RegistEvent(GameEventType::GroupConfig_DownLoadFinished, EventHandler([](const std::any& payload) {
-        if (const auto* settings = std::any_cast<std::map<std::string, std::string>>(&payload))
-            SetRemoteSettings(*settings);
-    }));
+    GameEventManager::RegistEvent(
+        GameEventType::GroupConfig_DownLoadFinished, EventHandler([](const std::any& payload) {
+            if (const auto* settings = std::any_cast<std::map<std::string, std::string>>(&payload))
+                SetRemoteSettings(*settings);
+        }));
 }
 
 void Services::SetRemoteSettings(std::map<std::string, std::string> settings) {

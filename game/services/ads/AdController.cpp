@@ -7,8 +7,8 @@
 #include "framework/runtime/util/StaticTools_parse.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/services/ads/AdManager.h"
 #include "game/services/Services.h"
+#include "game/services/ads/AdManager.h"
 
 namespace pv {
 
@@ -21,7 +21,8 @@ void AdCooldownControl::StartCooldown_InterstitialAD() {
 }
 
 void AdCooldownControl::StartCooldown_InterstitialAD_Additional(float cooldownTime) {
-    m_CooldownTime_InterstitialAD_AdditionalTimer = std::max(m_CooldownTime_InterstitialAD_AdditionalTimer, cooldownTime);
+    m_CooldownTime_InterstitialAD_AdditionalTimer =
+        std::max(m_CooldownTime_InterstitialAD_AdditionalTimer, cooldownTime);
     if (m_CooldownTime_InterstitialAD_AdditionalTimer > 0) m_IsInterstitialADInCooldown_Additional = true;
 }
 
@@ -59,7 +60,8 @@ void AdCooldownControl::Update() {
 // ---- pacing ----
 
 void AdController::OnInit() {
-    GameEventManager::RegistEvent(GameEventType::LoadData_Finished, SingletonHandler<AdController>(&AdController::OnDataInitFinish));
+    GameEventManager::RegistEvent(GameEventType::LoadData_Finished,
+                                  SingletonHandler<AdController>(&AdController::OnDataInitFinish));
     GameEventManager::RegistEvent(GameEventType::Paint_PreFinishAllPaint_,
                                   SingletonHandler<AdController>(&AdController::OnPreFinishAllPaint));
     GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,

@@ -30,8 +30,10 @@ std::string AdPicName() {
 // ---- per impression ----
 
 void AdEventManager::OnInit() {
-    AppEventManager::RegistEvent(AppEventType::Ad_Ready_, SingletonHandler<AdEventManager>(&AdEventManager::OnADLoaded));
-    AppEventManager::RegistEvent(AppEventType::Ad_Revenue_, SingletonHandler<AdEventManager>(&AdEventManager::OnADRevenue));
+    AppEventManager::RegistEvent(AppEventType::Ad_Ready_,
+                                 SingletonHandler<AdEventManager>(&AdEventManager::OnADLoaded));
+    AppEventManager::RegistEvent(AppEventType::Ad_Revenue_,
+                                 SingletonHandler<AdEventManager>(&AdEventManager::OnADRevenue));
     GameEventManager::RegistEvent(GameEventType::Paint_UI_PaintView_Close_,
                                   SingletonHandler<AdEventManager>(&AdEventManager::OnAfterPaintViewExit));
     m_PauseId = CAppStateCtrl::onPauseGame.Add([] {
@@ -44,7 +46,8 @@ AdEventManager::~AdEventManager() {
 }
 
 void AdEventManager::OnADLoaded(const std::any& payload) {
-    if (const auto* event = std::any_cast<AppEventArgs::Ad_Event>(&payload)) StatisticsHelper::Send_Ads_Loaded_Suc(*event);
+    if (const auto* event = std::any_cast<AppEventArgs::Ad_Event>(&payload))
+        StatisticsHelper::Send_Ads_Loaded_Suc(*event);
 }
 
 void AdEventManager::OnADRevenue(const std::any& payload) {
@@ -86,7 +89,8 @@ void AdEventManager::CheckSendAndClearEvent(std::string picName) {
     const std::vector<AdRevenuData> batch = std::move(adRevenuDatas);
     adRevenuDatas.clear();
     for (const AdRevenuData& data : batch) {
-        StatisticsHelper::Send_Ads_Revdata(data.adFormat, data.adNetWorkName, data.adRevenue_total, picName, data.count);
+        StatisticsHelper::Send_Ads_Revdata(data.adFormat, data.adNetWorkName, data.adRevenue_total, picName,
+                                           data.count);
         StatisticsHelper::Send_Ad_Impression(data.adFormat, data.adNetWorkName, data.adRevenue_total);
     }
 }
@@ -101,8 +105,8 @@ void AdEarningStatisticsDataProxy::AdEarningSaveData::Describe(engine::Fields& f
     fields("todayDate", todayDate);
 }
 
-std::vector<AdEarningStatisticsDataProxy::AdEventConfig> AdEarningStatisticsDataProxy::ParseConfig(
-    const std::string& text) {
+std::vector<AdEarningStatisticsDataProxy::AdEventConfig>
+AdEarningStatisticsDataProxy::ParseConfig(const std::string& text) {
     std::vector<AdEventConfig> configs;
     for (std::string_view entry : engine::Split(text, '|', true)) {
         const auto parts = engine::Split(entry, ':');
@@ -116,7 +120,8 @@ std::vector<AdEarningStatisticsDataProxy::AdEventConfig> AdEarningStatisticsData
 
 void AdEarningStatisticsDataProxy::OnInit() {
     m_localAdEventConfigList = ParseConfig(localConfig);
-    auto bound = [alive = std::weak_ptr<int>(m_Alive), this](void (AdEarningStatisticsDataProxy::*method)(const std::any&)) {
+    auto bound = [alive = std::weak_ptr<int>(m_Alive),
+                  this](void (AdEarningStatisticsDataProxy::*method)(const std::any&)) {
         return EventHandler::Bind(alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     AppEventManager::RegistEvent(AppEventType::Ad_Revenue_, bound(&AdEarningStatisticsDataProxy::OnADRevenue));

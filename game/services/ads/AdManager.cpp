@@ -229,7 +229,8 @@ void AdManager::OnMediationInitialized(bool success, bool consentRegion) {
     // The relays are set right after the first load has started: the network never answers within the call.
     _rewardAd = BaseAd::Make<RewardAd>(_sdkSetting.rewardAdUnitId, _sdkSetting.biddingRewardSlotId);
     Relay(*_rewardAd, AdType::Reward);
-    _interstitialAd = BaseAd::Make<InterstitialAd>(_sdkSetting.interstitialAdUnitId, _sdkSetting.biddingInterstitialSlotId);
+    _interstitialAd =
+        BaseAd::Make<InterstitialAd>(_sdkSetting.interstitialAdUnitId, _sdkSetting.biddingInterstitialSlotId);
     Relay(*_interstitialAd, AdType::Interstitial);
     _bannerAd = BaseAd::Make<BannerAd>(_sdkSetting.bannerAdUnitId, _sdkSetting.biddingBannerSlotId);
     Relay(*_bannerAd, AdType::Banner);
@@ -343,8 +344,7 @@ void AdManager::ShowMediationDebugger() {
 }
 
 void AdManager::OnLoginSuccess(const std::any& payload) {
-    if (const auto* login = std::any_cast<AppEventArgs::SDK_Login_Success>(&payload))
-        AdNetwork::SetUserId(login->zkid);
+    if (const auto* login = std::any_cast<AppEventArgs::SDK_Login_Success>(&payload)) AdNetwork::SetUserId(login->zkid);
 }
 
 AppEventArgs::Ad_Event AdManager::createAdEventFromAdInfo(AppEventType eventType, AdType adType,

@@ -267,7 +267,8 @@ void InnerVideoDataProxy::CheckToStartDownLoadVideo() {
     downLoadCoroutine = CoroutineController::DoCoroutine(DownLoadVideo(m_Alive, this, m_Generation));
 }
 
-engine::Routine InnerVideoDataProxy::DownLoadVideo(std::weak_ptr<int> alive, InnerVideoDataProxy* self, int generation) {
+engine::Routine InnerVideoDataProxy::DownLoadVideo(std::weak_ptr<int> alive, InnerVideoDataProxy* self,
+                                                   int generation) {
     self->m_Downloading = true;
     while (!alive.expired() && self->m_Generation == generation && !self->NeedDownLoadVideoList.empty()) {
         const VideoInfoData next = self->NeedDownLoadVideoList.front();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Text.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Texture.h"
@@ -98,7 +98,8 @@ void PlayVideoController::PrepareWithURL(const std::string& url, std::function<v
     videoAspect = vPlayer->PixelAspect() > 0 ? vPlayer->PixelAspect() : 1.0f;
     // The texture is kept while videos keep their size.
     if (!m_VideoRT || m_VideoRT->Width() != vPlayer->Width() || m_VideoRT->Height() != vPlayer->Height())
-        m_VideoRT = engine::Texture::Create(vPlayer->Width(), vPlayer->Height(), engine::TextureFormat::RGBA8, "VideoRT");
+        m_VideoRT =
+            engine::Texture::Create(vPlayer->Width(), vPlayer->Height(), engine::TextureFormat::RGBA8, "VideoRT");
     m_Prepared = m_VideoRT != nullptr;
     m_ShownSerial = 0;
     ShowFirstFrame();
@@ -270,8 +271,8 @@ void Panel_PlayVideoView::Update() {
     if (videoStatus != VideoStatusEnum::playIng) return;
     const double position = PlayVideoController::Instance().GetVideoCurrentlyTime();
     if (position >= 0 && videoTotalTime > 0)
-        countDowntxt->SetText(
-            engine::ReplaceAll(Services::Localize("Reward in {0}s"), "{0}", std::to_string(SecondsLeft(videoTotalTime, position))));
+        countDowntxt->SetText(engine::ReplaceAll(Services::Localize("Reward in {0}s"), "{0}",
+                                                 std::to_string(SecondsLeft(videoTotalTime, position))));
 }
 
 void Panel_PlayVideoView::OnClickClose() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+
 #include "engine/scene/Component.h"
 
 namespace engine {

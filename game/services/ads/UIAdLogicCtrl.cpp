@@ -21,7 +21,8 @@ AdManager* Ads() {
 } // namespace
 
 void UIAdLogicCtrl::OnInit() {
-    AppEventManager::RegistEvent(AppEventType::Ad_Ready_, SingletonHandler<UIAdLogicCtrl>(&UIAdLogicCtrl::OnAdStatusChanged));
+    AppEventManager::RegistEvent(AppEventType::Ad_Ready_,
+                                 SingletonHandler<UIAdLogicCtrl>(&UIAdLogicCtrl::OnAdStatusChanged));
     InnerAdManager::Instance().AddInnerVideoListener([](bool ready) {
         if (UIAdLogicCtrl* self = InstanceNotAutoCreate()) self->OnInnerAdStatusChanged(ready);
     });
@@ -108,7 +109,8 @@ void UIAdLogicCtrl::DOWatchVideoAd(Scenes_ShowAd scenes, const std::string& picN
             if (onFinish) onFinish(success);
         },
         [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
-            if (UIAdLogicCtrl* self = InstanceNotAutoCreate()) self->ReportPlayFail(AdsLoadingFail_AdType::rv, scenes, fail);
+            if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
+                self->ReportPlayFail(AdsLoadingFail_AdType::rv, scenes, fail);
             if (onFinish) onFinish(false);
         });
 }
@@ -132,7 +134,8 @@ void UIAdLogicCtrl::DoWatchInterstitialAD(Scenes_ShowAd scenes, const std::strin
             if (onFinish) onFinish(success);
         },
         [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
-            if (UIAdLogicCtrl* self = InstanceNotAutoCreate()) self->ReportPlayFail(AdsLoadingFail_AdType::iv, scenes, fail);
+            if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
+                self->ReportPlayFail(AdsLoadingFail_AdType::iv, scenes, fail);
             if (onFinish) onFinish(false);
         });
 }

@@ -130,12 +130,15 @@ void LiquidityStatisticsProxy::OnInit() {
     };
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&LiquidityStatisticsProxy::OnTick));
     if (!GlobalData::TryGetRegisterDateTime(mActivateDateTime)) mActivateDateTime = engine::DateTime::Now();
-    GameEventManager::RegistEvent(GameEventType::LoadData_Finished, bound(&LiquidityStatisticsProxy::OnLoadDataFinished));
+    GameEventManager::RegistEvent(GameEventType::LoadData_Finished,
+                                  bound(&LiquidityStatisticsProxy::OnLoadDataFinished));
     GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,
                                   bound(&LiquidityStatisticsProxy::OnRefreshNetGlobalConfig));
-    GameEventManager::RegistEvent(GameEventType::Paint_InitFinish_, bound(&LiquidityStatisticsProxy::OnPaintInitFinish));
+    GameEventManager::RegistEvent(GameEventType::Paint_InitFinish_,
+                                  bound(&LiquidityStatisticsProxy::OnPaintInitFinish));
     GameEventManager::RegistEvent(GameEventType::Paint_Exit_, bound(&LiquidityStatisticsProxy::OnPaintExit));
-    GameEventManager::RegistEvent(GameEventType::Paint_FinishAllPaint_, bound(&LiquidityStatisticsProxy::OnFinishAllPaint));
+    GameEventManager::RegistEvent(GameEventType::Paint_FinishAllPaint_,
+                                  bound(&LiquidityStatisticsProxy::OnFinishAllPaint));
     AppEventManager::RegistEvent(AppEventType::SDK_App_Foreground_, bound(&LiquidityStatisticsProxy::OnAppForeground));
 }
 
@@ -176,7 +179,8 @@ void LiquidityStatisticsProxy::OnPaintExit(const std::any&) {
 void LiquidityStatisticsProxy::OnFinishAllPaint(const std::any& payload) {
     m_IsInPainting = false;
     const auto* finish = std::any_cast<GameEventArgs::Paint_FinishAllPaint>(&payload);
-    if (finish && !finish->picNameID.empty()) CheckPictureAction(Action_LiquidityPicRecord::finish, finish->picNameID, 0);
+    if (finish && !finish->picNameID.empty())
+        CheckPictureAction(Action_LiquidityPicRecord::finish, finish->picNameID, 0);
 }
 
 void LiquidityStatisticsProxy::OnAppForeground(const std::any& payload) {
@@ -211,7 +215,8 @@ void LiquidityStatisticsProxy::Count(LiguidityType type, int& counter, int add) 
     CheckTotalCount(type, counter);
 }
 
-bool LiquidityStatisticsProxy::IsExistPictureAction(const std::string& picName, Action_LiquidityPicRecord action) const {
+bool LiquidityStatisticsProxy::IsExistPictureAction(const std::string& picName,
+                                                    Action_LiquidityPicRecord action) const {
     if (!m_SaveData) return false;
     for (const LiquidityPicRecordData& record : m_SaveData->picRecordList)
         if (record.picName == picName) return (record.actInt >> static_cast<int>(action)) & 1;
@@ -292,7 +297,8 @@ std::vector<LiguidityCondition> LiquidityStatisticsProxy::ParseToConditions(cons
             bool broken = false;
             for (std::string_view keyText : engine::Split(pieces[0], ',', true)) {
                 const auto keyParts = engine::Split(keyText, '_');
-                const auto type = keyParts.size() >= 2 ? engine::ParseEnum<LiguidityConditionType>(keyParts[0]) : std::nullopt;
+                const auto type =
+                    keyParts.size() >= 2 ? engine::ParseEnum<LiguidityConditionType>(keyParts[0]) : std::nullopt;
                 const auto number = keyParts.size() >= 2 ? engine::ParseInt(keyParts[1]) : std::nullopt;
                 if (!type || !number) {
                     engine::Log::Error("ParseToConditionKey error, key=: {}", keyText);
@@ -359,7 +365,8 @@ void LiquidityStatisticsProxy::CheckSendStatistics(LiguidityType type, const Lig
             if (total < 1 || value < 0) continue;
             const bool every = key.conditionType == LiguidityConditionType::e;
             if (every ? (value < 1 || total % value != 0) : total < value) continue;
-            const std::string name = fmt::format("{}_{}_{}", engine::EnumName(type), condition.orgin_condition_str, value);
+            const std::string name =
+                fmt::format("{}_{}_{}", engine::EnumName(type), condition.orgin_condition_str, value);
             if (!every) {
                 std::string sent = GamePrefs::GetString(kRecordKey, "");
                 const auto names = engine::Split(sent, '|');

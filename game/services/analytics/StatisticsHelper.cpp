@@ -12,10 +12,9 @@ namespace {
 using K = StatisticsBaseEvent;
 
 // Launch sources by enter type 0 to 5; any other enter type is "other".
-constexpr Source_AppLaunch kSourceByEnterType[] = {Source_AppLaunch::local_notify,        Source_AppLaunch::other,
-                                                   Source_AppLaunch::firebase_notify,
-                                                   Source_AppLaunch::local_notify_reboot, Source_AppLaunch::deeplink,
-                                                   Source_AppLaunch::brewline_notify};
+constexpr Source_AppLaunch kSourceByEnterType[] = {
+    Source_AppLaunch::local_notify,        Source_AppLaunch::other,    Source_AppLaunch::firebase_notify,
+    Source_AppLaunch::local_notify_reboot, Source_AppLaunch::deeplink, Source_AppLaunch::brewline_notify};
 constexpr double kBytesToMegabytes = 0.000001;
 
 template <class E>
@@ -74,7 +73,9 @@ void StatisticsHelper::__Send(const std::string& eventName, const StatisticsEven
     SendWire(eventName);
 }
 
-#define PV_BEGIN_EVENT StatisticsEventMap& map = TempDic(); map.Clear()
+#define PV_BEGIN_EVENT                                                                                                 \
+    StatisticsEventMap& map = TempDic();                                                                               \
+    map.Clear()
 
 void StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch action) {
     PV_BEGIN_EVENT;
@@ -96,8 +97,7 @@ void StatisticsHelper::Send_AppLaunch(Action_AppLaunch action) {
     map.Insert(K::e_source, Get_Source_AppLaunch(facade ? facade->GetEnterType() : 1,
                                                  facade ? facade->GetPushTime() : std::string()));
     const long long freeBytes = facade ? facade->GetFreeStorageSpace() : -1;
-    if (freeBytes >= 0)
-        map.Insert(K::e_amount, static_cast<float>(static_cast<float>(freeBytes) * kBytesToMegabytes));
+    if (freeBytes >= 0) map.Insert(K::e_amount, static_cast<float>(static_cast<float>(freeBytes) * kBytesToMegabytes));
     __Send("act_app_launch", map, true);
 }
 

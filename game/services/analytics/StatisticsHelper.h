@@ -17,8 +17,8 @@ ENGINE_ENUM(StatisticsBaseEvent, std::int32_t, e_action = 0, e_source = 1, e_res
             e_type = 5, e_scenes = 6, e_number = 7, e_group_number = 8, e_retention_days = 9, e_play_days = 10,
             e_amount = 11, e_name = 12, e_currency = 13, e_transaction_id = 14, e_failed_log = 15,
             e_source_network = 16, e_source_adgroup = 17, e_source_creative = 18, e_source_campaign = 19,
-            e_cell_number = 20, e_progress = 21, e_cell_count = 22, e_inapp_scenes = 23, ad_format = 24,
-            ad_source = 25, ad_type = 26, ad_unitid = 27, code = 28, message = 29, adloadfailureinfo = 30,
+            e_cell_number = 20, e_progress = 21, e_cell_count = 22, e_inapp_scenes = 23, ad_format = 24, ad_source = 25,
+            ad_type = 26, ad_unitid = 27, code = 28, message = 29, adloadfailureinfo = 30,
             mediatednetworkerrorcode = 31, mediatednetworkerrormessage = 32, from = 33, fb_content_type = 34,
             fb_content_id = 35, fb_currency = 36, fb_description = 37, fb_mobile_content_view = 38,
             fb_mobile_add_to_wishlist = 39, fb_mobile_add_to_cart = 40);
@@ -84,7 +84,8 @@ public:
     static void Send_AppFirstLaunch(Action_AppFirstLaunch action);
     static void Send_AppLaunch(Action_AppLaunch action);
     static void SendAdLoad();
-    static void Send_ShowAd(Action_ShowAd action, Object_ShowAd object, Scenes_ShowAd scene, const std::string& picName);
+    static void Send_ShowAd(Action_ShowAd action, Object_ShowAd object, Scenes_ShowAd scene,
+                            const std::string& picName);
     static void Send_Dlg_Rate(Action_Dlg_Rate action, int rate);
     static void Send_Detail_Page(Action_Detail_Page action, Status_Detail_Page status, const std::string& scene);
     static void Send_SettingEvent(Action_Setting action, Object_Setting object);

@@ -286,8 +286,7 @@ void NativeExtensionAndroid::AdjustTrackAdRevenue(const std::string& network, co
 bool NativeExtensionAndroid::IsInstallApp(const std::string& packageName) {
     return Call("isInstallApp", {packageName}) == "true";
 }
-void NativeExtensionAndroid::SendMail(const std::string& target, const std::string& title,
-                                      const std::string& content) {
+void NativeExtensionAndroid::SendMail(const std::string& target, const std::string& title, const std::string& content) {
     Call("sendMail", {target, title, content});
 }
 std::string NativeExtensionAndroid::GetWebviewVersion() {

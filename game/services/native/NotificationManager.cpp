@@ -48,8 +48,8 @@ void NotificationManager::OnPaintExit(const std::any& payload) {
     if (!exit || !exit->isPainted || exit->isFinishPaint || !_languageConfigReady || !sdk) return;
     const auto when = engine::DateTime::Today().AddDays(1);
     if (!when) return;
-    const int id = sdk->ScheduleNotification(*when->AddHours(kUnfinishedHour),
-                                             Services::Localize(unFinishPicNotificationKey));
+    const int id =
+        sdk->ScheduleNotification(*when->AddHours(kUnfinishedHour), Services::Localize(unFinishPicNotificationKey));
     const int previous = GamePrefs::GetInt(unFinishPicNotificationKey, 0);
     if (previous > 0) sdk->CancelScheduledNotification(previous);
     GamePrefs::SetInt(unFinishPicNotificationKey, id);

@@ -51,7 +51,8 @@ TEST_F(AdChoice, ARewardedAdGrantsItsRewardOnlyWhenPlayedToTheEnd) {
     EXPECT_EQ(results, (std::vector<bool>{true}));
 
     std::vector<std::string> actions;
-    for (const auto& event : Events("ad_show_rate")) actions.push_back(event["params"]["e_action"]);
+    for (const auto& event : Events("ad_show_rate"))
+        actions.push_back(event["params"]["e_action"]);
     EXPECT_EQ(actions, (std::vector<std::string>{"try_to_show", "show", "try_to_show", "show", "show_success"}));
     EXPECT_EQ(Events("ad_show_rate")[0]["params"]["e_source"], "p1");
 }
@@ -103,7 +104,8 @@ TEST_F(AdChoice, TheReadyFlagIsAnnouncedOnceWhenItChanges) {
     BootFacade();
     std::vector<bool> changes;
     GameEventManager::RegistEvent(GameEventType::UI_TotalAdVideoUIStatusChanged_, EventHandler([&](const std::any& p) {
-                                      changes.push_back(std::any_cast<GameEventArgs::AdVideoUIStatusChangedArgs>(p).isReady);
+                                      changes.push_back(
+                                          std::any_cast<GameEventArgs::AdVideoUIStatusChangedArgs>(p).isReady);
                                   }));
     UIAdLogicCtrl::Instance();
     SDKManager::InitAdSDK();
@@ -177,7 +179,8 @@ TEST_F(AdChoice, InterstitialsAreAllowedFromTheThirdPictureOrTheSecondDay) {
     AdController& pacing = AdController::Instance();
     GlobalData::SetRetentionDayCount(1);
     EXPECT_FALSE(pacing.AllowShowInterstitialAD());
-    for (int i = 0; i < 3; ++i) GameEventManager::DispatchEvent(GameEventType::Paint_PreFinishAllPaint_);
+    for (int i = 0; i < 3; ++i)
+        GameEventManager::DispatchEvent(GameEventType::Paint_PreFinishAllPaint_);
     EXPECT_TRUE(pacing.AllowShowInterstitialAD());
 
     pacing._CurrentFinishPicCount = 2;

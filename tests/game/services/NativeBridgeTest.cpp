@@ -12,9 +12,8 @@ using NativeBridge = ServicesTest;
 
 template <class T>
 std::vector<T> Collect(AppEventType type, std::vector<T>& into) {
-    AppEventManager::RegistEvent(type, EventHandler([&into](const std::any& payload) {
-                                     into.push_back(std::any_cast<T>(payload));
-                                 }));
+    AppEventManager::RegistEvent(
+        type, EventHandler([&into](const std::any& payload) { into.push_back(std::any_cast<T>(payload)); }));
     return into;
 }
 
@@ -47,7 +46,8 @@ TEST_F(NativeBridge, MessagesRaiseTheirAppEvents) {
     Collect(AppEventType::SDK_Create_Video_Progress_, progress);
     Collect(AppEventType::SDK_App_Foreground_, foreground);
     int backKeys = 0;
-    AppEventManager::RegistEvent(AppEventType::SDK_Android_BackKey_, EventHandler([&](const std::any&) { ++backKeys; }));
+    AppEventManager::RegistEvent(AppEventType::SDK_Android_BackKey_,
+                                 EventHandler([&](const std::any&) { ++backKeys; }));
     NativeExtensionBase::Instance();
     for (const char* msg : {"1", "0", "true"})
         engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoResult", msg);
@@ -67,7 +67,8 @@ TEST_F(NativeBridge, AShareAnswersOnTheMainThreadAfterTheNextMainLoopRun) {
     const auto image = root / "picture.png";
     engine::WriteFileAtomic(image, engine::Bytes{9, 9, 9}, false);
     std::vector<std::string> replies;
-    NativeExtensionBase::Instance().ShareImage(image.string(), [&](const std::string& reply) { replies.push_back(reply); });
+    NativeExtensionBase::Instance().ShareImage(image.string(),
+                                               [&](const std::string& reply) { replies.push_back(reply); });
     EXPECT_TRUE(replies.empty());
     device::Device::Drain();
     engine::NativeCalls::Deliver();

@@ -108,8 +108,8 @@ TEST_F(Facade, ASessionThatCannotBeReadIsALoginErrorAndSecretsStayOutOfTheLog) {
     EXPECT_EQ(sdk.Zkid(), player);
     EXPECT_TRUE(Logged("OnLoginError, code=0"));
     // The real login's session key was never logged.
-    const std::string sessionKey = engine::ParseJson(engine::ReadText(root / "device" / "publisher.json").value())
-                                       ->value("sessionKey", "");
+    const std::string sessionKey =
+        engine::ParseJson(engine::ReadText(root / "device" / "publisher.json").value())->value("sessionKey", "");
     ASSERT_FALSE(sessionKey.empty());
     EXPECT_FALSE(Logged(sessionKey));
 }

@@ -1,8 +1,9 @@
+#include "game/services/analytics/StatisticsHelper.h"
+
 #include <gtest/gtest.h>
 
 #include "game/core/data/GlobalData.h"
 #include "game/services/analytics/StatValue.h"
-#include "game/services/analytics/StatisticsHelper.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
@@ -34,8 +35,8 @@ TEST_F(Statistics, TheLaunchEventCarriesItsKeysInOrderThenTheDayCounters) {
 
     const auto launch = Events("act_app_launch");
     ASSERT_EQ(launch.size(), 1u);
-    EXPECT_EQ(Keys(launch[0]), (std::vector<std::string>{"e_action", "e_number", "e_source", "e_amount", "e_group_number",
-                                                         "e_retention_days", "e_play_days"}));
+    EXPECT_EQ(Keys(launch[0]), (std::vector<std::string>{"e_action", "e_number", "e_source", "e_amount",
+                                                         "e_group_number", "e_retention_days", "e_play_days"}));
     EXPECT_EQ(launch[0]["params"]["e_number"], "3");
     EXPECT_EQ(launch[0]["params"]["e_source"], "other");
     EXPECT_EQ(launch[0]["params"]["e_amount"], 1500);
@@ -69,7 +70,8 @@ TEST_F(Statistics, BuildersKeepTheirOptionalKeysAndForms) {
     StatisticsHelper::Send_Detail_Page(Action_Detail_Page::Continue, Status_Detail_Page::finished, "");
     StatisticsHelper::Send_Detail_Page(Action_Detail_Page::delete_, Status_Detail_Page::unfinish, "my_work");
     StatisticsHelper::Send_SettingEvent(Action_Setting::show, Object_Setting::none);
-    StatisticsHelper::Send_Act_Tools(Action_Act_Tools::get, StatisticsPropType::Hint, 2, 5, Source_Act_Tools::rewarded_ad);
+    StatisticsHelper::Send_Act_Tools(Action_Act_Tools::get, StatisticsPropType::Hint, 2, 5,
+                                     Source_Act_Tools::rewarded_ad);
     StatisticsHelper::Send_Ads_Revdata("INTER", "net", 0.5, "", 0);
 
     const auto rates = Events("dlg_rate");
@@ -86,15 +88,18 @@ TEST_F(Statistics, BuildersKeepTheirOptionalKeysAndForms) {
     EXPECT_EQ(tools["e_status"], 5);
     EXPECT_EQ(tools["e_number"], 2);
     EXPECT_EQ(tools["e_source"], "rewarded_ad");
-    EXPECT_EQ(Keys(Events("ads_revdata")[0]), (std::vector<std::string>{"adunit_format", "network_name", "publisher_revenue"}));
+    EXPECT_EQ(Keys(Events("ads_revdata")[0]),
+              (std::vector<std::string>{"adunit_format", "network_name", "publisher_revenue"}));
 }
 
 TEST_F(Statistics, AdFailuresGoOutOnlyWhileTheRemoteSwitchIsOn) {
     BootFacade();
-    StatisticsHelper::Send_Ads_PlayFail(AdsLoadingFail_AdType::rv, Scenes_ShowAd::get_hint, "unit", -23, "m", "", 1, "");
+    StatisticsHelper::Send_Ads_PlayFail(AdsLoadingFail_AdType::rv, Scenes_ShowAd::get_hint, "unit", -23, "m", "", 1,
+                                        "");
     EXPECT_TRUE(Events("ads_showfail").empty());
     Services::SetRemoteSettings({{"set_aderror_events_trans", "on"}});
-    StatisticsHelper::Send_Ads_PlayFail(AdsLoadingFail_AdType::rv, Scenes_ShowAd::get_hint, "unit", -23, "m", "", 1, "");
+    StatisticsHelper::Send_Ads_PlayFail(AdsLoadingFail_AdType::rv, Scenes_ShowAd::get_hint, "unit", -23, "m", "", 1,
+                                        "");
     const auto fails = Events("ads_showfail");
     ASSERT_EQ(fails.size(), 1u);
     EXPECT_EQ(fails[0]["params"]["adloadfailureinfo"], " ");

@@ -118,17 +118,17 @@ std::string VLPlatformWrapper::Call(std::string_view method, const std::vector<s
 
 ListenerAdapter::ListenerAdapter(std::string module, Dispatch dispatch)
     : m_Name("VLListener." + module), m_Dispatch(std::make_shared<Dispatch>(std::move(dispatch))) {
-    engine::NativeCalls::AddReceiver(m_Name, [dispatch = m_Dispatch, name = m_Name](std::string_view,
-                                                                                    std::string_view message) {
-        ListenerAdapter::Dispatch copy = *dispatch;
-        VLSdkUtils::Log(false, kTag, fmt::format("{} onCommonResult {}", name, Redacted(message)));
-        VLSdkUtils::MainThreadEnqueue([copy = std::move(copy), result = std::string(message)] {
-            VLSdkUtils::Log(false, kTag, "onCommonResult:" + Redacted(result));
-            const auto json = engine::ParseJson(result);
-            if (!json || !json->is_object()) return;
-            copy(Text(*json, "callback_function_name"), *json);
+    engine::NativeCalls::AddReceiver(
+        m_Name, [dispatch = m_Dispatch, name = m_Name](std::string_view, std::string_view message) {
+            ListenerAdapter::Dispatch copy = *dispatch;
+            VLSdkUtils::Log(false, kTag, fmt::format("{} onCommonResult {}", name, Redacted(message)));
+            VLSdkUtils::MainThreadEnqueue([copy = std::move(copy), result = std::string(message)] {
+                VLSdkUtils::Log(false, kTag, "onCommonResult:" + Redacted(result));
+                const auto json = engine::ParseJson(result);
+                if (!json || !json->is_object()) return;
+                copy(Text(*json, "callback_function_name"), *json);
+            });
         });
-    });
 }
 
 void ListenerAdapter::onCommonResult(std::string result) const {
@@ -159,10 +159,12 @@ void VLSdkUtils::SetUtilDelegate(IUtilDelegate* d) {
         if (!s_Utils || !s_Utils->m_Delegate) return;
         IUtilDelegate& d = *s_Utils->m_Delegate;
         if (name == "onFetchCountryCodeResult") return d.OnFetchCountryCodeResult(Text(r, "countryCode"));
-        if (name == "OnRequestPermissionResult") return d.OnRequestPermissionResult(r.value("permissions", engine::Json()));
+        if (name == "OnRequestPermissionResult")
+            return d.OnRequestPermissionResult(r.value("permissions", engine::Json()));
         if (name == "clipPhotoPathSuccess") return d.clipPhotoPathSuccess(Text(r, "path"));
         if (name == "clipPhotoPathFailed") return d.clipPhotoPathFailed(ErrorOf(r));
-        if (name == "compressedPictureResult") return d.compressedPictureResult(ErrorOf(r), Text(r, "path"), Text(r, "size"));
+        if (name == "compressedPictureResult")
+            return d.compressedPictureResult(ErrorOf(r), Text(r, "path"), Text(r, "size"));
         if (name == "showPictureCallback") return d.showPictureCallback(ErrorOf(r));
         if (name == "openGalleryCallback") return d.openGalleryCallback(ErrorOf(r), Text(r, "path"));
         if (name == "OnQueryDeviceLevelSuccess") return d.OnQueryDeviceLevelSuccess(Text(r, "query_result"));
@@ -326,10 +328,12 @@ VLAccount& VLAccount::SetDelegate(IDelegate* d) {
         if (name == "OnBindAccountSuccess") return d.OnBindAccountSuccess(session().value_or(VLSession{}));
         if (name == "OnBindAccountError") return d.OnBindAccountError(ErrorOf(r));
         if (name == "OnBindOrLoginWithAgainConfirm") return d.OnBindOrLoginWithAgainConfirm(Text(r, "zkid"));
-        if (name == "OnBindOrLoginSuccess") return d.OnBindOrLoginSuccess(Bool(r, "isbind"), session().value_or(VLSession{}));
+        if (name == "OnBindOrLoginSuccess")
+            return d.OnBindOrLoginSuccess(Bool(r, "isbind"), session().value_or(VLSession{}));
         if (name == "OnBindOrLoginError") return d.OnBindOrLoginError(ErrorOf(r));
         if (name == "OnCloseUserCenter") return d.OnCloseUserCenter();
-        if (name == "OnGetBindInfoSuccess") return d.OnGetBindInfoSuccess(Text(r, "zkid"), SocialInfos(r), Text(r, "email"));
+        if (name == "OnGetBindInfoSuccess")
+            return d.OnGetBindInfoSuccess(Text(r, "zkid"), SocialInfos(r), Text(r, "email"));
         if (name == "OnGetBindInfoError") return d.OnGetBindInfoError(ErrorOf(r));
         if (name == "OnResetMobilePasswordSuccess") return d.OnResetMobilePasswordSuccess(Text(r, "message"));
         if (name == "OnResetMobilePasswordError") return d.OnResetMobilePasswordError(ErrorOf(r));

@@ -62,7 +62,8 @@ public:
         virtual void OnRequestPermissionResult(const engine::Json& result) = 0;
         virtual void clipPhotoPathSuccess(const std::string& path) = 0;
         virtual void clipPhotoPathFailed(const VLError& error) = 0;
-        virtual void compressedPictureResult(const VLError& error, const std::string& path, const std::string& size) = 0;
+        virtual void compressedPictureResult(const VLError& error, const std::string& path,
+                                             const std::string& size) = 0;
         virtual void showPictureCallback(const VLError& error) = 0;
         virtual void openGalleryCallback(const VLError& error, const std::string& path) = 0;
         virtual void OnQueryDeviceLevelSuccess(const std::string& message) = 0;
