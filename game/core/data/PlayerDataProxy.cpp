@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "framework/runtime/io/FileUtil.h"
 #include "game/core/catalogue/MD5ConfigDataProxy.h"
 #include "game/core/catalogue/NetAssetDataProxy.h"
 #include "game/core/catalogue/NetDailyDataProxy.h"
@@ -92,7 +94,25 @@ void PlayerDataProxy::OnInit() {
                                   EventHandler::Bind(m_Alive, [this](const std::any& args) { OnSavePaintedData(args); }));
 }
 
+void PlayerDataProxy::Load() {
+    BaseDataProxy::Load();
+    m_FoundEmptyFile = tempBytes.empty() && FileUtil::Exists(GetFileSavePath());
+}
+
 void PlayerDataProxy::OnRemake() {
+    // An unreadable file was moved aside already; an emptied one is kept beside the new one as well, since the
+    // player's progress is the one thing that cannot be fetched again.
+    if (m_FoundEmptyFile) {
+        const std::string path = GetFileSavePath();
+        const std::string stamp = engine::FormatDateTime(engine::DateTime::UtcNow(), "yyyyMMdd-HHmmss").value_or("0");
+        std::string target = fmt::format("{}.unreadable-{}", path, stamp);
+        std::error_code error;
+        for (int n = 2; std::filesystem::exists(target, error); ++n)
+            target = fmt::format("{}.unreadable-{}-{}", path, stamp, n);
+        std::filesystem::rename(path, target, error);
+        if (error) engine::Log::Error("PlayerDataProxy: the empty save file could not be moved aside: {}", error.message());
+        m_FoundEmptyFile = false;
+    }
     m_SaveData = std::make_unique<PlayerSaveData>();
     m_SaveData->propData.hint = PlayerSaveData::kNewPlayerHints;
     engine::Log::Info("没有存档，新数据");

@@ -88,6 +88,7 @@ class PlayerDataProxy : public BaseDataProxy {
 public:
     ~PlayerDataProxy() override { *m_Alive = false; }
     BaseSaveData* GetSaveData() override { return m_SaveData.get(); }
+    void Load() override;
 
     std::vector<std::shared_ptr<MyPictureInfo>> GetAllMyPic() const;
     std::vector<std::shared_ptr<MyPictureInfo>> GetAllFinishPic() const;
@@ -131,6 +132,7 @@ private:
     std::shared_ptr<PictureRecord> Record(const std::string& name, bool create) const;
 
     std::unique_ptr<PlayerSaveData> m_SaveData;
+    bool m_FoundEmptyFile = false;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
