@@ -15,6 +15,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/io/CipherKeys.h"
 #include "framework/runtime/io/FileUtil.h"
@@ -126,6 +127,12 @@ bool App::Start(std::string& error) {
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     engine::HttpClient::SetOffline(m_Settings.offline);
     m_ShareDir = FindShareDir();
+    const fs::path templates = fs::path(m_ShareDir) / "assets/templates";
+    if (!fs::is_directory(templates, failure)) {
+        error = fmt::format("No packed templates in {}: build the game's assets", templates.string());
+        return false;
+    }
+    engine::Templates::SetSource(engine::Templates::FolderSource(templates));
     if (m_Settings.ServesItself() && !m_Settings.offline && !StartContentServer(error)) return false;
     CipherKeys keys = CipherKeys::Get();
     keys.kDefualtServerAESKey = m_Settings.serverKey;

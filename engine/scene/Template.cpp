@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
+#include "engine/core/SafeName.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Layers.h"
@@ -368,6 +370,27 @@ private:
 void Templates::SetSource(Source source) {
     State().source = std::move(source);
     State().parsed.clear();
+}
+
+Templates::Source Templates::FolderSource(std::filesystem::path folder) {
+    return [folder = std::move(folder)](std::string_view name) -> std::optional<std::string> {
+        std::filesystem::path path = folder;
+        std::string_view rest = name;
+        while (true) {
+            const std::size_t slash = rest.find('/');
+            const std::string_view part = rest.substr(0, slash);
+            if (!IsSafeName(part)) return std::nullopt;
+            if (slash == std::string_view::npos) {
+                path /= std::string(part) + ".json";
+                break;
+            }
+            path /= part;
+            rest.remove_prefix(slash + 1);
+        }
+        std::optional<Bytes> bytes = ReadFile(path);
+        if (!bytes) return std::nullopt;
+        return std::string(AsText(*bytes));
+    };
 }
 
 void Templates::AddNodeKey(std::string key, NodeKey handler) {

@@ -6,6 +6,7 @@
 // wrong type, or a path that leads nowhere fails the build: each error is logged with the file and the node, nothing
 // is left in the scene, and the call returns null. Main thread only.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     /// The packed JSON text of a template by name ("Common/RoundButton"); none when there is no such template.
     using Source = Delegate<std::optional<std::string>(std::string_view name)>;
     static void SetSource(Source source);
+    /// A source that reads the packed templates under `folder`: "Common/RoundButton" is
+    /// `folder`/Common/RoundButton.json. A name with an unsafe part (see `IsSafeName`) has no template.
+    static Source FolderSource(std::filesystem::path folder);
 
     /// A key of a node beyond the built-in ones (the UI's "rect"). `makeTransform`, when set, makes the Transform of
     /// a node that has the key; `apply` reads the key's value onto the built object and returns false with `error`

@@ -13,5 +13,6 @@ void AddBuiltinListCommand(CLI::App& app);
 void AddContentCommand(CLI::App& app);
 void AddSoundsCommand(CLI::App& app);
 void AddTableCommand(CLI::App& app);
+void AddTemplateCommand(CLI::App& app);
 
 } // namespace tools

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "engine/scene/Object.h"
@@ -28,15 +29,33 @@ void BaseTaskManager::GenericTask::Dispose() {
 }
 
 BaseTaskManager::~BaseTaskManager() {
+    ForgetBusyQuery();
     StopWorker();
+}
+
+void BaseTaskManager::ForgetBusyQuery() {
+    if (m_BusyQuery) engine::BackgroundWork::Remove(m_BusyQuery);
+    m_BusyQuery = 0;
 }
 
 void BaseTaskManager::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
+    // While tasks wait, run or wait to be finished, the game is busy beside its frames.
+    if (!m_BusyQuery) m_BusyQuery = engine::BackgroundWork::Add([this] { return HasWork(); });
 }
 
 void BaseTaskManager::OnDestroy() {
+    ForgetBusyQuery();
     StopWorker();
+}
+
+bool BaseTaskManager::HasWork() const {
+    {
+        std::lock_guard lock(m_TaskQueueLock);
+        if (!m_TaskQueue.empty() || m_CurrentRunningTask) return true;
+    }
+    std::lock_guard lock(m_MainLoopQueueLock);
+    return !m_MainDispatchQueue.empty();
 }
 
 void BaseTaskManager::AddTask(std::shared_ptr<Task> task) {

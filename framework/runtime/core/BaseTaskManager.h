@@ -49,6 +49,9 @@ public:
     /// Empty while the worker is idle.
     std::string GetCurrentRunningTaskName() const;
     bool IsWorkerRunning() const { return m_Start.load(); }
+    /// Whether a task is queued or running, or a finished one waits for its OnFinish. While any manager has work,
+    /// `engine::BackgroundWork::Any` is true.
+    bool HasWork() const;
 
 protected:
     /// Marks the object to survive scene changes.
@@ -64,6 +67,7 @@ private:
     void CheckInit();
     void WorkerLoop();
     void StopWorker();
+    void ForgetBusyQuery();
 
     mutable std::mutex m_MainLoopQueueLock;
     std::deque<Action> m_MainDispatchQueue;
@@ -76,6 +80,7 @@ private:
     std::atomic<bool> m_Start = false;
     bool m_IsInit = false;
     int m_ThreadStopper = 0;
+    int m_BusyQuery = 0;
 };
 
 } // namespace pv

@@ -6,28 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/Time.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 
 /// A fresh game per test: clocks at zero, nothing running; log lines captured instead of printed.
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Singletons::Shutdown();
-        Log::SetConsole(false);
-        m_Listener = Log::AddListener([this](LogLevel level, std::string_view text, std::string_view) {
-            if (level >= LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        Singletons::Shutdown();
-        Log::RemoveListener(m_Listener);
-        Log::SetConsole(true);
-    }
+    void SetUp() override { Singletons::Shutdown(); }
+    void TearDown() override { Singletons::Shutdown(); }
 
     /// One frame of the parts of the loop that core owns.
     static void Frame(float step = 1.0f / 60) {
@@ -41,10 +31,11 @@ protected:
             Frame(step);
     }
 
-    std::vector<std::string> errors;
-
 private:
-    int m_Listener = 0;
+    pv::test::LogCapture m_Log;
+
+protected:
+    std::vector<std::string>& errors = m_Log.errors;
 };
 
 } // namespace engine::test

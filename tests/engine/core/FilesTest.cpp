@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -23,26 +24,19 @@ protected:
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_Folder);
         fs::create_directories(m_Folder);
-        Log::SetConsole(false);
-        m_Listener = Log::AddListener(
-            [this](LogLevel level, std::string_view, std::string_view) { errors += level >= LogLevel::Error; });
     }
-    void TearDown() override {
-        Log::RemoveListener(m_Listener);
-        Log::SetConsole(true);
-        fs::remove_all(m_Folder);
-    }
+    void TearDown() override { fs::remove_all(m_Folder); }
 
     fs::path Path(std::string_view name) const { return m_Folder / name; }
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_Folder), fs::directory_iterator()));
     }
 
-    int errors = 0;
+    std::size_t Errors() const { return m_Log.errors.size(); }
 
 private:
     fs::path m_Folder;
-    int m_Listener = 0;
+    pv::test::LogCapture m_Log;
 };
 
 /// Runs `body` in a child process and returns its exit code, so that limits and signals stay there.
@@ -63,7 +57,7 @@ TEST_F(FilesTest, WritesReplacesAndReadsBack) {
     EXPECT_TRUE(WriteFileAtomic(path, {}));
     EXPECT_EQ(ReadFile(path), Bytes{});
     EXPECT_EQ(FilesInFolder(), 1u);
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
@@ -87,7 +81,7 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_TRUE(fs::is_directory(Path("folder")));
     EXPECT_FALSE(WriteFileAtomic(Path("missing") / "save.json", AsBytes("x")));
     EXPECT_EQ(FilesInFolder(), 2u);
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(Errors(), 2u);
 }
 
 TEST_F(FilesTest, KillDuringWritesLeavesOldOrNewFileWhole) {
@@ -127,7 +121,7 @@ TEST_F(FilesTest, ReadRefusesWhatItCannotOrShouldNotRead) {
     EXPECT_TRUE(ReadFile(path, 100));
     EXPECT_FALSE(ReadFile(path, 99));
     EXPECT_FALSE(ReadFile(Path("absent"))); // probing: no error line
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Errors(), 1u);
     EXPECT_FALSE(ReadFile(Path("")));
     // Files of /proc report no size; they are read to their end all the same.
     const auto status = ReadText("/proc/self/status");

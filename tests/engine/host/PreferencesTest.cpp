@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -71,10 +72,11 @@ TEST_F(PreferencesTest, ABrokenFileStartsEmptyAndIsReplacedWhole) {
 
     std::ofstream(m_Path) << "{\"a\": 1,";
     std::vector<std::string> errors;
-    const int listener =
-        Log::AddListener([&](LogLevel, std::string_view text, std::string_view) { errors.emplace_back(text); });
-    Preferences::Open(m_Path);
-    Log::RemoveListener(listener);
+    {
+        pv::test::LogCapture log;
+        Preferences::Open(m_Path);
+        errors = log.errors;
+    }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(m_Path), std::string::npos);
     EXPECT_FALSE(Preferences::HasKey("a"));

@@ -9,6 +9,7 @@
 #include "engine/render/TextureLoad.h"
 #include "engine/render/Trail.h"
 #include "tests/engine/render/GpuTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -87,11 +88,12 @@ TEST_F(TextureLoadTest, ABrokenImageIsAnErrorThatNamesTheFile) {
     const auto path = std::filesystem::temp_directory_path() / fmt::format("broken-{}.png", ::getpid());
     std::ofstream(path, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
     std::vector<std::string> errors;
-    const int listener =
-        Log::AddListener([&](LogLevel, std::string_view text, std::string_view) { errors.emplace_back(text); });
-    EXPECT_EQ(LoadTexture(path.string()), nullptr);
-    EXPECT_EQ(LoadTexture(path.string() + ".missing"), nullptr);
-    Log::RemoveListener(listener);
+    {
+        pv::test::LogCapture log;
+        EXPECT_EQ(LoadTexture(path.string()), nullptr);
+        EXPECT_EQ(LoadTexture(path.string() + ".missing"), nullptr);
+        errors = log.errors;
+    }
     std::filesystem::remove(path);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find(path.string()), std::string::npos) << errors[0];

@@ -9,6 +9,7 @@
 #include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
 #include "tests/engine/render/GpuTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -131,9 +132,8 @@ TEST_F(MaterialTest, BlitRunsTheChosenPass) {
 }
 
 TEST_F(MaterialTest, BrokenShadersAreErrorsThatNameTheFile) {
-    std::vector<std::string> errors;
-    const int listener =
-        Log::AddListener([&](LogLevel, std::string_view text, std::string_view) { errors.emplace_back(text); });
+    pv::test::LogCapture log;
+    const std::vector<std::string>& errors = log.errors;
     const auto folder = std::filesystem::temp_directory_path() / fmt::format("shaders-{}", ::getpid());
     std::filesystem::create_directories(folder / "Test");
     std::ofstream(folder / "Test" / "Broken.glsl")
@@ -146,7 +146,6 @@ TEST_F(MaterialTest, BrokenShadersAreErrorsThatNameTheFile) {
     EXPECT_EQ(library.Find("../Test/Broken"), nullptr);
     // Asked again, a broken shader is not compiled or reported again.
     EXPECT_EQ(library.Find("Test/Broken"), nullptr);
-    Log::RemoveListener(listener);
     std::filesystem::remove_all(folder);
 
     ASSERT_EQ(errors.size(), 3u);

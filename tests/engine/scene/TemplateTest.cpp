@@ -1,8 +1,12 @@
 #include "engine/scene/Template.h"
 
+#include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "engine/core/Fields.h"
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/TypeName.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -145,6 +149,25 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndNodeAndLeaveNothingBehind) {
         EXPECT_TRUE(Object::All(true).empty()) << test.node;
     }
     EXPECT_TRUE(TakeHooks().empty());
+}
+
+TEST_F(TemplateTest, AFolderSourceReadsPackedFilesByNameAndRefusesUnsafeNames) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("templates-{}", ::getpid());
+    std::filesystem::create_directories(folder / "UI/App");
+    ASSERT_TRUE(WriteFileAtomic(folder / "UI/App/UI Root.json", AsBytes(R"({"name": "UI Root"})"), false));
+    ASSERT_TRUE(WriteFileAtomic(folder / "Top.json", AsBytes(R"({"name": "Top"})"), false));
+    Templates::Source source = Templates::FolderSource(folder);
+    EXPECT_EQ(source("UI/App/UI Root"), std::optional<std::string>(R"({"name": "UI Root"})"));
+    EXPECT_EQ(source("Top"), std::optional<std::string>(R"({"name": "Top"})"));
+    for (const char* name : {"UI/App/Missing", "", "UI//App/UI Root", "UI/../Top", "../Top", "UI/App/", "/Top"})
+        EXPECT_EQ(source(name), std::nullopt) << name;
+
+    Templates::SetSource(source);
+    Object* root = Templates::Instantiate("UI/App/UI Root");
+    ASSERT_NE(root, nullptr) << ::testing::PrintToString(errors);
+    EXPECT_EQ(root->name(), "UI Root");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -12,14 +12,18 @@
 #include "engine/host/Input.h"
 #include "engine/host/Preferences.h"
 #include "engine/media/Image.h"
+#include "engine/motion/SkeletonAnimation.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/ui/UiScene.h"
 
 namespace tools::test {
 namespace {
@@ -55,6 +59,7 @@ struct Stage : engine::Component {
 
 class DriverTest : public engine::test::CoreTest {
 protected:
+    virtual glm::ivec2 ScreenSize() const { return kScreen; }
     void SetUp() override {
         CoreTest::SetUp();
         g_Touches.clear();
@@ -62,7 +67,7 @@ protected:
         std::filesystem::create_directories(m_Folder);
         const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
         std::string error;
-        m_Host = engine::Host::Create({.size = kScreen,
+        m_Host = engine::Host::Create({.size = ScreenSize(),
                                        .dataDir = m_Folder.string(),
                                        .shaderFolders = {std::string(source ? source : ".") + "/assets/shaders"},
                                        .hidden = true},
@@ -241,6 +246,65 @@ TEST_F(DriverTest, PauseAndQuitReachTheGameAsTheWindowWouldSendThem) {
     EXPECT_EQ(Run("quit")["ok"], true);
     EXPECT_TRUE(m_Host->IsClosed());
     EXPECT_TRUE(m_Driver->Finished());
+}
+
+// The UI test screen from its template, played through the driver alone: taps by name, a drag that scrolls the list,
+// the tree with its texts in five scripts, and a screenshot.
+class DriverSceneTest : public DriverTest {
+protected:
+    glm::ivec2 ScreenSize() const override { return {540, 960}; }
+    void SetUp() override {
+        DriverTest::SetUp();
+        engine::SkeletonAnimation::Loader = engine::test::scene::LoadSkeleton;
+        m_Root = engine::Templates::InstantiateText("UiScene", engine::test::scene::SceneJson());
+        ASSERT_NE(m_Root, nullptr);
+    }
+    void TearDown() override {
+        engine::SkeletonAnimation::Loader = nullptr;
+        DriverTest::TearDown();
+    }
+    engine::Object* m_Root = nullptr;
+};
+
+TEST_F(DriverSceneTest, TheTemplateScreenAnswersTheDriversTapsAndDrags) {
+    int clicks = 0;
+    m_Root->transform().Find("Canvas/Play")->gameObject().GetComponent<engine::ui::Button>()->onClick.Add([&] {
+        ++clicks;
+    });
+    Run("step 10");
+    EXPECT_EQ(Run("tap Play")["ok"], true);
+    EXPECT_EQ(clicks, 1);
+
+    // A drag up the list, finger by finger, scrolls it and clicks nothing.
+    auto& content = static_cast<engine::ui::RectTransform&>(*m_Root->transform().Find("Canvas/List/Content"));
+    Run("down 1 270 500");
+    for (int y : {480, 420, 360, 300}) {
+        Run(fmt::format("move 1 270 {}", y));
+        Run("step 1");
+    }
+    Run("up 1");
+    Run("step 30");
+    EXPECT_GT(content.anchoredPosition().y, 150);
+    EXPECT_EQ(clicks, 1);
+
+    std::vector<std::string> texts;
+    const Json nodes = Run("tree")["nodes"];
+    for (const Json& node : nodes)
+        if (node.contains("text")) texts.push_back(node["text"].get<std::string>());
+    for (const char* script : {"Раскраска по номерам", "番号で色を塗ろう", "数字填色", "숫자로 색칠하기"})
+        EXPECT_NE(std::ranges::find(texts, script), texts.end()) << script;
+
+    const std::string file = (m_Folder / "scene.png").string();
+    EXPECT_EQ(Run("shot " + file)["ok"], true);
+    const auto image = engine::DecodeImage(*engine::ReadFile(file), file);
+    ASSERT_TRUE(image);
+    // The header at the top-left corner, the paper beside the list (rows count from the bottom).
+    const auto pixel = [&](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(image->height - 1 - y) * image->width + x) * 4;
+        return glm::ivec3(image->pixels[at], image->pixels[at + 1], image->pixels[at + 2]);
+    };
+    EXPECT_EQ(pixel(10, 10), glm::ivec3(43, 36, 97));
+    EXPECT_EQ(pixel(10, 400), glm::ivec3(250, 247, 242));
 }
 
 } // namespace

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     tools::AddContentCommand(app);
     tools::AddSoundsCommand(app);
     tools::AddTableCommand(app);
+    tools::AddTemplateCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

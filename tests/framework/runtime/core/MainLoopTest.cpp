@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BackgroundWork.h"
 #include "framework/runtime/core/BaseTaskManager.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/core/TaskHelper.h"
@@ -146,15 +147,19 @@ TEST_F(MainLoopThreaded, ForceStoppedTaskFinishesWithoutItsCompletion) {
     auto task = std::make_shared<HeldTask>(gate);
     bool completed = false;
     task->onComplete = [&](Task&) { completed = true; };
+    EXPECT_FALSE(engine::BackgroundWork::Any());
     manager->AddTask(task);
     gate.WaitArrived();
     EXPECT_EQ(manager->GetCurrentRunningTaskName(), "HeldTask");
+    // A running task keeps the game busy beside its frames, so the driver paces itself to real time.
+    EXPECT_TRUE(engine::BackgroundWork::Any());
     task->ForceStop();
     gate.Open();
     EXPECT_TRUE(StepUntil([&] { return task->IsCompleted(); }));
     EXPECT_TRUE(task->ran);
     EXPECT_FALSE(completed);
     EXPECT_EQ(task->CostTime(), -1);
+    EXPECT_TRUE(StepUntil([&] { return !engine::BackgroundWork::Any(); }));
 }
 
 TEST_F(MainLoopThreaded, ThrowingRunIsLoggedTheTaskStillEndsAndTheWorkerGoesOn) {
@@ -185,6 +190,7 @@ TEST_F(MainLoopThreaded, DestroyingTheManagerJoinsItsWorkerAndDropsQueuedTasks) 
     opener.join();
     EXPECT_TRUE(held->ran) << "the running task ends its Run before the join returns";
     EXPECT_FALSE(queuedRan);
+    EXPECT_FALSE(engine::BackgroundWork::Any()) << "the dropped task keeps nobody waiting";
 }
 
 TEST_F(MainLoopThreaded, PoolActionsComeBackThroughTheMainQueue) {

@@ -10,6 +10,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -18,27 +19,18 @@ namespace fs = std::filesystem;
 
 class FileUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetConsole(false);
-        m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        engine::Log::RemoveListener(m_Listener);
-        engine::Log::SetConsole(true);
-    }
     std::string At(const std::string& name) const { return (m_Folder.Path() / name).string(); }
     static std::string Read(const std::string& path) { return engine::ReadText(path).value_or("<none>"); }
     static void WriteBehindTheBack(const std::string& path, std::string_view text) {
         ASSERT_TRUE(engine::WriteFileAtomic(path, engine::AsBytes(text), false));
     }
 
-    std::vector<std::string> errors;
-
 private:
     server::testing::TemporaryFolder m_Folder;
-    int m_Listener = 0;
+    test::LogCapture m_Log;
+
+protected:
+    std::vector<std::string>& errors = m_Log.errors;
 };
 
 TEST_F(FileUtilTest, ACheckedWriteOfTheSameBytesIsSkippedUntilThePathIsTouched) {

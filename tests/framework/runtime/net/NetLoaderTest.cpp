@@ -14,6 +14,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/FrameLoop.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -26,10 +27,6 @@ class NetLoaderThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Singletons::Shutdown();
-        engine::Log::SetConsole(false);
-        m_Listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text, std::string_view) {
-            if (level >= engine::LogLevel::Error) errors.emplace_back(text);
-        });
         server::testing::WriteFixtureFolder(m_Content.Path(), {}, {});
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "a.bin", "picture a");
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "b.bin", "picture b");
@@ -55,8 +52,6 @@ protected:
         for (auto& host : m_Hosts)
             host.reset();
         engine::Time::SetTimeScale(1);
-        engine::Log::RemoveListener(m_Listener);
-        engine::Log::SetConsole(true);
     }
 
     static NetLoader& Loader() { return NetLoader::Instance(); }
@@ -109,14 +104,14 @@ protected:
             host->Faults().Inject(path, fault);
     }
 
-    std::vector<std::string> errors;
+    test::LogCapture m_Log;
+    std::vector<std::string>& errors = m_Log.errors;
     std::unique_ptr<TestServer> m_Hosts[2];
     std::shared_ptr<engine::HttpClient> m_Client;
 
 private:
     server::testing::TemporaryFolder m_Content;
     server::testing::TemporaryFolder m_Keys;
-    int m_Listener = 0;
 };
 
 TEST_F(NetLoaderThreaded, DownloadsFromTheFirstHostAndPlainLoadsAreNotMerged) {

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/EnumNames.h"
+#include "engine/media/Image.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Transform.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "game/paint/canvas/PaintAutoSaver.h"
+#include "game/paint/control/PaintCollectionCtrl.h"
+#include "game/paint/control/PaintController.h"
+#include "game/paint/control/PaintListener.h"
+#include "game/paint/control/PaintPicRenderer.h"
+#include "game/paint/package/ImageDataParser.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/paint/PaintGpu.h"
+#include "tests/game/paint/PictureSamples.h"
+#include "tests/support/PackedTemplates.h"
+
+namespace pv::test {
+
+inline constexpr Color32 kRed{255, 0, 0, 255};
+inline constexpr Color32 kBlue{0, 0, 255, 255};
+
+/// Four rooms split by lines, row 0 at the bottom: 0 bottom left (red), 1 bottom right (blue), 2 top left (not
+/// valid), 3 top right (red). Red is group 1, blue group 2.
+inline std::shared_ptr<ImageData> QuartersPackage() {
+    const std::vector<std::string> rows = {"....#....", "....#....", "#########", "....#....", "....#...."};
+    engine::Image image(9, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            image.Pixel(x, y)[3] = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 255 : 0;
+    auto package = std::make_shared<ImageData>();
+    package->imageBytes = engine::EncodePng(image);
+    const auto room = [](int id, int x, int y, Color32 color, int valid) {
+        return RoomData{.id = id, .valid = valid, .px = x, .py = y, .R = color.r, .G = color.g, .B = color.b};
+    };
+    package->metaData.roomDatas = std::vector<RoomData>{room(0, 0, 0, kRed, 1), room(1, 5, 0, kBlue, 1),
+                                                        room(2, 0, 3, kBlue, 0), room(3, 5, 3, kRed, 1)};
+    return package;
+}
+
+/// The game events of the paint engine in the order they were raised, with their payloads.
+struct EventLog {
+    struct Entry {
+        GameEventType type;
+        std::any args;
+        int frame;
+    };
+    std::vector<Entry> entries;
+    int frame = 0;
+
+    void Listen(std::initializer_list<GameEventType> types) {
+        for (GameEventType type : types)
+            GameEventManager::RegistEvent(
+                type, EventHandler([this, type](const std::any& args) { entries.push_back({type, args, frame}); }));
+    }
+    std::vector<GameEventType> Types() const {
+        std::vector<GameEventType> types;
+        for (const auto& entry : entries)
+            types.push_back(entry.type);
+        return types;
+    }
+    const Entry* Last(GameEventType type) const {
+        for (auto at = entries.rbegin(); at != entries.rend(); ++at)
+            if (at->type == type) return &*at;
+        return nullptr;
+    }
+    template <class T>
+    const T& LastArgs(GameEventType type) const {
+        const Entry* entry = Last(type);
+        EXPECT_TRUE(entry) << engine::EnumName(type);
+        return std::any_cast<const T&>(entry->args);
+    }
+    int Count(GameEventType type) const {
+        int count = 0;
+        for (const auto& entry : entries)
+            count += entry.type == type;
+        return count;
+    }
+};
+
+/// The paint scene as the game builds it, on a screen of 540 x 960 pixels with its own data folder.
+class PaintControlTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        PaintGpu::Ensure();
+        for (const auto& folder : GamePathDefine::AllFolderPaths())
+            std::filesystem::create_directories(folder);
+        engine::Camera::SetScreenSize({540, 960});
+        UsePackedTemplates();
+        scene = engine::Templates::Instantiate("Paint/Paint");
+        ASSERT_TRUE(scene);
+        camera = scene->transform().Find("Main Camera")->gameObject().GetComponent<engine::Camera>();
+        controller = PaintController::InstanceNotAutoCreate();
+        ASSERT_TRUE(controller);
+        listener = controller->GetComponent<PaintListener>();
+        PaintAutoSaver::Enable = true;
+        log.Listen({GameEventType::Paint_InitProcess_, GameEventType::Paint_PreInitFinish_,
+                    GameEventType::Paint_InitFinish_, GameEventType::Paint_PaintRoom_,
+                    GameEventType::Paint_SelectedRoomGroup_, GameEventType::Paitn_FinishRoomGroup_,
+                    GameEventType::Paint_RoomHitFailed_, GameEventType::Paint_PreFinishAllPaint_,
+                    GameEventType::Paint_FinishAllPaint_, GameEventType::Paint_Exit_,
+                    GameEventType::Paint_SavePaintedData_, GameEventType::Paint_HighlightRoomGroupChanged_,
+                    GameEventType::Paint_RoomLongPress_});
+    }
+
+    void TearDown() override {
+        engine::Templates::SetSource({});
+        CoreTest::TearDown();
+    }
+
+    void Frame(int frames = 1, float seconds = 1.0f / 60) {
+        for (int i = 0; i < frames; ++i) {
+            ++log.frame;
+            Step(1, seconds);
+        }
+    }
+    /// Frames until the condition holds, letting the worker threads run; false when it never does.
+    template <class Condition>
+    bool FramesUntil(Condition condition, int limit = 20000) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) return true;
+            Frame();
+            std::this_thread::yield();
+        }
+        return condition();
+    }
+    void Open(std::shared_ptr<ImageData> package, const std::string& picNameID) {
+        controller->SetConfig(std::move(package), picNameID);
+        controller->Show();
+        controller->StartPaint();
+        ASSERT_TRUE(
+            FramesUntil([&] { return controller->CurrentState() != PaintController::State::ProcessingTexture; }));
+        ASSERT_EQ(controller->CurrentState(), PaintController::State::Ready);
+    }
+    void Select(int groupId, bool isRepeat = false) {
+        UIBridge::Raise(UIBridge::onClickColorBlock, ClickColorBlockArgs{.isRepeat = isRepeat, .groupId = groupId});
+    }
+    /// The screen point over a grid pixel.
+    glm::vec2 ScreenAt(int gx, int gy) const { return controller->GridPosToScreenPos(gx, gy); }
+    void Tap(int gx, int gy) { controller->OnPressUp(ScreenAt(gx, gy)); }
+    void TapRoom(int roomID) {
+        const auto data = controller->GetCurrentPaintTextureData();
+        const auto room = data->GetRoom(roomID);
+        Tap(data->gridData->GetGX(room->centerGrid), data->gridData->GetGY(room->centerGrid));
+    }
+    /// Selects each room's colour and taps it, in the order given.
+    void PaintRooms(const std::vector<int>& roomIDs) {
+        const auto data = controller->GetCurrentPaintTextureData();
+        for (const int id : roomIDs) {
+            Select(data->GetRoom(id)->groupID);
+            TapRoom(id);
+        }
+    }
+    void Exit() {
+        UIBridge::Raise(UIBridge::onBeforePaintViewExit,
+                        PaintViewExitArgs{.exitReason = PaintViewExitArgs::ExitReason::ClickBack});
+    }
+    const engine::Texture& PaintTexture() const { return *controller->processor().GetPaintTexture(); }
+    Color32 PaintAt(int gx, int gy) const {
+        const auto& texture = PaintTexture();
+        return reinterpret_cast<const Color32*>(texture.Pixels().data())[gx + gy * texture.Width()];
+    }
+
+    engine::Object* scene = nullptr;
+    engine::Camera* camera = nullptr;
+    PaintController* controller = nullptr;
+    PaintListener* listener = nullptr;
+    EventLog log;
+};
+
+} // namespace pv::test
