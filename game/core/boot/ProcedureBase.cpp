@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/media/AudioDevice.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "framework/runtime/assets/CSceneManager.h"
-#include "engine/media/AudioDevice.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AppSetting.h"
 #include "framework/runtime/core/AwaitHelper.h"
@@ -56,7 +56,8 @@ void ProcedureBase::ChangeToNextState() {
 }
 
 void ProcedureBase::ChangeToNextStateNextFrame() {
-    AwaitHelper::WaitForNextFrame([machine = machine, node = this] { StateMachine::TryChangeNextState(*node, machine); });
+    AwaitHelper::WaitForNextFrame(
+        [machine = machine, node = this] { StateMachine::TryChangeNextState(*node, machine); });
 }
 
 void Procedure_Init::OnCreate(StateMachine& owner) {
@@ -83,8 +84,9 @@ Procedure_Splash::~Procedure_Splash() {
 
 void Procedure_Splash::OnEnter() {
     ProcedureBase::OnEnter();
-    GameEventManager::RegistEvent(GameEventType::LoadData_Process_,
-                                  EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); }));
+    GameEventManager::RegistEvent(
+        GameEventType::LoadData_Process_,
+        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); }));
     CSimulateUpdater::Instance().AddUpdate(
         CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); }));
     CoroutineController::DoCoroutine(WaitForAnimationEnd(this, m_Alive));
@@ -177,8 +179,8 @@ void Procedure_RequestGroupId::OnEnter() {
 engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId* self, std::shared_ptr<bool> alive) {
     if (GlobalData::UserGroupId() == -1) {
         self->WaitResponse_GroupId = true;
-        ServerConfigHelper::RequestGroupId(engine::Delegate<void(NetLoadResponseType, int)>::Bind(
-            alive, [self](NetLoadResponseType type, int id) {
+        ServerConfigHelper::RequestGroupId(
+            engine::Delegate<void(NetLoadResponseType, int)>::Bind(alive, [self](NetLoadResponseType type, int id) {
                 constexpr int kGroups = 100;
                 if (type != NetLoadResponseType::Success) {
                     const int drawn = engine::SharedRandom().Range(0, kGroups);
@@ -228,7 +230,8 @@ engine::Routine PassRoutine(ProcedureBase* self, StateMachine* machine, Pass pas
         co_await data.ParseData();
         break;
     }
-    constexpr std::string_view kNames[] = {"Loading Proxy Cost Time", "Decode Proxy Cost Time", "Parse Proxy Cost Time"};
+    constexpr std::string_view kNames[] = {"Loading Proxy Cost Time", "Decode Proxy Cost Time",
+                                           "Parse Proxy Cost Time"};
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     engine::Log::Info("{}: {} ms", kNames[static_cast<int>(pass)], spent);

@@ -34,7 +34,8 @@ void NetAssetDataProxy::OnDataFinished() {
         const std::string& name = entry.ptr->nameId;
         if (name.empty()) continue;
         if (!engine::IsSafeName(name)) {
-            engine::Log::Error("NetAssetDataProxy: the stored picture \"{}\" has an unusable name and is dropped", name);
+            engine::Log::Error("NetAssetDataProxy: the stored picture \"{}\" has an unusable name and is dropped",
+                               name);
             continue;
         }
         picDic.try_emplace(name, entry.ptr);

@@ -27,7 +27,8 @@ void NetDailyDataProxy::OnDataFinished() {
         const std::string& name = entry.ptr->picName();
         if (name.empty()) continue;
         if (!engine::IsSafeName(name)) {
-            engine::Log::Error("NetDailyDataProxy: the stored picture \"{}\" has an unusable name and is dropped", name);
+            engine::Log::Error("NetDailyDataProxy: the stored picture \"{}\" has an unusable name and is dropped",
+                               name);
             continue;
         }
         m_picDic.try_emplace(name, entry.ptr);
@@ -123,9 +124,9 @@ void NetDailyDataProxy::Request(const engine::DateTime& start, LoadType loadType
         start, GetEndDate(start), loadType,
         engine::Delegate<void(NetLoadResponseType,
                               const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>&)>::
-            Bind(m_Alive, [this, loadType, onFinish](
-                              NetLoadResponseType type,
-                              const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>& page) {
+            Bind(m_Alive, [this, loadType,
+                           onFinish](NetLoadResponseType type,
+                                     const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>& page) {
                 m_isLoading = false;
                 if (page) MergePage(*page);
                 if (loadType == LoadType::RefreshAll) CheckToSetRedPointStatus();

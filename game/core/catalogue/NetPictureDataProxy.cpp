@@ -56,7 +56,8 @@ void NetPictureDataProxy::OnDataFinished() {
         const std::string& name = entry.ptr->picName();
         if (name.empty()) continue;
         if (!engine::IsSafeName(name)) {
-            engine::Log::Error("NetPictureDataProxy: the stored picture \"{}\" has an unusable name and is dropped", name);
+            engine::Log::Error("NetPictureDataProxy: the stored picture \"{}\" has an unusable name and is dropped",
+                               name);
             continue;
         }
         m_allPicDic.try_emplace(name, entry.ptr);

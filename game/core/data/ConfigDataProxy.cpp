@@ -31,13 +31,13 @@ constexpr std::pair<std::string_view, std::string_view> kTextAssets[] = {
 };
 
 constexpr std::pair<int, std::string_view> kDefaultClasses[] = {
-    {0, "All"},        {2, "Animal"},     {3, "Love"},      {4, "Patterns"},   {5, "Nature"},    {6, "Food"},
-    {7, "Cartoon"},    {8, "Character"},  {9, "Place"},     {10, "Other"},     {11, "Flower"},   {12, "Message"},
-    {13, "Festival"},  {14, "Marine"},    {15, "Unicorn"},  {16, "Fashion"},   {18, "Mosaic"},   {19, "Mandala"},
+    {0, "All"},        {2, "Animal"},     {3, "Love"},      {4, "Patterns"},   {5, "Nature"},     {6, "Food"},
+    {7, "Cartoon"},    {8, "Character"},  {9, "Place"},     {10, "Other"},     {11, "Flower"},    {12, "Message"},
+    {13, "Festival"},  {14, "Marine"},    {15, "Unicorn"},  {16, "Fashion"},   {18, "Mosaic"},    {19, "Mandala"},
     {22, "Other"},     {23, "Special"},   {24, "Animated"}, {27, "Butterfly"}, {28, "Christmas"}, {29, "Jigsaw"},
-    {30, "Dog"},       {43, "Other"},     {59, "Bird"},     {60, "Cat"},       {61, "Fantasy"},  {63, "Heart"},
+    {30, "Dog"},       {43, "Other"},     {59, "Bird"},     {60, "Cat"},       {61, "Fantasy"},   {63, "Heart"},
     {65, "Classical"}, {66, "Horoscope"}, {69, "Mermaid"},  {88, "Vehicle"},   {89, "Recommend"}, {91, "Mystery"},
-    {92, "Interiors"}, {93, "Art"},       {94, "Hobbies"},  {998, "Feature"},  {999, "Bonus"},  {1000, "For you"},
+    {92, "Interiors"}, {93, "Art"},       {94, "Hobbies"},  {998, "Feature"},  {999, "Bonus"},    {1000, "For you"},
 };
 
 constexpr std::string_view kDefaultClassOrder =
@@ -54,8 +54,8 @@ std::optional<engine::Table> ReadTable(std::string_view name) {
 
 // The day of the last quote selection, kept as "y-M-d".
 engine::DateTime SelectDay(const engine::DateTime& defaultValue) {
-    return GlobalData::ParseStringToDateTime(
-        GamePrefs::GetString(ConfigDataProxy::Key_Splash_Quote_Select_Time, ""), defaultValue);
+    return GlobalData::ParseStringToDateTime(GamePrefs::GetString(ConfigDataProxy::Key_Splash_Quote_Select_Time, ""),
+                                             defaultValue);
 }
 
 } // namespace
@@ -111,7 +111,8 @@ void ConfigDataProxy::LoadFromFile() {
         }
         const std::string& name = picture->picName();
         if (name.empty() || !engine::IsSafeName(name) || m_picDic.Contains(name)) {
-            engine::Log::Error("The built-in picture \"{}\" is skipped: no name, an unusable one or listed twice", name);
+            engine::Log::Error("The built-in picture \"{}\" is skipped: no name, an unusable one or listed twice",
+                               name);
             continue;
         }
         m_buildInPicList.push_back(name);

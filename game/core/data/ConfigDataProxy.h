@@ -79,7 +79,8 @@ public:
     const Tables& GetTables() const { return _tables; }
 
     static void AddDefaultPictureClass(engine::OrderedMap<int, std::shared_ptr<PictureClass>>* map);
-    static void AddMapConfig(int id, const std::string& name, engine::OrderedMap<int, std::shared_ptr<PictureClass>>& map);
+    static void AddMapConfig(int id, const std::string& name,
+                             engine::OrderedMap<int, std::shared_ptr<PictureClass>>& map);
     static void AddDefaultClassList(std::vector<int>* list);
 
     void SelectNextQuote();

@@ -15,10 +15,9 @@ namespace pv {
 
 void LanguageProxy::OnInit() {
     m_CurrentLanguate = s_SystemLanguage == "Chinese" ? "ChineseSimplified" : s_SystemLanguage;
-    GameEventManager::RegistEvent(GameEventType::NetLoad_FinishLoadLanguageConfig_,
-                                  EventHandler::Bind(m_Alive, [this](const std::any& args) {
-                                      OnFinishLoadLanguageConfig(args);
-                                  }));
+    GameEventManager::RegistEvent(
+        GameEventType::NetLoad_FinishLoadLanguageConfig_,
+        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnFinishLoadLanguageConfig(args); }));
 }
 
 std::string LanguageProxy::GetText(std::string_view key, const std::string& language) const {

@@ -90,8 +90,9 @@ std::shared_ptr<PictureRecord> PlayerSaveData::GetPicRecord(const std::string& n
 }
 
 void PlayerDataProxy::OnInit() {
-    GameEventManager::RegistEvent(GameEventType::Paint_SavePaintedData_,
-                                  EventHandler::Bind(m_Alive, [this](const std::any& args) { OnSavePaintedData(args); }));
+    GameEventManager::RegistEvent(
+        GameEventType::Paint_SavePaintedData_,
+        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnSavePaintedData(args); }));
 }
 
 void PlayerDataProxy::Load() {
@@ -110,7 +111,8 @@ void PlayerDataProxy::OnRemake() {
         for (int n = 2; std::filesystem::exists(target, error); ++n)
             target = fmt::format("{}.unreadable-{}-{}", path, stamp, n);
         std::filesystem::rename(path, target, error);
-        if (error) engine::Log::Error("PlayerDataProxy: the empty save file could not be moved aside: {}", error.message());
+        if (error)
+            engine::Log::Error("PlayerDataProxy: the empty save file could not be moved aside: {}", error.message());
         m_FoundEmptyFile = false;
     }
     m_SaveData = std::make_unique<PlayerSaveData>();
@@ -260,7 +262,8 @@ bool PlayerDataProxy::AddPropCount(const std::vector<AddPropInfo>& list, PropCha
             args.PropInfos = list;
             GameEventManager::DispatchEvent(GameEventType::Data_RequestOpenRewardWindow_, args);
         } else {
-            GameEventManager::DispatchEvent(GameEventType::Data_SyncShowProxy_, GameEventArgs::SyncShowProxyArgs{false});
+            GameEventManager::DispatchEvent(GameEventType::Data_SyncShowProxy_,
+                                            GameEventArgs::SyncShowProxyArgs{false});
         }
     } else if (newCount < oldCount) {
         GameEventManager::DispatchEvent(GameEventType::Data_SyncShowProxy_, GameEventArgs::SyncShowProxyArgs{true});

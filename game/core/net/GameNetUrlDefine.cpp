@@ -49,7 +49,8 @@ std::shared_ptr<NetUrl> GameNetUrlDefine::GetPicIconUrl(const std::string& picNa
 std::shared_ptr<NetUrl> GameNetUrlDefine::GetAssetbundleUrl(AssetbundleType bundleType, const std::string& picNameID) {
     auto config = AssetsOf(picNameID);
     if (!config) {
-        engine::Log::Error("获取图片的AssetBundle失败, 找不到图片{}的数据, AB类型:{}", picNameID, engine::EnumName(bundleType));
+        engine::Log::Error("获取图片的AssetBundle失败, 找不到图片{}的数据, AB类型:{}", picNameID,
+                           engine::EnumName(bundleType));
         return nullptr;
     }
     const std::string* path = nullptr;
@@ -65,7 +66,8 @@ std::shared_ptr<NetUrl> GameNetUrlDefine::GetAssetbundleUrl(AssetbundleType bund
         break;
     }
     if (!path || path->empty()) {
-        engine::Log::Error("获取图片的AssetBundle失败, picName = {}, AB类型:{}", picNameID, engine::EnumName(bundleType));
+        engine::Log::Error("获取图片的AssetBundle失败, picName = {}, AB类型:{}", picNameID,
+                           engine::EnumName(bundleType));
         return nullptr;
     }
     return Cdn(*path);

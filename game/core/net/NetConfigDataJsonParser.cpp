@@ -3,9 +3,9 @@
 #include <chrono>
 #include <limits>
 
-#include "engine/core/SafeName.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 #include "engine/core/Text.h"
 #include "game/core/net/NetHelper.h"
 
@@ -31,7 +31,8 @@ std::optional<T> ReadInteger(const engine::Json& value) {
         }
         auto number = value.get<std::int64_t>();
         if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+            (number > 0 &&
+             static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
             return std::nullopt;
         return static_cast<T>(number);
     }
@@ -107,7 +108,8 @@ void NetConfigDataJsonParser::ParseJsonToNetConfigDataResponse(std::string_view 
     }
     if (auto message = GetKeyStrValue(*json, "errorMsg")) response.error_msg = *message;
     if (auto data = json->find("data"); data != json->end()) response.data = std::make_shared<engine::Json>(*data);
-    if (const engine::Json* time = Find(*json, "utcTime")) response.utcTime = ReadInteger<std::uint64_t>(*time).value_or(0);
+    if (const engine::Json* time = Find(*json, "utcTime"))
+        response.utcTime = ReadInteger<std::uint64_t>(*time).value_or(0);
     if (auto mtime = json->find("utcMTime"); mtime != json->end()) {
         response.isUtcMTimeValid = true;
         response.utcMTime = ReadInteger<std::int64_t>(*mtime).value_or(0);

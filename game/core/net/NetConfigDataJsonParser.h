@@ -38,7 +38,8 @@ public:
     static int GetKeyIntValue(const engine::Json& json, std::string_view key, int defaultValue = 0);
     static bool GetKeyBoolValue(const engine::Json& json, std::string_view key, bool defaultValue = false);
     static float GetKeyFloatValue(const engine::Json& json, std::string_view key, float defaultValue = 0);
-    static std::uint64_t GetKeyUlongValue(const engine::Json& json, std::string_view key, std::uint64_t defaultValue = 0);
+    static std::uint64_t GetKeyUlongValue(const engine::Json& json, std::string_view key,
+                                          std::uint64_t defaultValue = 0);
     /// {md5, url} of one asset entry; empty unless the entry is an object.
     static AssetInfo GetPictureDataProperty(const engine::Json& assets, std::string_view key);
 

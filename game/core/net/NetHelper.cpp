@@ -164,7 +164,8 @@ void NetHelper::__LoadNetConfigData(const std::string& method, std::string_view 
             engine::Log::Info("response time:{}, Success Txt:{}", now, Shorten(text));
         else
             engine::Log::Info("response time:{}, Failed Txt:{}", now, request->error());
-        engine::Log::Info("{}请求耗时:{}毫秒, serverCostTime = {}", method, response->costTime, response->serverCostTime);
+        engine::Log::Info("{}请求耗时:{}毫秒, serverCostTime = {}", method, response->costTime,
+                          response->serverCostTime);
 
         if (outcome == NetLoadResponseType::Success && isNeedCheck && CheckData(response.get()) == DataTag::Error) {
             NetRequestCoolManager::Instance().RecordStartCooding(method);
@@ -285,12 +286,11 @@ void NetHelper::RequestLanguageConfig(const std::string& languageKey, const std:
         onFinish(NetLoadResponseType::Success);
         GameEventManager::DispatchEvent(GameEventType::NetLoad_AfterFinishLoadLanguageConfig_, args);
     };
-    LoadNetConfigData("localization", kApiVersion,
-                      WithDefaults({{"language_key", languageKey},
-                                    {"language_version", version},
-                                    {"force_get", forceDo ? "1" : "0"}}),
-                      std::nullopt, LoadPriority::Config, NetLoadTimeoutInfo::None(), false, true,
-                      DataFinish(std::move(done)));
+    LoadNetConfigData(
+        "localization", kApiVersion,
+        WithDefaults(
+            {{"language_key", languageKey}, {"language_version", version}, {"force_get", forceDo ? "1" : "0"}}),
+        std::nullopt, LoadPriority::Config, NetLoadTimeoutInfo::None(), false, true, DataFinish(std::move(done)));
 }
 
 void NetHelper::RequestGallery(
@@ -345,9 +345,10 @@ void NetHelper::RequestDailyPictureList(
         args->loadType = loadType;
         onFinish(NetLoadResponseType::Success, args);
     };
-    LoadNetConfigData("daily", kApiVersion, WithDefaults({{"start_date", DateText(start)}, {"end_date", DateText(end)}}),
-                      std::nullopt, LoadPriority::Config, NetLoadTimeoutInfo::None(), false,
-                      loadType == LoadType::RefreshAll, DataFinish(std::move(done)));
+    LoadNetConfigData("daily", kApiVersion,
+                      WithDefaults({{"start_date", DateText(start)}, {"end_date", DateText(end)}}), std::nullopt,
+                      LoadPriority::Config, NetLoadTimeoutInfo::None(), false, loadType == LoadType::RefreshAll,
+                      DataFinish(std::move(done)));
 }
 
 void NetHelper::RequestMultiPictureConfigForBuildInConfig(

@@ -106,14 +106,15 @@ public:
     static void RequestRemoteConfig(engine::Delegate<void(NetLoadResponseType)> onFinish);
     static void RequestLanguageConfig(const std::string& languageKey, const std::string& version, bool forceDo,
                                       engine::Delegate<void(NetLoadResponseType)> onFinish);
-    static void RequestGallery(
-        const engine::DateTime& startDate, int picClassId, LoadType loadType,
-        engine::Delegate<void(NetLoadResponseType, int,
-                              const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>&)>
-            onFinish);
+    static void
+    RequestGallery(const engine::DateTime& startDate, int picClassId, LoadType loadType,
+                   engine::Delegate<void(NetLoadResponseType, int,
+                                         const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>&)>
+                       onFinish);
     static void RequestDailyPictureList(
         const engine::DateTime& start, const engine::DateTime& end, LoadType loadType,
-        engine::Delegate<void(NetLoadResponseType, const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>&)>
+        engine::Delegate<void(NetLoadResponseType,
+                              const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>&)>
             onFinish);
     /// Nothing calls it: any outcome but Success is passed on with no picture, and a page that reads is not answered.
     static void RequestMultiPictureConfigForBuildInConfig(
@@ -126,7 +127,8 @@ public:
                                   NetLoadTimeoutInfo netLoadTimeout, bool isNeedCheck, bool retry, DataFinish onFinish);
     static void __LoadNetConfigData(const std::string& method, std::string_view methodVersion, const Fields& formParam,
                                     std::optional<std::string> verifyId, LoadPriority priority,
-                                    NetLoadTimeoutInfo netLoadTimeout, bool isNeedCheck, bool retry, RawFinish onFinish);
+                                    NetLoadTimeoutInfo netLoadTimeout, bool isNeedCheck, bool retry,
+                                    RawFinish onFinish);
 
     /// One field per entry whose value is set, in order.
     static engine::HttpForm DicToForm(const Fields& fields);

@@ -9,8 +9,7 @@
 namespace pv {
 
 void ServerConfig::OnInit() {
-    GameEventManager::RegistEvent(GameEventType::GroupConfig_DownLoadFinished,
-                                  EventHandler([](const std::any& args) {
+    GameEventManager::RegistEvent(GameEventType::GroupConfig_DownLoadFinished, EventHandler([](const std::any& args) {
                                       if (auto* self = InstanceNotAutoCreate()) self->OnConfigDownloaded(args);
                                   }));
 }

@@ -51,7 +51,9 @@ private:
 
 /// The remote settings as the game reads them, with the defaults that hold while a key is missing.
 struct ServerConfigHelper {
-    static std::optional<std::string> GetConfig(std::string_view key) { return ServerConfig::Instance().GetConfig(key); }
+    static std::optional<std::string> GetConfig(std::string_view key) {
+        return ServerConfig::Instance().GetConfig(key);
+    }
     static bool ContainKey(std::string_view key) { return ServerConfig::Instance().ContainKey(key); }
     static void RequestGroupId(engine::Delegate<void(NetLoadResponseType, int)> onFinish) {
         NetHelper::RequestGroupId(std::move(onFinish));

@@ -51,8 +51,8 @@ protected:
     bool Boot() {
         auto* boot = engine::Object::Create("GameManager")->AddComponent<GameManager>();
         engine::Handle<GameManager> manager(boot);
-        return FramesUntil(
-            [&] { return manager && manager->Machine() && manager->Machine()->CurrentNode() == kHome; }, 0.02f, 3000);
+        return FramesUntil([&] { return manager && manager->Machine() && manager->Machine()->CurrentNode() == kHome; },
+                           0.02f, 3000);
     }
     /// Closes the game as the window does: a pause, then the preferences; then a fresh process.
     void Restart() {
@@ -64,7 +64,7 @@ protected:
         engine::Preferences::Open(m_Prefs);
     }
     static std::vector<std::string> SaveFiles() {
-        return {"/NetConfig/LanguageProxy.dat",       "/PlayerSave/PlayerDataProxy.dat",
+        return {"/NetConfig/LanguageProxy.dat",         "/PlayerSave/PlayerDataProxy.dat",
                 "/picNetConfig/MD5ConfigDataProxy.dat", "/NetConfig/NetAssetDataProxy.dat",
                 "/NetConfig/NetCategoryDataProxy.dat",  "/NetConfig/NetPictureDataProxy.dat",
                 "/NetConfig/NetDailyDataProxy.dat"};
@@ -72,8 +72,8 @@ protected:
     /// Pulls the gallery's first page of category 2 and unlocks one of its pictures.
     void PlayABit() {
         std::optional<NetLoadResponseType> answer;
-        NetPictureLoadManager::Instance().LoadPictureListByPullDown(2, "",
-                                                                    [&](NetLoadResponseType type, int) { answer = type; });
+        NetPictureLoadManager::Instance().LoadPictureListByPullDown(
+            2, "", [&](NetLoadResponseType type, int) { answer = type; });
         ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
         ASSERT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->AddWatchUnlockVideoPic("fox"));
     }
@@ -146,7 +146,8 @@ TEST_F(BootThreaded, AnyDamagedSaveFileStillReachesTheHomePageAndTheBrokenPlayer
                     if (entry.path().filename().string().starts_with("PlayerDataProxy.dat.unreadable-"))
                         kept.push_back(entry.path().string());
                 ASSERT_EQ(kept.size(), 1u);
-                EXPECT_EQ(engine::AsText(engine::ReadFile(kept[0], 1 << 22).value_or(engine::Bytes())), damage(good[file]));
+                EXPECT_EQ(engine::AsText(engine::ReadFile(kept[0], 1 << 22).value_or(engine::Bytes())),
+                          damage(good[file]));
             }
             Restart();
             EXPECT_TRUE(fs::exists(Under(file)));

@@ -37,8 +37,8 @@ protected:
     static PlayerDataProxy& Player() { return *DataManager::Instance().GetData<PlayerDataProxy>(); }
     void LearnGallery() {
         std::optional<NetLoadResponseType> answer;
-        NetPictureLoadManager::Instance().LoadPictureListByPullDown(2, "",
-                                                                    [&](NetLoadResponseType type, int) { answer = type; });
+        NetPictureLoadManager::Instance().LoadPictureListByPullDown(
+            2, "", [&](NetLoadResponseType type, int) { answer = type; });
         ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
     }
     static void Save(const std::string& name, bool finished) {

@@ -61,8 +61,8 @@ TEST_F(NetHelperThreaded, GroupRequestSendsTheDefaultFieldsInOrderAndReadsTheId)
     std::vector<std::string> keys;
     for (const auto& [key, value] : NetParameterCtrl::Instance().GetDefaultParam())
         keys.push_back(key);
-    std::vector<std::string> expected = {"os_type",     "game_ver", "register_ver", "register_date",
-                                         "game_date",   "game_actDay", "group_id",  "user_id"};
+    std::vector<std::string> expected = {"os_type",   "game_ver",    "register_ver", "register_date",
+                                         "game_date", "game_actDay", "group_id",     "user_id"};
     if (Field(calls[0], "game_ver") == "<missing>") expected.erase(expected.begin() + 1);
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(Field(calls[0], "cKey"), "pv24");
