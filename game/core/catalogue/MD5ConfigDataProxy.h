@@ -79,6 +79,14 @@ private:
     std::map<std::string, std::shared_ptr<UiImageMD5>> m_MD5UiImageDic;
 };
 
+/// A version text; two are equal only when both are set and the same. Nothing uses it yet.
+struct CheckVersionInfo {
+    std::string version_2;
+    void SaveVersion(std::string version) { version_2 = std::move(version); }
+    void Copy(const CheckVersionInfo& other) { version_2 = other.version_2; }
+    bool Equal(const CheckVersionInfo& other) const { return !version_2.empty() && version_2 == other.version_2; }
+};
+
 /// Tells whether a stored file must be fetched again: the catalogue's digest of each file (learnt from the lists of
 /// this run, in memory only) against the digest recorded when the stored file was downloaded (saved). A file never
 /// recorded must be fetched; one the catalogue gives no digest for is used as it is. Main thread.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/core/CoroutineController.h"
@@ -71,6 +72,25 @@ engine::Routine LanguageProxy::RequestRoutine(LanguageProxy* self, std::shared_p
     if (*alive) self->m_Requesting = false;
 }
 
+std::shared_ptr<NetData_LanguageConfig> LanguageProxy::FormatToTlc(const engine::Json& json) {
+    if (!json.is_object()) return nullptr;
+    auto config = std::make_shared<NetData_LanguageConfig>();
+    if (auto version = json.find("version"); version != json.end() && version->is_string())
+        config->version = version->get<std::string>();
+    auto texts = json.find("language");
+    if (texts == json.end() || !texts->is_object()) return config;
+    for (const auto& [key, value] : texts->items()) {
+        if (value.is_null()) continue;
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (text.empty()) {
+            engine::Log::Info("多语言, key = {}的网络配置数据有误", key);
+            continue;
+        }
+        config->dic[key] = std::move(text);
+    }
+    return config;
+}
+
 void LanguageProxy::OnFinishLoadLanguageConfig(const std::any& args) {
     const auto* finished = std::any_cast<GameEventArgs::FinishLoadLanguageConfigArgs>(&args);
     if (!finished || !finished->config || finished->config->dic.empty() || !saveData) return;
@@ -91,6 +111,16 @@ std::string UITextTools::AddStyleSymbol(std::string_view text, TextStyle style) 
     if (style == TextStyle::b) return fmt::format("<b>{}</b>", text);
     if (style == TextStyle::i) return fmt::format("<i>{}</i>", text);
     return std::string(text);
+}
+
+std::string UITextTools::AddSymbols(std::string_view text, std::initializer_list<TextStyle> styles,
+                                    std::initializer_list<glm::vec4> colours) {
+    std::string result(text);
+    for (TextStyle style : styles)
+        result = AddStyleSymbol(result, style);
+    for (const glm::vec4& colour : colours)
+        result = AddColorSymbol(result, colour);
+    return result;
 }
 
 std::string UITextTools::AddColorSymbol(std::string_view text, const glm::vec4& colour) {

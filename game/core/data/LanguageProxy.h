@@ -10,10 +10,13 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/EnumNames.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/data/DataProxy.h"
 
 namespace pv {
+
+struct NetData_LanguageConfig;
 
 /// One language's texts as the server sent them; version "-1" when none is known.
 struct NetLanguageData {
@@ -52,6 +55,8 @@ public:
     bool CheckKeyContain(std::string_view key) const { return CheckKeyContain(key, m_CurrentLanguate); }
     bool CheckKeyContain(std::string_view key, const std::string& language) const;
     void RequestNetLanguageData();
+    /// Reads a reply's data object as the API client does, with a line for each empty text it skips.
+    static std::shared_ptr<NetData_LanguageConfig> FormatToTlc(const engine::Json& json);
     bool IsRequesting() const { return m_Requesting; }
 
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
@@ -85,6 +90,9 @@ struct UITextTools {
     static std::string AddStyleSymbol(std::string_view text, TextStyle style);
     /// "<color=#RRGGBBAA>text</color>".
     static std::string AddColorSymbol(std::string_view text, const glm::vec4& colour);
+    /// Each style, then each colour, in the order given.
+    static std::string AddSymbols(std::string_view text, std::initializer_list<TextStyle> styles,
+                                  std::initializer_list<glm::vec4> colours = {});
     static float ParseAlpha(std::string_view text, std::size_t index);
     static glm::vec4 ParseColor24(std::string_view text, std::size_t offset);
     static glm::vec4 ParseColor32(std::string_view text, std::size_t offset);
