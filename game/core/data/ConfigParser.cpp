@@ -63,10 +63,10 @@ engine::DateTime DateOr(const std::string& text, int year) {
 
 std::optional<BannerConfig> ToBanner(const BannerTempData& item) {
     static const std::pair<std::string_view, BannerConfigType> kTypes[] = {{"daily", BannerConfigType::Daily},
-                                                                          {"facebook", BannerConfigType::Facebook},
-                                                                          {"picture", BannerConfigType::Picture},
-                                                                          {"goto", BannerConfigType::Goto},
-                                                                          {"featured", BannerConfigType::featured}};
+                                                                           {"facebook", BannerConfigType::Facebook},
+                                                                           {"picture", BannerConfigType::Picture},
+                                                                           {"goto", BannerConfigType::Goto},
+                                                                           {"featured", BannerConfigType::featured}};
     BannerConfig banner;
     bool known = false;
     for (const auto& [name, type] : kTypes)

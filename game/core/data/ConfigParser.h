@@ -67,8 +67,8 @@ struct ConfigTempDataSet {
 };
 
 struct LanguageTempData {
-    std::string c_id, c_english, c_chs, c_cht, c_german, c_spanish, c_french, c_hindi, c_italian, c_japanese,
-        c_korean, c_portuguese, c_russian, c_swedish, c_thai, c_turkish, c_vietnamese, c_indonesia;
+    std::string c_id, c_english, c_chs, c_cht, c_german, c_spanish, c_french, c_hindi, c_italian, c_japanese, c_korean,
+        c_portuguese, c_russian, c_swedish, c_thai, c_turkish, c_vietnamese, c_indonesia;
     void Describe(engine::Fields& fields);
 };
 
