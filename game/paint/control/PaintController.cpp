@@ -277,9 +277,7 @@ void PaintController::FinishStart() {
 }
 
 NumberController* PaintController::Numbers() {
-    if (auto* numbers = NumberController::InstanceNotAutoCreate()) return numbers;
-    // One that sits under an inactive root wakes only with it: adopted here.
-    return engine::Object::FindObjectOfType<NumberController>(true) ? &NumberController::Instance() : nullptr;
+    return NumberController::InstanceNotAutoCreate();
 }
 
 void PaintController::RefreshRoomNumber() {
