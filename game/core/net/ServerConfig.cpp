@@ -52,7 +52,8 @@ engine::Routine ServerConfig::Cor_RequestGroupConfig() {
             engine::Log::Warning("分组配置请求成功");
             const bool inLaunch = engine::Time::time() - started <= kLaunchReportSeconds;
             if (inLaunch) {
-                if (GlobalData::isNewUser) StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch::first_open_success);
+                if (GlobalData::isNewUser)
+                    StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch::first_open_success);
                 StatisticsHelper::Send_AppLaunch(Action_AppLaunch::launch_success);
             }
             if (auto* self = InstanceNotAutoCreate()) self->m_AnsweredInLaunch = inLaunch;
