@@ -1,12 +1,10 @@
 // Saving and restoring a picture: the painted images, the step file, and the replay of saved steps on opening.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "framework/runtime/io/DataCacheManager.h"
+#include "framework/runtime/util/TextureHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/canvas/PaintSetting.h"
@@ -19,56 +17,6 @@ namespace {
 /// Seconds the freshly saved images stay cached for the screens that show them next.
 constexpr float kLowImageProtectedTime = 3;
 constexpr float kHighImageProtectedTime = 2;
-
-std::shared_ptr<engine::Texture> ReadBack(const engine::RenderTarget& target, std::string name) {
-    auto texture = engine::Texture::Create(target.Width(), target.Height(), engine::TextureFormat::RGBA8,
-                                           {.filter = engine::FilterMode::Bilinear}, std::move(name));
-    if (!texture) return nullptr;
-    const engine::Bytes pixels = target.ReadPixels();
-    if (!texture->SetPixels(pixels)) return nullptr;
-    return std::shared_ptr<engine::Texture>(std::move(texture));
-}
-
-/// The material drawn over a whole new image of that size; none without a renderer or a material.
-std::shared_ptr<engine::Texture> RenderToTexture(const engine::Material* mat, glm::ivec2 size, std::string name) {
-    if (!mat || !engine::Renderer::Exists()) return nullptr;
-    auto* target = engine::RenderTarget::GetTemporary(size.x, size.y);
-    if (!target) return nullptr;
-    engine::Graphics::Blit(engine::Renderer::Instance().WhiteTexture(), *target, mat);
-    auto texture = ReadBack(*target, std::move(name));
-    engine::RenderTarget::ReleaseTemporary(target);
-    return texture;
-}
-
-/// The source scaled down to that size, halved step by step first while it is more than twice as wide, so that no
-/// pixel of it is skipped.
-std::shared_ptr<engine::Texture> ScaleDown(const engine::Texture* source, glm::ivec2 size, std::string name) {
-    if (!source || !engine::Renderer::Exists()) return nullptr;
-    const engine::Texture* from = source;
-    std::vector<engine::RenderTarget*> steps;
-    const float sourceAspect = static_cast<float>(source->Width()) / static_cast<float>(source->Height());
-    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    if (std::abs(sourceAspect - aspect) < 0.1f) {
-        glm::ivec2 at = source->Size();
-        while (size.x < at.x / 2) {
-            at /= 2;
-            auto* half = engine::RenderTarget::GetTemporary(at.x, at.y);
-            if (!half) break;
-            engine::Graphics::Blit(*from, *half);
-            steps.push_back(half);
-            from = half->ColorTexture();
-        }
-    }
-    std::shared_ptr<engine::Texture> texture;
-    if (auto* target = engine::RenderTarget::GetTemporary(size.x, size.y)) {
-        engine::Graphics::Blit(*from, *target);
-        texture = ReadBack(*target, std::move(name));
-        engine::RenderTarget::ReleaseTemporary(target);
-    }
-    for (auto* step : steps)
-        engine::RenderTarget::ReleaseTemporary(step);
-    return texture;
-}
 
 } // namespace
 
@@ -97,9 +45,14 @@ void PaintController::_DoSavePicData(bool forceSave, float extraTexCacheProtecte
     if (!m_PaintTextureData) return;
     FillRenderPicMaterialProperties(m_PicSaveMat.get());
     const auto aspect = m_PaintSizeType == PaintSizeType::_1_2 ? PicAspectType::Wallpaper : PicAspectType::Normal;
-    const auto high =
-        RenderToTexture(m_PicSaveMat.get(), GetPicSaveSize(PicTextureType::Paint_High), _PicNameID + "_PH");
-    const auto low = ScaleDown(high.get(), GetPicSaveSize(PicTextureType::Paint_Low), _PicNameID + "_PL");
+    const glm::ivec2 highSize = GetPicSaveSize(PicTextureType::Paint_High);
+    const glm::ivec2 lowSize = GetPicSaveSize(PicTextureType::Paint_Low);
+    std::shared_ptr<engine::Texture> high;
+    std::shared_ptr<engine::Texture> low;
+    if (engine::Renderer::Exists() && m_PicSaveMat) {
+        high = TextureHelper::RenderToTexture2D(m_PicSaveMat.get(), highSize.x, highSize.y);
+        low = TextureHelper::RenderTextureToTexture2D_UseSizeMip(high.get(), lowSize.x, lowSize.y);
+    }
 
     bool written = true;
     const auto store = [&](const std::shared_ptr<engine::Texture>& image, PicTextureType type, float protectedTime) {

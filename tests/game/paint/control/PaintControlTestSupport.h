@@ -26,6 +26,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
+#include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
 
@@ -90,8 +91,7 @@ struct EventLog {
     }
 };
 
-/// The paint scene built by hand: a camera over the picture quad, the controller and its companions, on a screen of
-/// 540 x 960 pixels with its own data folder.
+/// The paint scene as the game builds it, on a screen of 540 x 960 pixels with its own data folder.
 class PaintControlTest : public CoreTest {
 protected:
     void SetUp() override {
@@ -100,25 +100,13 @@ protected:
         for (const auto& folder : GamePathDefine::AllFolderPaths())
             std::filesystem::create_directories(folder);
         engine::Camera::SetScreenSize({540, 960});
-        auto* cameraObject = engine::Object::Create("Main Camera");
-        camera = cameraObject->AddComponent<engine::Camera>();
-        camera->orthographicSize = 10;
-        cameraObject->transform().SetLocalPosition({0, 0, -10});
-
-        auto* paint = engine::Object::Create("Paint");
-        paint->SetActive(false);
-        auto* root = engine::Object::Create("Root", &paint->transform());
-        auto* picture = engine::Object::Create("Picture", &root->transform());
-        picture->transform().SetLocalScale({10, 10, 1});
-        auto* renderer = picture->AddComponent<PaintPicRenderer>();
-        picture->AddComponent<engine::BoxCollider2D>();
-        controller = paint->AddComponent<PaintController>();
-        controller->root = root;
-        controller->m_PicRenderer = renderer;
-        paint->AddComponent<PaintCollectionCtrl>();
-        listener = paint->AddComponent<PaintListener>();
-        paint->AddComponent<PaintAutoSaver>();
-        paint->SetActive(true);
+        UsePackedTemplates();
+        scene = engine::Templates::Instantiate("Paint/Paint");
+        ASSERT_TRUE(scene);
+        camera = scene->transform().Find("Main Camera")->gameObject().GetComponent<engine::Camera>();
+        controller = PaintController::InstanceNotAutoCreate();
+        ASSERT_TRUE(controller);
+        listener = controller->GetComponent<PaintListener>();
         PaintAutoSaver::Enable = true;
         log.Listen({GameEventType::Paint_InitProcess_, GameEventType::Paint_PreInitFinish_,
                     GameEventType::Paint_InitFinish_, GameEventType::Paint_PaintRoom_,
@@ -127,6 +115,11 @@ protected:
                     GameEventType::Paint_FinishAllPaint_, GameEventType::Paint_Exit_,
                     GameEventType::Paint_SavePaintedData_, GameEventType::Paint_HighlightRoomGroupChanged_,
                     GameEventType::Paint_RoomLongPress_});
+    }
+
+    void TearDown() override {
+        engine::Templates::SetSource({});
+        CoreTest::TearDown();
     }
 
     void Frame(int frames = 1, float seconds = 1.0f / 60) {
@@ -182,6 +175,7 @@ protected:
         return reinterpret_cast<const Color32*>(texture.Pixels().data())[gx + gy * texture.Width()];
     }
 
+    engine::Object* scene = nullptr;
     engine::Camera* camera = nullptr;
     PaintController* controller = nullptr;
     PaintListener* listener = nullptr;

@@ -186,5 +186,56 @@ TEST_F(PaintControllerThreaded, AStepFileThatCannotBeWrittenLeavesThePictureToSa
     EXPECT_TRUE(FileHelper::LoadPicSaveData("quarters"));
 }
 
+/// The share of points on a grid at which the saved image shows a colour that the finished artwork has nowhere near
+/// that point: a wrong or missing colour, not a line edge drawn a pixel aside at another scale.
+double ShareOfWrongPoints(const engine::Image& saved, const engine::Image& artwork) {
+    constexpr int kSamples = 256;
+    constexpr int kPlainDifference = 64;
+    constexpr int kNear = 3;
+    const auto close = [](const std::uint8_t* a, const std::uint8_t* b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])) > kPlainDifference) return false;
+        return true;
+    };
+    int wrong = 0;
+    for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i) {
+            const double u = (i + 0.5) / kSamples;
+            const double v = (j + 0.5) / kSamples;
+            const auto* a = saved.Pixel(static_cast<int>(u * saved.width), static_cast<int>(v * saved.height));
+            const int x = static_cast<int>(u * artwork.width);
+            const int y = static_cast<int>(v * artwork.height);
+            bool found = false;
+            for (int dy = -kNear; dy <= kNear && !found; ++dy)
+                for (int dx = -kNear; dx <= kNear && !found; ++dx)
+                    found = close(a, artwork.Pixel(std::clamp(x + dx, 0, artwork.width - 1),
+                                                   std::clamp(y + dy, 0, artwork.height - 1)));
+            wrong += !found;
+        }
+    return static_cast<double>(wrong) / (kSamples * kSamples);
+}
+
+class PaintedToTheEndThreaded : public PaintControllerThreaded, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
+    const std::string name = GetParam();
+    const auto package = ImageDataParser::ToImageData(test::ReadPicture(name + ".npic"));
+    ASSERT_TRUE(package);
+    Open(package, name);
+    Frame();
+    const auto data = controller->GetCurrentPaintTextureData();
+    for (const auto& group : data->roomGroups)
+        EXPECT_TRUE(controller->PaintRoomGroup(group->groupID, false, {}));
+    ASSERT_TRUE(FramesUntil([&] { return log.Last(Type::Paint_FinishAllPaint_) != nullptr; }, 200));
+    const auto wallpaper = data->isWallpaper ? PicAspectType::Wallpaper : PicAspectType::Normal;
+    const auto saved = ReadPng(GamePathDefine::GetPicTexturePath(name, PicTextureType::Paint_High, wallpaper, false));
+    const auto artwork = ReadPng(test::PicturePath(name + ".jpg"));
+    ASSERT_TRUE(saved && artwork);
+    EXPECT_EQ(saved->width * 2 == saved->height, data->isWallpaper);
+    EXPECT_LT(ShareOfWrongPoints(*saved, *artwork), 0.005) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded, ::testing::Values("daisy", "dusk", "rosette"));
+
 } // namespace
 } // namespace pv
