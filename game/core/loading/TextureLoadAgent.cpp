@@ -265,12 +265,19 @@ void CacheExtension::SetTexture(engine::ui::RawImage* image, engine::Texture* te
     SetTexture(image, texture, tryAdaptTextureSize, TextureSizeAdaptStyle::Center);
 }
 
-void CacheExtension::SetTexture(engine::ui::RawImage* image, engine::Texture* texture, bool, TextureSizeAdaptStyle) {
+void CacheExtension::SetTexture(engine::ui::RawImage* image, engine::Texture* texture, bool tryAdaptTextureSize,
+                                TextureSizeAdaptStyle adaptStyle) {
     TextureLoadAgent* agent = Agent(image);
     if (!agent) return;
     agent->OnSetTexture(texture);
     image->texture = engine::Handle<engine::Texture>(texture);
     image->SetVerticesDirty();
+    if (!tryAdaptTextureSize) return;
+    for (engine::Component* component : image->gameObject().GetComponents<engine::Component>())
+        if (auto* adaptor = dynamic_cast<ITextureSizeAdaptor*>(component)) {
+            adaptor->AdaptTextureSize(texture ? texture->Width() : 100, texture ? texture->Height() : 100, adaptStyle);
+            break;
+        }
 }
 
 // ---- bulk ----

@@ -10,6 +10,7 @@
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/io/DataCacheManager.h"
 #include "framework/runtime/net/NetLoadRequest.h"
+#include "framework/ui/effects/BaseUIShaderEffect.h"
 #include "game/core/loading/LoadResult.h"
 
 namespace engine {
@@ -97,8 +98,6 @@ public:
 private:
     std::set<TextureLoadAgent*> m_AgentSet;
 };
-
-enum class TextureSizeAdaptStyle : std::int32_t { Center = 0, Top = 1, Bottom = 2 };
 
 /// How screens show picture textures in raw images: through the image's agent, never holding textures
 /// themselves. Every operation does nothing, without calling back, for no image.
