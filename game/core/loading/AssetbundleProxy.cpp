@@ -103,6 +103,8 @@ void AssetbundleProxy::LoadLocal(AssetbundleType bundleType, const std::string& 
                                    "picNameID = {}, bundleFileName = {}, bundle.name = {}",
                                    picNameID, bundleFileName, bundle->Name());
             auto cache = AssetbundleCacheManager::Instance().CacheBundle(bundleFileName, bundle, false);
+            // A copy loaded while another was cached is let go at once.
+            if (cache->GetBundle() != bundle) bundle->Unload();
             cache->Retain();
             outcome(cache, {false, LoadResultType::Success});
         }),
@@ -116,6 +118,11 @@ void AssetbundleProxy::LoadNet(AssetbundleType bundleType, const std::string& pi
     NetLoader::ProgressCallback progress;
     if (onLoadProgress) progress = [onLoadProgress](float value) { onLoadProgress({true, false, value}); };
     auto url = GameNetUrlDefine::GetAssetbundleUrl(bundleType, picNameID);
+    if (!url) {
+        // Without an address there is nothing to wait for.
+        if (onFinish) onFinish(nullptr, {true, LoadResultType::Failed}, callbackID);
+        return;
+    }
     NetLoader::Instance().LoadAssetbundle(
         url, priority, IsEncoded(bundleType), NetLoadTimeoutInfo::None(),
         NetLoader::FinishCallback([bundleType, picNameID, bundleFileName, onFinish](const NetLoadRequestPtr& request,
@@ -157,6 +164,7 @@ void AssetbundleProxy::LoadNet(AssetbundleType bundleType, const std::string& pi
                 return;
             }
             auto cache = manager.CacheBundle(bundleFileName, bundle, false);
+            if (cache->GetBundle() != bundle) bundle->Unload();
             cache->Retain();
             const std::string path = GamePathDefine::GetDownloadedAssetbundlePath(bundleType, bundleFileName);
             // Recorded now and taken back unless exactly these bytes reach the disk, so a failed write is fetched
