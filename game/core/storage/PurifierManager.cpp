@@ -129,8 +129,9 @@ void DeleteFileThread::Run() {
     m_progress = 1;
     QueueProgress();
     QueueFinished(m_deleteFileSize.load());
-    m_isfinished = true;
+    // Not running any more once it says it has finished.
     m_isRun = false;
+    m_isfinished = true;
 }
 
 // ---- manager ----
