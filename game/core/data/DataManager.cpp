@@ -11,6 +11,7 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/AssetbundleProxy.h"
 
 namespace pv {
 
@@ -28,6 +29,7 @@ void DataManager::AddGameProxies() {
     AddData(std::make_unique<NetCategoryDataProxy>());
     AddData(std::make_unique<NetPictureDataProxy>());
     AddData(std::make_unique<NetDailyDataProxy>());
+    AddData(std::make_unique<AssetbundleProxy>(), false);
 }
 
 void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {
