@@ -18,10 +18,12 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paint/canvas/PaintAutoSaver.h"
+#include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintListener.h"
 #include "game/paint/control/PaintPicRenderer.h"
+#include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
@@ -122,7 +124,7 @@ protected:
         CoreTest::TearDown();
     }
 
-    void Frame(int frames = 1, float seconds = 1.0f / 60) {
+    void Frame(int frames = 1, float seconds = 1.0f / 64) {
         for (int i = 0; i < frames; ++i) {
             ++log.frame;
             Step(1, seconds);
