@@ -1,0 +1,35 @@
+// Colour replacement: each pixel's brightness picks its colour from the replacement texture (a gradient along x),
+// keeping its alpha. Without the keyword the texture draws as it is. Tinted and faded by the vertex colour.
+#pragma blend alpha
+#pragma keywords USE_COLOR_REPLACEMENT
+
+#ifdef VERTEX
+uniform mat4 _MatrixVP;
+in vec3 a_Position;
+in vec4 a_Color;
+in vec2 a_UV;
+out vec4 v_Color;
+out vec2 v_UV;
+void main() {
+    gl_Position = _MatrixVP * vec4(a_Position, 1.0);
+    v_Color = a_Color;
+    v_UV = a_UV;
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _ColorReplacementTex;
+in vec4 v_Color;
+in vec2 v_UV;
+out vec4 fragColor;
+
+void main() {
+    vec4 color = texture(_MainTex, v_UV);
+#ifdef USE_COLOR_REPLACEMENT
+    float brightness = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    color.rgb = texture(_ColorReplacementTex, vec2(brightness, 0.5)).rgb;
+#endif
+    fragColor = color * v_Color;
+}
+#endif

@@ -1,0 +1,29 @@
+// Grey graphics (refused buttons): the tinted texture's brightness, keeping its alpha, faded by the vertex colour.
+#pragma blend alpha
+
+#ifdef VERTEX
+uniform mat4 _MatrixVP;
+in vec3 a_Position;
+in vec4 a_Color;
+in vec2 a_UV;
+out vec4 v_Color;
+out vec2 v_UV;
+void main() {
+    gl_Position = _MatrixVP * vec4(a_Position, 1.0);
+    v_Color = a_Color;
+    v_UV = a_UV;
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec4 v_Color;
+in vec2 v_UV;
+out vec4 fragColor;
+
+void main() {
+    vec4 color = texture(_MainTex, v_UV) * v_Color;
+    float grey = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    fragColor = vec4(vec3(grey), color.a);
+}
+#endif
