@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,11 @@
 #include "game/paint/control/PaintPicRenderer.h"
 #include "game/paint/control/PaintPlaybackOnFinish.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/effects/PaintHighlightTexSetting.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/view/NumberController.h"
+#include "game/paint/view/PaintDragCtrl.h"
+#include "framework/runtime/data/GamePrefs.h"
 #include "game/paint/processing/TextureProcessTask.h"
 
 namespace pv {
@@ -31,6 +37,8 @@ constexpr float kFinishStepDelay = 0.05f;
 constexpr float kAPSceneExtraCacheTime = 0.5f;
 
 const glm::vec3 kSquareScale{10, 10, 1};
+/// The player's choice of highlight look, kept by the settings screen.
+constexpr std::string_view kPaintHighlightTextureIndexKey = "_PaintHighlightTextureIndex";
 const glm::vec3 kWallpaperScale{7, 14, 1};
 
 } // namespace
@@ -40,6 +48,7 @@ PaintController::~PaintController() = default;
 
 void PaintController::Describe(engine::Fields& fields) {
     Component::Describe(fields);
+    fields("m_DragCtrl", m_DragCtrl);
     fields("root", root);
     fields("m_PicRenderer", m_PicRenderer);
     fields("m_PicLayerMask", m_PicLayerMask);
@@ -59,6 +68,9 @@ void PaintController::OnInit() {
         if (const auto* tiling = m_PicRenderMat->Find("_HighlightTexSample_ST"))
             if (const auto* value = std::get_if<glm::vec4>(tiling)) m_HighlightTex_OriginalTiling = *value;
         m_PicRenderMat->SetVector("_HighlightTexSample_ST", m_HighlightTex_OriginalTiling);
+        // The material's own starting values: an untinted mark that does not blink.
+        m_PicRenderMat->SetColor("_HighlightTintColor", glm::vec4(1));
+        m_PicRenderMat->SetFloat("_HighlightBlinkFactor", 1);
     }
     if (auto* renderer = m_PicRenderer.Get()) renderer->material = m_PicRenderMat.get();
 
@@ -67,8 +79,12 @@ void PaintController::OnInit() {
     m_PaintRuntimeData->getSelectedGroupID = [this] { return GetCurrentSelectedGroupID(); };
     m_PaintRuntimeData->clearSelectedGroupID = [this] { ClearSelectedGroupID(); };
 
+    m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
     m_PaintCollectionCtrl = GetComponent<PaintCollectionCtrl>();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->Init();
+    m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
+    if (auto* animation = m_PaintRoomAnimation.Get()) animation->Init();
+    m_PaintHint = GetComponent<PaintHint>();
     m_PaintListener = GetComponent<PaintListener>();
 
     m_PaintUIBrigde = std::make_unique<PaintUIBridge>();
@@ -76,6 +92,19 @@ void PaintController::OnInit() {
     m_PaintRecorder = std::make_unique<PaintRecorder>();
     m_PaintPlaybackOnFinish = std::make_unique<PaintPlaybackOnFinish>();
     m_PaintPlaybackOnFinish->Init(this);
+
+    if (auto* drag = m_DragCtrl.Get()) {
+        const engine::Handle<PaintController> self(this);
+        drag->onPressUp = [self](glm::vec2 screenPos) {
+            if (self) self->OnPressUp(screenPos);
+        };
+        drag->onLongPress = [self](glm::vec2 screenPos) {
+            if (self) self->OnLongPress(screenPos);
+        };
+        drag->onAfterUpdate = [self](bool dirty) {
+            if (self) self->OnAfterDragCtrlUpdate(dirty);
+        };
+    }
 }
 
 void PaintController::OnDestroy() {
@@ -181,12 +210,23 @@ void PaintController::SetupRenderMaterial() {
     SetPaintSizeType(picture.isWallpaper ? PaintSizeType::_1_2 : PaintSizeType::_1_1);
     auto* mat = m_PicRenderMat.get();
     if (!mat) return;
-    mat->DisableKeyword("PAINT_TWEEN");
+    if (auto* highlight = m_PaintHighlightTexSetting.Get()) {
+        highlight->m_TypeIndex = GamePrefs::GetInt(kPaintHighlightTextureIndexKey, 0);
+        highlight->ApplySetting(mat);
+    }
+    auto* animation = m_PaintRoomAnimation.Get();
+    if (PaintSetting::AllowPaintTween && animation && animation->allowAnim) {
+        animation->InitRenderBuffer(picture.width, picture.height);
+        mat->EnableKeyword("PAINT_TWEEN");
+    } else {
+        mat->DisableKeyword("PAINT_TWEEN");
+    }
     ApplyLineColorMode(*mat);
     mat->SetTexture("_SpecialMaskTex", m_PaintProcessor->GetSpecialMaskTexture());
     mat->SetTexture("_ColorTex", CurrentPaintTexture());
     mat->SetTexture("_LineTex", picture.lineTexture.get());
     mat->SetTexture("_OriginalColorTex", picture.originalColorTexture.get());
+    mat->SetTexture("_TweenMask", animation ? animation->GetTweenMaskTexture() : nullptr);
     mat->SetFloat("_UseLineCutout", picture.useLineCutout ? 1.0f : 0.0f);
     mat->SetFloat("_LineCutoutThreshold", picture.lineCutoutThreshold);
     mat->SetFloat("_HighlightBlinkFactor", 1);
@@ -198,12 +238,15 @@ void PaintController::OnPaintTexturesFilled() {
     SetupRenderMaterial();
     m_PaintRuntimeData->Initialize(*m_PaintTextureData);
     m_PaintRecorder->Reset();
+    if (auto* animation = m_PaintRoomAnimation.Get(); animation && PaintSetting::AllowPaintTween)
+        animation->ResetData();
     m_IsPaintDirty = m_SaveDataDirty = false;
     if (m_PicRenderMat) m_PicRenderMat->DisableKeyword("PIC_USE_ANIMATION_PIC");
     FinishStart();
 }
 
 void PaintController::FinishStart() {
+    if (auto* drag = m_DragCtrl.Get()) drag->InitParams();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->InitData();
     RestorePicSaveData();
     RefreshRoomNumber();
@@ -235,7 +278,30 @@ void PaintController::FinishStart() {
     m_InitFinishRoutine = StartRoutine(raiseInitFinish(this, _PicNameID, isFinishPaint, m_PaintRuntimeData));
 }
 
-void PaintController::RefreshRoomNumber() {}
+void PaintController::RefreshRoomNumber() {
+    const auto& picture = *m_PaintTextureData;
+    const auto& grid = *picture.gridData;
+    std::unordered_set<int> savedRooms;
+    if (m_PicSaveData)
+        for (const StepInfo& step : m_PicSaveData->record.steps)
+            savedRooms.insert(step.roomID);
+    std::vector<AreaGroupData> groups;
+    groups.reserve(picture.roomGroups.size());
+    for (const auto& group : picture.roomGroups) {
+        AreaGroupData& areas = groups.emplace_back();
+        areas.groupID = group->groupID;
+        areas.areas.reserve(group->rooms.size());
+        for (const auto& room : group->rooms)
+            areas.areas.push_back({.roomID = room->roomID,
+                                   .mainColor = ToColor(room->color),
+                                   .gridCount = room->GridCount(),
+                                   .numPos = GridPosToWorldPos(grid.GetGX(room->centerGrid), grid.GetGY(room->centerGrid)),
+                                   .numSize = static_cast<float>(room->centerGridRadius),
+                                   .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) ||
+                                                    savedRooms.contains(room->roomID)});
+    }
+    NumberController::Instance().RefreshData(groups, picture);
+}
 
 void PaintController::SetPaintSizeType(PaintSizeType type) {
     if (type == m_PaintSizeType) return;
@@ -267,10 +333,12 @@ void PaintController::SetHighlightTextureColor(glm::vec4 color) {
 
 void PaintController::Show() {
     if (auto* object = root.Get()) object->SetActive(true);
+    NumberController::Instance().Show();
 }
 
 void PaintController::Hide() {
     if (auto* object = root.Get()) object->SetActive(false);
+    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->Hide();
 }
 
 void PaintController::ResetPaintEarly() {
@@ -315,6 +383,11 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     if (m_PaintTextureData) m_PaintTextureData->Dispose();
     m_PaintTextureData.reset();
 
+    if (auto* animation = m_PaintRoomAnimation.Get()) {
+        animation->StopAll();
+        animation->ReleaseRenderBuffer();
+    }
+
     m_PaintRuntimeData->Clear();
     m_PaintUIBrigde->Reset();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->ResetData();
@@ -323,6 +396,9 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_IsPaintDirty = m_SaveDataDirty = false;
     if (auto* tween = __HighlightTween.Get()) tween->Kill();
     __HighlightTween = nullptr;
+
+    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
+    if (auto* drag = m_DragCtrl.Get()) drag->DoReset();
 
     SetPaintSizeType(PaintSizeType::_1_1);
     m_PaintEnable = true;
@@ -356,6 +432,8 @@ engine::Routine PaintController::FinishSequence(bool forceSave) {
     co_await engine::NextFrame();
 
     // The saved images are rendered from the paint texture, so every fill has to land first.
+    while (m_PaintRoomAnimation && !m_PaintRoomAnimation->IsAllFinish())
+        co_await engine::NextFrame();
     co_await engine::NextFrame();
     m_PaintProcessor->Tick();
     m_CurrentState = State::Finished;
@@ -395,7 +473,10 @@ std::shared_ptr<IPaintRuntimeData> PaintController::GetCurrentRuntimeData() cons
 
 void PaintController::LateUpdate() {
     if (!m_PaintProcessor) return;
+    auto* animation = m_PaintRoomAnimation.Get();
+    if (animation) animation->PreTick(*m_PaintProcessor);
     const bool applied = m_PaintProcessor->Tick();
+    if (animation) animation->Tick(engine::Time::deltaTime());
     if (applied && onApplyPaint) onApplyPaint();
 }
 
@@ -413,7 +494,30 @@ float PaintController::GetCurrentPicTotalPaintTime() const {
 }
 
 int PaintController::GetCurrentPicTotalUseHintCount() const {
-    return 0;
+    const auto* hint = m_PaintHint.Get();
+    return hint ? hint->GetCurrentPicTotalUseHintCount() : 0;
+}
+
+bool PaintController::CanHint() const {
+    return CanFocusRoom() && GetCanHintState() == PaintHintAvailableState::CanHint;
+}
+
+PaintHintAvailableState PaintController::GetCanHintState() const {
+    const auto* hint = m_PaintHint.Get();
+    return hint ? hint->GetCanHintState() : PaintHintAvailableState::CannotHint;
+}
+
+void PaintController::PlayHintEffectOnLastHintRoom() {
+    if (auto* hint = m_PaintHint.Get()) hint->PlayHintEffectOnLastHintRoom();
+}
+
+void PaintController::CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect) {
+    auto* drag = m_DragCtrl.Get();
+    auto* picture = Rect_picRenderer();
+    if (!drag || !picture) return;
+    drag->SetStartScale(glm::vec2(picture->localScale()),
+                        m_PaintSizeType == PaintSizeType::_1_2 ? pv::PaintSizeType::_1_2 : pv::PaintSizeType::_1_1,
+                        outterRect, innerRect);
 }
 
 float PaintController::GetDurationFromPaintStart() const {

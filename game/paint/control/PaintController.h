@@ -23,6 +23,7 @@
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRecorder.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
+#include "game/paint/effects/PaintHint.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
 
@@ -34,7 +35,10 @@ class Transform;
 namespace pv {
 
 class PaintCollectionCtrl;
+class PaintDragCtrl;
+class PaintHighlightTexSetting;
 class PaintListener;
+class PaintRoomAnimation;
 class PaintPicRenderer;
 class PaintPlaybackOnFinish;
 class PaintUIBridge;
@@ -54,6 +58,8 @@ public:
     ENGINE_NESTED_ENUM(PaintSizeType, std::int32_t, _1_1 = 0, _1_2 = 1);
 
     // Set by the paint scene.
+    /// The canvas input, on the controller's own object: it moves and scales the canvas.
+    engine::Handle<PaintDragCtrl> m_DragCtrl;
     /// What Show and Hide switch; holds the picture.
     engine::Handle<engine::Object> root;
     /// The picture quad, a unit square scaled to the renderer size.
@@ -114,6 +120,8 @@ public:
     void FillRenderPicMaterialProperties(engine::Material* mat) const;
     void RemoveRenderPicMaterialProperties(engine::Material* mat) const;
     void RestorePicSaveData();
+    /// The start view from the paint area with and without the top strip (screen pixels: x, y, width, height).
+    void CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect);
     /// Pixel size of the painted images by type and shape; 256 x 256 for other types.
     glm::ivec2 GetPicSaveSize(PicTextureType type) const;
 
@@ -143,9 +151,13 @@ public:
     // Highlight and view.
     void ShowHighlightRoomGroup(int groupID, bool isNewGroup);
     void HideHighlightRoomGroup();
+    /// Ready, and the canvas runs neither a focus nor a reset tween.
     bool CanFocusRoom() const;
     /// `onFinish(true)` when the view has moved to the room; false at once when it cannot.
     bool FocusRoom(const Room& room, std::function<void(bool)> onFinish);
+    bool CanHint() const;
+    PaintHintAvailableState GetCanHintState() const;
+    void PlayHintEffectOnLastHintRoom();
     int GetCurrentSelectedGroupID() const;
     void ClearSelectedGroupID();
 
@@ -185,6 +197,8 @@ public:
     PaintUIBridge& uiBridge() { return *m_PaintUIBrigde; }
     PaintPlaybackOnFinish& playbackOnFinish() { return *m_PaintPlaybackOnFinish; }
     PaintCollectionCtrl* paintCollectionCtrl() const { return m_PaintCollectionCtrl.Get(); }
+    PaintDragCtrl* dragCtrl() const { return m_DragCtrl.Get(); }
+    PaintRoomAnimation* roomAnimation() const { return m_PaintRoomAnimation.Get(); }
     /// The loaded save of the current picture, or none.
     const std::shared_ptr<PictureSaveData>& loadedSaveData() const { return m_PicSaveData; }
 
@@ -225,7 +239,10 @@ private:
     std::unique_ptr<PaintProcessor> m_PaintProcessor;
     std::shared_ptr<PaintTextureData> m_PaintTextureData;
     std::shared_ptr<PaintRuntimeData> m_PaintRuntimeData;
+    engine::Handle<PaintHighlightTexSetting> m_PaintHighlightTexSetting;
     engine::Handle<PaintCollectionCtrl> m_PaintCollectionCtrl;
+    engine::Handle<PaintRoomAnimation> m_PaintRoomAnimation;
+    engine::Handle<PaintHint> m_PaintHint;
     engine::Handle<PaintListener> m_PaintListener;
     std::shared_ptr<TextureProcessTask> m_TexProcessTask;
     std::unique_ptr<PaintUIBridge> m_PaintUIBrigde;

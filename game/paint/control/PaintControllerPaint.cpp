@@ -16,6 +16,8 @@
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/model/PaintUtil.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/view/PaintDragCtrl.h"
 
 namespace pv {
 namespace {
@@ -47,6 +49,7 @@ engine::Random& HitSearchRandom() {
 
 void PaintController::OnPressUp(glm::vec2 screenPos) {
     if (m_CurrentState != State::Ready) return;
+    if (const auto* drag = m_DragCtrl.Get(); drag && drag->IsFocusTweening()) return;
     if (!m_PaintEnable) return;
     const bool tween = CanTween();
     const PaintCheckResult check = CheckPaintPosWithSearch(screenPos);
@@ -66,8 +69,9 @@ void PaintController::OnPressUp(glm::vec2 screenPos) {
 }
 
 bool PaintController::CanTween() const {
-    // The fill animation joins here; until then every room is painted at once.
-    return false;
+    // Without a free channel for one more fill the room is painted at once.
+    const auto* animation = m_PaintRoomAnimation.Get();
+    return PaintSetting::AllowPaintTween && animation && animation->CanPlay();
 }
 
 PaintCheckResult PaintController::CheckPaintPosWithSearch(glm::vec2 screenPos) const {
@@ -171,8 +175,10 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
     const auto room = checkResult.room;
     if (!room) return;
     const int generation = m_PictureGeneration;
-    (void)tween;
-    m_PaintProcessor->PaintRoom(*room);
+    if (auto* animation = m_PaintRoomAnimation.Get(); tween && animation)
+        animation->PlayPaintRoom(*m_PaintProcessor, room, checkResult.gx, checkResult.gy);
+    else
+        m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
     if (generation != m_PictureGeneration) return;
     if (record) m_PaintRecorder->AddStep(*room, checkResult.gx, checkResult.gy);
@@ -197,8 +203,11 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
     const auto data = m_PaintTextureData;
     const PaintParamsInfo info = MakeParamsInfo(clickCheckResult);
     const int generation = m_PictureGeneration;
-    for (const auto& room : rooms)
-        if (room) m_PaintProcessor->PaintRoom(*room);
+    if (auto* animation = m_PaintRoomAnimation.Get(); tween && animation)
+        animation->PlayPaintRooms(*m_PaintProcessor, rooms, clickCheckResult.gx, clickCheckResult.gy);
+    else
+        for (const auto& room : rooms)
+            if (room) m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData)
         for (const auto& room : rooms) {
             if (room) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
@@ -273,7 +282,9 @@ void PaintController::OnLongPress(glm::vec2 screenPos) {
 void PaintController::OnAfterDragCtrlUpdate(bool dirty) {
     if (!dirty || m_CurrentState != State::Ready) return;
     if (onAfterDragCtrlUpdate) onAfterDragCtrlUpdate();
-    GameEventManager::DispatchEvent(GameEventType::Paint_DragCtrlChanged_, GameEventArgs::Paint_DragCtrlChanged{});
+    const auto* drag = m_DragCtrl.Get();
+    GameEventManager::DispatchEvent(GameEventType::Paint_DragCtrlChanged_,
+                                    GameEventArgs::Paint_DragCtrlChanged{drag && drag->IsChangedByFocusTween()});
 }
 
 void PaintController::ShowHighlightRoomGroup(int groupID, bool isNewGroup) {
@@ -329,17 +340,22 @@ void PaintController::__TweenHighlight() {
 }
 
 bool PaintController::CanFocusRoom() const {
-    return m_CurrentState == State::Ready;
+    const auto* drag = m_DragCtrl.Get();
+    return m_CurrentState == State::Ready && (!drag || (!drag->IsFocusTweening() && !drag->IsResetTweening()));
 }
 
 bool PaintController::FocusRoom(const Room& room, std::function<void(bool)> onFinish) {
-    (void)room;
-    if (!CanFocusRoom()) {
+    auto* drag = m_DragCtrl.Get();
+    if (!CanFocusRoom() || !drag || !m_PaintTextureData) {
         if (onFinish) onFinish(false);
         return false;
     }
-    // The canvas view moves to the room once it is there; without it the room is in view already.
-    if (onFinish) onFinish(true);
+    const auto& grid = *m_PaintTextureData->gridData;
+    const glm::vec3 world = GridPosToWorldPos(grid.GetGX(room.centerGrid), grid.GetGY(room.centerGrid));
+    drag->TweenFocusWithFactor(transform().InverseTransformPoint(world), static_cast<float>(room.centerGridRadius),
+                               [onFinish = std::move(onFinish)] {
+                                   if (onFinish) onFinish(true);
+                               });
     return true;
 }
 
