@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "framework/runtime/data/GamePrefs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
@@ -20,10 +21,9 @@
 #include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/effects/PaintHighlightTexSetting.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
-#include "framework/runtime/data/GamePrefs.h"
-#include "game/paint/processing/TextureProcessTask.h"
 
 namespace pv {
 
@@ -292,13 +292,13 @@ void PaintController::RefreshRoomNumber() {
         areas.groupID = group->groupID;
         areas.areas.reserve(group->rooms.size());
         for (const auto& room : group->rooms)
-            areas.areas.push_back({.roomID = room->roomID,
-                                   .mainColor = ToColor(room->color),
-                                   .gridCount = room->GridCount(),
-                                   .numPos = GridPosToWorldPos(grid.GetGX(room->centerGrid), grid.GetGY(room->centerGrid)),
-                                   .numSize = static_cast<float>(room->centerGridRadius),
-                                   .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) ||
-                                                    savedRooms.contains(room->roomID)});
+            areas.areas.push_back(
+                {.roomID = room->roomID,
+                 .mainColor = ToColor(room->color),
+                 .gridCount = room->GridCount(),
+                 .numPos = GridPosToWorldPos(grid.GetGX(room->centerGrid), grid.GetGY(room->centerGrid)),
+                 .numSize = static_cast<float>(room->centerGridRadius),
+                 .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) || savedRooms.contains(room->roomID)});
     }
     NumberController::Instance().RefreshData(groups, picture);
 }

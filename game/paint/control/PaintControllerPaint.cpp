@@ -15,8 +15,8 @@
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintUIBridge.h"
-#include "game/paint/model/PaintUtil.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/model/PaintUtil.h"
 #include "game/paint/view/PaintDragCtrl.h"
 
 namespace pv {

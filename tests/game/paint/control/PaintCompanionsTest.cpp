@@ -11,8 +11,8 @@ namespace {
 using Type = GameEventType;
 
 TEST(PaintAutoSaverTest, ProgressSavesComeAtEachTenthUpToNinety) {
-    const std::pair<float, float> cases[] = {{0, 0.1f},      {0.35f, 0.4f}, {0.4f, 0.5f}, {0.7f, 0.8f},
-                                             {0.89f, 0.9f},  {0.9f, -1},    {0.95f, -1},  {0.998f, -1}};
+    const std::pair<float, float> cases[] = {{0, 0.1f},     {0.35f, 0.4f}, {0.4f, 0.5f}, {0.7f, 0.8f},
+                                             {0.89f, 0.9f}, {0.9f, -1},    {0.95f, -1},  {0.998f, -1}};
     for (const auto [progress, next] : cases)
         EXPECT_FLOAT_EQ(PaintAutoSaver::CalcNextSaveProgress(progress), next) << progress;
 }
