@@ -42,7 +42,7 @@ class PaintCompanionsThreaded : public test::PaintControlTest {};
 TEST_F(PaintCompanionsThreaded, ColourSelectionsCarryThePreviousOneAndNeedAPaintablePicture) {
     Select(1);
     EXPECT_TRUE(log.entries.empty()) << "nothing is open";
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Select(1);
     auto selected = log.LastArgs<GameEventArgs::Paint_SelectedRoomGroup>(Type::Paint_SelectedRoomGroup_);
     EXPECT_EQ(selected.oldGroupID, -1);
@@ -65,7 +65,7 @@ TEST_F(PaintCompanionsThreaded, ColourSelectionsCarryThePreviousOneAndNeedAPaint
 }
 
 TEST_F(PaintCompanionsThreaded, ABucketForAColourOtherThanTheSelectedOnePaintsNothing) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     std::vector<bool> results;
     const auto use = [&](int group) {
         UIBridge::Raise(UIBridge::onUseBucket,
@@ -80,7 +80,7 @@ TEST_F(PaintCompanionsThreaded, ABucketForAColourOtherThanTheSelectedOnePaintsNo
 }
 
 TEST_F(PaintCompanionsThreaded, TheAutosaveWritesTheStepsBeforeThePaintThatTriggeredIt) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
     PaintRooms({0});
     auto saved = FileHelper::LoadPicSaveData("quarters");
@@ -95,7 +95,7 @@ TEST_F(PaintCompanionsThreaded, TheAutosaveWritesTheStepsBeforeThePaintThatTrigg
 
 TEST_F(PaintCompanionsThreaded, TheAutosaveAlsoSavesTenSecondsAfterTheLast) {
     const auto package = ImageDataParser::ToImageData(test::ReadPicture("daisy.npic"));
-    Open(package, "daisy");
+    ASSERT_NO_FATAL_FAILURE(Open(package, "daisy"));
     Frame();
     const std::string path = GamePathDefine::GetPicSaveDataPath("daisy");
     const auto data = controller->GetCurrentPaintTextureData();
@@ -110,7 +110,7 @@ TEST_F(PaintCompanionsThreaded, TheAutosaveAlsoSavesTenSecondsAfterTheLast) {
 }
 
 TEST_F(PaintCompanionsThreaded, PaintingTimeRunsOnlyFromTheFirstPaintAndTheVisitIsReportedInWholeSeconds) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame(10, 1);
     EXPECT_EQ(listener->GetCurrentPicTotalPaintTime(), 0) << "no paint yet";
     PaintRooms({0});
@@ -127,7 +127,7 @@ TEST_F(PaintCompanionsThreaded, PaintingTimeRunsOnlyFromTheFirstPaintAndTheVisit
 }
 
 TEST_F(PaintCompanionsThreaded, TheFinishReplayPaintsOneStepAFrameAndStopsWhenThePictureIsLeft) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
     PaintRooms({0, 1, 3});
     ASSERT_TRUE(FramesUntil([&] { return controller->CurrentState() == PaintController::State::Finished; }, 200));

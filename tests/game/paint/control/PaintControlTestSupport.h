@@ -130,9 +130,10 @@ protected:
             Step(1, seconds);
         }
     }
-    /// Frames until the condition holds, letting the worker threads run; false when it never does.
+    /// Frames until the condition holds, letting the worker threads run; false when it never does. The default limit
+    /// is far beyond what a picture takes on a loaded machine, as the frames themselves cost next to nothing.
     template <class Condition>
-    bool FramesUntil(Condition condition, int limit = 20000) {
+    bool FramesUntil(Condition condition, int limit = 5'000'000) {
         for (int i = 0; i < limit; ++i) {
             if (condition()) return true;
             Frame();

@@ -11,7 +11,7 @@ class PaintTapThreaded : public test::PaintControlTest {
 protected:
     void SetUp() override {
         PaintControlTest::SetUp();
-        Open(test::QuartersPackage(), "quarters");
+        ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
         Frame();
         log.entries.clear();
     }
