@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/host/GlContext.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "tests/engine/core/CoreTestSupport.h"
@@ -22,21 +20,11 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         UsePackedTemplates();
-        // Scenes make their materials and textures as they wake, as in the game.
-        std::string error;
-        m_Context = engine::GlContext::Create({.width = 64, .height = 64, .hidden = true}, error);
-        ASSERT_TRUE(m_Context) << error;
-        m_Renderer = std::make_unique<engine::Renderer>(engine::Renderer::Settings{ShaderFolders()});
     }
     void TearDown() override {
         engine::Templates::SetSource({});
         CoreTest::TearDown();
-        m_Renderer.reset();
-        m_Context.reset();
     }
-
-    std::unique_ptr<engine::GlContext> m_Context;
-    std::unique_ptr<engine::Renderer> m_Renderer;
 };
 
 TEST_F(PackedTemplatesTest, EverySourceIsPackedAndBuilds) {

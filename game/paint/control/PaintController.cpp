@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -13,13 +12,16 @@
 #include "engine/scene/Transform.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/GameDataCacheManager.h"
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
 #include "game/paint/control/PaintListener.h"
 #include "game/paint/control/PaintPicRenderer.h"
 #include "game/paint/control/PaintPlaybackOnFinish.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/effects/PaintEffect.h"
 #include "game/paint/effects/PaintHighlightTexSetting.h"
+#include "game/paint/effects/PaintHint.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/view/NumberController.h"
@@ -37,9 +39,9 @@ constexpr float kFinishStepDelay = 0.05f;
 constexpr float kAPSceneExtraCacheTime = 0.5f;
 
 const glm::vec3 kSquareScale{10, 10, 1};
-/// The player's choice of highlight look, kept by the settings screen.
-constexpr std::string_view kPaintHighlightTextureIndexKey = "_PaintHighlightTextureIndex";
 const glm::vec3 kWallpaperScale{7, 14, 1};
+/// The player's choice of highlight pattern in the settings.
+constexpr const char* kHighlightIndexPref = "_PaintHighlightTextureIndex";
 
 } // namespace
 
@@ -48,7 +50,6 @@ PaintController::~PaintController() = default;
 
 void PaintController::Describe(engine::Fields& fields) {
     Component::Describe(fields);
-    fields("m_DragCtrl", m_DragCtrl);
     fields("root", root);
     fields("m_PicRenderer", m_PicRenderer);
     fields("m_PicLayerMask", m_PicLayerMask);
@@ -79,32 +80,35 @@ void PaintController::OnInit() {
     m_PaintRuntimeData->getSelectedGroupID = [this] { return GetCurrentSelectedGroupID(); };
     m_PaintRuntimeData->clearSelectedGroupID = [this] { ClearSelectedGroupID(); };
 
-    m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
     m_PaintCollectionCtrl = GetComponent<PaintCollectionCtrl>();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->Init();
-    m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
-    if (auto* animation = m_PaintRoomAnimation.Get()) animation->Init();
-    m_PaintHint = GetComponent<PaintHint>();
     m_PaintListener = GetComponent<PaintListener>();
+
+    m_PaintDragCtrl = GetComponent<PaintDragCtrl>();
+    if (auto* drag = m_PaintDragCtrl.Get()) {
+        const engine::Handle<PaintController> self(this);
+        drag->onPressUp = [self](glm::vec2 at) {
+            if (self) self->OnPressUp(at);
+        };
+        drag->onLongPress = [self](glm::vec2 at) {
+            if (self) self->OnLongPress(at);
+        };
+        drag->onAfterUpdate = [self](bool dirty) {
+            if (self) self->OnAfterDragCtrlUpdate(dirty);
+        };
+    }
+    m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
+    if (auto* anim = m_PaintRoomAnimation.Get()) anim->Init();
+    m_PaintHint = GetComponent<PaintHint>();
+    m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
+    if (auto* effect = GetComponent<PaintEffect>())
+        effect->paintTransform = engine::Handle<engine::Transform>(&transform());
 
     m_PaintUIBrigde = std::make_unique<PaintUIBridge>();
     m_PaintUIBrigde->Init(this);
     m_PaintRecorder = std::make_unique<PaintRecorder>();
     m_PaintPlaybackOnFinish = std::make_unique<PaintPlaybackOnFinish>();
     m_PaintPlaybackOnFinish->Init(this);
-
-    if (auto* drag = m_DragCtrl.Get()) {
-        const engine::Handle<PaintController> self(this);
-        drag->onPressUp = [self](glm::vec2 screenPos) {
-            if (self) self->OnPressUp(screenPos);
-        };
-        drag->onLongPress = [self](glm::vec2 screenPos) {
-            if (self) self->OnLongPress(screenPos);
-        };
-        drag->onAfterUpdate = [self](bool dirty) {
-            if (self) self->OnAfterDragCtrlUpdate(dirty);
-        };
-    }
 }
 
 void PaintController::OnDestroy() {
@@ -210,23 +214,23 @@ void PaintController::SetupRenderMaterial() {
     SetPaintSizeType(picture.isWallpaper ? PaintSizeType::_1_2 : PaintSizeType::_1_1);
     auto* mat = m_PicRenderMat.get();
     if (!mat) return;
-    if (auto* highlight = m_PaintHighlightTexSetting.Get()) {
-        highlight->m_TypeIndex = GamePrefs::GetInt(kPaintHighlightTextureIndexKey, 0);
-        highlight->ApplySetting(mat);
-    }
-    auto* animation = m_PaintRoomAnimation.Get();
-    if (PaintSetting::AllowPaintTween && animation && animation->allowAnim) {
-        animation->InitRenderBuffer(picture.width, picture.height);
+    mat->DisableKeyword("PAINT_TWEEN");
+    auto* anim = m_PaintRoomAnimation.Get();
+    if (anim && PaintSetting::AllowPaintTween && anim->allowAnim) {
+        anim->InitRenderBuffer(picture.width, picture.height);
         mat->EnableKeyword("PAINT_TWEEN");
-    } else {
-        mat->DisableKeyword("PAINT_TWEEN");
+    }
+    if (anim && PaintSetting::AllowPaintTween) anim->ResetData();
+    mat->SetTexture("_TweenMask", anim ? anim->GetTweenMaskTexture() : nullptr);
+    if (auto* highlight = m_PaintHighlightTexSetting.Get()) {
+        highlight->m_TypeIndex = GamePrefs::GetInt(kHighlightIndexPref, 0);
+        highlight->ApplySetting(mat);
     }
     ApplyLineColorMode(*mat);
     mat->SetTexture("_SpecialMaskTex", m_PaintProcessor->GetSpecialMaskTexture());
     mat->SetTexture("_ColorTex", CurrentPaintTexture());
     mat->SetTexture("_LineTex", picture.lineTexture.get());
     mat->SetTexture("_OriginalColorTex", picture.originalColorTexture.get());
-    mat->SetTexture("_TweenMask", animation ? animation->GetTweenMaskTexture() : nullptr);
     mat->SetFloat("_UseLineCutout", picture.useLineCutout ? 1.0f : 0.0f);
     mat->SetFloat("_LineCutoutThreshold", picture.lineCutoutThreshold);
     mat->SetFloat("_HighlightBlinkFactor", 1);
@@ -238,17 +242,15 @@ void PaintController::OnPaintTexturesFilled() {
     SetupRenderMaterial();
     m_PaintRuntimeData->Initialize(*m_PaintTextureData);
     m_PaintRecorder->Reset();
-    if (auto* animation = m_PaintRoomAnimation.Get(); animation && PaintSetting::AllowPaintTween)
-        animation->ResetData();
     m_IsPaintDirty = m_SaveDataDirty = false;
     if (m_PicRenderMat) m_PicRenderMat->DisableKeyword("PIC_USE_ANIMATION_PIC");
     FinishStart();
 }
 
 void PaintController::FinishStart() {
-    if (auto* drag = m_DragCtrl.Get()) drag->InitParams();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->InitData();
     RestorePicSaveData();
+    if (auto* drag = m_PaintDragCtrl.Get()) drag->InitParams();
     RefreshRoomNumber();
     m_CurrentState = State::Ready;
     const auto onProcessTexFinish = std::move(m_OnProcessTexFinish);
@@ -278,29 +280,39 @@ void PaintController::FinishStart() {
     m_InitFinishRoutine = StartRoutine(raiseInitFinish(this, _PicNameID, isFinishPaint, m_PaintRuntimeData));
 }
 
+NumberController* PaintController::Numbers() {
+    return NumberController::InstanceNotAutoCreate();
+}
+
 void PaintController::RefreshRoomNumber() {
-    const auto& picture = *m_PaintTextureData;
-    const auto& grid = *picture.gridData;
-    std::unordered_set<int> savedRooms;
+    auto* numbers = Numbers();
+    if (!numbers || !m_PaintTextureData) return;
+    std::vector<int> savedRooms;
     if (m_PicSaveData)
-        for (const StepInfo& step : m_PicSaveData->record.steps)
-            savedRooms.insert(step.roomID);
+        for (const auto& step : m_PicSaveData->record.steps)
+            savedRooms.push_back(step.roomID);
+    std::sort(savedRooms.begin(), savedRooms.end());
+    const auto& data = *m_PaintTextureData;
     std::vector<AreaGroupData> groups;
-    groups.reserve(picture.roomGroups.size());
-    for (const auto& group : picture.roomGroups) {
-        AreaGroupData& areas = groups.emplace_back();
-        areas.groupID = group->groupID;
+    groups.reserve(data.roomGroups.size());
+    for (const auto& group : data.roomGroups) {
+        AreaGroupData areas{group->groupID, {}};
         areas.areas.reserve(group->rooms.size());
-        for (const auto& room : group->rooms)
+        for (const auto& room : group->rooms) {
+            const int gx = data.gridData ? data.gridData->GetGX(room->centerGrid) : 0;
+            const int gy = data.gridData ? data.gridData->GetGY(room->centerGrid) : 0;
             areas.areas.push_back(
                 {.roomID = room->roomID,
                  .mainColor = ToColor(room->color),
                  .gridCount = room->GridCount(),
-                 .numPos = GridPosToWorldPos(grid.GetGX(room->centerGrid), grid.GetGY(room->centerGrid)),
+                 .numPos = GridPosToWorldPos(gx, gy),
                  .numSize = static_cast<float>(room->centerGridRadius),
-                 .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) || savedRooms.contains(room->roomID)});
+                 .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) ||
+                                  std::binary_search(savedRooms.begin(), savedRooms.end(), room->roomID)});
+        }
+        groups.push_back(std::move(areas));
     }
-    NumberController::Instance().RefreshData(groups, picture);
+    numbers->RefreshData(groups, data);
 }
 
 void PaintController::SetPaintSizeType(PaintSizeType type) {
@@ -333,12 +345,12 @@ void PaintController::SetHighlightTextureColor(glm::vec4 color) {
 
 void PaintController::Show() {
     if (auto* object = root.Get()) object->SetActive(true);
-    NumberController::Instance().Show();
+    if (auto* numbers = Numbers()) numbers->Show();
 }
 
 void PaintController::Hide() {
+    if (auto* numbers = Numbers()) numbers->Hide();
     if (auto* object = root.Get()) object->SetActive(false);
-    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->Hide();
 }
 
 void PaintController::ResetPaintEarly() {
@@ -351,7 +363,6 @@ void PaintController::ResetPaintEarly() {
 }
 
 void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
-    (void)releaseImageDataAndAPSceneBundle;
     // Whatever still runs for this picture ends here: its callbacks check the generation, its routines stop.
     ++m_PictureGeneration;
     StopRoutine(m_FinishRoutine);
@@ -359,6 +370,12 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_FinishRoutine = {};
     m_InitFinishRoutine = {};
     m_OnProcessTexFinish = nullptr;
+    if (auto* anim = m_PaintRoomAnimation.Get()) {
+        anim->StopAll();
+        anim->ReleaseRenderBuffer();
+    }
+    if (auto* drag = m_PaintDragCtrl.Get()) drag->DoReset();
+    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
 
     if (auto* mat = m_PicRenderMat.get()) {
         for (const char* name : {"_SpecialMaskTex", "_ColorTex", "_LineTex", "_OriginalColorTex", "_TweenMask"})
@@ -383,11 +400,6 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     if (m_PaintTextureData) m_PaintTextureData->Dispose();
     m_PaintTextureData.reset();
 
-    if (auto* animation = m_PaintRoomAnimation.Get()) {
-        animation->StopAll();
-        animation->ReleaseRenderBuffer();
-    }
-
     m_PaintRuntimeData->Clear();
     m_PaintUIBrigde->Reset();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->ResetData();
@@ -396,9 +408,8 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_IsPaintDirty = m_SaveDataDirty = false;
     if (auto* tween = __HighlightTween.Get()) tween->Kill();
     __HighlightTween = nullptr;
-
-    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
-    if (auto* drag = m_DragCtrl.Get()) drag->DoReset();
+    if (auto* cache = GameDataCacheManager::InstanceNotAutoCreate(); cache && releaseImageDataAndAPSceneBundle)
+        cache->ReleaseAllImageDatas();
 
     SetPaintSizeType(PaintSizeType::_1_1);
     m_PaintEnable = true;
@@ -473,10 +484,11 @@ std::shared_ptr<IPaintRuntimeData> PaintController::GetCurrentRuntimeData() cons
 
 void PaintController::LateUpdate() {
     if (!m_PaintProcessor) return;
-    auto* animation = m_PaintRoomAnimation.Get();
-    if (animation) animation->PreTick(*m_PaintProcessor);
+    // Fills that ended give their pixels back before the upload; the running ones draw after it.
+    auto* anim = m_PaintRoomAnimation.Get();
+    if (anim) anim->PreTick(*m_PaintProcessor);
     const bool applied = m_PaintProcessor->Tick();
-    if (animation) animation->Tick(engine::Time::deltaTime());
+    if (anim) anim->Tick(engine::Time::deltaTime());
     if (applied && onApplyPaint) onApplyPaint();
 }
 
@@ -499,25 +511,17 @@ int PaintController::GetCurrentPicTotalUseHintCount() const {
 }
 
 bool PaintController::CanHint() const {
-    return CanFocusRoom() && GetCanHintState() == PaintHintAvailableState::CanHint;
+    const auto* hint = m_PaintHint.Get();
+    return CanFocusRoom() && hint && hint->GetCanHintState() == PaintHintAvailableState::CanHint;
 }
 
-PaintHintAvailableState PaintController::GetCanHintState() const {
+int PaintController::GetCanHintState() const {
     const auto* hint = m_PaintHint.Get();
-    return hint ? hint->GetCanHintState() : PaintHintAvailableState::CannotHint;
+    return static_cast<int>(hint ? hint->GetCanHintState() : PaintHintAvailableState::CannotHint);
 }
 
 void PaintController::PlayHintEffectOnLastHintRoom() {
     if (auto* hint = m_PaintHint.Get()) hint->PlayHintEffectOnLastHintRoom();
-}
-
-void PaintController::CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect) {
-    auto* drag = m_DragCtrl.Get();
-    auto* picture = Rect_picRenderer();
-    if (!drag || !picture) return;
-    drag->SetStartScale(glm::vec2(picture->localScale()),
-                        m_PaintSizeType == PaintSizeType::_1_2 ? pv::PaintSizeType::_1_2 : pv::PaintSizeType::_1_1,
-                        outterRect, innerRect);
 }
 
 float PaintController::GetDurationFromPaintStart() const {

@@ -23,7 +23,6 @@
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRecorder.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
-#include "game/paint/effects/PaintHint.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
 
@@ -34,11 +33,13 @@ class Transform;
 
 namespace pv {
 
+class NumberController;
 class PaintCollectionCtrl;
 class PaintDragCtrl;
 class PaintHighlightTexSetting;
-class PaintListener;
+class PaintHint;
 class PaintRoomAnimation;
+class PaintListener;
 class PaintPicRenderer;
 class PaintPlaybackOnFinish;
 class PaintUIBridge;
@@ -58,8 +59,6 @@ public:
     ENGINE_NESTED_ENUM(PaintSizeType, std::int32_t, _1_1 = 0, _1_2 = 1);
 
     // Set by the paint scene.
-    /// The canvas input, on the controller's own object: it moves and scales the canvas.
-    engine::Handle<PaintDragCtrl> m_DragCtrl;
     /// What Show and Hide switch; holds the picture.
     engine::Handle<engine::Object> root;
     /// The picture quad, a unit square scaled to the renderer size.
@@ -120,8 +119,6 @@ public:
     void FillRenderPicMaterialProperties(engine::Material* mat) const;
     void RemoveRenderPicMaterialProperties(engine::Material* mat) const;
     void RestorePicSaveData();
-    /// The start view from the paint area with and without the top strip (screen pixels: x, y, width, height).
-    void CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect);
     /// Pixel size of the painted images by type and shape; 256 x 256 for other types.
     glm::ivec2 GetPicSaveSize(PicTextureType type) const;
 
@@ -149,14 +146,17 @@ public:
     void UnlockPaintRoom() { m_OnlyCanClickRoomID = -1; }
 
     // Highlight and view.
+    /// The start view for the paint area (screen pixels: x, y, width, height), with and without the top strip.
+    void CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect);
     void ShowHighlightRoomGroup(int groupID, bool isNewGroup);
     void HideHighlightRoomGroup();
-    /// Ready, and the canvas runs neither a focus nor a reset tween.
     bool CanFocusRoom() const;
     /// `onFinish(true)` when the view has moved to the room; false at once when it cannot.
     bool FocusRoom(const Room& room, std::function<void(bool)> onFinish);
+    /// A focus is possible and no hint stands.
     bool CanHint() const;
-    PaintHintAvailableState GetCanHintState() const;
+    /// 0 cannot hint, 1 can, 2 a hint stands.
+    int GetCanHintState() const;
     void PlayHintEffectOnLastHintRoom();
     int GetCurrentSelectedGroupID() const;
     void ClearSelectedGroupID();
@@ -197,7 +197,8 @@ public:
     PaintUIBridge& uiBridge() { return *m_PaintUIBrigde; }
     PaintPlaybackOnFinish& playbackOnFinish() { return *m_PaintPlaybackOnFinish; }
     PaintCollectionCtrl* paintCollectionCtrl() const { return m_PaintCollectionCtrl.Get(); }
-    PaintDragCtrl* dragCtrl() const { return m_DragCtrl.Get(); }
+    /// The canvas input and the fill animation on the controller's object, when the scene has them.
+    PaintDragCtrl* dragCtrl() const { return m_PaintDragCtrl.Get(); }
     PaintRoomAnimation* roomAnimation() const { return m_PaintRoomAnimation.Get(); }
     /// The loaded save of the current picture, or none.
     const std::shared_ptr<PictureSaveData>& loadedSaveData() const { return m_PicSaveData; }
@@ -218,6 +219,8 @@ private:
     void FinishStart();
     void FailStart();
     void RefreshRoomNumber();
+    /// The scene's room numbers, or none.
+    static NumberController* Numbers();
     void SetPaintSizeType(PaintSizeType type);
     void ApplyLineColorMode(engine::Material& mat) const;
     engine::Texture* CurrentPaintTexture() const;
@@ -239,11 +242,12 @@ private:
     std::unique_ptr<PaintProcessor> m_PaintProcessor;
     std::shared_ptr<PaintTextureData> m_PaintTextureData;
     std::shared_ptr<PaintRuntimeData> m_PaintRuntimeData;
-    engine::Handle<PaintHighlightTexSetting> m_PaintHighlightTexSetting;
     engine::Handle<PaintCollectionCtrl> m_PaintCollectionCtrl;
+    engine::Handle<PaintListener> m_PaintListener;
+    engine::Handle<PaintDragCtrl> m_PaintDragCtrl;
     engine::Handle<PaintRoomAnimation> m_PaintRoomAnimation;
     engine::Handle<PaintHint> m_PaintHint;
-    engine::Handle<PaintListener> m_PaintListener;
+    engine::Handle<PaintHighlightTexSetting> m_PaintHighlightTexSetting;
     std::shared_ptr<TextureProcessTask> m_TexProcessTask;
     std::unique_ptr<PaintUIBridge> m_PaintUIBrigde;
     std::unique_ptr<PaintRecorder> m_PaintRecorder;

@@ -76,8 +76,7 @@ void PaintUIBridge::OnClickColorBlock(const ClickColorBlockArgs& args) {
 void PaintUIBridge::OnClickResetEvent(const ClickResetEventArgs&) {
     auto* controller = m_PaintController.Get();
     if (!controller || controller->CurrentState() != PaintController::State::Ready) return;
-    auto* drag = controller->dragCtrl();
-    if (drag && !drag->IsInTweening()) drag->TweenResetView({});
+    if (auto* drag = controller->dragCtrl(); drag && !drag->IsInTweening()) drag->TweenResetView(nullptr);
 }
 
 void PaintUIBridge::OnUseBucket(const UseBucketArgs& args) {
