@@ -22,8 +22,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "game/paint/control/PaintController.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/paint/control/PaintController.h"
 
 namespace tools {
 namespace {

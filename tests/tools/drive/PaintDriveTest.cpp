@@ -13,8 +13,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "framework/runtime/io/FileUtil.h"
-#include "game/core/storage/GamePathDefine.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/storage/GamePathDefine.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paintview/view/UIBridge.h"
@@ -46,9 +46,10 @@ protected:
         pv::test::UsePackedTemplates();
         ASSERT_TRUE(engine::Templates::Instantiate("Paint/Paint"));
         m_Driver = std::make_unique<Driver>(*m_Host);
-        pv::GameEventManager::RegistEvent(pv::GameEventType::Paint_RoomLongPress_, pv::EventHandler([this](const std::any& args) {
-                                              longPressed = std::any_cast<const pv::GameEventArgs::Paint_RoomLongPress&>(args).roomID;
-                                          }));
+        pv::GameEventManager::RegistEvent(
+            pv::GameEventType::Paint_RoomLongPress_, pv::EventHandler([this](const std::any& args) {
+                longPressed = std::any_cast<const pv::GameEventArgs::Paint_RoomLongPress&>(args).roomID;
+            }));
     }
     void TearDown() override {
         engine::Templates::SetSource({});
