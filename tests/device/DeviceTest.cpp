@@ -57,9 +57,8 @@ using Publisher = DeviceTest;
 
 TEST_F(Publisher, TheInstallAndThePlayerPersistAndAnswersComeLater) {
     std::vector<std::string> answers;
-    engine::NativeCalls::AddReceiver("Account", [&](std::string_view, std::string_view message) {
-        answers.emplace_back(message);
-    });
+    engine::NativeCalls::AddReceiver(
+        "Account", [&](std::string_view, std::string_view message) { answers.emplace_back(message); });
     const std::string account = "com.velmora.sdk.hostkit.VLAccountWrapper";
     engine::NativeCalls::Call(account + ".setDelegate", R"(["Account"])");
     engine::NativeCalls::Call(account + ".login", R"(["0"])");
@@ -74,9 +73,8 @@ TEST_F(Publisher, TheInstallAndThePlayerPersistAndAnswersComeLater) {
 
     Device::Stop();
     Start();
-    engine::NativeCalls::AddReceiver("Account", [&](std::string_view, std::string_view message) {
-        answers.emplace_back(message);
-    });
+    engine::NativeCalls::AddReceiver(
+        "Account", [&](std::string_view, std::string_view message) { answers.emplace_back(message); });
     engine::NativeCalls::Call(account + ".setDelegate", R"(["Account"])");
     EXPECT_EQ(engine::NativeCalls::Call(account + ".isUserLoggedIn"), "true");
     engine::NativeCalls::Call(account + ".login", R"(["11"])");

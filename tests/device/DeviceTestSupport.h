@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "device/AdNetwork.h"
 #include "device/Device.h"
@@ -20,8 +19,9 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Singletons::Shutdown();
-        root = std::filesystem::temp_directory_path() /
-               fmt::format("pv-device-{}-{}", ::getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() /
+            fmt::format("pv-device-{}-{}", ::getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         Start();
@@ -41,8 +41,8 @@ protected:
             std::fclose(file);
         }
         std::string error;
-        ASSERT_TRUE(Device::Start({.dataDir = root.string(), .albumDir = (root / "album").string(), .profilePath = path},
-                                  error))
+        ASSERT_TRUE(Device::Start(
+            {.dataDir = root.string(), .albumDir = (root / "album").string(), .profilePath = path}, error))
             << error;
     }
     static void Step(int frames = 1) {

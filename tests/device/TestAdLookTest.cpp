@@ -5,6 +5,7 @@
 #include "device/AdNetwork.h"
 #include "device/TestAdView.h"
 #include "engine/core/Files.h"
+#include "engine/core/Time.h"
 #include "engine/host/GlContext.h"
 #include "engine/host/Input.h"
 #include "engine/media/Image.h"
@@ -13,7 +14,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "tests/device/DeviceTestSupport.h"
@@ -81,7 +81,8 @@ protected:
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const auto p = At(image, x, y);
-                if (std::abs(p.r - colour.r) < 8 && std::abs(p.g - colour.g) < 8 && std::abs(p.b - colour.b) < 8) ++count;
+                if (std::abs(p.r - colour.r) < 8 && std::abs(p.g - colour.g) < 8 && std::abs(p.b - colour.b) < 8)
+                    ++count;
             }
         return count;
     }

@@ -23,8 +23,8 @@ struct Rgb {
 };
 // The house colours: paper, night, violet, coral, gold, mint, haze.
 constexpr Rgb kPaper{0xFA, 0xF7, 0xF2}, kNight{0x2B, 0x24, 0x60};
-constexpr Rgb kColours[] = {{0x6C, 0x4F, 0xD8}, {0xFF, 0x6F, 0x7D}, {0xFF, 0xC9, 0x5C}, {0x35, 0xB8, 0x9A},
-                            {0xD9, 0x62, 0x8C}, {0xFB, 0xA5, 0x6F}};
+constexpr Rgb kColours[] = {{0x6C, 0x4F, 0xD8}, {0xFF, 0x6F, 0x7D}, {0xFF, 0xC9, 0x5C},
+                            {0x35, 0xB8, 0x9A}, {0xD9, 0x62, 0x8C}, {0xFB, 0xA5, 0x6F}};
 
 void Fill(engine::Image& image, int x0, int y0, int w, int h, Rgb colour) {
     for (int y = std::max(0, y0); y < std::min(image.height, y0 + h); ++y)
@@ -103,8 +103,8 @@ void AddVideosCommand(CLI::App& app) {
     command->add_option("cdn", arguments->cdn, "the served folder of the house videos")->required();
     command->callback([arguments] {
         const auto settings = engine::ParseJson(engine::ReadText(arguments->settings).value_or(""));
-        const auto config = settings && settings->is_object() ? settings->find("set_inner_video_ad_resource")
-                                                              : settings->end();
+        const auto config =
+            settings && settings->is_object() ? settings->find("set_inner_video_ad_resource") : settings->end();
         if (!settings || config == settings->end()) {
             std::fprintf(stderr, "prismvale-pack: %s has no house videos\n", arguments->settings.c_str());
             throw CLI::RuntimeError(1);

@@ -145,8 +145,8 @@ void ExceptionHunter::OnInit() {
             std::lock_guard lock(mLock);
             s_Live = this;
         }
-        m_Listener = engine::Log::AddListener(
-            [](engine::LogLevel level, std::string_view text, std::string_view stack) {
+        m_Listener =
+            engine::Log::AddListener([](engine::LogLevel level, std::string_view text, std::string_view stack) {
                 _OnLogCallbackHandler(level, text, stack);
             });
         StartRoutine(_Send(this));

@@ -49,7 +49,8 @@ void Funnel::SendImageFunnel(StatisticsImageOperateType operate, const std::stri
     StatisticsEventMap map;
     map.Insert(K::e_action, std::string(engine::EnumName(operate)));
     map.Insert(K::e_object, picName);
-    map.Insert(K::e_status, std::string(engine::EnumName(status ? ImageFunnel_Status::nonreward : ImageFunnel_Status::reward)));
+    map.Insert(K::e_status,
+               std::string(engine::EnumName(status ? ImageFunnel_Status::nonreward : ImageFunnel_Status::reward)));
     map.Insert(K::e_scenes, std::string(engine::EnumName(scenes)));
     if (!typeClass.empty()) map.Insert(K::e_source, typeClass);
     if (operate == StatisticsImageOperateType::unfinish) map.Insert(K::e_progress, engine::FormatFixed(progress, 2));
@@ -81,7 +82,8 @@ void Funnel::CheckSendImageFunnle(StatisticsImageOperateType operate, const std:
         scenes = Get_ImageFunnel_Scenes(customData->picViewType);
         status = customData->notLock;
         if (operate == StatisticsImageOperateType::click && customData->picViewType == 0) {
-            Send_Act_Category_Funnel(Action_Act_Category_Funnel::click_pic, typeClass, picName, customData->indexInList);
+            Send_Act_Category_Funnel(Action_Act_Category_Funnel::click_pic, typeClass, picName,
+                                     customData->indexInList);
             CheckToSendImageFunnle(operate, picName, ImageFunnel_Scenes::library, status, typeClass, 0, 0, progress);
             return;
         }
@@ -151,7 +153,8 @@ void Funnel::Send_Act_Category_Funnel(Action_Act_Category_Funnel action, const s
     StatisticsHelper::__Send("act_category_funnel", map, true);
 }
 
-void Funnel::Send_FacebookECommerceEvent(StatisticsImageOperateType action, const std::string& picNameID, int roomCount) {
+void Funnel::Send_FacebookECommerceEvent(StatisticsImageOperateType action, const std::string& picNameID,
+                                         int roomCount) {
     std::string name;
     switch (action) {
     case StatisticsImageOperateType::enter:

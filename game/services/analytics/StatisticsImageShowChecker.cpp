@@ -48,7 +48,8 @@ bool StatisticsImageShowChecker::IsInside(const Corners& item, const Corners& ar
 }
 
 void StatisticsImageShowChecker::CheckShowRecord() {
-    hasRecordShow = picName.empty() || StatisticsHelper::ImageFunnel::IsPicExistOperation(picName, StatisticsImageOperateType::show);
+    hasRecordShow = picName.empty() ||
+                    StatisticsHelper::ImageFunnel::IsPicExistOperation(picName, StatisticsImageOperateType::show);
 }
 
 void StatisticsImageShowChecker::LateUpdate() {

@@ -70,11 +70,13 @@ void StatisticsProxy::OnInit() {
     GameEventManager::RegistEvent(GameEventType::LoadData_Finished, bound(&StatisticsProxy::OnLoadDataFinished));
     GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,
                                   bound(&StatisticsProxy::OnRefreshNetGlobalConfig));
-    GameEventManager::RegistEvent(GameEventType::Data_AfterDeletePicture_, bound(&StatisticsProxy::OnAfterDeletePicture));
+    GameEventManager::RegistEvent(GameEventType::Data_AfterDeletePicture_,
+                                  bound(&StatisticsProxy::OnAfterDeletePicture));
     GameEventManager::RegistEvent(GameEventType::Paint_InitFinish_, bound(&StatisticsProxy::OnPaintInitFinish));
     GameEventManager::RegistEvent(GameEventType::Paint_FinishAllPaint_, bound(&StatisticsProxy::OnFinishAllPaint));
     GameEventManager::RegistEvent(GameEventType::Paint_Exit_, bound(&StatisticsProxy::OnPaintExit));
-    GameEventManager::RegistEvent(GameEventType::Data_SettingValueChanged_, bound(&StatisticsProxy::OnSettingValueChanged));
+    GameEventManager::RegistEvent(GameEventType::Data_SettingValueChanged_,
+                                  bound(&StatisticsProxy::OnSettingValueChanged));
     GameEventManager::RegistEvent(GameEventType::Data_PropCountChanged_, bound(&StatisticsProxy::OnPropCountChanged));
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&StatisticsProxy::OnTick));
     std::weak_ptr<int> alive = m_Alive;
@@ -192,7 +194,8 @@ void StatisticsProxy::OnFinishAllPaint(const std::any& payload) {
 void StatisticsProxy::OnPaintExit(const std::any& payload) {
     m_IsInPainting = false;
     const auto* exit = std::any_cast<GameEventArgs::Paint_Exit>(&payload);
-    if (exit && !exit->isFinishPaint && m_SaveData) SetProperty::TotalPaintTime(m_SaveData->basicsData.paintSecond_total);
+    if (exit && !exit->isFinishPaint && m_SaveData)
+        SetProperty::TotalPaintTime(m_SaveData->basicsData.paintSecond_total);
 }
 
 void StatisticsProxy::OnSettingValueChanged(const std::any& payload) {

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/services/analytics/ExceptionHunter.h"
 
 #include <thread>
 
-#include "game/services/analytics/ExceptionHunter.h"
+#include <gtest/gtest.h>
+
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
@@ -43,8 +44,8 @@ TEST_F(ErrorReports, EqualErrorsOfOneBatchBecomeOneEventWithTheirCount) {
 
 TEST(ErrorReportLines, NamesAndReasonsComeFromTheExceptionsText) {
     using engine::LogLevel;
-    const ExceptionInfo plain = ExceptionHunter::MakeInfo({}, "NullReferenceException: Object reference not set", "s",
-                                                          LogLevel::Exception);
+    const ExceptionInfo plain =
+        ExceptionHunter::MakeInfo({}, "NullReferenceException: Object reference not set", "s", LogLevel::Exception);
     EXPECT_EQ(plain.name, "NullReferenceException");
     EXPECT_EQ(plain.reason, "Object reference not set");
 

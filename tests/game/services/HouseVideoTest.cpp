@@ -3,12 +3,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/media/VideoEncoder.h"
 #include "game/core/data/DataManager.h"
-#include "game/services/ads/InnerAdManager.h"
-#include "game/services/ads/InnerVideoDataProxy.h"
-#include "game/services/ads/PlayVideoView.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/ads/InnerAdManager.h"
+#include "game/services/ads/InnerVideoDataProxy.h"
+#include "game/services/ads/PlayVideoView.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
@@ -56,7 +56,8 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<VideoInfoData>& list) {
         std::vector<std::string> names;
-        for (const auto& info : list) names.push_back(info.videoFileName);
+        for (const auto& info : list)
+            names.push_back(info.videoFileName);
         return names;
     }
     std::unique_ptr<engine::Resources> m_Resources;
@@ -67,7 +68,8 @@ TEST_F(HouseVideos, TheConfigurationKeepsTheFirstEntryOfEachPackageAndVideoAndOn
     BootFacade();
     InnerVideoDataProxy& proxy = LoadProxy();
     std::vector<std::string> known;
-    for (const auto& [name, info] : proxy.Videos()) known.push_back(name);
+    for (const auto& [name, info] : proxy.Videos())
+        known.push_back(name);
     EXPECT_EQ(known, (std::vector<std::string>{"tiles_01", "tiles_02", "stitch_01"}));
     // Copied from the built-in resources; not-installed apps first.
     EXPECT_EQ(Names(proxy.NotInstalledList()), (std::vector<std::string>{"tiles_01"}));
@@ -86,7 +88,8 @@ TEST_F(HouseVideos, WatchedVideosTakeTurnsAndAMissingRemoteSettingRemovesThem) {
 
     std::vector<bool> ready;
     GameEventManager::RegistEvent(GameEventType::Data_InnerVideoReadyDataChanged_, EventHandler([&](const std::any& p) {
-                                      ready.push_back(std::any_cast<GameEventArgs::InnerVideoReadyDataChangedArgs>(p).hasVideo);
+                                      ready.push_back(
+                                          std::any_cast<GameEventArgs::InnerVideoReadyDataChangedArgs>(p).hasVideo);
                                   }));
     const auto downloaded = GamePathDefine::GetInnerVideoPath("old_download", false);
     engine::WriteFileAtomic(downloaded, engine::Bytes{1, 2}, false);
@@ -124,7 +127,8 @@ TEST_F(HouseVideos, WithNoOtherAdAHouseVideoPlaysItsCountdownAndRewardsWhenClose
 TEST_F(HouseVideos, AVideoThatCannotPlayClosesItsWindowAndRewardsNothing) {
     BootFacade();
     LoadProxy();
-    engine::WriteFileAtomic(GamePathDefine::GetInnerVideoPath("tiles_01", false), engine::AsBytes("not a video"), false);
+    engine::WriteFileAtomic(GamePathDefine::GetInnerVideoPath("tiles_01", false), engine::AsBytes("not a video"),
+                            false);
     std::vector<bool> results;
     InnerAdManager::Instance().WatchVideoAD([&](bool ok) { results.push_back(ok); }, nullptr, nullptr);
     EXPECT_EQ(results, (std::vector<bool>{false}));

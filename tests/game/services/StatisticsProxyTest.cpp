@@ -1,3 +1,5 @@
+#include "game/services/analytics/StatisticsProxy.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/Object.h"
@@ -9,7 +11,6 @@
 #include "game/services/ads/AdEventManager.h"
 #include "game/services/analytics/LiquidityStatisticsProxy.h"
 #include "game/services/analytics/StatisticsImageShowChecker.h"
-#include "game/services/analytics/StatisticsProxy.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
@@ -39,7 +40,8 @@ protected:
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (const auto& record : Records("facebook,thinkinggame,google_analytics")) names.push_back(record["event"]);
+        for (const auto& record : Records("facebook,thinkinggame,google_analytics"))
+            names.push_back(record["event"]);
         return names;
     }
 };
@@ -169,7 +171,8 @@ TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpression
     for (double revenue : {0.001, 0.002, 0.003})
         impression(AdType::Banner, revenue);
     const auto before = Events("ads_revdata").size();
-    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_, GameEventArgs::Paint_UI_PaintView_Close{"p1"});
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_,
+                                    GameEventArgs::Paint_UI_PaintView_Close{"p1"});
     const auto revdata = Events("ads_revdata");
     ASSERT_EQ(revdata.size(), before + 1);
     EXPECT_NEAR(revdata.back()["params"]["publisher_revenue"].get<double>(), 0.006, 1e-12);
