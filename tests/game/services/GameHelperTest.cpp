@@ -1,7 +1,8 @@
+#include "game/services/native/GameHelper.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/runtime/data/GamePrefs.h"
-#include "game/services/native/GameHelper.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
