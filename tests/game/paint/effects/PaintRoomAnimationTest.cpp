@@ -1,0 +1,250 @@
+#include "game/paint/effects/PaintRoomAnimation.h"
+
+#include <cmath>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/media/Image.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Object.h"
+#include "game/paint/processing/TextureProcessTask.h"
+#include "game/paint/processing/TextureRoomFinder.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/game/paint/PaintGpu.h"
+
+namespace pv {
+namespace {
+
+std::shared_ptr<Room> RoomWithBounds(int left, int right, int down, int up) {
+    auto room = std::make_shared<Room>(RoomGridStructureType::NormalList);
+    room->bounds.left = left;
+    room->bounds.right = right;
+    room->bounds.down = down;
+    room->bounds.up = up;
+    return room;
+}
+
+struct FillCase {
+    const char* name;
+    int width, height;
+    float duration;
+    float startFactor;
+};
+
+TEST(PaintRoomAnimRenderer, DurationAndStartRadiusFollowTheRectangleArea) {
+    const FillCase cases[] = {
+        {"200 x 200", 200, 200, 0.2f, 0.2f},
+        {"halfway between 256 and 1024 squared", 1088, 512, 0.35f, 0.1f},
+        {"512 squared exactly", 512, 512, 0.2f + 0.3f * (262144.0f - 65536) / 983040, 0.2f},
+        {"one pixel over 512 squared", 262145, 1, 0.2f + 0.3f * (262145.0f - 65536) / 983040, 0.1f},
+        {"1024 squared exactly", 1024, 1024, 0.5f, 0.1f},
+        {"one pixel over 1024 squared", 1048577, 1, 0.5f, 0.0f},
+    };
+    const PaintProcessor processor;
+    for (const FillCase& c : cases) {
+        PaintRoomAnimRenderer renderer;
+        renderer.Prepare(processor, {RoomWithBounds(0, c.width, 0, c.height)}, 0, 0, false, nullptr, nullptr,
+                         ColorChannel::G, 0.5f, 0.2f);
+        EXPECT_NEAR(renderer.Duration(), c.duration, 1e-5f) << c.name;
+        EXPECT_NEAR(renderer.StartRadius(), c.startFactor * renderer.EndRadius(), 1e-5f) << c.name;
+    }
+}
+
+TEST(PaintRoomAnimRenderer, TheDiscEndsAtTheFarthestCornerFromTheTap) {
+    const PaintProcessor processor;
+    PaintRoomAnimRenderer renderer;
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 20, 20, false, nullptr, nullptr, ColorChannel::G,
+                     0.5f, 0.2f);
+    EXPECT_NEAR(renderer.EndRadius(), std::sqrt(0.5f), 1e-5f);
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 10, 10, false, nullptr, nullptr, ColorChannel::G,
+                     0.5f, 0.2f);
+    EXPECT_NEAR(renderer.EndRadius(), std::sqrt(2.0f), 1e-5f);
+
+    // Two rooms: the union of their bounds.
+    renderer.Prepare(processor, {RoomWithBounds(0, 10, 0, 10), RoomWithBounds(10, 20, 0, 10)}, 0, 0, false, nullptr,
+                     nullptr, ColorChannel::G, 0.5f, 0.2f);
+    EXPECT_NEAR(renderer.EndRadius(), std::sqrt(2.0f * 2.0f + 1.0f), 1e-5f);
+}
+
+TEST(PaintRoomAnimRenderer, ARoomOnePixelWideStillGrowsAndFinishes) {
+    const PaintProcessor processor;
+    for (const auto& room : {RoomWithBounds(5, 5, 0, 40), RoomWithBounds(0, 40, 7, 7), RoomWithBounds(3, 3, 3, 3)}) {
+        PaintRoomAnimRenderer renderer;
+        renderer.Prepare(processor, {room}, room->bounds.left, room->bounds.down, false, nullptr, nullptr,
+                         ColorChannel::B, 0.5f, 0.2f);
+        EXPECT_TRUE(std::isfinite(renderer.EndRadius()));
+        EXPECT_TRUE(std::isfinite(renderer.Center().x) && std::isfinite(renderer.Center().y));
+        renderer.Tick(0.1f);
+        EXPECT_FALSE(renderer.isFinish());
+        EXPECT_GT(renderer.CurRadius(), renderer.StartRadius());
+        renderer.Tick(0.1f);
+        EXPECT_TRUE(renderer.isFinish());
+        EXPECT_FLOAT_EQ(renderer.CurRadius(), renderer.EndRadius());
+    }
+}
+
+// Four rooms of 8 pixels split by lines, row 0 at the bottom: 0 bottom left, 1 bottom right, 3 top right (2, top
+// left, is not valid).
+std::shared_ptr<PaintTextureData> Quarters(TextureRoomFinder& finder) {
+    const std::vector<std::string> rows = {"....#....", "....#....", "#########", "....#....", "....#...."};
+    engine::Image image(9, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            image.Pixel(x, y)[3] = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 255 : 0;
+    auto package = std::make_shared<ImageData>();
+    package->imageBytes = engine::EncodePng(image);
+    const auto room = [](int id, int x, int y, int valid) {
+        return RoomData{.id = id, .valid = valid, .px = x, .py = y, .R = 200, .G = 40, .B = 40};
+    };
+    package->metaData.roomDatas =
+        std::vector<RoomData>{room(0, 0, 0, 1), room(1, 5, 0, 1), room(2, 0, 3, 0), room(3, 5, 3, 1)};
+    GridCoreData::ClearCurrent();
+    TextureProcessTask task(package, "quarters", RoomGroupSortType::RoomDesc, false, true);
+    task.SetRoomFinder(&finder);
+    EXPECT_TRUE(task.TryMakeGridDataCurrent());
+    EXPECT_TRUE(task.Decode());
+    task.Run();
+    auto data = task.GetResult();
+    task.Dispose();
+    return data;
+}
+
+class PaintRoomAnimationThreaded : public test::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        test::PaintGpu::Ensure();
+        data = Quarters(finder);
+        ASSERT_TRUE(data);
+        processor.Create(data, [this] { filled = true; });
+        for (int frame = 0; frame < 100000 && !filled; ++frame) {
+            Step();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(filled);
+        anim = engine::Object::Create("PaintController")->AddComponent<PaintRoomAnimation>();
+        anim->bufferSizeDivide = 1;
+        anim->Init();
+        anim->InitRenderBuffer(data->width, data->height);
+        anim->ResetData();
+    }
+    void TearDown() override {
+        processor.Destroy();
+        GridCoreData::ClearCurrent();
+        RuntimeTest::TearDown();
+    }
+    /// The channel nibble (0 red .. 3 alpha) of the mask at pixel (x, y).
+    int Mask(int x, int y, ColorChannel channel) const {
+        const auto bytes = processor.GetSpecialMaskTexture()->Pixels();
+        const std::size_t at = static_cast<std::size_t>(x + y * data->width) * 2;
+        switch (channel) {
+        case ColorChannel::R:
+            return bytes[at + 1] >> 4;
+        case ColorChannel::G:
+            return bytes[at + 1] & 15;
+        case ColorChannel::B:
+            return bytes[at] >> 4;
+        default:
+            return bytes[at] & 15;
+        }
+    }
+    std::shared_ptr<Room> RoomAt(int id) const { return data->GetRoom(id); }
+    /// One frame as the paint controller runs it.
+    void Frame(float seconds) {
+        anim->PreTick(processor);
+        processor.Tick();
+        anim->Tick(seconds);
+    }
+
+    TextureRoomFinder finder{2};
+    std::shared_ptr<PaintTextureData> data;
+    PaintProcessor processor;
+    PaintRoomAnimation* anim = nullptr;
+    bool filled = false;
+};
+
+TEST_F(PaintRoomAnimationThreaded, FillsTakeGreenBlueAlphaAndAFourthTapPaintsDirectly) {
+    anim->PlayPaintRoom(processor, RoomAt(0), 1, 1);
+    anim->PlayPaintRoom(processor, RoomAt(1), 6, 1);
+    EXPECT_TRUE(anim->CanPlay());
+    anim->PlayPaintRoom(processor, RoomAt(3), 6, 4);
+    ASSERT_EQ(anim->RunningRenderers().size(), 3u);
+    EXPECT_EQ(anim->RunningRenderers()[0]->maskChannel, ColorChannel::G);
+    EXPECT_EQ(anim->RunningRenderers()[1]->maskChannel, ColorChannel::B);
+    EXPECT_EQ(anim->RunningRenderers()[2]->maskChannel, ColorChannel::A);
+    EXPECT_EQ(Mask(0, 0, ColorChannel::G), 15);
+    EXPECT_EQ(Mask(5, 0, ColorChannel::B), 15);
+    EXPECT_EQ(Mask(5, 4, ColorChannel::A), 15);
+    EXPECT_EQ(Mask(0, 0, ColorChannel::B), 0) << "a fill tags its own channel only";
+    EXPECT_FALSE(anim->CanPlay());
+
+    anim->PlayPaintRoom(processor, RoomAt(0), 1, 1);
+    EXPECT_EQ(anim->RunningRenderers().size(), 3u);
+    EXPECT_TRUE(Logged("PaintTween"));
+}
+
+TEST_F(PaintRoomAnimationThreaded, AFinishedFillFreesItsChannelAndTagsTheFrameAfter) {
+    anim->PlayPaintRoom(processor, RoomAt(0), 1, 1);
+    anim->PlayPaintRoom(processor, RoomAt(1), 6, 1);
+    Frame(0.3f); // both take 0.2 s: drawn at their end radius, still running
+    EXPECT_TRUE(anim->RunningRenderers()[0]->isFinish());
+    EXPECT_FALSE(anim->IsAllFinish());
+    EXPECT_EQ(Mask(0, 0, ColorChannel::G), 15);
+
+    Frame(1.0f / 60);
+    EXPECT_TRUE(anim->IsAllFinish());
+    EXPECT_EQ(anim->FreeChannelCount(), 3u);
+    EXPECT_EQ(anim->PooledRendererCount(), 2u);
+    for (int y = 0; y < data->height; ++y)
+        for (int x = 0; x < data->width; ++x) {
+            EXPECT_EQ(Mask(x, y, ColorChannel::G), 0);
+            EXPECT_EQ(Mask(x, y, ColorChannel::B), 0);
+        }
+
+    // The channel that came back first is taken next; the renderer comes from the pool.
+    anim->PlayPaintRoom(processor, RoomAt(3), 6, 4);
+    EXPECT_EQ(anim->RunningRenderers()[0]->maskChannel, ColorChannel::G);
+    EXPECT_EQ(anim->PooledRendererCount(), 1u);
+}
+
+TEST_F(PaintRoomAnimationThreaded, StopAllReturnsEveryChannelAndRenderer) {
+    anim->PlayPaintRoom(processor, RoomAt(0), 1, 1);
+    anim->PlayPaintRoom(processor, RoomAt(1), 6, 1);
+    anim->StopAll();
+    EXPECT_TRUE(anim->IsAllFinish());
+    EXPECT_EQ(anim->FreeChannelCount(), 3u);
+    EXPECT_EQ(anim->PooledRendererCount(), 2u);
+}
+
+TEST_F(PaintRoomAnimationThreaded, TheDiscLightsOnlyItsChannelAndOnlyOverItsRoom) {
+    // The A fill is drawn as well, so that its alpha must not dim the G fill where their quads meet.
+    anim->PlayPaintRoom(processor, RoomAt(0), 0, 0);
+    anim->PlayPaintRoom(processor, RoomAt(1), 8, 0);
+    anim->PlayPaintRoom(processor, RoomAt(3), 8, 4);
+    Frame(0.05f);
+    const engine::RenderTarget* mask = nullptr;
+    ASSERT_TRUE(anim->GetTweenMaskTexture());
+    // The front buffer's texture is what the picture reads; read it back through a blit-free readout.
+    auto readout = engine::RenderTarget::Create(data->width, data->height, "readout");
+    engine::Graphics::Blit(*anim->GetTweenMaskTexture(), *readout);
+    mask = readout.get();
+
+    // Early on, the green disc covers the tapped corner of room 0 but not its far corner.
+    const int early = mask->ReadPixel(3, 1).g;
+    EXPECT_GT(mask->ReadPixel(0, 0).g, 200);
+    EXPECT_LT(early, 100);
+    EXPECT_EQ(mask->ReadPixel(0, 0).b, 0);
+    EXPECT_EQ(mask->ReadPixel(8, 0).g, 0) << "room 1 is not tagged green";
+    EXPECT_GT(mask->ReadPixel(8, 0).b, 200) << "the quad covers the last column of the room";
+    EXPECT_GT(mask->ReadPixel(8, 4).a, 200);
+
+    Frame(0.3f);
+    engine::Graphics::Blit(*anim->GetTweenMaskTexture(), *readout);
+    EXPECT_GT(mask->ReadPixel(3, 1).g, std::max(early, 100)) << "at its end the disc reaches the far corner";
+    EXPECT_GT(mask->ReadPixel(0, 0).g, 200) << "the alpha fill does not dim the green one";
+}
+
+} // namespace
+} // namespace pv
