@@ -22,9 +22,25 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "framework/ui/windows/UIManager.h"
 
 namespace tools {
 namespace {
+
+// The shown windows' classes, lowest drawn first.
+engine::Json ShownWindows() {
+    engine::Json names = engine::Json::array();
+    pv::UIManager* manager = pv::UIManager::InstanceNotAutoCreate();
+    if (!manager) return names;
+    // By depth, then in the order they were shown.
+    std::vector<std::tuple<int, std::size_t, pv::BaseWindow*>> shown;
+    for (pv::BaseWindow* window : manager->GetAllShownWindows().value_or(std::vector<pv::BaseWindow*>{}))
+        shown.emplace_back(window->MinPanelDepth, shown.size(), window);
+    std::sort(shown.begin(), shown.end());
+    for (const auto& [depth, order, window] : shown)
+        names.push_back(std::string(engine::TypeNameOf(*window)));
+    return names;
+}
 
 using engine::Json;
 
@@ -258,8 +274,8 @@ std::string Driver::Execute(std::string_view line) {
         return Answer({{"nodes", std::move(nodes)}});
     }
     if (command == "state") {
-        // The window manager and the paint engine report here as they join the game.
-        return Answer({{"windows", Json::array()},
+        // The paint engine reports here as it joins the game.
+        return Answer({{"windows", ShownWindows()},
                        {"picture", nullptr},
                        {"rooms", nullptr},
                        {"painted", nullptr},
