@@ -227,6 +227,7 @@ TEST_F(UIManagerTest, TheCanvasKeepsTheDesignSizeVisible) {
     for (const Case& test :
          {Case{{1080, 2340}, {1080, 2340}}, Case{{1536, 2048}, {1440, 1920}}, Case{{540, 960}, {1080, 1920}}}) {
         engine::Camera::SetScreenSize(test.screen);
+        Step();
         const glm::vec2 size = Manager().GetCanvasSize();
         EXPECT_NEAR(size.x, test.canvas.x, 0.5f) << test.screen.x;
         EXPECT_NEAR(size.y, test.canvas.y, 0.5f) << test.screen.x;
