@@ -49,8 +49,8 @@ bool CSkeletonPlayer::Initialise() {
     _curAniName = _aniNameList.front();
     if (engine::AnimationState* state = animation->state()) {
         state->onComplete.Add(engine::Delegate<void(engine::TrackEntry&)>(this, &CSkeletonPlayer::OnComplete));
-        state->onEvent.Add(engine::Delegate<void(engine::TrackEntry&, const engine::SkeletonEvent&)>(
-            this, &CSkeletonPlayer::OnEvent));
+        state->onEvent.Add(
+            engine::Delegate<void(engine::TrackEntry&, const engine::SkeletonEvent&)>(this, &CSkeletonPlayer::OnEvent));
     }
     DefaultTimeScale = animation->timeScale;
     return success;
