@@ -45,6 +45,9 @@ protected:
     bool ShowRecord(const IScrollViewItemDataHandler& record, bool atFront);
     /// Orders the records by their keys; equal keys keep their order.
     void SortByIndex();
+    std::size_t LayoutKey() const override {
+        return Mix(Mix(ScrollView::LayoutKey(), m_baseItemSize), glm::vec2(MinContentHeigth, 0));
+    }
 
     float m_contentHeight = 0;
 };

@@ -99,6 +99,7 @@ void ScrollView::AddData(ScrollViewRecord record) {
     if (!record) return;
     record->SetIndex(DataCount());
     m_dataList.push_back(std::move(record));
+    ++m_dataVersion;
 }
 
 void ScrollView::InsertData(int index, ScrollViewRecord record) {
@@ -109,6 +110,7 @@ void ScrollView::InsertData(int index, ScrollViewRecord record) {
 void ScrollView::OnInsertData(int index, ScrollViewRecord record) {
     if (!record || index < 0 || index > DataCount()) return;
     m_dataList.insert(m_dataList.begin() + index, std::move(record));
+    ++m_dataVersion;
     RefreshDataIndex();
 }
 
@@ -120,6 +122,7 @@ void ScrollView::DeleteData(int index) {
 void ScrollView::OnDeleteData(int index) {
     if (index < 0 || index >= DataCount()) return;
     m_dataList.erase(m_dataList.begin() + index);
+    ++m_dataVersion;
     RefreshDataIndex();
 }
 
@@ -130,7 +133,7 @@ void ScrollView::Clear() {
 
 void ScrollView::ClearImmediately() {
     RecycleAllItem(true);
-    m_dataList.clear();
+    ClearData();
 }
 
 void ScrollView::RecycleAllItem(bool immediately) {
@@ -172,7 +175,26 @@ glm::vec2 ScrollView::GetSize(int index) const {
 
 void ScrollView::Refresh() {
     OnCalculateItemPos();
+    m_layoutKey = LayoutKey();
+    m_hasLayout = true;
     OnRefresh();
+}
+
+std::size_t ScrollView::Mix(std::size_t seed, glm::vec2 value) {
+    const std::hash<float> hash;
+    return Mix(Mix(seed, hash(value.x)), hash(value.y));
+}
+
+std::size_t ScrollView::LayoutKey() const {
+    std::size_t key = Mix(m_dataVersion, IScrollViewItemDataHandler::SizeWrites());
+    key = Mix(key, m_dataList.size());
+    key = Mix(key, glm::vec2(m_padding.left, m_padding.right));
+    key = Mix(key, glm::vec2(m_padding.top, m_padding.bottom));
+    key = Mix(Mix(key, m_space), m_viewportBounds.size);
+    key = Mix(key, static_cast<std::size_t>(IsVerticalView()));
+    for (const auto& made : m_templateList)
+        if (made) key = Mix(key, static_cast<const RectTransform&>(made->transform()).size());
+    return key;
 }
 
 void ScrollView::OnCalculateItemPos() {
@@ -320,7 +342,7 @@ ScrollViewItem* ScrollView::CreateItem(const std::string& templateName) {
     engine::Object* clone = found == m_templateList.end() ? nullptr : engine::Instantiate(**found, rect_itemPool.Get());
     ScrollViewItem* view = clone ? clone->GetComponent<ScrollViewItem>() : nullptr;
     if (!view) {
-        Log::Error("ScrollView: no template named \"{}\" with a ScrollViewItem view", templateName);
+        Log::Error("ScrollView: no template named \"{}\" carries an IScrollViewItemHandler view", templateName);
         if (clone) engine::DestroyImmediate(clone);
         return nullptr;
     }
@@ -429,7 +451,13 @@ void ScrollView::OnLateUpdate() {
     const int axis = IsVerticalView() ? 1 : 0;
     const float moved = current[axis] - previous[axis];
     const bool check = std::abs(moved) < m_viewportBounds.size[axis];
-    if (!check) Refresh();
+    if (!check) {
+        // Nothing the layout depends on changed: only the views are rebuilt, which costs the same in any length.
+        if (m_hasLayout && m_layoutKey == LayoutKey())
+            OnRefresh();
+        else
+            Refresh();
+    }
     if (moved > kMoveEpsilon) {
         if (axis == 1)
             OnScrollUp(check);

@@ -104,7 +104,10 @@ public:
     void InsertData(int index, ScrollViewRecord record);
     void DeleteData(int index);
     /// Empties the records; views are untouched.
-    void ClearData() { m_dataList.clear(); }
+    void ClearData() {
+        m_dataList.clear();
+        ++m_dataVersion;
+    }
     void Clear();
     virtual void ClearImmediately();
     virtual void RecycleAllItem(bool immediately);
@@ -168,6 +171,13 @@ protected:
     virtual bool CheckLastItemIsNeedUpdate();
     /// After the content moved: a list whose views were all dropped (a long pull past an end) is filled again.
     virtual void RefillWhenBlank();
+    /// A digest of everything the layout depends on but the content's position: the records, their sizes, the
+    /// templates' sizes, margins, spacing and the viewport. Subclasses add their own settings.
+    virtual std::size_t LayoutKey() const;
+    static std::size_t Mix(std::size_t seed, std::size_t value) {
+        return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+    }
+    static std::size_t Mix(std::size_t seed, glm::vec2 value);
 
     bool IsVerticalView() const { return vertical; }
     engine::ui::RectTransform* Content() const { return content.Get(); }
@@ -215,6 +225,11 @@ protected:
     engine::Handle<ScrollViewItem> m_firstItem, m_lastItem;
     /// The largest record size along the axis at the last layout.
     float m_maxExtent = 0;
+    /// Counts changes of the record list.
+    std::uint64_t m_dataVersion = 0;
+    /// LayoutKey at the last layout; a rebuild after a long jump lays out again only when it changed.
+    std::size_t m_layoutKey = 0;
+    bool m_hasLayout = false;
 };
 
 } // namespace pv

@@ -30,15 +30,37 @@ struct ViewBounds {
     float bottom() const { return center.y - size.y * 0.5f; }
 };
 
-class ScrollViewItem : public engine::Component {
+/// What a list asks of a view. ScrollViewItem is the component that answers it; cells derive from that.
+class IScrollViewItemHandler {
 public:
-    engine::ui::RectTransform& rectTransform();
+    virtual ~IScrollViewItemHandler() = default;
+    virtual engine::ui::RectTransform& rectTransform() = 0;
+    virtual ItemStatus status() const = 0;
+    virtual void SetStatus(ItemStatus status) = 0;
+    virtual int dataIndex() const = 0;
+    virtual void SetDataIndex(int index) = 0;
+    virtual const std::string& originName() const = 0;
+    virtual void Create(std::string originName) = 0;
+    virtual void Init() = 0;
+    virtual void RefreshData(int index, std::any data) = 0;
+    virtual void Refresh() = 0;
+    virtual void Activate() = 0;
+    virtual void Recycle() = 0;
+    virtual bool IsMatch(const std::any& parameter) = 0;
+    virtual void SetSize(glm::vec2 size) = 0;
+    virtual ViewBounds GetBounds() = 0;
+    virtual ViewBounds GetViewportBounds() = 0;
+};
+
+class ScrollViewItem : public engine::Component, public IScrollViewItemHandler {
+public:
+    engine::ui::RectTransform& rectTransform() override;
     ScrollViewItem* preItem() const { return m_preItem.Get(); }
     void SetPreItem(ScrollViewItem* item) { m_preItem = item; }
     ScrollViewItem* nextItem() const { return m_nextItem.Get(); }
     void SetNextItem(ScrollViewItem* item) { m_nextItem = item; }
-    ItemStatus status() const { return m_status; }
-    void SetStatus(ItemStatus status) { m_status = status; }
+    ItemStatus status() const override { return m_status; }
+    void SetStatus(ItemStatus status) override { m_status = status; }
     bool isUsing() const { return m_status == ItemStatus::Using; }
     bool isStandby() const { return m_status == ItemStatus::Standby; }
     bool isWaitRecycle() const { return m_status == ItemStatus::WaitRecycle; }
@@ -48,31 +70,31 @@ public:
     bool isDirty() const { return m_isDirty; }
     int suffix() const { return m_suffix; }
     void SetSuffix(int suffix) { m_suffix = suffix; }
-    int dataIndex() const { return m_index; }
-    void SetDataIndex(int index) { m_index = index; }
-    const std::string& originName() const { return m_originName; }
+    int dataIndex() const override { return m_index; }
+    void SetDataIndex(int index) override { m_index = index; }
+    const std::string& originName() const override { return m_originName; }
     const std::string& itemName() const { return m_name; }
     const std::string& objName() const;
     void SetObjName(std::string name);
     const std::any& myData() const { return m_data; }
 
     /// Called once by the list right after cloning: pins the view to its parent's top-left corner, size kept.
-    void Create(std::string originName);
-    void Init();
+    void Create(std::string originName) override;
+    void Init() override;
     /// Fills the view with a record; the object is named after the template and the index ("Cell12").
-    void RefreshData(int index, std::any data);
+    void RefreshData(int index, std::any data) override;
     /// Redraws with the current payload.
-    void Refresh();
+    void Refresh() override;
     void ClearData();
     /// Destroys the view's object; lists never call it.
     void Release();
-    void Activate() { OnActivate(); }
-    void Recycle() { OnRecycle(); }
+    void Activate() override { OnActivate(); }
+    void Recycle() override { OnRecycle(); }
     void MarkDirty() { m_isDirty = true; }
     /// For the list's FindItem; false unless a cell says otherwise.
-    virtual bool IsMatch(const std::any& parameter) { return false; }
+    bool IsMatch(const std::any& parameter) override { return false; }
 
-    void SetSize(glm::vec2 size);
+    void SetSize(glm::vec2 size) override;
     void SetSize(float width, float height) { SetSize({width, height}); }
     void SetWidth(float width);
     void SetHeight(float height);
@@ -90,9 +112,9 @@ public:
     }
     void SetAnchoredPositionByCenterPos(glm::vec2 position) { SetAnchoredPositionByPivotPos(position, {0.5f, 0.5f}); }
     /// The view's rectangle in its parent's space.
-    ViewBounds GetBounds();
+    ViewBounds GetBounds() override;
     /// GetBounds moved by the parent's anchored position: where the list compares views with its viewport.
-    ViewBounds GetViewportBounds();
+    ViewBounds GetViewportBounds() override;
 
 protected:
     /// By default takes the template name as the base of the object's name.

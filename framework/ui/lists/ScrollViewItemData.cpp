@@ -12,6 +12,7 @@ ScrollViewItemData::ScrollViewItemData(std::string templateName, std::any data, 
 void ScrollViewItemData::SetSize(glm::vec2 value) {
     m_size = value;
     m_isSizeValid = true;
+    CountSizeWrite();
 }
 
 void ScrollViewItemData::SetPresetPos(glm::vec2 value) {

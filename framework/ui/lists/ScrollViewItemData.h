@@ -5,6 +5,7 @@
 // corner of the record in the list's content, y growing upward, so rows below the top have negative y. Main thread.
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,16 @@ public:
     virtual bool IsPresetPosValid() const = 0;
     /// A spacer: a grid puts it on a row of its own.
     virtual bool IsSpaceItem() const = 0;
+
+    /// Size writes of every record so far: a list whose records were resized since its last layout lays out again
+    /// before it rebuilds its views. Implementations count each write of the size.
+    static std::uint64_t SizeWrites() { return s_SizeWrites; }
+
+protected:
+    static void CountSizeWrite() { ++s_SizeWrites; }
+
+private:
+    static inline std::uint64_t s_SizeWrites = 0;
 };
 
 using ScrollViewRecord = std::shared_ptr<IScrollViewItemDataHandler>;

@@ -1,6 +1,7 @@
 #include "framework/ui/lists/PageView.h"
 
 #include "engine/core/TypeName.h"
+#include "engine/scene/Template.h"
 #include "tests/framework/ui/lists/ListTest.h"
 
 namespace pv::test {
@@ -191,19 +192,38 @@ TEST_F(PageViewTest, AJumpToTheNeighboursPageMakesItCurrent) {
     EXPECT_EQ(Current(), 4) << "the next flick turns on from the page shown";
 }
 
-// A pager whose pages are vertical lists that forward their drags.
+// A pager whose pages are vertical lists that forward their drags, as a screen's template describes it.
+constexpr const char* kPagerOfLists = R"({
+  "name": "Pager", "rect": {"size": [1000, 1400]},
+  "components": ["Image", "RectMask2D",
+    {"PageView": {"content": "Content", "horizontal": true, "vertical": false,
+                  "rect_templatePool": "Templates", "rect_itemPool": "Pool"}}],
+  "children": [
+    {"name": "Content", "rect": {"size": [1000, 1400]}},
+    {"name": "Pool", "rect": {}},
+    {"name": "Templates", "rect": {}, "children": [
+      {"name": "Page", "rect": {"size": [1000, 1400]}, "components": ["ListTestPage"], "children": [
+        {"name": "Rows", "rect": "stretch",
+         "components": ["Image", "RectMask2D",
+           {"ScrollView": {"content": "Content", "horizontal": false, "vertical": true,
+                           "rect_templatePool": "Templates", "rect_itemPool": "Pool",
+                           "m_space": [0, 20], "OpenAutoSendScrollEvent": true}}],
+         "children": [
+           {"name": "Content", "rect": {"size": [1000, 1400]}},
+           {"name": "Pool", "rect": {}},
+           {"name": "Templates", "rect": {}, "children": [
+             {"name": "Row", "rect": {"size": [900, 200]},
+              "components": [{"Image": {"cornerRadius": 24}}, "ListTestCell"]}]}]}]}]}]
+})";
+
 class PagerOfListsTest : public ListTest {
 protected:
     void SetUp() override {
         ListTest::SetUp();
-        m_Pager = MakeList<PageView>(MakeCanvas(), {0, 0}, {1000, 1400}, false, {});
-        Object* page = Object::CreateWith<RectTransform>("Page", &m_Pager->rect_templatePool->gameObject().transform());
-        static_cast<RectTransform&>(page->transform()).SetSizeDelta({1000, 1400});
-        page->AddComponent<ListTestPage>();
-        auto* rows = MakeList<ScrollView>(page, {0, 0}, {1000, 1400}, true, {{"Row", {900, 200}}});
-        rows->SetSpace({0, 20});
-        rows->OpenAutoSendScrollEvent = true;
-        m_Pager->m_templateList.emplace_back(page);
+        Object* made = engine::Templates::InstantiateText("PagerOfLists", kPagerOfLists, &MakeCanvas()->transform());
+        ASSERT_NE(made, nullptr) << ::testing::PrintToString(errors);
+        m_Pager = made->GetComponent<PageView>();
+        m_Pager->Init();
         AddRecords(*m_Pager, "Page", 4, true, {1000, 1400});
         m_Pager->Refresh();
         Step();

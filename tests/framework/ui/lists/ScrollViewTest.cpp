@@ -73,6 +73,12 @@ TEST_F(ScrollViewTest, AMoveOfAWholeViewportRebuildsInsteadOfWalking) {
     EXPECT_TRUE(m_Reused.empty());
     ExpectShowsExactlyTheVisibleRecords(*m_List);
     EXPECT_EQ(LiveIndices(*m_List).front(), 454); // 50000 / 110
+
+    // A record resized since the last layout: the rebuild lays the list out again first.
+    m_List->GetDataByIndex(0)->SetSize({600, 300});
+    MoveContentTo(1000);
+    EXPECT_EQ(m_List->dataList()[1]->presetPos().y, -310);
+    ExpectShowsExactlyTheVisibleRecords(*m_List);
 }
 
 TEST_F(ScrollViewTest, MoreThanTenViewsAtOneEndComeOverTwoFrames) {
