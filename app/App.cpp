@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "device/Device.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -95,6 +96,7 @@ App::App(AppSettings settings, Options options) : m_Settings(std::move(settings)
 
 App::~App() {
     m_Host.reset();
+    device::Device::Stop();
     AwaitHelper::SetWebClient(nullptr);
     NetLoader::SetHttpClient(nullptr);
     m_HttpClient.reset();
@@ -117,6 +119,13 @@ bool App::Start(std::string& error) {
     if (m_Settings.albumDir.empty()) m_Settings.albumDir = DefaultAlbumDir();
     if (m_Settings.language.empty()) m_Settings.language = LanguageOfLocale(LocaleName());
     if (!m_Settings.deviceProfile.empty() && !CheckDeviceProfile(m_Settings.deviceProfile, error)) return false;
+    // The phone's side; nothing opens in the desktop's programs while nobody looks (the driver).
+    if (!device::Device::Start({.dataDir = m_Settings.dataDir,
+                                .albumDir = m_Settings.albumDir,
+                                .profilePath = m_Settings.deviceProfile,
+                                .openExternally = !m_Options.hidden},
+                               error))
+        return false;
 
     engine::SeedSharedRandom(m_Settings.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));

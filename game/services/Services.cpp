@@ -1,0 +1,91 @@
+#include "game/services/Services.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "game/core/events/GameEventManager.h"
+
+namespace pv {
+namespace {
+
+std::map<std::string, std::string, std::less<>>& Kept() {
+    static std::map<std::string, std::string, std::less<>> settings;
+    return settings;
+}
+bool s_Listening = false;
+
+} // namespace
+
+void Services::ListenForRemoteSettings() {
+    if (s_Listening) return;
+    s_Listening = true;
+    GameEventManager::RegistEvent(
+        GameEventType::GroupConfig_DownLoadFinished, EventHandler([](const std::any& payload) {
+            if (const auto* settings = std::any_cast<std::map<std::string, std::string>>(&payload))
+                SetRemoteSettings(*settings);
+        }));
+}
+
+void Services::SetRemoteSettings(std::map<std::string, std::string> settings) {
+    Kept().clear();
+    for (auto& [key, value] : settings)
+        Kept().emplace(key, std::move(value));
+}
+
+std::string Services::RemoteConfig(std::string_view key) {
+    if (key.empty()) return {};
+    if (remoteConfig) return remoteConfig(key);
+    const auto at = Kept().find(key);
+    return at == Kept().end() ? std::string() : at->second;
+}
+
+int Services::FinishedPictureCount() {
+    return finishedPictureCount ? finishedPictureCount() : 0;
+}
+
+std::string Services::Localize(const std::string& key) {
+    return localize ? localize(key) : key;
+}
+
+bool Services::NetworkReachable() {
+    return networkReachable ? networkReachable() : !engine::HttpClient::IsOffline();
+}
+
+void Services::ShowNoNetworkTip() {
+    if (showNoNetworkTip)
+        showNoNetworkTip();
+    else
+        engine::Log::Info("Services: no network");
+}
+
+void Services::ShowToast(const std::string& key, float seconds) {
+    if (showToast)
+        showToast(key, seconds);
+    else
+        engine::Log::Info("Services: toast {}", Localize(key));
+}
+
+bool Services::VibrateEnabled() {
+    return vibrateEnabled ? vibrateEnabled() : true;
+}
+
+void Services::AskTwoButtons(const std::string& titleKey, std::function<void(int)> answer) {
+    if (askTwoButtons)
+        askTwoButtons(titleKey, std::move(answer));
+    else if (answer)
+        answer(1);
+}
+
+void Services::Reset() {
+    vibrateEnabled = nullptr;
+    askTwoButtons = nullptr;
+    remoteConfig = nullptr;
+    finishedPictureCount = nullptr;
+    localize = nullptr;
+    networkReachable = nullptr;
+    showNoNetworkTip = nullptr;
+    showToast = nullptr;
+    Kept().clear();
+    s_Listening = false;
+}
+
+} // namespace pv

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the services need of the rest of the game, reached through hooks that the game core and the screens fill at
+// boot, with plain answers until they do: the remote settings (kept here from their download as well), the finished
+// pictures, translations, the network's state and the player-facing tips.
+
+#include <any>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "framework/runtime/core/CEventManager.h"
+
+namespace pv {
+
+/// A handler that calls the method on the singleton's instance while there is one (never creating it).
+template <class T>
+EventHandler SingletonHandler(void (T::*method)(const std::any&)) {
+    return EventHandler([method](const std::any& payload) {
+        if (T* instance = T::InstanceNotAutoCreate()) (instance->*method)(payload);
+    });
+}
+
+struct Services {
+    /// The remote setting's value; empty when missing. Defaults to the settings of the last download.
+    static inline std::function<std::string(std::string_view key)> remoteConfig;
+    /// The number of pictures the player has finished.
+    static inline std::function<int()> finishedPictureCount;
+    /// The translation of a key (the key itself without translations).
+    static inline std::function<std::string(const std::string& key)> localize;
+    /// Whether the device reports any internet reachability.
+    static inline std::function<bool()> networkReachable;
+    /// The error pop-up of kind "no network".
+    static inline std::function<void()> showNoNetworkTip;
+    /// A toast of a translation key for some seconds.
+    static inline std::function<void(const std::string& key, float seconds)> showToast;
+
+    /// The player's vibration setting.
+    static inline std::function<bool()> vibrateEnabled;
+    /// The bottom two-button pop-up with a translated title; the answer: 0 OK, 1 Cancel, 2 closed.
+    static inline std::function<void(const std::string& titleKey, std::function<void(int)> answer)> askTwoButtons;
+
+    static std::string RemoteConfig(std::string_view key);
+    static int FinishedPictureCount();
+    static std::string Localize(const std::string& key);
+    static bool NetworkReachable();
+    static void ShowNoNetworkTip();
+    static void ShowToast(const std::string& key, float seconds);
+    static bool VibrateEnabled();
+    /// Without the pop-up the answer is Cancel.
+    static void AskTwoButtons(const std::string& titleKey, std::function<void(int)> answer);
+
+    /// Keeps the remote settings of each download (registered on first use of RemoteConfig, and at boot).
+    static void ListenForRemoteSettings();
+    /// For tests and for callers without the download: replaces the kept settings.
+    static void SetRemoteSettings(std::map<std::string, std::string> settings);
+    /// Forgets the hooks and the kept settings (a fresh game in a test).
+    static void Reset();
+};
+
+} // namespace pv

@@ -1,0 +1,74 @@
+#include "game/services/ads/InnerAdManager.h"
+
+#include "game/core/data/DataManager.h"
+#include "game/core/events/GameEventArgs.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/services/Services.h"
+#include "game/services/ads/InnerVideoDataProxy.h"
+#include "game/services/ads/PlayVideoView.h"
+
+namespace pv {
+namespace {
+
+InnerVideoDataProxy* Proxy() {
+    DataManager* data = DataManager::InstanceNotAutoCreate();
+    return data ? data->GetData<InnerVideoDataProxy>() : nullptr;
+}
+
+} // namespace
+
+void InnerAdManager::OnInit() {
+    InnerVideoDataProxy* proxy = Proxy();
+    UpdateInnerVidepStatus(proxy && proxy->HasWaitVideo());
+    GameEventManager::RegistEvent(GameEventType::Data_InnerVideoReadyDataChanged_,
+                                  SingletonHandler<InnerAdManager>(&InnerAdManager::OnReadyDataChanged));
+}
+
+int InnerAdManager::AddInnerVideoListener(Listener listener) {
+    if (!listener) return 0;
+    m_Listeners.emplace_back(++m_NextId, std::move(listener));
+    return m_NextId;
+}
+
+void InnerAdManager::RemoveInnerVideoListener(int id) {
+    std::erase_if(m_Listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void InnerAdManager::UpdateInnerVidepStatus(bool currentStatus) {
+    if (currentStatus == lastInnerVideoState) return;
+    lastInnerVideoState = currentStatus;
+    const auto listeners = m_Listeners;
+    for (const auto& [id, listener] : listeners)
+        listener(currentStatus);
+}
+
+void InnerAdManager::OnReadyDataChanged(const std::any& payload) {
+    if (const auto* args = std::any_cast<GameEventArgs::InnerVideoReadyDataChangedArgs>(&payload))
+        UpdateInnerVidepStatus(args->hasVideo);
+}
+
+void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::function<void(const std::string&)> onClickAD,
+                                  std::function<void(const std::string&)> onClickClose) {
+    InnerVideoDataProxy* proxy = Proxy();
+    const auto video = proxy ? proxy->GetCanPlayVideoInfo(true) : std::nullopt;
+    if (!video || !video->isExit || !VideoDownloader::IsInnerVideoExist(video->videoFileName)) {
+        if (onfinish) onfinish(false);
+        return;
+    }
+    const std::string name = video->videoFileName;
+    Panel_PlayVideoView::ShowView(
+        name, video->jumpUrl,
+        [onfinish](const std::string& watched, bool success) {
+            if (success)
+                if (InnerVideoDataProxy* alive = Proxy()) alive->UpdateWaitVideoListWhenWatchFinish(watched);
+            if (onfinish) onfinish(success);
+        },
+        [onClickAD, name] {
+            if (onClickAD) onClickAD(name);
+        },
+        [onClickClose, name] {
+            if (onClickClose) onClickClose(name);
+        });
+}
+
+} // namespace pv

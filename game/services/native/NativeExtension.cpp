@@ -1,0 +1,330 @@
+#include "game/services/native/NativeExtension.h"
+
+#include <atomic>
+
+#include "device/Device.h"
+#include "engine/core/Crypto.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/host/NativeCalls.h"
+#include "engine/host/Preferences.h"
+#include "engine/scene/Object.h"
+#include "framework/runtime/core/AndroidDevTools.h"
+#include "framework/runtime/core/AppEventManager.h"
+#include "framework/runtime/core/MainLoop.h"
+#include "framework/runtime/util/BaseExtensions.h"
+#include "game/services/sdk/SdkSettings.h"
+
+namespace pv {
+namespace {
+
+constexpr std::string_view kNativeClass = "com.Ostrand.ane.NAPI";
+constexpr std::string_view kReceiverName = "NativeReceiver";
+// What the defaults answer where no extension can share or save.
+constexpr std::string_view kShareFailed = "0", kSaveFailed = "1";
+// The vibrator's strength per level.
+constexpr int kVibrateMilliseconds = 100, kAmplitudePerLevel = 28, kVibrateRepeat = 1;
+
+engine::Handle<NativeExtensionBase> s_Instance;
+
+} // namespace
+
+std::string CurrentPlatform() {
+    return device::Device::Profile().platform;
+}
+bool IsAndroidPlatform() {
+    return CurrentPlatform() == "Android";
+}
+bool IsIPhonePlatform() {
+    return CurrentPlatform() == "IPhonePlayer";
+}
+
+NativeExtensionBase& NativeExtensionBase::Instance() {
+    if (NativeExtensionBase* alive = s_Instance.Get()) return *alive;
+    engine::Object* object = engine::Object::Create(std::string(kReceiverName));
+    engine::DontDestroyOnLoad(object);
+    NativeExtensionBase* made = nullptr;
+    if (IsAndroidPlatform())
+        made = object->AddComponent<NativeExtension>();
+    else if (IsIPhonePlatform())
+        made = object->AddComponent<NativeExtensioniOS>();
+    else
+        made = object->AddComponent<NativeExtensionBase>();
+    s_Instance = made;
+    return *made;
+}
+
+void NativeExtensionBase::Awake() {
+    // Replies are queued on the main loop from the extension's threads; the queue's component must exist first.
+    MainLoop::Instance();
+    engine::NativeCalls::AddReceiver(std::string(kReceiverName),
+                                     engine::NativeCalls::Receiver(this, &NativeExtensionBase::OnMessage));
+    // Virtual: the platform's own Init runs, now that the whole object is made.
+    Init();
+}
+
+void NativeExtensionBase::OnDestroy() {
+    if (s_Instance.Raw() == this) engine::NativeCalls::RemoveReceiver(kReceiverName);
+}
+
+void NativeExtensionBase::Init() {
+    engine::Log::Info("NativeExtensionBase init done");
+}
+
+void NativeExtensionBase::OpenURL(const std::string& url, const std::string& title) {
+    if (!url.empty()) device::Device::OpenExternally("open_url", url);
+}
+
+bool NativeExtensionBase::CheckStoragePermission() {
+    return true;
+}
+
+void NativeExtensionBase::ShareImage(const std::string&, Callback callback) {
+    if (callback) callback(std::string(kShareFailed));
+}
+void NativeExtensionBase::ShareVideo(const std::string&, Callback callback) {
+    if (callback) callback(std::string(kShareFailed));
+}
+// Without an extension nothing is saved, so the answer is a failure.
+void NativeExtensionBase::SavePicture(const std::string&, const engine::Bytes&, Callback callback) {
+    if (callback) callback(std::string(kSaveFailed));
+}
+void NativeExtensionBase::SaveVideo(const std::string&, Callback callback) {
+    if (callback) callback(std::string(kSaveFailed));
+}
+
+void NativeExtensionBase::SetSqliteString(const std::string& key, const std::string& value) {
+    engine::Preferences::SetString(key, value);
+}
+std::string NativeExtensionBase::GetSqliteString(const std::string& key, const std::string& defaultValue) {
+    return engine::Preferences::GetString(key, defaultValue);
+}
+
+void NativeExtensionBase::OnMessage(std::string_view method, std::string_view message) {
+    const std::string text(message);
+    if (method == "OnCreateVideoResult") return OnCreateVideoResult(text);
+    if (method == "OnCreateVideoProgress") return OnCreateVideoProgress(text);
+    if (method == "OnApplicationForeground") return OnApplicationForeground(text);
+    if (method == "OnAndroidBackKey") return OnAndroidBackKey();
+    if (method == "TurnFromFbCallBack") return TurnFromFbCallBack(text);
+    if (method == "TurnFromAdsCallBack") return TurnFromAdsCallBack(text);
+    if (method == "TurnFromPushCallBack") return TurnFromPushCallBack(text);
+    if (method == "TurnFromPushNotification") return TurnFromPushNotification(text);
+    engine::Log::Warning("NativeExtension: unknown message {}", method);
+}
+
+void NativeExtensionBase::OnCreateVideoResult(const std::string& msg) {
+    AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Result_, msg == "1");
+}
+
+void NativeExtensionBase::OnCreateVideoProgress(const std::string& progressMsg) {
+    if (const auto progress = engine::ParseFloat(engine::Trim(progressMsg)))
+        AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Progress_, *progress);
+}
+
+void NativeExtensionBase::OnApplicationForeground(const std::string& hotCount) {
+    AppEventManager::DispatchEvent(AppEventType::SDK_App_Foreground_,
+                                   engine::ParseInt(engine::Trim(hotCount)).value_or(0));
+}
+
+void NativeExtensionBase::OnAndroidBackKey() {
+    AppEventManager::DispatchEvent(AppEventType::SDK_Android_BackKey_);
+}
+
+void NativeExtensionBase::TurnFromFbCallBack(const std::string& message) {
+    if (message.empty()) return;
+    const std::string text = engine::ReplaceAll(message, "&amp;", "&");
+    const auto parts = engine::Split(text, "huevia?");
+    if (parts.size() < 2) {
+        engine::Log::Error("fb data error: {}", message);
+        return;
+    }
+    if (parts[1].empty()) return;
+    const auto pieces = engine::Split(parts[1], '&');
+    if (pieces.size() <= 1) {
+        engine::Log::Error("fb real data error: {}", message);
+        return;
+    }
+    auto valueAfter = [](std::string_view piece, std::string_view key) {
+        const auto at = piece.find(key);
+        return engine::ReplaceAll(piece.substr(at + key.size()), "aohiaj", "+");
+    };
+    for (std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        // A piece that names a parameter but gives it no value changes nothing.
+        if (piece.find("c_Event_id=") != std::string_view::npos) {
+            if (std::string value = valueAfter(piece, "c_Event_id="); !value.empty()) mFbEventID = std::move(value);
+        } else if (piece.find("c_type=") != std::string_view::npos) {
+            if (std::string value = valueAfter(piece, "c_type="); !value.empty()) mFbType = std::move(value);
+        }
+    }
+    if (mFbEventID.empty()) return;
+    const std::string& key = SdkSettings::Get().deepLinkKey;
+    if (!mFbType.empty())
+        if (auto plain = BaseExtensions::Decrypt(mFbType, key)) mFbType = *plain;
+    if (auto plain = BaseExtensions::Decrypt(mFbEventID, key)) mFbEventID = *plain;
+    engine::Log::Info("TurnFromFbCallBack {}", message);
+}
+
+void NativeExtensionBase::TurnFromAdsCallBack(const std::string& message) {
+    const auto at = message.find("?action=");
+    if (at != std::string::npos && message.find('&', at) != std::string::npos)
+        engine::Log::Info("TurnFromAdsCallBack {}", engine::ReplaceAll(message, "&amp;", "&"));
+}
+
+void NativeExtensionBase::TurnFromPushCallBack(const std::string& message) {
+    engine::Log::Info("TurnFromPushCallBack {}", message);
+    const auto parts = engine::Split(message, ',');
+    if (parts.size() == 2 && parts[0] == "open_deeplink" && !parts[1].empty())
+        engine::Log::Info("TurnFromPushCallBack open deeplink {}", parts[1]);
+}
+
+void NativeExtensionBase::TurnFromPushNotification(const std::string& message) {
+    engine::Log::Info("TurnFromPushNotification {}", message);
+}
+
+// ---- Android ----
+
+std::string NativeExtensionAndroid::Call(std::string_view method, const std::vector<std::string>& args) {
+    if (!m_HasClass) return {};
+    return AndroidDevTools::CallJavaStatic(kNativeClass, method, args);
+}
+
+void NativeExtensionAndroid::Init() {
+    NativeExtensionBase::Init();
+    m_HasClass = true;
+    engine::Log::Info("NativeExtensionAndroid init done");
+    Call("Init", {SdkSettings::Get().appName});
+}
+
+void NativeExtensionAndroid::OpenURL(const std::string& url, const std::string& title) {
+    Call("openWebView", {url, title});
+}
+bool NativeExtensionAndroid::CheckStoragePermission() {
+    return Call("checkStoragePermission") == "true";
+}
+void NativeExtensionAndroid::ForceExit() {
+    Call("forceExit");
+}
+void NativeExtensionAndroid::MoveToBack() {
+    Call("moveToBack");
+}
+bool NativeExtensionAndroid::IsTablet() {
+    return Call("isTablet") == "true";
+}
+int NativeExtensionAndroid::GetEnterType() {
+    return m_HasClass ? engine::ParseInt(Call("getEnterType")).value_or(0) : 0;
+}
+std::string NativeExtensionAndroid::TryGetAppOpenURLParam() {
+    return Call("getFbBuffer");
+}
+std::string NativeExtensionAndroid::TryGetAppPushLaunchParam(const std::string& key) {
+    return Call("getStringDataFromLaunchBundle", {key});
+}
+long long NativeExtensionAndroid::GetFreeStorageSpace() {
+    if (!m_HasClass) return 0;
+    // Asked once a run.
+    if (mTotalBytes == -1) mTotalBytes = engine::ParseInt64(Call("getFreeStorageSpace")).value_or(-1);
+    return mTotalBytes;
+}
+long long NativeExtensionAndroid::GetTotalStorageSpace() {
+    return m_HasClass ? engine::ParseInt64(Call("getDeviceTotalBytes")).value_or(-1) : 0;
+}
+bool NativeExtensionAndroid::HasVibrator() {
+    return Call("hasVibrator") == "true";
+}
+void NativeExtensionAndroid::DeviceVibrate(int vibrateLevel) {
+    Call("vibrator", {std::to_string(kVibrateMilliseconds), std::to_string(vibrateLevel * kAmplitudePerLevel),
+                      std::to_string(kVibrateRepeat)});
+}
+void NativeExtensionAndroid::CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
+                                         const std::string& otherInfo) {
+    Call("generateVideo", {imageFramePath, outputPath, std::to_string(fps), otherInfo});
+}
+void NativeExtensionAndroid::StartRecordFrame(const std::string& outputPath, int, int, int fps) {
+    Call("startRecordFrame", {outputPath, std::to_string(fps)});
+}
+void NativeExtensionAndroid::UpdateRecordFrame(const std::string& targetPicturePath) {
+    Call("updateFrame", {targetPicturePath});
+}
+void NativeExtensionAndroid::StopRecordAction() {
+    Call("stopRecord");
+}
+void NativeExtensionAndroid::ShareImage(const std::string& imagePath, Callback callback) {
+    if (!m_HasClass) return;
+    Call("shareImage", {imagePath, EventListener(std::move(callback)).Name()});
+}
+void NativeExtensionAndroid::ShareVideo(const std::string& videoPath, Callback callback) {
+    if (!m_HasClass) return;
+    Call("shareVideo", {videoPath, EventListener(std::move(callback)).Name()});
+}
+void NativeExtensionAndroid::SavePicture(const std::string& picName, const engine::Bytes& imageBytes,
+                                         Callback callback) {
+    if (!m_HasClass) return;
+    Call("savePicture", {picName, engine::Base64Encode(imageBytes), EventListener(std::move(callback)).Name()});
+}
+void NativeExtensionAndroid::SaveVideo(const std::string& videoPath, Callback callback) {
+    if (!m_HasClass) return;
+    Call("saveVideo", {videoPath, EventListener(std::move(callback)).Name()});
+}
+bool NativeExtensionAndroid::SetWallPaper(const engine::Bytes& imageBytes) {
+    if (imageBytes.empty() || !m_HasClass) return false;
+    CheckStoragePermission();
+    return Call("setWallPaper", {engine::Base64Encode(imageBytes)}) == "true";
+}
+void NativeExtensionAndroid::SetSqliteString(const std::string& key, const std::string& value) {
+    Call("setSqliteString", {key, value});
+}
+std::string NativeExtensionAndroid::GetSqliteString(const std::string& key, const std::string& defaultValue) {
+    return m_HasClass ? Call("getSqliteString", {key, defaultValue}) : std::string();
+}
+void NativeExtensionAndroid::AdjustTrackAdRevenue(const std::string& network, const std::string& unitId,
+                                                  const std::string& placement, double revenue) {
+    Call("adjustTraceAdRevenue", {network, unitId, placement, engine::FormatNumber(revenue)});
+}
+bool NativeExtensionAndroid::IsInstallApp(const std::string& packageName) {
+    return Call("isInstallApp", {packageName}) == "true";
+}
+void NativeExtensionAndroid::SendMail(const std::string& target, const std::string& title, const std::string& content) {
+    Call("sendMail", {target, title, content});
+}
+std::string NativeExtensionAndroid::GetWebviewVersion() {
+    return Call("getWebviewVersion");
+}
+std::string NativeExtensionAndroid::GetChromeVersion() {
+    return Call("getChromeVersion");
+}
+int NativeExtensionAndroid::GetSystemFontSize() {
+    return m_HasClass ? engine::ParseInt(Call("getSystemFontSize")).value_or(1) : 0;
+}
+void NativeExtensionAndroid::GetGoogleInstallRef(Callback callback) {
+    if (!m_HasClass) return;
+    Call("getGoogleInstallRef", {EventListener(std::move(callback)).Name()});
+}
+
+void NativeExtensioniOS::Init() {
+    NativeExtensionBase::Init();
+    engine::Log::Info("NativeExtensioniOS init done");
+}
+
+// ---- listener ----
+
+EventListener::EventListener(NativeExtensionBase::Callback pCallback) {
+    static std::atomic<int> s_Next = 0;
+    m_Name = fmt::format("NAPIListener#{}", ++s_Next);
+    engine::NativeCalls::AddReceiver(
+        m_Name, [name = m_Name, listener = std::move(pCallback)](std::string_view, std::string_view message) {
+            // One reply a listener.
+            engine::NativeCalls::RemoveReceiver(name);
+            callback(listener, std::string(message));
+        });
+}
+
+void EventListener::callback(std::function<void(const std::string&)> listener, std::string data) {
+    MainLoop::DispatchMainQueue([listener = std::move(listener), data = std::move(data)] {
+        if (listener) listener(data);
+    });
+}
+
+} // namespace pv
