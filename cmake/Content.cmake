@@ -2,8 +2,9 @@
 # build/<preset>/share/prismvale: content/cdn/pictures/<id>/ (package and thumbnails, as content/README.md lays the
 # served folder out), content/records/<id>.json (what the picture is, for the catalogue), and builtin/ (the pictures
 # that ship inside the game: ImageDatas/<id>.npic, ImagePic/<id>.bytes and the list buildin_pic.json).
-# Each picture is one build step, so Ninja packs them in parallel and again only when its sources or the packer
-# change.
+# Each picture is one build step, so Ninja packs them in parallel and again only when its sources or the code that
+# makes a package change: the packer's own sources, the image codecs and the package writer, not every change of the
+# engine that the packer links (the tool is still built first).
 
 if(NOT TARGET prismvale-pack)
   return()
@@ -16,6 +17,10 @@ set(PV_BUILTIN_DIR ${PV_SHARE_DIR}/builtin)
 set(PV_DEPFILE_DIR ${CMAKE_BINARY_DIR}/content-deps)
 
 file(GLOB_RECURSE PV_PICTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/art/*.yaml)
+file(GLOB_RECURSE PV_PACKER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/pack/*.cpp
+     ${PROJECT_SOURCE_DIR}/tools/pack/*.h ${PROJECT_SOURCE_DIR}/engine/media/Image*.cpp
+     ${PROJECT_SOURCE_DIR}/engine/core/Compression.cpp ${PROJECT_SOURCE_DIR}/engine/core/Zip.cpp
+     ${PROJECT_SOURCE_DIR}/game/paint/package/*.cpp)
 list(SORT PV_PICTURE_SOURCES)
 set(PV_PACKAGES)
 set(PV_RECORDS)
@@ -28,7 +33,7 @@ foreach(source IN LISTS PV_PICTURE_SOURCES)
     OUTPUT ${package} ${record}
     COMMAND prismvale-pack picture ${source} ${package} --thumbnails ${folder} --record ${record}
             --builtin ${PV_BUILTIN_DIR} --depfile ${PV_DEPFILE_DIR}/${id}.d --quiet
-    DEPENDS ${source} prismvale-pack
+    DEPENDS ${source} ${PV_PACKER_SOURCES}
     DEPFILE ${PV_DEPFILE_DIR}/${id}.d
     COMMENT "Packing picture ${id}"
     VERBATIM)
