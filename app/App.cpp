@@ -6,6 +6,7 @@
 #include <random>
 
 #include "device/Device.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,10 @@
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
+#include "game/core/boot/GameManager.h"
+#include "game/core/data/ConfigDataProxy.h"
+#include "game/core/data/LanguageProxy.h"
+#include "game/core/net/NetHelper.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
 
@@ -214,7 +219,10 @@ int App::ServerPort() const {
 }
 
 void App::Boot() {
-    // The game's start-up goes here. Until it does, an empty scene: a camera that clears the screen to paper.
+    ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(m_ShareDir));
+    LanguageProxy::SetSystemLanguage(m_Settings.language);
+    if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
+    // The start scene: the camera that clears the screen to paper under the game, and the boot component.
     engine::Object* cameraObject = engine::Object::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
@@ -222,6 +230,7 @@ void App::Boot() {
                                static_cast<float>((kPaperColour >> 8) & 0xFF) / 255.0f,
                                static_cast<float>(kPaperColour & 0xFF) / 255.0f, 1.0f};
     engine::DontDestroyOnLoad(cameraObject);
+    engine::Object::Create("GameManager")->AddComponent<GameManager>();
 }
 
 int App::Run() {

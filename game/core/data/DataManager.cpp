@@ -2,14 +2,32 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "game/core/catalogue/MD5ConfigDataProxy.h"
+#include "game/core/catalogue/NetAssetDataProxy.h"
+#include "game/core/catalogue/NetCategoryDataProxy.h"
+#include "game/core/catalogue/NetDailyDataProxy.h"
+#include "game/core/catalogue/NetPictureDataProxy.h"
+#include "game/core/data/ConfigDataProxy.h"
+#include "game/core/data/LanguageProxy.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 
 namespace pv {
 
-void DataManager::OnInit() {
-    // The proxies join here in their fixed order as their classes land: configuration, statistics, language, player,
-    // MD5 records, asset URLs, in-house videos, categories, gallery, daily, liquidity, ad earnings, guides; then the
-    // bundle proxy outside the passes.
+void DataManager::OnInit() {}
+
+void DataManager::AddGameProxies() {
+    if (!m_DataArray.empty()) return;
+    // The proxies in their fixed order (statistics, in-house videos, liquidity, ad earnings, guides and the bundle
+    // proxy outside the passes join between them as their classes land).
+    AddData(std::make_unique<ConfigDataProxy>());
+    AddData(std::make_unique<LanguageProxy>());
+    AddData(std::make_unique<PlayerDataProxy>());
+    AddData(std::make_unique<MD5ConfigDataProxy>());
+    AddData(std::make_unique<NetAssetDataProxy>());
+    AddData(std::make_unique<NetCategoryDataProxy>());
+    AddData(std::make_unique<NetPictureDataProxy>());
+    AddData(std::make_unique<NetDailyDataProxy>());
 }
 
 void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {

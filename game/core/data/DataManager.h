@@ -28,6 +28,10 @@ public:
     /// error line. `inPasses` false keeps it out of the passes and the save set (the bundle proxy).
     void AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses = true);
 
+    /// Registers the game's proxies in their fixed order; the boot calls it once, after the folders and the clock
+    /// exist. Does nothing when proxies are registered already.
+    void AddGameProxies();
+
     engine::Routine LoadData();
     engine::Routine DecodeData();
     engine::Routine ParseData();

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "framework/runtime/data/GamePrefs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
@@ -17,7 +18,13 @@
 #include "game/paint/control/PaintPicRenderer.h"
 #include "game/paint/control/PaintPlaybackOnFinish.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/effects/PaintEffect.h"
+#include "game/paint/effects/PaintHighlightTexSetting.h"
+#include "game/paint/effects/PaintHint.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/processing/TextureProcessTask.h"
+#include "game/paint/view/NumberController.h"
+#include "game/paint/view/PaintDragCtrl.h"
 
 namespace pv {
 
@@ -32,6 +39,8 @@ constexpr float kAPSceneExtraCacheTime = 0.5f;
 
 const glm::vec3 kSquareScale{10, 10, 1};
 const glm::vec3 kWallpaperScale{7, 14, 1};
+/// The player's choice of highlight pattern in the settings.
+constexpr const char* kHighlightIndexPref = "_PaintHighlightTextureIndex";
 
 } // namespace
 
@@ -70,6 +79,26 @@ void PaintController::OnInit() {
     m_PaintCollectionCtrl = GetComponent<PaintCollectionCtrl>();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->Init();
     m_PaintListener = GetComponent<PaintListener>();
+
+    m_PaintDragCtrl = GetComponent<PaintDragCtrl>();
+    if (auto* drag = m_PaintDragCtrl.Get()) {
+        const engine::Handle<PaintController> self(this);
+        drag->onPressUp = [self](glm::vec2 at) {
+            if (self) self->OnPressUp(at);
+        };
+        drag->onLongPress = [self](glm::vec2 at) {
+            if (self) self->OnLongPress(at);
+        };
+        drag->onAfterUpdate = [self](bool dirty) {
+            if (self) self->OnAfterDragCtrlUpdate(dirty);
+        };
+    }
+    m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
+    if (auto* anim = m_PaintRoomAnimation.Get()) anim->Init();
+    m_PaintHint = GetComponent<PaintHint>();
+    m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
+    if (auto* effect = GetComponent<PaintEffect>())
+        effect->paintTransform = engine::Handle<engine::Transform>(&transform());
 
     m_PaintUIBrigde = std::make_unique<PaintUIBridge>();
     m_PaintUIBrigde->Init(this);
@@ -182,6 +211,17 @@ void PaintController::SetupRenderMaterial() {
     auto* mat = m_PicRenderMat.get();
     if (!mat) return;
     mat->DisableKeyword("PAINT_TWEEN");
+    auto* anim = m_PaintRoomAnimation.Get();
+    if (anim && PaintSetting::AllowPaintTween && anim->allowAnim) {
+        anim->InitRenderBuffer(picture.width, picture.height);
+        mat->EnableKeyword("PAINT_TWEEN");
+    }
+    if (anim && PaintSetting::AllowPaintTween) anim->ResetData();
+    mat->SetTexture("_TweenMask", anim ? anim->GetTweenMaskTexture() : nullptr);
+    if (auto* highlight = m_PaintHighlightTexSetting.Get()) {
+        highlight->m_TypeIndex = GamePrefs::GetInt(kHighlightIndexPref, 0);
+        highlight->ApplySetting(mat);
+    }
     ApplyLineColorMode(*mat);
     mat->SetTexture("_SpecialMaskTex", m_PaintProcessor->GetSpecialMaskTexture());
     mat->SetTexture("_ColorTex", CurrentPaintTexture());
@@ -206,6 +246,7 @@ void PaintController::OnPaintTexturesFilled() {
 void PaintController::FinishStart() {
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->InitData();
     RestorePicSaveData();
+    if (auto* drag = m_PaintDragCtrl.Get()) drag->InitParams();
     RefreshRoomNumber();
     m_CurrentState = State::Ready;
     const auto onProcessTexFinish = std::move(m_OnProcessTexFinish);
@@ -235,7 +276,40 @@ void PaintController::FinishStart() {
     m_InitFinishRoutine = StartRoutine(raiseInitFinish(this, _PicNameID, isFinishPaint, m_PaintRuntimeData));
 }
 
-void PaintController::RefreshRoomNumber() {}
+NumberController* PaintController::Numbers() {
+    return NumberController::InstanceNotAutoCreate();
+}
+
+void PaintController::RefreshRoomNumber() {
+    auto* numbers = Numbers();
+    if (!numbers || !m_PaintTextureData) return;
+    std::vector<int> savedRooms;
+    if (m_PicSaveData)
+        for (const auto& step : m_PicSaveData->record.steps)
+            savedRooms.push_back(step.roomID);
+    std::sort(savedRooms.begin(), savedRooms.end());
+    const auto& data = *m_PaintTextureData;
+    std::vector<AreaGroupData> groups;
+    groups.reserve(data.roomGroups.size());
+    for (const auto& group : data.roomGroups) {
+        AreaGroupData areas{group->groupID, {}};
+        areas.areas.reserve(group->rooms.size());
+        for (const auto& room : group->rooms) {
+            const int gx = data.gridData ? data.gridData->GetGX(room->centerGrid) : 0;
+            const int gy = data.gridData ? data.gridData->GetGY(room->centerGrid) : 0;
+            areas.areas.push_back(
+                {.roomID = room->roomID,
+                 .mainColor = ToColor(room->color),
+                 .gridCount = room->GridCount(),
+                 .numPos = GridPosToWorldPos(gx, gy),
+                 .numSize = static_cast<float>(room->centerGridRadius),
+                 .isAlreadyFill = m_PaintRuntimeData->IsPainted(*room) ||
+                                  std::binary_search(savedRooms.begin(), savedRooms.end(), room->roomID)});
+        }
+        groups.push_back(std::move(areas));
+    }
+    numbers->RefreshData(groups, data);
+}
 
 void PaintController::SetPaintSizeType(PaintSizeType type) {
     if (type == m_PaintSizeType) return;
@@ -267,9 +341,11 @@ void PaintController::SetHighlightTextureColor(glm::vec4 color) {
 
 void PaintController::Show() {
     if (auto* object = root.Get()) object->SetActive(true);
+    if (auto* numbers = Numbers()) numbers->Show();
 }
 
 void PaintController::Hide() {
+    if (auto* numbers = Numbers()) numbers->Hide();
     if (auto* object = root.Get()) object->SetActive(false);
 }
 
@@ -291,6 +367,12 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_FinishRoutine = {};
     m_InitFinishRoutine = {};
     m_OnProcessTexFinish = nullptr;
+    if (auto* anim = m_PaintRoomAnimation.Get()) {
+        anim->StopAll();
+        anim->ReleaseRenderBuffer();
+    }
+    if (auto* drag = m_PaintDragCtrl.Get()) drag->DoReset();
+    if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
 
     if (auto* mat = m_PicRenderMat.get()) {
         for (const char* name : {"_SpecialMaskTex", "_ColorTex", "_LineTex", "_OriginalColorTex", "_TweenMask"})
@@ -356,6 +438,8 @@ engine::Routine PaintController::FinishSequence(bool forceSave) {
     co_await engine::NextFrame();
 
     // The saved images are rendered from the paint texture, so every fill has to land first.
+    while (m_PaintRoomAnimation && !m_PaintRoomAnimation->IsAllFinish())
+        co_await engine::NextFrame();
     co_await engine::NextFrame();
     m_PaintProcessor->Tick();
     m_CurrentState = State::Finished;
@@ -395,7 +479,11 @@ std::shared_ptr<IPaintRuntimeData> PaintController::GetCurrentRuntimeData() cons
 
 void PaintController::LateUpdate() {
     if (!m_PaintProcessor) return;
+    // Fills that ended give their pixels back before the upload; the running ones draw after it.
+    auto* anim = m_PaintRoomAnimation.Get();
+    if (anim) anim->PreTick(*m_PaintProcessor);
     const bool applied = m_PaintProcessor->Tick();
+    if (anim) anim->Tick(engine::Time::deltaTime());
     if (applied && onApplyPaint) onApplyPaint();
 }
 
@@ -413,7 +501,22 @@ float PaintController::GetCurrentPicTotalPaintTime() const {
 }
 
 int PaintController::GetCurrentPicTotalUseHintCount() const {
-    return 0;
+    const auto* hint = m_PaintHint.Get();
+    return hint ? hint->GetCurrentPicTotalUseHintCount() : 0;
+}
+
+bool PaintController::CanHint() const {
+    const auto* hint = m_PaintHint.Get();
+    return CanFocusRoom() && hint && hint->GetCanHintState() == PaintHintAvailableState::CanHint;
+}
+
+int PaintController::GetCanHintState() const {
+    const auto* hint = m_PaintHint.Get();
+    return static_cast<int>(hint ? hint->GetCanHintState() : PaintHintAvailableState::CannotHint);
+}
+
+void PaintController::PlayHintEffectOnLastHintRoom() {
+    if (auto* hint = m_PaintHint.Get()) hint->PlayHintEffectOnLastHintRoom();
 }
 
 float PaintController::GetDurationFromPaintStart() const {

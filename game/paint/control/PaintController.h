@@ -33,7 +33,12 @@ class Transform;
 
 namespace pv {
 
+class NumberController;
 class PaintCollectionCtrl;
+class PaintDragCtrl;
+class PaintHighlightTexSetting;
+class PaintHint;
+class PaintRoomAnimation;
 class PaintListener;
 class PaintPicRenderer;
 class PaintPlaybackOnFinish;
@@ -141,11 +146,18 @@ public:
     void UnlockPaintRoom() { m_OnlyCanClickRoomID = -1; }
 
     // Highlight and view.
+    /// The start view for the paint area (screen pixels: x, y, width, height), with and without the top strip.
+    void CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect);
     void ShowHighlightRoomGroup(int groupID, bool isNewGroup);
     void HideHighlightRoomGroup();
     bool CanFocusRoom() const;
     /// `onFinish(true)` when the view has moved to the room; false at once when it cannot.
     bool FocusRoom(const Room& room, std::function<void(bool)> onFinish);
+    /// A focus is possible and no hint stands.
+    bool CanHint() const;
+    /// 0 cannot hint, 1 can, 2 a hint stands.
+    int GetCanHintState() const;
+    void PlayHintEffectOnLastHintRoom();
     int GetCurrentSelectedGroupID() const;
     void ClearSelectedGroupID();
 
@@ -185,6 +197,9 @@ public:
     PaintUIBridge& uiBridge() { return *m_PaintUIBrigde; }
     PaintPlaybackOnFinish& playbackOnFinish() { return *m_PaintPlaybackOnFinish; }
     PaintCollectionCtrl* paintCollectionCtrl() const { return m_PaintCollectionCtrl.Get(); }
+    /// The canvas input and the fill animation on the controller's object, when the scene has them.
+    PaintDragCtrl* dragCtrl() const { return m_PaintDragCtrl.Get(); }
+    PaintRoomAnimation* roomAnimation() const { return m_PaintRoomAnimation.Get(); }
     /// The loaded save of the current picture, or none.
     const std::shared_ptr<PictureSaveData>& loadedSaveData() const { return m_PicSaveData; }
 
@@ -204,6 +219,8 @@ private:
     void FinishStart();
     void FailStart();
     void RefreshRoomNumber();
+    /// The scene's room numbers, or none.
+    static NumberController* Numbers();
     void SetPaintSizeType(PaintSizeType type);
     void ApplyLineColorMode(engine::Material& mat) const;
     engine::Texture* CurrentPaintTexture() const;
@@ -227,6 +244,10 @@ private:
     std::shared_ptr<PaintRuntimeData> m_PaintRuntimeData;
     engine::Handle<PaintCollectionCtrl> m_PaintCollectionCtrl;
     engine::Handle<PaintListener> m_PaintListener;
+    engine::Handle<PaintDragCtrl> m_PaintDragCtrl;
+    engine::Handle<PaintRoomAnimation> m_PaintRoomAnimation;
+    engine::Handle<PaintHint> m_PaintHint;
+    engine::Handle<PaintHighlightTexSetting> m_PaintHighlightTexSetting;
     std::shared_ptr<TextureProcessTask> m_TexProcessTask;
     std::unique_ptr<PaintUIBridge> m_PaintUIBrigde;
     std::unique_ptr<PaintRecorder> m_PaintRecorder;

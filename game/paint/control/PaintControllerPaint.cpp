@@ -15,7 +15,9 @@
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/model/PaintUtil.h"
+#include "game/paint/view/PaintDragCtrl.h"
 
 namespace pv {
 namespace {
@@ -48,6 +50,7 @@ engine::Random& HitSearchRandom() {
 void PaintController::OnPressUp(glm::vec2 screenPos) {
     if (m_CurrentState != State::Ready) return;
     if (!m_PaintEnable) return;
+    if (const auto* drag = m_PaintDragCtrl.Get(); drag && drag->IsFocusTweening()) return;
     const bool tween = CanTween();
     const PaintCheckResult check = CheckPaintPosWithSearch(screenPos);
     if (check.room && m_OnlyCanClickRoomID != -1 && m_OnlyCanClickRoomID != check.room->roomID) return;
@@ -66,8 +69,8 @@ void PaintController::OnPressUp(glm::vec2 screenPos) {
 }
 
 bool PaintController::CanTween() const {
-    // The fill animation joins here; until then every room is painted at once.
-    return false;
+    const auto* anim = m_PaintRoomAnimation.Get();
+    return PaintSetting::AllowPaintTween && anim && anim->CanPlay();
 }
 
 PaintCheckResult PaintController::CheckPaintPosWithSearch(glm::vec2 screenPos) const {
@@ -171,8 +174,10 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
     const auto room = checkResult.room;
     if (!room) return;
     const int generation = m_PictureGeneration;
-    (void)tween;
-    m_PaintProcessor->PaintRoom(*room);
+    if (auto* anim = m_PaintRoomAnimation.Get(); tween && anim)
+        anim->PlayPaintRoom(*m_PaintProcessor, room, checkResult.gx, checkResult.gy);
+    else
+        m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
     if (generation != m_PictureGeneration) return;
     if (record) m_PaintRecorder->AddStep(*room, checkResult.gx, checkResult.gy);
@@ -197,8 +202,12 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
     const auto data = m_PaintTextureData;
     const PaintParamsInfo info = MakeParamsInfo(clickCheckResult);
     const int generation = m_PictureGeneration;
-    for (const auto& room : rooms)
-        if (room) m_PaintProcessor->PaintRoom(*room);
+    if (auto* anim = m_PaintRoomAnimation.Get(); tween && anim) {
+        anim->PlayPaintRooms(*m_PaintProcessor, rooms, clickCheckResult.gx, clickCheckResult.gy);
+    } else {
+        for (const auto& room : rooms)
+            if (room) m_PaintProcessor->PaintRoom(*room);
+    }
     if (checkRuntimeData)
         for (const auto& room : rooms) {
             if (room) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
@@ -273,7 +282,10 @@ void PaintController::OnLongPress(glm::vec2 screenPos) {
 void PaintController::OnAfterDragCtrlUpdate(bool dirty) {
     if (!dirty || m_CurrentState != State::Ready) return;
     if (onAfterDragCtrlUpdate) onAfterDragCtrlUpdate();
-    GameEventManager::DispatchEvent(GameEventType::Paint_DragCtrlChanged_, GameEventArgs::Paint_DragCtrlChanged{});
+    // A view moved by a hint's focus keeps the hint standing.
+    const auto* drag = m_PaintDragCtrl.Get();
+    GameEventManager::DispatchEvent(GameEventType::Paint_DragCtrlChanged_,
+                                    GameEventArgs::Paint_DragCtrlChanged{drag && drag->IsChangedByFocusTween()});
 }
 
 void PaintController::ShowHighlightRoomGroup(int groupID, bool isNewGroup) {
@@ -329,17 +341,38 @@ void PaintController::__TweenHighlight() {
 }
 
 bool PaintController::CanFocusRoom() const {
-    return m_CurrentState == State::Ready;
+    const auto* drag = m_PaintDragCtrl.Get();
+    return m_CurrentState == State::Ready && (!drag || (!drag->IsFocusTweening() && !drag->IsResetTweening()));
+}
+
+void PaintController::CalcAndApplyStartScale(const glm::vec4& outterRect, const glm::vec4& innerRect) {
+    auto* drag = m_PaintDragCtrl.Get();
+    const auto* picture = Rect_picRenderer();
+    if (!drag || !picture) return;
+    const PaintSizeType type = m_PaintSizeType;
+    drag->SetStartScale(glm::vec2(picture->localScale()),
+                        type == PaintSizeType::_1_2 ? pv::PaintSizeType::_1_2 : pv::PaintSizeType::_1_1, outterRect,
+                        innerRect);
 }
 
 bool PaintController::FocusRoom(const Room& room, std::function<void(bool)> onFinish) {
-    (void)room;
     if (!CanFocusRoom()) {
         if (onFinish) onFinish(false);
         return false;
     }
-    // The canvas view moves to the room once it is there; without it the room is in view already.
-    if (onFinish) onFinish(true);
+    auto* drag = m_PaintDragCtrl.Get();
+    if (!drag || !m_PaintTextureData) {
+        // Without canvas input the room is in view already.
+        if (onFinish) onFinish(true);
+        return true;
+    }
+    const auto& grid = m_PaintTextureData->gridData;
+    const int gx = grid ? grid->GetGX(room.centerGrid) : 0;
+    const int gy = grid ? grid->GetGY(room.centerGrid) : 0;
+    const glm::vec3 local = transform().InverseTransformPoint(GridPosToWorldPos(gx, gy));
+    drag->TweenFocusWithFactor(local, static_cast<float>(room.centerGridRadius), [onFinish = std::move(onFinish)] {
+        if (onFinish) onFinish(true);
+    });
     return true;
 }
 

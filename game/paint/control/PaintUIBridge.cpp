@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paint/view/PaintDragCtrl.h"
 
 namespace pv {
 namespace {
@@ -75,6 +76,7 @@ void PaintUIBridge::OnClickColorBlock(const ClickColorBlockArgs& args) {
 void PaintUIBridge::OnClickResetEvent(const ClickResetEventArgs&) {
     auto* controller = m_PaintController.Get();
     if (!controller || controller->CurrentState() != PaintController::State::Ready) return;
+    if (auto* drag = controller->dragCtrl(); drag && !drag->IsInTweening()) drag->TweenResetView(nullptr);
 }
 
 void PaintUIBridge::OnUseBucket(const UseBucketArgs& args) {
@@ -133,7 +135,10 @@ void PaintUIBridge::OnPaintHighlightTextureSelect(const PaintHighlightTextureSel
     controller->SetHighlightTextureColor(args.paintHighlightTextureColor);
 }
 
-void PaintUIBridge::OnPaintAreaRectangleChanged(const PaintAreaRectangleChanegedArgs&) {}
+void PaintUIBridge::OnPaintAreaRectangleChanged(const PaintAreaRectangleChanegedArgs& args) {
+    if (auto* controller = m_PaintController.Get())
+        controller->CalcAndApplyStartScale(args.screenRect, args.screenRect_withoutTopUI);
+}
 
 void PaintUIBridge::ExitPaint() {
     auto* controller = m_PaintController.Get();

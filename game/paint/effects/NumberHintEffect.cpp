@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -51,7 +52,7 @@ void NumberHintEffect::Describe(engine::Fields& fields) {
 }
 
 void NumberHintEffect::Awake() {
-    m_RingTexture = MakeRingTexture();
+    if (engine::Renderer::Exists()) m_RingTexture = MakeRingTexture();
     texture = engine::TextureRef(m_RingTexture.get());
     sort.order = 20;
 }

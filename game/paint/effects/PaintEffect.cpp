@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "game/core/events/GameEventManager.h"
@@ -51,7 +52,7 @@ void PaintEffect::Describe(engine::Fields& fields) {
 }
 
 void PaintEffect::Awake() {
-    m_DotTexture = MakeDotTexture();
+    if (engine::Renderer::Exists()) m_DotTexture = MakeDotTexture();
     // The first paint should not wait for a burst to be made.
     if (engine::ParticleSystem* first = TakeOut()) first->gameObject().SetActive(false);
 }

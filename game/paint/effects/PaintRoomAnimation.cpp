@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/TypeName.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
 #include "game/paint/canvas/PaintSetting.h"
 
 namespace pv {
@@ -62,7 +63,7 @@ void RenderBufferInfo::ClearBuffer(const glm::vec4& color) {
 // ---- PaintRoomAnimBlurPass ---------------------------------------------------------------------------------------
 
 void PaintRoomAnimBlurPass::Init() {
-    if (!m_BlurMat) m_BlurMat = engine::Material::Create("Paint/Blur", "roomAnimBlur");
+    if (!m_BlurMat && engine::Renderer::Exists()) m_BlurMat = engine::Material::Create("Paint/Blur", "roomAnimBlur");
 }
 
 engine::RenderTarget* PaintRoomAnimBlurPass::GetTemporaryRT(int width, int height) {
@@ -216,7 +217,8 @@ void PaintRoomAnimation::Describe(engine::Fields& fields) {
 }
 
 void PaintRoomAnimation::Init() {
-    if (!PaintSetting::AllowPaintTween || !allowAnim) return;
+    // Without a renderer (a scene built for its data alone) fills still run and retire, and draw nothing.
+    if (!PaintSetting::AllowPaintTween || !allowAnim || !engine::Renderer::Exists()) return;
     if (!m_AnimRendererMat) m_AnimRendererMat = engine::Material::Create("Paint/Fill", "roomAnim");
     if (!m_RampTex)
         m_RampTex = engine::Texture::Create(kRampWidth, 1, engine::TextureFormat::RGBA8,
@@ -238,6 +240,7 @@ void PaintRoomAnimation::Init() {
 }
 
 void PaintRoomAnimation::InitRenderBuffer(int paintWidth, int paintHeight) {
+    if (!engine::Renderer::Exists()) return;
     const int divide = std::max(bufferSizeDivide, 1);
     const int width = paintWidth / divide;
     const int height = paintHeight / divide;

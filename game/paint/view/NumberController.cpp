@@ -8,6 +8,7 @@
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -91,7 +92,7 @@ void NumberController::OnInit() {
     engine::Material::EnableGlobalKeyword("AREA_NUMBER_MOVE_MATRIX_ENABLE");
     m_LastMoveMatrix = glm::mat4(1);
     engine::Material::SetGlobalMatrix("_AreaNumberMoveMatrix", m_LastMoveMatrix);
-    m_Material = engine::Material::Create("Paint/NumberLabel", "roomNumbers");
+    if (engine::Renderer::Exists()) m_Material = engine::Material::Create("Paint/NumberLabel", "roomNumbers");
     material = m_Material.get();
     sort.order = sortingOrder;
     m_OnPaintRoom = EventHandler(this, &NumberController::OnPaintRoom);
@@ -169,7 +170,8 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
     m_GlyphUnitsPerPixel = unitsPerPixel;
     const glm::mat4 toLocal = Host().PaintTransform().worldToLocalMatrix();
     float atlasPage = 0;
-    const bool showsText = m_NumItemType == NumItemType::PlainText;
+    // Glyphs need the renderer; without one the labels are kept as data.
+    const bool showsText = m_NumItemType == NumItemType::PlainText && engine::Renderer::Exists();
 
     for (const AreaGroupData& group : areaGroupList) {
         for (const AreaData& area : group.areas) {
@@ -194,8 +196,10 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
             m_ItemList.push_back(std::move(item));
         }
     }
-    texture = engine::TextureRef(engine::GlyphAtlas::Instance().Page(static_cast<int>(atlasPage)));
-    engine::GlyphAtlas::Instance().Apply();
+    if (showsText) {
+        texture = engine::TextureRef(engine::GlyphAtlas::Instance().Page(static_cast<int>(atlasPage)));
+        engine::GlyphAtlas::Instance().Apply();
+    }
 
     if (!m_ItemList.empty()) {
         glm::vec2 low(m_ItemList.front()->localPosition), high(low);

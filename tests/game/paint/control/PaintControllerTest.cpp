@@ -47,7 +47,8 @@ TEST_F(PaintControllerThreaded, APictureOpensPaintsFinishesInOrderAndSavesUprigh
     EXPECT_EQ(PaintAt(1, 1), test::kRed);
     EXPECT_EQ(PaintTexture().DirtyRect(), (engine::IntRect{0, 0, 5, 3})) << "the room and its outline alone";
     Frame();
-    EXPECT_EQ(engine::RenderStats::uploadedBytes, 5u * 3u * 4u) << "a tap uploads only its room's rectangle";
+    // The colour goes up, and so does the fill's tag in the two-byte mask.
+    EXPECT_EQ(engine::RenderStats::uploadedBytes, 5u * 3u * (4u + 2u)) << "a tap uploads only its room's rectangle";
     EXPECT_FALSE(PaintTexture().IsDirty());
     ASSERT_EQ(controller->recorder().Steps().size(), 1u);
     EXPECT_EQ(controller->recorder().Steps()[0].roomID, 0);

@@ -1,0 +1,264 @@
+#include "game/core/boot/ProcedureBase.h"
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioDevice.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "framework/runtime/assets/CSceneManager.h"
+#include "framework/runtime/assets/SoundManager.h"
+#include "framework/runtime/core/AppSetting.h"
+#include "framework/runtime/core/AwaitHelper.h"
+#include "framework/runtime/core/CAppStateCtrl.h"
+#include "framework/runtime/core/CSimulateUpdater.h"
+#include "framework/runtime/core/CoroutineController.h"
+#include "framework/runtime/core/MainLoop.h"
+#include "framework/runtime/core/TimeEventManager.h"
+#include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "framework/runtime/util/YTools.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/DataSaver.h"
+#include "game/core/data/GlobalData.h"
+#include "game/core/data/LanguageProxy.h"
+#include "game/core/data/PlayerDataProxy.h"
+#include "game/core/data/TimeManager.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/core/net/NetHelper.h"
+#include "game/core/net/ServerConfig.h"
+#include "game/core/storage/GamePathDefine.h"
+
+namespace pv {
+
+void ProcedureBase::OnCreate(StateMachine& owner) {
+    machine = &owner;
+    if (ShowDebug) engine::Log::Info("Procedure - OnCreate: {}", FullTypeName(typeid(*this)));
+}
+
+void ProcedureBase::OnEnter() {
+    if (ShowDebug) engine::Log::Info("Procedure - OnEnter: {}", FullTypeName(typeid(*this)));
+}
+
+void ProcedureBase::OnExit() {
+    if (ShowDebug) engine::Log::Info("Procedure - OnExit: {}", FullTypeName(typeid(*this)));
+}
+
+void ProcedureBase::OnUpdate() {
+    if (ShowDebug)
+        engine::Log::Info("Procedure - OnUpdate: {} - {:.2f}", FullTypeName(typeid(*this)), engine::Time::time());
+}
+
+void ProcedureBase::ChangeToNextState() {
+    StateMachine::TryChangeNextState(*this, machine);
+}
+
+void ProcedureBase::ChangeToNextStateNextFrame() {
+    AwaitHelper::WaitForNextFrame(
+        [machine = machine, node = this] { StateMachine::TryChangeNextState(*node, machine); });
+}
+
+void Procedure_Init::OnCreate(StateMachine& owner) {
+    ProcedureBase::OnCreate(owner);
+    const std::string rule(44, '-');
+    engine::Log::Info("{}", rule);
+    engine::Log::Info("Game Name: {}", AppSetting::AppName);
+    engine::Log::Info("Game Mode: {}", "GameRelease");
+    engine::Log::Info("Game Version: {}", AppSetting::ApplicationVersion());
+    engine::Log::Info("Game Platform: {}", "Android");
+    engine::Log::Info("Game Language: {}", LanguageProxy::SystemLanguage());
+    engine::Log::Info("Game PersistentDataPath: {}", AppPathDefine::PersistentDataPath());
+    engine::Log::Info("{}", rule);
+}
+
+void Procedure_Init::OnEnter() {
+    ProcedureBase::OnEnter();
+    ChangeToNextState();
+}
+
+Procedure_Splash::~Procedure_Splash() {
+    *m_Alive = false;
+}
+
+void Procedure_Splash::OnEnter() {
+    ProcedureBase::OnEnter();
+    GameEventManager::RegistEvent(
+        GameEventType::LoadData_Process_,
+        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); }));
+    CSimulateUpdater::Instance().AddUpdate(
+        CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); }));
+    CoroutineController::DoCoroutine(WaitForAnimationEnd(this, m_Alive));
+    CoroutineController::DoCoroutine(WaitForAllFinished(this, m_Alive));
+}
+
+engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self, std::shared_ptr<bool> alive) {
+    self->m_HasSplash = engine::Object::Find("Enter_Splash") != nullptr;
+    co_await engine::Seconds(kNoSplashIntroSeconds);
+    if (*alive) self->ChangeToNextState();
+}
+
+void Procedure_Splash::OnProcessCallBack(const std::any& args) {
+    if (const auto* progress = std::any_cast<GameEventArgs::LoadData_Process>(&args))
+        targetProcess = defaultProcess + (1 - defaultProcess) * progress->process;
+}
+
+void Procedure_Splash::UpdateProcess(float deltaTime) {
+    if (!m_HasSplash) return;
+    curProcess = std::min(targetProcess, curProcess + kProgressPerSecond * deltaTime);
+}
+
+engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std::shared_ptr<bool> alive) {
+    // The registry is not made here: it starts the proxies, which need the folders and the clock of later steps.
+    co_await engine::Until([] {
+        DataManager* data = DataManager::InstanceNotAutoCreate();
+        return data && data->LoadDataFinished();
+    });
+    if (!*alive) co_return;
+    // Without a splash on screen there is no shown progress to wait for.
+    if (self->m_HasSplash) co_await engine::Until([self, alive] { return !*alive || self->curProcess > 0.999f; });
+    co_await engine::Seconds(kExitDelaySeconds);
+    if (*alive) self->DestroySplash();
+}
+
+void Procedure_Splash::DestroySplash() {
+    m_Destroyed = true;
+    if (engine::Object* splash = engine::Object::Find("Enter_Splash")) engine::Destroy(splash);
+}
+
+void Procedure_ClearCache::OnEnter() {
+    ProcedureBase::OnEnter();
+    const std::string temporary = GamePathDefine::GetDirectory(GamePathDefine::TemporaryFolder);
+    if (FileUtil::Exists(temporary)) FileUtil::DeleteFolderRecursive(temporary);
+    for (const std::string& folder : GamePathDefine::AllFolderPaths())
+        FileUtil::CreateDirectoryIfNeed(folder, true);
+    ChangeToNextStateNextFrame();
+}
+
+void Procedure_Download::OnEnter() {
+    ProcedureBase::OnEnter();
+    // The built-in package's bundles are read straight from the game's asset folder.
+    ChangeToNextState();
+}
+
+void Procedure_DownloadOver::OnEnter() {
+    ProcedureBase::OnEnter();
+    ChangeToNextState();
+}
+
+void Procedure_PrepareRes::OnEnter() {
+    ProcedureBase::OnEnter();
+    ChangeToNextStateNextFrame();
+}
+
+void Procedure_BootTools::OnEnter() {
+    ProcedureBase::OnEnter();
+    MainLoop::Instance().Init();
+    TimeEventManager::Instance().Init();
+    DataSaver::Instance().Init();
+    TimeManager::Instance().Init();
+    YTools::Init();
+    NetListener::Instance().Init();
+    UserRecordCtrl::Instance().Init();
+    CAppStateCtrl::Instance().Init();
+    DataManager::Instance().Init();
+    DataManager::Instance().AddGameProxies();
+    CSceneManager::Instance().Init();
+    SoundManager::Instance().Init();
+    ShowProxy::Instance().Init();
+    DebugConsoleManager::Instance().Init();
+    ChangeToNextStateNextFrame();
+}
+
+void Procedure_RequestGroupId::OnEnter() {
+    ProcedureBase::OnEnter();
+    CoroutineController::DoCoroutine(GroupRoutine(this, m_Alive));
+}
+
+engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId* self, std::shared_ptr<bool> alive) {
+    if (GlobalData::UserGroupId() == -1) {
+        self->WaitResponse_GroupId = true;
+        ServerConfigHelper::RequestGroupId(
+            engine::Delegate<void(NetLoadResponseType, int)>::Bind(alive, [self](NetLoadResponseType type, int id) {
+                constexpr int kGroups = 100;
+                if (type != NetLoadResponseType::Success) {
+                    const int drawn = engine::SharedRandom().Range(0, kGroups);
+                    GlobalData::SetUserGroupId(drawn);
+                    GlobalData::SetUserGroupIdSource("local");
+                    engine::Log::Warning("没有收到服务器GroupId, 由本地随机生成: {}", drawn);
+                } else if (id >= 0 && id < kGroups) {
+                    GlobalData::SetUserGroupId(id);
+                    GlobalData::SetUserGroupIdSource("server");
+                    engine::Log::Warning("收到服务器GroupId: {}", id);
+                } else {
+                    GlobalData::SetUserGroupId(engine::SharedRandom().Range(0, kGroups));
+                    GlobalData::SetUserGroupIdSource("local");
+                    engine::Log::Error("收到服务器GroupId, 但是值无效: {}", id);
+                }
+                GamePrefs::Save();
+                self->WaitResponse_GroupId = false;
+            }));
+        co_await engine::Until([self, alive] { return !*alive || !self->WaitResponse_GroupId; });
+    }
+    if (*alive) self->ChangeToNextState();
+}
+
+void Procedure_AddScene::OnEnter() {
+    ProcedureBase::OnEnter();
+    // The paint scene's controllers make themselves in it as they are first asked for.
+    if (!engine::SceneManager::GetSceneByName("Paint")) engine::SceneManager::CreateScene("Paint");
+    ChangeToNextStateNextFrame();
+}
+
+namespace {
+
+enum class Pass { Load, Decode, Parse };
+
+engine::Routine PassRoutine(ProcedureBase* self, StateMachine* machine, Pass pass) {
+    const auto started = std::chrono::steady_clock::now();
+    DataManager& data = DataManager::Instance();
+    switch (pass) {
+    case Pass::Load:
+        GameEventManager::DispatchEvent(GameEventType::LoadData_Start);
+        co_await data.LoadData();
+        break;
+    case Pass::Decode:
+        co_await data.DecodeData();
+        break;
+    case Pass::Parse:
+        co_await data.ParseData();
+        break;
+    }
+    constexpr std::string_view kNames[] = {"Loading Proxy Cost Time", "Decode Proxy Cost Time",
+                                           "Parse Proxy Cost Time"};
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    engine::Log::Info("{}: {} ms", kNames[static_cast<int>(pass)], spent);
+    if (pass == Pass::Parse) GameEventManager::DispatchEvent(GameEventType::LoadData_Finished);
+    StateMachine::TryChangeNextState(*self, machine);
+}
+
+} // namespace
+
+void Procedure_LoadingProxy::OnEnter() {
+    ProcedureBase::OnEnter();
+    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Load));
+}
+
+void Procedure_DecodeProxy::OnEnter() {
+    ProcedureBase::OnEnter();
+    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Decode));
+}
+
+void Procedure_ParseProxy::OnEnter() {
+    ProcedureBase::OnEnter();
+    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Parse));
+}
+
+void Procedure_ShowHomePage::OnEnter() {
+    ProcedureBase::OnEnter();
+    engine::Log::Info("The game has started");
+}
+
+} // namespace pv

@@ -1,0 +1,159 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
+#include "engine/core/Singletons.h"
+#include "engine/host/Preferences.h"
+#include "engine/scene/Object.h"
+#include "game/core/boot/GameManager.h"
+#include "game/core/catalogue/NetPictureDataProxy.h"
+#include "game/core/data/ConfigDataProxy.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "tests/game/core/net/ApiTestSupport.h"
+
+namespace pv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHome = "pv::Procedure_ShowHomePage";
+
+/// The whole start-up against the content server, run after run in one data folder.
+class BootThreaded : public test::ApiTest {
+protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        const fs::path share = root / "share";
+        server::WriteTextFile(share / "builtin" / "buildin_pic.json",
+                              R"([{"picName": "lamp", "picClassName": "Place", "unlockDate": "12/01/2026 00:00:00"}])");
+        server::WriteTextFile(share / "assets" / "tables" / "quotelist.json",
+                              R"({"columns": [{"name": "Id", "type": "int32"}, {"name": "Author", "type": "string"},
+                                  {"name": "Content", "type": "string"}, {"name": "Day", "type": "int32"}],
+                                  "rows": [[1, "a", "c", 0], [2, "a", "c", 2]]})");
+        server::WriteTextFile(share / "assets" / "tables" / "language.json",
+                              R"({"columns": [{"name": "Id", "type": "string"}, {"name": "English", "type": "string"}],
+                                  "rows": [["a", "Ann"], ["c", "Colour"]]})");
+        ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(share));
+        m_Prefs = (root / "prefs.json").string();
+        engine::Preferences::Open(m_Prefs);
+    }
+    void TearDown() override {
+        ConfigDataProxy::SetTextAssets(nullptr);
+        engine::Preferences::Close();
+        ApiTest::TearDown();
+    }
+
+    /// Starts the game and runs it until the home page shows; false when it never does.
+    bool Boot() {
+        auto* boot = engine::Object::Create("GameManager")->AddComponent<GameManager>();
+        engine::Handle<GameManager> manager(boot);
+        return FramesUntil([&] { return manager && manager->Machine() && manager->Machine()->CurrentNode() == kHome; },
+                           0.02f, 3000);
+    }
+    /// Closes the game as the window does: a pause, then the preferences; then a fresh process.
+    void Restart() {
+        engine::FrameLoop::SendApplicationPause(true);
+        Frame();
+        engine::Preferences::Save();
+        engine::Singletons::Shutdown();
+        engine::Preferences::Close();
+        engine::Preferences::Open(m_Prefs);
+    }
+    static std::vector<std::string> SaveFiles() {
+        return {"/NetConfig/LanguageProxy.dat",         "/PlayerSave/PlayerDataProxy.dat",
+                "/picNetConfig/MD5ConfigDataProxy.dat", "/NetConfig/NetAssetDataProxy.dat",
+                "/NetConfig/NetCategoryDataProxy.dat",  "/NetConfig/NetPictureDataProxy.dat",
+                "/NetConfig/NetDailyDataProxy.dat"};
+    }
+    /// Pulls the gallery's first page of category 2 and unlocks one of its pictures.
+    void PlayABit() {
+        std::optional<NetLoadResponseType> answer;
+        NetPictureLoadManager::Instance().LoadPictureListByPullDown(
+            2, "", [&](NetLoadResponseType type, int) { answer = type; });
+        ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->AddWatchUnlockVideoPic("fox"));
+    }
+
+    std::string m_Prefs;
+};
+
+TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSavesBack) {
+    ASSERT_TRUE(Boot());
+    auto calls = ApiCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].path, "/hva01/v1/group");
+    EXPECT_EQ(GlobalData::UserGroupIdSource(), "server");
+    for (const std::string& folder : GamePathDefine::AllFolderPaths())
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    PlayABit();
+    const int group = GlobalData::UserGroupId();
+    Restart();
+    for (const std::string& file : SaveFiles())
+        EXPECT_TRUE(fs::exists(Under(file))) << file;
+
+    const std::size_t before = ApiCalls("group").size();
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(ApiCalls("group").size(), before);
+    EXPECT_EQ(GlobalData::UserGroupId(), group);
+    Restart();
+
+    engine::HttpClient::SetOffline(true);
+    ASSERT_TRUE(Boot());
+    auto* gallery = DataManager::Instance().GetData<NetPictureDataProxy>();
+    ASSERT_TRUE(gallery->GetNetPictureList(2));
+    EXPECT_EQ(*gallery->GetNetPictureList(2), (std::vector<std::string>{"fox", "owl"}));
+    EXPECT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->IsPicHasWatchedUnlockVideo("fox"));
+}
+
+TEST_F(BootThreaded, ASilentServerGivesALocalGroupAfterThreeSeconds) {
+    host->Faults().Inject("/hva01/v1/group", server::testing::Fault::Stall);
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(GlobalData::UserGroupIdSource(), "local");
+    EXPECT_GE(GlobalData::UserGroupId(), 0);
+    EXPECT_LT(GlobalData::UserGroupId(), 100);
+    host->Faults().Release();
+}
+
+TEST_F(BootThreaded, AnyDamagedSaveFileStillReachesTheHomePageAndTheBrokenPlayerFileIsKept) {
+    ASSERT_TRUE(Boot());
+    PlayABit();
+    Restart();
+    std::map<std::string, std::string> good;
+    for (const std::string& file : SaveFiles())
+        good[file] = engine::AsText(engine::ReadFile(Under(file), 1 << 22).value_or(engine::Bytes()));
+
+    const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> damages = {
+        {"cut", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
+        {"emptied", [](const std::string&) { return std::string(); }},
+        {"garbage", [](const std::string&) { return std::string("\x01\xff garbage {{{"); }},
+    };
+    for (const std::string& file : SaveFiles()) {
+        for (const auto& [name, damage] : damages) {
+            SCOPED_TRACE(file + " " + name);
+            for (const auto& entry : fs::directory_iterator(fs::path(Under(file)).parent_path()))
+                if (entry.path().string().find(".unreadable-") != std::string::npos) fs::remove(entry.path());
+            for (const auto& [path, text] : good)
+                server::WriteTextFile(Under(path), text);
+            server::WriteTextFile(Under(file), damage(good[file]));
+            ASSERT_TRUE(Boot());
+            if (file == "/PlayerSave/PlayerDataProxy.dat") {
+                std::vector<std::string> kept;
+                for (const auto& entry : fs::directory_iterator(Under("/PlayerSave/")))
+                    if (entry.path().filename().string().starts_with("PlayerDataProxy.dat.unreadable-"))
+                        kept.push_back(entry.path().string());
+                ASSERT_EQ(kept.size(), 1u);
+                EXPECT_EQ(engine::AsText(engine::ReadFile(kept[0], 1 << 22).value_or(engine::Bytes())),
+                          damage(good[file]));
+            }
+            Restart();
+            EXPECT_TRUE(fs::exists(Under(file)));
+        }
+    }
+}
+
+} // namespace
+} // namespace pv
