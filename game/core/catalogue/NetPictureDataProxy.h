@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/OrderedMap.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/data/DataProxy.h"
@@ -18,8 +19,8 @@ namespace pv {
 struct GalleryPictureSaveData : BaseSaveData {
     /// Every gallery picture ever received, in the order first received.
     std::vector<SharedRecord<NormalPicture>> picList;
-    /// Category id as decimal text to its name ids.
-    std::map<std::string, std::vector<std::string>> classDic;
+    /// Category id as decimal text to its name ids, in file order.
+    engine::OrderedMap<std::string, std::vector<std::string>> classDic;
 
     void Describe(engine::Fields& fields) override {
         BaseSaveData::Describe(fields);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/catalogue/MD5ConfigDataProxy.h"
@@ -17,6 +18,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
+#include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
 namespace {
@@ -121,6 +123,14 @@ void PlayerDataProxy::OnRemake() {
 }
 
 void PlayerDataProxy::OnDataFinished() {
+    // Names become file names of the picture's steps and images: an entry with an unusable one is dropped.
+    auto unusable = [](const std::string& name) {
+        if (name.empty() || engine::IsSafeName(name)) return false;
+        engine::Log::Error("PlayerDataProxy: the stored picture \"{}\" has an unusable name and is dropped", name);
+        return true;
+    };
+    std::erase_if(m_SaveData->myPictures, [&](const auto& entry) { return unusable(entry.ptr->picNameID); });
+    std::erase_if(m_SaveData->pictureRecords, [&](const auto& entry) { return unusable(entry.ptr->picNameID); });
     m_SaveData->Preprocess();
     m_SaveData->SortPictures();
 }
@@ -254,6 +264,12 @@ bool PlayerDataProxy::AddPropCount(const std::vector<AddPropInfo>& list, PropCha
     for (const AddPropInfo& item : list)
         if (item.type == PropType::Hint) m_SaveData->propData.hint += item.count;
     const int newCount = m_SaveData->propData.hint;
+    if (oldCount != newCount && (reason == PropChangedReason::Use || reason == PropChangedReason::WatchVideo)) {
+        const bool used = reason == PropChangedReason::Use;
+        StatisticsHelper::Send_Act_Tools(used ? Action_Act_Tools::use : Action_Act_Tools::get, StatisticsPropType::Hint,
+                                         std::abs(newCount - oldCount), newCount,
+                                         used ? Source_Act_Tools::none : Source_Act_Tools::rewarded_ad);
+    }
     if (newCount > oldCount) {
         if (autoOpenShowRewardWindow) {
             GameEventArgs::RequestOpenRewardWindowArgs args;

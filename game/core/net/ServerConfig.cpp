@@ -4,7 +4,9 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "framework/runtime/core/CoroutineController.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
 
@@ -48,8 +50,13 @@ engine::Routine ServerConfig::Cor_RequestGroupConfig() {
         co_await engine::Until([answer] { return answer->has_value(); });
         if (**answer == NetLoadResponseType::Success) {
             engine::Log::Warning("分组配置请求成功");
-            if (auto* self = InstanceNotAutoCreate())
-                self->m_AnsweredInLaunch = engine::Time::time() - started <= kLaunchReportSeconds;
+            const bool inLaunch = engine::Time::time() - started <= kLaunchReportSeconds;
+            if (inLaunch) {
+                if (GlobalData::isNewUser)
+                    StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch::first_open_success);
+                StatisticsHelper::Send_AppLaunch(Action_AppLaunch::launch_success);
+            }
+            if (auto* self = InstanceNotAutoCreate()) self->m_AnsweredInLaunch = inLaunch;
             if (auto* self = InstanceNotAutoCreate()) self->m_Requesting = false;
             co_return;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
+#include "engine/core/Singletons.h"
 #include "game/core/catalogue/MD5ConfigDataProxy.h"
 #include "game/core/catalogue/NetAssetDataProxy.h"
 #include "game/core/catalogue/NetConfigDataLoadHelper.h"
@@ -156,6 +157,35 @@ TEST_F(CataloguePagingThreaded, TheSavedGalleryHoldsTheRunListsAndEveryPicture) 
     EXPECT_EQ((*json)["classDic"]["3"], engine::Json::array({"rose", "cat"}));
     EXPECT_EQ((*json)["picList"].size(), 4u);
     EXPECT_EQ((*json)["picList"][0]["unlockDate"], "03/15/2024 00:00:00");
+}
+
+} // namespace
+} // namespace pv
+
+namespace pv {
+namespace {
+
+// Stored files that are valid JSON but hold nulls, duplicates and unusable names.
+TEST_F(CataloguePagingThreaded, StoredListsWithNullsAndUnusableNamesReadAsWhatIsGood) {
+    engine::Singletons::Shutdown();
+    server::WriteTextFile(Under("/NetConfig/NetPictureDataProxy.dat"), R"({"picList": [null, {"picName": "a"},
+        {"picName": "../../x"}, {"picName": "a", "picClassName": "second"}],
+        "classDic": {"2": null, "3": ["a"], "x": ["a"], "03": ["b"]}})");
+    server::WriteTextFile(Under("/NetConfig/NetDailyDataProxy.dat"), R"({"picList": null, "dataInfo": null})");
+    TimeManager::Instance().Init();
+    DataManager& data = DataManager::Instance();
+    data.AddData(std::make_unique<NetPictureDataProxy>());
+    data.AddData(std::make_unique<NetDailyDataProxy>());
+    for (auto pass : {&DataManager::LoadData, &DataManager::DecodeData, &DataManager::ParseData})
+        ASSERT_FALSE(m_Host.StartRoutine((data.*pass)()).IsRunning());
+    ASSERT_TRUE(data.LoadDataFinished());
+    ASSERT_TRUE(Gallery().GetNetPictureData("a"));
+    EXPECT_EQ(Gallery().GetNetPictureData("a")->picClassName(), "");
+    EXPECT_FALSE(Gallery().GetNetPictureData("../../x"));
+    EXPECT_EQ(List(Gallery().GetNetPictureList(3)), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(Gallery().GetNetPictureList(2));
+    EXPECT_FALSE(Daily().GetPictureList());
+    EXPECT_TRUE(Logged("classId出现重复:3"));
 }
 
 } // namespace
