@@ -1,8 +1,8 @@
 #include "framework/ui/windows/UIManager.h"
 
 #include "engine/ui/Canvas.h"
-#include "framework/ui/effects/UICamera.h"
 #include "engine/ui/Image.h"
+#include "framework/ui/effects/UICamera.h"
 #include "framework/ui/widgets/RenderOrder.h"
 #include "framework/ui/widgets/UIEventListener.h"
 #include "tests/framework/ui/windows/WindowTestSupport.h"
