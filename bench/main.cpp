@@ -1,4 +1,20 @@
-// The one entry point of prismvale-bench; benchmarks live in files of their own beside it.
+// The one entry point of prismvale-bench; benchmarks live in files of their own beside it. Arguments that are not
+// benchmark flags name the picture packages to measure (rosette and mosaic without any).
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include "bench/BenchPackages.h"
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::vector<std::string> packages(argv + 1, argv + argc);
+    if (packages.empty()) packages = {"rosette", "mosaic"};
+    for (const auto& package : packages)
+        for (const auto& make : pv::bench::PackageBenchmarkMakers())
+            make(package);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

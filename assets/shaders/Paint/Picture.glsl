@@ -1,5 +1,9 @@
 // The picture being painted: unpainted rooms white (greyed by _GrayPicBgFactor towards their colour), painted rooms
-// in their colour, the selected colour group under its highlight pattern, and the lines on top.
+// in their colour, the selected colour group under its highlight mark, and the lines on top.
+//
+// The mark of the selected group mixes _Highlight_Color1 and _Highlight_Color2 in a pattern chosen by
+// _Highlight_TypeNumber (0 diagonal stripes, 1 dots, 2 checks, 3 plain colour 1, 4 level stripes, 5 a tint of no colour),
+// scaled by the picture's tiling of _HighlightTexSample and multiplied by that texture and _HighlightTintColor.
 //
 // _ColorTex holds each pixel's colour with alpha 255 once painted (alpha 0 before), or only that alpha when the colours
 // come from _OriginalColorTex. _SpecialMaskTex marks the highlighted group in red, and the rooms whose fill is still
@@ -28,6 +32,9 @@ uniform sampler2D _HighlightTexSample;
 uniform vec4 _HighlightTexSample_ST;
 uniform vec4 _HighlightTintColor;
 uniform float _HighlightBlinkFactor;
+uniform float _Highlight_TypeNumber;
+uniform vec4 _Highlight_Color1;
+uniform vec4 _Highlight_Color2;
 uniform vec4 _LineColor;
 uniform float _UseLineCutout;
 uniform float _LineCutoutThreshold;
@@ -38,6 +45,33 @@ out vec4 fragColor;
 
 float Luminance(vec3 color) {
     return dot(color, vec3(0.299, 0.587, 0.114));
+}
+
+// Cells of the mark across the picture's width.
+const float kMarkCells = 48.0;
+
+// 0 where the mark shows colour 1, 1 where it shows colour 2, smoothed over a pixel so that it stays clean at any zoom.
+float MarkPattern(vec2 uv, int type) {
+    vec2 p = uv * kMarkCells;
+    vec2 width = fwidth(p);
+    if (type == 0) {
+        float d = fract(p.x + p.y);
+        float w = width.x + width.y;
+        return smoothstep(0.5 - w, 0.5 + w, d) * (1.0 - smoothstep(1.0 - w, 1.0, d));
+    }
+    if (type == 1) {
+        float d = length(fract(p) - 0.5);
+        return 1.0 - smoothstep(0.25 - width.x, 0.25 + width.x, d);
+    }
+    if (type == 2) {
+        vec2 c = step(0.5, fract(p * 0.5));
+        return abs(c.x - c.y);
+    }
+    if (type == 4) {
+        float d = fract(p.y);
+        return smoothstep(0.5 - width.y, 0.5 + width.y, d);
+    }
+    return 0.0;
 }
 
 void main() {
@@ -61,9 +95,11 @@ void main() {
 
     vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
     float highlight = step(0.5 / 15.0, mask.r) * (1.0 - shown);
-    vec4 pattern = texture(_HighlightTexSample, v_UV * _HighlightTexSample_ST.xy + _HighlightTexSample_ST.zw);
-    unpainted = mix(unpainted, pattern.rgb * _HighlightTintColor.rgb,
-                    highlight * pattern.a * _HighlightTintColor.a * _HighlightBlinkFactor);
+    vec2 markUV = v_UV * _HighlightTexSample_ST.xy + _HighlightTexSample_ST.zw;
+    vec4 pattern = texture(_HighlightTexSample, markUV);
+    vec4 mark = mix(_Highlight_Color1, _Highlight_Color2, MarkPattern(markUV, int(_Highlight_TypeNumber + 0.5)));
+    mark *= pattern * _HighlightTintColor;
+    unpainted = mix(unpainted, mark.rgb, highlight * mark.a * _HighlightBlinkFactor);
     vec3 base = mix(unpainted, color, shown);
 
 #if defined(_LINECOLORMODE_CUSTOM)

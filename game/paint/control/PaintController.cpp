@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/GameDataCacheManager.h"
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
 #include "game/paint/control/PaintListener.h"
@@ -68,6 +69,9 @@ void PaintController::OnInit() {
         if (const auto* tiling = m_PicRenderMat->Find("_HighlightTexSample_ST"))
             if (const auto* value = std::get_if<glm::vec4>(tiling)) m_HighlightTex_OriginalTiling = *value;
         m_PicRenderMat->SetVector("_HighlightTexSample_ST", m_HighlightTex_OriginalTiling);
+        // The material's own starting values: an untinted mark that does not blink.
+        m_PicRenderMat->SetColor("_HighlightTintColor", glm::vec4(1));
+        m_PicRenderMat->SetFloat("_HighlightBlinkFactor", 1);
     }
     if (auto* renderer = m_PicRenderer.Get()) renderer->material = m_PicRenderMat.get();
 
@@ -359,7 +363,6 @@ void PaintController::ResetPaintEarly() {
 }
 
 void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
-    (void)releaseImageDataAndAPSceneBundle;
     // Whatever still runs for this picture ends here: its callbacks check the generation, its routines stop.
     ++m_PictureGeneration;
     StopRoutine(m_FinishRoutine);
@@ -405,6 +408,8 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_IsPaintDirty = m_SaveDataDirty = false;
     if (auto* tween = __HighlightTween.Get()) tween->Kill();
     __HighlightTween = nullptr;
+    if (auto* cache = GameDataCacheManager::InstanceNotAutoCreate(); cache && releaseImageDataAndAPSceneBundle)
+        cache->ReleaseAllImageDatas();
 
     SetPaintSizeType(PaintSizeType::_1_1);
     m_PaintEnable = true;

@@ -6,6 +6,7 @@
 #include "engine/core/TypeName.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
+#include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
 
@@ -62,6 +63,7 @@ void PaintListener::OnExit(const std::any& args) {
     if (!exit || !exit->runtimeData) return;
     m_EndTime = engine::Time::realtimeSinceStartup();
     m_LastVisitSeconds = static_cast<int>(std::floor(m_EndTime - m_StartTime));
+    StatisticsHelper::Send_Pic_End(m_LastVisitSeconds, m_PicNameID, exit->isFinishPaint);
 }
 
 } // namespace pv

@@ -1,14 +1,31 @@
 #include "framework/runtime/util/MathUtil.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "engine/core/Random.h"
 
 namespace pv {
 namespace {
+
+// Runs `work` to its end on a thread with a 256 KiB stack.
+void RunWithSmallStack(std::function<void()> work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 TEST(MathUtil, AnglesBetweenVectors) {
     EXPECT_FLOAT_EQ(MathUtil::VectorAngle({1, 0}, {0, 1}), -90);
@@ -77,13 +94,16 @@ TEST(MathUtil, QuickSortSortsRangesAndLongSortedLists) {
     MathUtil::QuickSort(values, 0, static_cast<long long>(values.size()) - 1, ascending);
     EXPECT_EQ(values, expected);
 
-    // Already sorted and long: the recursion stays shallow.
-    std::vector<int> sorted(300'000);
+    // Already sorted lists are the worst case for the pivot: on a thread with a small stack, a recursion one call
+    // per element would overflow, while one that recurses on the smaller side stays a few calls deep.
+    std::vector<int> sorted(20'000);
     std::iota(sorted.begin(), sorted.end(), 0);
     std::vector<int> reversed(sorted.rbegin(), sorted.rend());
-    MathUtil::QuickSort(sorted, 0, static_cast<long long>(sorted.size()) - 1, ascending);
+    RunWithSmallStack([&] {
+        MathUtil::QuickSort(sorted, 0, static_cast<long long>(sorted.size()) - 1, ascending);
+        MathUtil::QuickSort(reversed, 0, static_cast<long long>(reversed.size()) - 1, ascending);
+    });
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
-    MathUtil::QuickSort(reversed, 0, static_cast<long long>(reversed.size()) - 1, ascending);
     EXPECT_TRUE(std::is_sorted(reversed.begin(), reversed.end()));
 
     std::vector<int> part = {5, 4, 3, 2, 1};

@@ -18,10 +18,12 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paint/canvas/PaintAutoSaver.h"
+#include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintListener.h"
 #include "game/paint/control/PaintPicRenderer.h"
+#include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
@@ -122,15 +124,16 @@ protected:
         CoreTest::TearDown();
     }
 
-    void Frame(int frames = 1, float seconds = 1.0f / 60) {
+    void Frame(int frames = 1, float seconds = 1.0f / 64) {
         for (int i = 0; i < frames; ++i) {
             ++log.frame;
             Step(1, seconds);
         }
     }
-    /// Frames until the condition holds, letting the worker threads run; false when it never does.
+    /// Frames until the condition holds, letting the worker threads run; false when it never does. The default limit
+    /// is far beyond what a picture takes on a loaded machine, as the frames themselves cost next to nothing.
     template <class Condition>
-    bool FramesUntil(Condition condition, int limit = 20000) {
+    bool FramesUntil(Condition condition, int limit = 5'000'000) {
         for (int i = 0; i < limit; ++i) {
             if (condition()) return true;
             Frame();

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(PaintControllerThreaded, APictureOpensPaintsFinishesInOrderAndSavesUprightImages) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_InitProcess>(Type::Paint_InitProcess_).phase,
               GameEventArgs::Paint_InitProcess::ProcessPhase::ProcessTexture);
     const int preInit = log.Last(Type::Paint_PreInitFinish_)->frame;
@@ -47,7 +47,7 @@ TEST_F(PaintControllerThreaded, APictureOpensPaintsFinishesInOrderAndSavesUprigh
     EXPECT_EQ(PaintAt(1, 1), test::kRed);
     EXPECT_EQ(PaintTexture().DirtyRect(), (engine::IntRect{0, 0, 5, 3})) << "the room and its outline alone";
     Frame();
-    // The colour goes up, and so does the fill's tag in the two-byte mask.
+    // The colour, and the tag of the spreading fill in the mask (two bytes a pixel).
     EXPECT_EQ(engine::RenderStats::uploadedBytes, 5u * 3u * (4u + 2u)) << "a tap uploads only its room's rectangle";
     EXPECT_FALSE(PaintTexture().IsDirty());
     ASSERT_EQ(controller->recorder().Steps().size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(PaintControllerThreaded, APictureOpensPaintsFinishesInOrderAndSavesUprigh
 }
 
 TEST_F(PaintControllerThreaded, APictureLeftHalfWayReopensAsItWasLeft) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
     PaintRooms({1});
     Exit();
@@ -111,7 +111,7 @@ TEST_F(PaintControllerThreaded, APictureLeftHalfWayReopensAsItWasLeft) {
     EXPECT_TRUE(std::filesystem::exists(PngPath("quarters", PicTextureType::Paint_Low)));
 
     const int paintsBefore = log.Count(Type::Paint_PaintRoom_);
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     EXPECT_EQ(log.Count(Type::Paint_PaintRoom_), paintsBefore) << "the replay raises no paint events";
     EXPECT_EQ(PaintAt(6, 1), test::kBlue);
     EXPECT_EQ(PaintAt(1, 1).a, 0);
@@ -135,7 +135,7 @@ TEST_F(PaintControllerThreaded, APackageThatCannotBeProcessedReportsAndTheNextPi
     EXPECT_FALSE(GridCoreData::Current());
     EXPECT_FALSE(log.Last(Type::Paint_PreInitFinish_));
 
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     EXPECT_TRUE(log.Last(Type::Paint_PreInitFinish_));
 }
 
@@ -144,7 +144,7 @@ TEST_F(PaintControllerThreaded, AResetWhileProcessingOrFinishingEndsEverythingOf
     controller->StartPaint();
     controller->ResetPaint(true);
     EXPECT_EQ(controller->CurrentState(), State::None);
-    Open(test::QuartersPackage(), "second");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "second"));
     EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PreInitFinish>(Type::Paint_PreInitFinish_).picNameID, "second");
     EXPECT_EQ(log.Count(Type::Paint_PreInitFinish_), 1) << "the first picture never reports";
 
@@ -159,7 +159,7 @@ TEST_F(PaintControllerThreaded, AResetWhileProcessingOrFinishingEndsEverythingOf
 }
 
 TEST_F(PaintControllerThreaded, APauseBetweenTheLastPaintAndTheFinishStillRecordsTheFinish) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
     PaintRooms({0, 1, 3});
     controller->CheckSave();
@@ -171,7 +171,7 @@ TEST_F(PaintControllerThreaded, APauseBetweenTheLastPaintAndTheFinishStillRecord
 }
 
 TEST_F(PaintControllerThreaded, AStepFileThatCannotBeWrittenLeavesThePictureToSave) {
-    Open(test::QuartersPackage(), "quarters");
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
     PaintRooms({0});
     const std::string folder = GamePathDefine::PicSaveFolderPath();
@@ -222,7 +222,7 @@ TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
     const std::string name = GetParam();
     const auto package = ImageDataParser::ToImageData(test::ReadPicture(name + ".npic"));
     ASSERT_TRUE(package);
-    Open(package, name);
+    ASSERT_NO_FATAL_FAILURE(Open(package, name));
     Frame();
     const auto data = controller->GetCurrentPaintTextureData();
     for (const auto& group : data->roomGroups)

@@ -1,0 +1,133 @@
+#include "game/paint/control/PaintController.h"
+#include "tests/game/paint/control/PaintControlTestSupport.h"
+
+namespace pv {
+namespace {
+
+using Type = GameEventType;
+using FailedType = GameEventArgs::Paint_RoomHitFailed::FailedType;
+
+class PaintTapThreaded : public test::PaintControlTest {
+protected:
+    void SetUp() override {
+        PaintControlTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+        Frame();
+        log.entries.clear();
+    }
+    float BlinkFactor() const { return controller->GetRenderMaterial()->GetFloat("_HighlightBlinkFactor"); }
+};
+
+TEST_F(PaintTapThreaded, EachTapReportsWhatItMeant) {
+    struct Case {
+        const char* what;
+        int selected; // -1: no colour selected
+        glm::ivec2 pixel;
+        std::optional<FailedType> failed;
+        std::optional<PaintResultType> painted;
+    };
+    const Case cases[] = {
+        {"no colour selected, even on a room", -1, {1, 1}, FailedType::NoSelectedGroup, {}},
+        {"another colour's room", 2, {1, 1}, {}, PaintResultType::WrongColor},
+        {"the selected colour", 1, {1, 1}, {}, PaintResultType::Success},
+        {"a painted room with none of its colour near", 1, {1, 1}, {}, PaintResultType::AlreadyPaint},
+        {"the line beside a room of the selected colour", 2, {4, 0}, {}, PaintResultType::Success},
+    };
+    for (const Case& c : cases) {
+        log.entries.clear();
+        if (c.selected == -1)
+            controller->ClearSelectedGroupID();
+        else
+            Select(c.selected);
+        Tap(c.pixel.x, c.pixel.y);
+        if (c.failed) {
+            ASSERT_EQ(log.Count(Type::Paint_RoomHitFailed_), 1) << c.what;
+            EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_RoomHitFailed>(Type::Paint_RoomHitFailed_).type, *c.failed)
+                << c.what;
+        } else {
+            ASSERT_EQ(log.Count(Type::Paint_PaintRoom_), 1) << c.what;
+            EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_).result, *c.painted)
+                << c.what;
+        }
+    }
+    log.entries.clear();
+    controller->OnPressUp({-5, 100});
+    EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_RoomHitFailed>(Type::Paint_RoomHitFailed_).type, FailedType::NotHit);
+}
+
+TEST_F(PaintTapThreaded, ALockedRoomIsTheOnlyOneThatReacts) {
+    Select(1);
+    controller->LockPaintRoom(3);
+    log.entries.clear();
+    TapRoom(0);
+    EXPECT_TRUE(log.entries.empty()) << "no event at all";
+    controller->OnPressUp({-5, 100});
+    EXPECT_EQ(log.Count(Type::Paint_RoomHitFailed_), 1) << "a tap that finds no room still reports";
+    TapRoom(3);
+    EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_).roomID, 3);
+}
+
+TEST_F(PaintTapThreaded, OnceModeWaitsForASuccessfulTapThenPaintsTheWholeGroup) {
+    controller->SetPaintMode(PaintController::PaintMode::PaintAllGroupOnce);
+    Select(2);
+    TapRoom(0);
+    EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_).result, PaintResultType::WrongColor);
+    EXPECT_EQ(controller->currentPaintMode(), PaintController::PaintMode::PaintAllGroupOnce);
+
+    Select(1);
+    log.entries.clear();
+    TapRoom(0);
+    ASSERT_EQ(log.Count(Type::Paint_PaintRoom_), 2);
+    const auto& first = std::any_cast<const GameEventArgs::Paint_PaintRoom&>(log.entries[0].args);
+    const auto& last = log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_);
+    EXPECT_TRUE(first.isPaintAllGroup && last.isPaintAllGroup);
+    EXPECT_EQ(first.triggeredScreenPos, last.triggeredScreenPos) << "all carry the tapped pixel";
+    EXPECT_EQ(controller->currentPaintMode(), PaintController::PaintMode::Normal);
+    const auto data = controller->GetCurrentPaintTextureData();
+    const auto& steps = controller->recorder().Steps();
+    ASSERT_EQ(steps.size(), 2u);
+    for (const auto& step : steps) {
+        const auto room = data->GetRoom(step.roomID);
+        EXPECT_EQ(step.x + step.y * data->width, room->centerGrid) << "each at its own room's centre";
+    }
+}
+
+TEST_F(PaintTapThreaded, ALongPressNamesTheRoomAndWhetherItIsPainted) {
+    PaintRooms({0});
+    controller->OnLongPress(ScreenAt(1, 1));
+    const auto& press = log.LastArgs<GameEventArgs::Paint_RoomLongPress>(Type::Paint_RoomLongPress_);
+    EXPECT_EQ(press.roomID, 0);
+    EXPECT_TRUE(press.isPainted);
+    controller->OnLongPress(ScreenAt(4, 0));
+    EXPECT_EQ(log.Count(Type::Paint_RoomLongPress_), 1) << "nothing on a line";
+}
+
+TEST_F(PaintTapThreaded, TheOnceBlinkComesWithTheFirstPickOfEachColour) {
+    const auto saved = PaintSetting::roomGroupHighlightBlinkType;
+    PaintSetting::roomGroupHighlightBlinkType = RoomGroupHighlightBlinkType::Once;
+    const auto blinks = [&](int group, bool isRepeat) {
+        Select(group, isRepeat);
+        Frame();
+        const bool blinking = BlinkFactor() < 0.5f;
+        Frame(60);
+        EXPECT_EQ(BlinkFactor(), 1.0f) << "a blink ends shown";
+        return blinking;
+    };
+    EXPECT_TRUE(blinks(1, false));
+    EXPECT_TRUE(blinks(2, false));
+    EXPECT_FALSE(blinks(1, false));
+    EXPECT_FALSE(blinks(1, true));
+    PaintSetting::roomGroupHighlightBlinkType = saved;
+}
+
+TEST_F(PaintTapThreaded, AWholeGroupPaintsOnceAndLeavesNothingForASecondTry) {
+    EXPECT_TRUE(controller->PaintRoomGroup(1, false, {}));
+    EXPECT_EQ(log.Count(Type::Paint_PaintRoom_), 2);
+    EXPECT_EQ(log.Count(Type::Paitn_FinishRoomGroup_), 1);
+    EXPECT_TRUE(PaintAutoSaver::Enable);
+    EXPECT_FALSE(controller->PaintRoomGroup(1, false, {}));
+    EXPECT_FALSE(controller->PaintRoomGroup(7, false, {})) << "no such group";
+}
+
+} // namespace
+} // namespace pv
