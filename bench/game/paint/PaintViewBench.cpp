@@ -19,6 +19,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasDrawing.h"
+#include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
 #include "game/paint/effects/NumberHintEffect.h"
@@ -98,6 +99,7 @@ struct PaintView {
     std::size_t nextFill = 0;
     std::unique_ptr<engine::Material> picture;
     NumberController* controller = nullptr;
+    float fit = 1;
 
     ~PaintView() {
         processor.Destroy();
@@ -147,7 +149,7 @@ struct PaintView {
         cameraObject->transform().SetPosition({0, 0, -10});
 
         canvas = engine::Object::Create("Canvas");
-        const float fit = camera->orthographicSize * camera->aspect() * 2 / 10 * 0.935185f;
+        fit = camera->orthographicSize * camera->aspect() * 2 / 10 * 0.935185f;
         canvas->transform().SetLocalScale({fit, fit, 1});
         host.canvas = canvas;
         host.data = data;
@@ -223,8 +225,8 @@ struct PaintView {
     }
 };
 
-/// With PRISMVALE_PAINT_VIEW_SHOTS: a fill of the largest room on its way from its lower-left corner, then the
-/// hint mark on a small label at a deep zoom.
+/// With PRISMVALE_PAINT_VIEW_SHOTS: a fill of the largest room on its way from its lower-left corner, the hint mark
+/// on a small label at a deep zoom, and a highlighted colour group, whose numbers show at the widest view.
 void PaintViewShots(benchmark::State& state, const std::string& name) {
     PaintView view;
     std::string error;
@@ -253,6 +255,17 @@ void PaintViewShots(benchmark::State& state, const std::string& name) {
         for (int i = 0; i < 12; ++i)
             view.Frame(false);
         view.Shot(name + "-hint");
+
+        const int group = view.data->roomGroups[view.data->roomGroups.size() / 2]->groupID;
+        view.processor.ShowHighlightRoomGroup(group, {0.7f, 0.7f, 0.7f, 1});
+        view.picture->SetColor("_HighlightTintColor", {0.7f, 0.7f, 0.7f, 1});
+        using Change = GameEventArgs::Paint_HighlightRoomGroupChanged;
+        GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
+                                        Change{group, Change::ChangeType::Show});
+        view.canvas->transform().SetPosition({0, 0, 0});
+        view.Zoom(view.fit);
+        view.Frame(false);
+        view.Shot(name + "-highlight");
     }
 }
 
