@@ -19,11 +19,14 @@
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
+#include "framework/ui/effects/UICamera.h"
+#include "framework/ui/effects/UICornerRadius.h"
 #include "framework/ui/lists/GalleryScrollView.h"
 
 // A gallery page of rounded thumbnails, scrolled a frame at a time: a frame costs the same with 10,000 pictures as
-// with 100, and a full page draws in a few dozen calls. "calls" is the most draw calls of a frame, "views" the most
-// live views.
+// with 100, and a full page draws in a few dozen calls. The gallery is drawn by a UI camera, as windows are, and each
+// thumbnail is rounded by the corner effect that pictures in frames use. "calls" is the most draw calls of a frame,
+// "views" the most live views.
 
 namespace pv {
 
@@ -86,9 +89,17 @@ Gpu* SharedGpu() {
 }
 
 /// A full-screen gallery of `count` pictures, every 25th of them a large featured one.
-GalleryScrollView* MakeGallery(int count) {
+GalleryScrollView* MakeGallery(int count, bool draw) {
+    Object* eye = Object::Create("UICamera");
+    eye->transform().SetLocalPosition({0, 0, -100});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->orthographicSize = 960;
+    camera->SetEnabled(draw);
+    eye->AddComponent<UICamera>();
     Object* canvas = Object::CreateWith<RectTransform>("Canvas");
-    canvas->AddComponent<engine::ui::Canvas>();
+    auto* drawn = canvas->AddComponent<engine::ui::Canvas>();
+    drawn->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+    drawn->worldCamera = camera;
     canvas->AddComponent<engine::ui::CanvasScaler>();
     Object* root = Object::CreateWith<RectTransform>("Gallery", &canvas->transform());
     auto& rect = static_cast<RectTransform&>(root->transform());
@@ -101,7 +112,8 @@ GalleryScrollView* MakeGallery(int count) {
     for (auto [name, size] : {std::pair{"Cell", 320.0f}, std::pair{"Featured", 660.0f}}) {
         Object* cell = Object::CreateWith<RectTransform>(name, &templates->transform());
         static_cast<RectTransform&>(cell->transform()).SetSizeDelta({size, size});
-        cell->AddComponent<engine::ui::RawImage>()->cornerRadius = 28;
+        cell->AddComponent<engine::ui::RawImage>();
+        cell->AddComponent<UICornerRadius_Rectangle>();
         cell->AddComponent<BenchThumbnailCell>();
         Object* badge = Object::CreateWith<RectTransform>("Badge", &cell->transform());
         auto& badgeRect = static_cast<RectTransform&>(badge->transform());
@@ -146,17 +158,17 @@ int LiveViews(const GalleryScrollView& gallery) {
 }
 
 /// One frame per iteration, the content moved by `stride` units a frame back and forth over the same stretch for
-/// every list length; with `draw` off the frame only lays out and recycles.
+/// every list length; with `draw` off the camera is off, so the frame only scrolls, lays out and recycles.
 void ScrollGallery(benchmark::State& state, float stride, bool draw) {
     Gpu* gpu = SharedGpu();
     if (!gpu) return state.SkipWithError("no GL context");
     engine::Singletons::Shutdown();
     engine::Log::SetFilter(engine::LogLevel::Warning);
     BenchThumbnailCell::thumbnails = &gpu->thumbnails;
-    engine::Screen::Set(draw ? gpu->screen.get() : nullptr, {kScreenWidth, kScreenHeight});
+    engine::Screen::Set(gpu->screen.get(), {kScreenWidth, kScreenHeight});
     engine::Camera::SetScreenSize({kScreenWidth, kScreenHeight});
     engine::ui::CanvasDrawing::Install();
-    GalleryScrollView* gallery = MakeGallery(static_cast<int>(state.range(0)));
+    GalleryScrollView* gallery = MakeGallery(static_cast<int>(state.range(0)), draw);
     Step();
     const float range = std::min(kScrollRange, gallery->content->size().y - 1920);
     float y = 0, direction = 1;
@@ -169,10 +181,10 @@ void ScrollGallery(benchmark::State& state, float stride, bool draw) {
         }
         gallery->SetContentPosition({0, y}, false);
         Step();
-        calls = std::max(calls, engine::ui::CanvasDrawing::LastOverlayCalls());
+        calls = std::max(calls, engine::ui::CanvasDrawing::LastCameraCalls());
         views = std::max(views, LiveViews(*gallery));
     }
-    state.counters["calls"] = calls;
+    if (draw) state.counters["calls"] = calls;
     state.counters["views"] = views;
     engine::Singletons::Shutdown();
     engine::Screen::Set(nullptr, {0, 0});

@@ -77,6 +77,10 @@ void Services::AskTwoButtons(const std::string& titleKey, std::function<void(int
 
 void Services::Reset() {
     vibrateEnabled = nullptr;
+    pictureFacts = nullptr;
+    hintCount = nullptr;
+    highlightTextureName = nullptr;
+    settingSwitch = nullptr;
     askTwoButtons = nullptr;
     remoteConfig = nullptr;
     finishedPictureCount = nullptr;

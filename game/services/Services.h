@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,19 @@ struct Services {
     static inline std::function<bool()> vibrateEnabled;
     /// The bottom two-button pop-up with a translated title; the answer: 0 OK, 1 Cancel, 2 closed.
     static inline std::function<void(const std::string& titleKey, std::function<void(int)> answer)> askTwoButtons;
+
+    /// What the e-commerce events say of a picture: its id, category and tags; none for a picture the catalogue
+    /// does not know.
+    struct PictureFacts {
+        std::string id, className, tags;
+    };
+    static inline std::function<std::optional<PictureFacts>(const std::string& picName)> pictureFacts;
+    /// The player's hint count.
+    static inline std::function<int()> hintCount;
+    /// The chosen highlight texture's name, and the switches of the settings (1 auto switch, 2 vibration, 3 sound,
+    /// 4 music).
+    static inline std::function<std::string()> highlightTextureName;
+    static inline std::function<bool(int settingType)> settingSwitch;
 
     static std::string RemoteConfig(std::string_view key);
     static int FinishedPictureCount();

@@ -23,11 +23,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/paint/control/PaintController.h"
 
 namespace tools {
 namespace {
 
 // The shown windows' classes, lowest drawn first.
+/// The paint controller while a picture can be painted or is finished, else none.
+const pv::PaintController* OpenPicture() {
+    const pv::PaintController* paint = pv::PaintController::InstanceNotAutoCreate();
+    return paint && paint->GetCurrentRuntimeData() ? paint : nullptr;
+}
+
 engine::Json ShownWindows() {
     engine::Json names = engine::Json::array();
     pv::UIManager* manager = pv::UIManager::InstanceNotAutoCreate();
@@ -274,16 +281,29 @@ std::string Driver::Execute(std::string_view line) {
         return Answer({{"nodes", std::move(nodes)}});
     }
     if (command == "state") {
-        // The paint engine reports here as it joins the game.
-        return Answer({{"windows", ShownWindows()},
-                       {"picture", nullptr},
-                       {"rooms", nullptr},
-                       {"painted", nullptr},
-                       {"selectedGroup", nullptr}});
+        Json state = {{"windows", ShownWindows()},
+                      {"picture", nullptr},
+                      {"rooms", nullptr},
+                      {"painted", nullptr},
+                      {"selectedGroup", nullptr}};
+        if (const pv::PaintController* paint = OpenPicture()) {
+            const auto progress = paint->GetCurrentRuntimeData();
+            const std::size_t painted = progress->GetFinishedRooms(false).size();
+            state["picture"] = paint->currentPicNameID();
+            state["rooms"] = painted + progress->GetRemainRooms(false).size();
+            state["painted"] = painted;
+            if (const int group = paint->GetCurrentSelectedGroupID(); group != -1) state["selectedGroup"] = group;
+        }
+        return Answer(std::move(state));
     }
     if (command == "where") {
-        if (count != 3 || !Number(words[1]) || !Number(words[2])) return Failure("usage: where GX GY");
-        return Failure("no picture is open");
+        const auto gx = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;
+        const auto gy = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
+        if (!gx || !gy) return Failure("usage: where GX GY");
+        const pv::PaintController* paint = OpenPicture();
+        if (!paint) return Failure("no picture is open");
+        const glm::vec2 at = ToInput(paint->GridPosToScreenPos(*gx, *gy));
+        return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
     }
     if (command == "stats") {
         const FrameStats stats = std::exchange(m_Stats, {});

@@ -14,5 +14,6 @@ void AddContentCommand(CLI::App& app);
 void AddSoundsCommand(CLI::App& app);
 void AddTableCommand(CLI::App& app);
 void AddTemplateCommand(CLI::App& app);
+void AddVideosCommand(CLI::App& app);
 
 } // namespace tools

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     tools::AddSoundsCommand(app);
     tools::AddTableCommand(app);
     tools::AddTemplateCommand(app);
+    tools::AddVideosCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "device/DeviceProfile.h"
+#include "device/LocalNotifications.h"
+#include "engine/core/Dates.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
+#include "tests/device/DeviceTestSupport.h"
+
+namespace device::test {
+namespace {
+
+TEST(Profile, FieldsItHoldsReplaceTheDefaultsAndOthersStay) {
+    DeviceProfile profile;
+    std::string error;
+    ASSERT_TRUE(DeviceProfile::Parse(
+        R"({"platform": "IPhonePlayer", "tablet": true, "rewarded": false, "interstitial": {"failLoads": 2},
+            "notch": "tall"})",
+        profile, error));
+    EXPECT_EQ(profile.platform, "IPhonePlayer");
+    EXPECT_TRUE(profile.tablet);
+    EXPECT_FALSE(profile.rewarded.fill);
+    EXPECT_EQ(profile.interstitial.failLoads, 2);
+    EXPECT_TRUE(profile.interstitial.fill);
+    EXPECT_EQ(profile.notch, 0) << "a field of the wrong type keeps its default";
+    EXPECT_FALSE(DeviceProfile::Parse("[1]", profile, error));
+}
+
+using Notifications = DeviceTest;
+
+TEST_F(Notifications, TheStoreSurvivesARestartAndIdsAreNeverReused) {
+    const std::int64_t later = engine::DateTime::Now().AddDays(3)->Ticks();
+    const int first = LocalNotifications::Schedule({.text = "a", .fireTicks = later});
+    const int second = LocalNotifications::Schedule({.text = "b", .fireTicks = later});
+    LocalNotifications::Cancel(first);
+    Device::Stop();
+    Start();
+    const auto kept = LocalNotifications::Scheduled();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].id, second);
+    LocalNotifications::CancelAllScheduled();
+    EXPECT_GT(LocalNotifications::Schedule({.text = "c", .fireTicks = later}), second);
+}
+
+TEST_F(Notifications, ADueNotificationIsDeliveredAndCanOpenTheGame) {
+    const std::int64_t past = engine::DateTime::Now().AddMinutes(-1)->Ticks();
+    const int id = LocalNotifications::Schedule({.text = "come back", .data = R"({"Time":"x"})", .fireTicks = past});
+    Device::Stop();
+    Start(R"({"openFromNotification": true})");
+    EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+    ASSERT_EQ(LocalNotifications::Delivered().size(), 1u);
+    ASSERT_TRUE(LocalNotifications::LastRespondedNotification());
+    EXPECT_EQ(LocalNotifications::LastRespondedNotification()->id, id);
+}
+
+using Publisher = DeviceTest;
+
+TEST_F(Publisher, TheInstallAndThePlayerPersistAndAnswersComeLater) {
+    std::vector<std::string> answers;
+    engine::NativeCalls::AddReceiver(
+        "Account", [&](std::string_view, std::string_view message) { answers.emplace_back(message); });
+    const std::string account = "com.velmora.sdk.hostkit.VLAccountWrapper";
+    engine::NativeCalls::Call(account + ".setDelegate", R"(["Account"])");
+    engine::NativeCalls::Call(account + ".login", R"(["0"])");
+    EXPECT_TRUE(answers.empty());
+    Step();
+    ASSERT_EQ(answers.size(), 1u);
+    const auto answer = engine::ParseJson(answers[0]);
+    EXPECT_EQ((*answer)["callback_function_name"], "OnLoginSuccess");
+    // The session travels as JSON inside a string.
+    const auto session = engine::ParseJson((*answer)["session"].get<std::string>());
+    const std::string zkid = (*session)["zkid"];
+
+    Device::Stop();
+    Start();
+    engine::NativeCalls::AddReceiver(
+        "Account", [&](std::string_view, std::string_view message) { answers.emplace_back(message); });
+    engine::NativeCalls::Call(account + ".setDelegate", R"(["Account"])");
+    EXPECT_EQ(engine::NativeCalls::Call(account + ".isUserLoggedIn"), "true");
+    engine::NativeCalls::Call(account + ".login", R"(["11"])");
+    Step();
+    ASSERT_EQ(answers.size(), 2u);
+    const auto again = engine::ParseJson((*engine::ParseJson(answers[1]))["session"].get<std::string>());
+    EXPECT_EQ((*again)["zkid"], zkid);
+}
+
+TEST_F(Publisher, EveryEventIsALineOfTheAnalyticsRecord) {
+    const std::string sdk = "com.velmora.sdk.hostkit.core.VLSdkWrapper";
+    engine::NativeCalls::Call(sdk + ".traceData", R"(["act_tab", "{\"e_action\":\"show\"}", "35"])");
+    const auto text = engine::ReadText(root / "device" / "analytics.jsonl").value();
+    const auto line = engine::ParseJson(text.substr(0, text.find('\n')));
+    EXPECT_EQ((*line)["channel"], "facebook,thinkinggame,google_analytics");
+    EXPECT_EQ((*line)["event"], "act_tab");
+    EXPECT_EQ((*line)["params"]["e_action"], "show");
+}
+
+using Links = DeviceTest;
+
+TEST_F(Links, OnlyWebMailStoreAndTheDevicesOwnFilesOpen) {
+    for (const char* link : {"https://example.org", "mailto:a@b.c", "market://details?id=x"})
+        EXPECT_TRUE(Device::OpenExternally("link", link)) << link;
+    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "intent://x"})
+        EXPECT_FALSE(Device::OpenExternally("link", link)) << link;
+    EXPECT_TRUE(Device::OpenExternally("share", "file://" + Device::Folder() + "/outbox/a.png"));
+    EXPECT_FALSE(Device::OpenExternally("share", "file://" + Device::Folder() + "/../../x"));
+}
+
+} // namespace
+} // namespace device::test

@@ -1,0 +1,212 @@
+#include "game/services/analytics/StatisticsProxy.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/runtime/data/GamePrefs.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/events/GameEventArgs.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/services/ads/AdEventManager.h"
+#include "game/services/analytics/LiquidityStatisticsProxy.h"
+#include "game/services/analytics/StatisticsImageShowChecker.h"
+#include "tests/game/services/ServicesTestSupport.h"
+
+namespace pv::test {
+namespace {
+
+/// The facade and the statistics proxies, loaded from the data folder.
+class PlayerStatistics : public ServicesTest {
+protected:
+    template <class T>
+    T& AddProxy() {
+        DataManager::Instance().AddData(std::make_unique<T>());
+        T& proxy = *DataManager::Instance().GetData<T>();
+        proxy.Load();
+        proxy.Decode();
+        proxy.Parse();
+        return proxy;
+    }
+    void StartProxies() {
+        BootFacade();
+        AddProxy<StatisticsProxy>();
+        AddProxy<LiquidityStatisticsProxy>();
+    }
+    static void Finish(const std::string& picture) {
+        GameEventArgs::Paint_FinishAllPaint finish;
+        finish.picNameID = picture;
+        GameEventManager::DispatchEvent(GameEventType::Paint_FinishAllPaint_, finish);
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto& record : Records("facebook,thinkinggame,google_analytics"))
+            names.push_back(record["event"]);
+        return names;
+    }
+};
+
+TEST_F(PlayerStatistics, AListItemSeenWhollyForOneSecondIsReportedOnceEver) {
+    StartProxies();
+    StatisticsImageShowChecker::targetArea = [](ImageShowCheckerViewType) {
+        return StatisticsImageShowChecker::Corners{glm::vec3{0, 100, 0}, {0, 900, 0}, {540, 900, 0}, {540, 100, 0}};
+    };
+    auto makeItem = [](float y) {
+        engine::Object* item = engine::Object::CreateWith<engine::ui::RectTransform>("Item");
+        auto& rect = static_cast<engine::ui::RectTransform&>(item->transform());
+        rect.SetSizeDelta({200, 200});
+        rect.SetAnchoredPosition({270, y});
+        auto* checker = item->AddComponent<StatisticsImageShowChecker>();
+        checker->SetPicName("p1", true);
+        checker->SetWindowType(1, "");
+        checker->OnPicLoadFinish(true);
+        return item;
+    };
+    engine::Object* item = makeItem(500);
+    auto& rect = static_cast<engine::ui::RectTransform&>(item->transform());
+    Pump(36);
+    rect.SetAnchoredPosition({270, 50}); // half under the bottom menu
+    Pump(5);
+    rect.SetAnchoredPosition({270, 500});
+    Pump(36);
+    EXPECT_TRUE(Events("act_image_funnel").empty());
+    Pump(30);
+    const auto shows = Events("act_image_funnel");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0]["params"]["e_action"], "show");
+    EXPECT_EQ(shows[0]["params"]["e_scenes"], "daily");
+    EXPECT_EQ(shows[0]["params"]["e_status"], "nonreward");
+
+    makeItem(400);
+    Pump(120);
+    EXPECT_EQ(Events("act_image_funnel").size(), 1u);
+    StatisticsImageShowChecker::targetArea = nullptr;
+}
+
+TEST_F(PlayerStatistics, EachFunnelStepIsSentOncePerPictureButTheOtherEventsEveryTime) {
+    StartProxies();
+    Services::pictureFacts = [](const std::string& id) {
+        return std::optional<Services::PictureFacts>({id, "animals", "cat"});
+    };
+    using Funnel = StatisticsHelper::ImageFunnel;
+    const FunnelEnterData gallery{.classStr = "animals", .picViewType = 0, .picRoomCount = 40, .indexInList = 2};
+    for (int i = 0; i < 2; ++i) {
+        Funnel::CheckSendImageFunnle(StatisticsImageOperateType::click, "p1", &gallery, 0);
+        Funnel::CheckSendImageFunnle(StatisticsImageOperateType::enter, "p1", &gallery, 0);
+    }
+    Funnel::CheckSendImageFunnle(StatisticsImageOperateType::unfinish, "p1", &gallery, 0.4667f);
+    Funnel::CheckSendImageFunnle_Finish("p1", &gallery, 125.6f, 3);
+
+    EXPECT_EQ(Events("act_category_funnel").size(), 3u); // two clicks and the finish
+    const auto funnel = Events("act_image_funnel");
+    ASSERT_EQ(funnel.size(), 4u);
+    EXPECT_EQ(funnel[0]["params"]["e_scenes"], "library");
+    EXPECT_EQ(funnel[2]["params"]["e_progress"], "0.47");
+    EXPECT_EQ(funnel[3]["params"]["e_number"], "126");
+    EXPECT_EQ(funnel[3]["params"]["e_amount"], "3");
+    EXPECT_EQ(Events("fb_mobile_content_view", "facebook").size(), 2u);
+    EXPECT_EQ(Events("fb_mobile_content_view", "facebook")[0]["params"]["_valueToSum"], 40);
+
+    // The steps are remembered across runs.
+    DataManager::Instance().GetData<StatisticsProxy>()->WriteToFile();
+    Restart();
+    StartProxies();
+    Funnel::CheckSendImageFunnle(StatisticsImageOperateType::enter, "p1", &gallery, 0);
+    EXPECT_TRUE(Events("act_image_funnel").size() == 4u);
+}
+
+TEST_F(PlayerStatistics, TheThirdFinishedPictureSendsItsMilestones) {
+    StartProxies();
+    for (const char* picture : {"a", "b", "a", "c"})
+        Finish(picture);
+    const auto names = EventNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "u_c_t_24_3"), names.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "u_c_e_0_3"), 1);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "u_c_t_48_4"), names.end());
+    EXPECT_EQ(Events("track_event", "adjust").size(), 2u);
+    EXPECT_EQ(GamePrefs::GetString(LiquidityStatisticsProxy::kRecordKey).find("u_c_t_24_3|"), 0u);
+
+    for (const char* picture : {"d", "e", "f"})
+        Finish(picture);
+    const auto later = EventNames();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "u_c_e_0_3"), 2);
+    EXPECT_EQ(std::count(later.begin(), later.end(), "u_c_t_24_3"), 1);
+}
+
+TEST(MilestoneRules, BadRulesAreSkippedOneByOne) {
+    const auto rules = LiquidityStatisticsProxy::ParseToConditions("x_1:3|t_24:abc,5|e_0:|r_1:2");
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].orgin_condition_str, "t_24");
+    EXPECT_EQ(rules[0].conditionValues, (std::vector<int>{5}));
+    EXPECT_TRUE(LiquidityStatisticsProxy::ParseToConditions("").empty());
+}
+
+TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpressionsAreSummed) {
+    BootFacade();
+    auto& earnings = [&]() -> AdEarningStatisticsDataProxy& {
+        DataManager::Instance().AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+        auto& proxy = *DataManager::Instance().GetData<AdEarningStatisticsDataProxy>();
+        proxy.Load();
+        proxy.Decode();
+        proxy.Parse();
+        return proxy;
+    }();
+    AdEventManager::Instance().Init();
+    auto impression = [](AdType type, double revenue) {
+        AppEventArgs::Ad_Event event;
+        event.adEvent = AppEventType::Ad_Revenue_;
+        event.adType = type;
+        event.adFormat = type == AdType::Banner ? "BANNER" : "REWARDED";
+        event.networkName = "net";
+        event.revenue = revenue;
+        AppEventManager::DispatchEvent(AppEventType::Ad_Revenue_, event);
+    };
+    impression(AdType::Reward, 0.5);
+    impression(AdType::Reward, 0.5);
+    std::vector<std::string> names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "top10p"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "total_adrev"), 2);
+    EXPECT_EQ(earnings.Data()->onceEarning, 0);
+
+    for (double revenue : {0.001, 0.002, 0.003})
+        impression(AdType::Banner, revenue);
+    const auto before = Events("ads_revdata").size();
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_,
+                                    GameEventArgs::Paint_UI_PaintView_Close{"p1"});
+    const auto revdata = Events("ads_revdata");
+    ASSERT_EQ(revdata.size(), before + 1);
+    EXPECT_NEAR(revdata.back()["params"]["publisher_revenue"].get<double>(), 0.006, 1e-12);
+    EXPECT_EQ(revdata.back()["params"]["e_amount"], 3);
+    EXPECT_EQ(revdata.back()["params"]["e_object"], "p1");
+    EXPECT_EQ(Events("ad_revenue", "adjust").size(), 5u);
+}
+
+TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {
+    BootFacade();
+    const std::string file = root.string() + "/Statistics/AdEarningStatisticsDataProxy.dat";
+    std::filesystem::create_directories(root / "Statistics");
+    DataManager::Instance().AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+    auto& proxy = *DataManager::Instance().GetData<AdEarningStatisticsDataProxy>();
+    proxy.Load();
+    proxy.Decode();
+    proxy.Parse();
+    proxy.Data()->todayEarning = 0.35;
+    proxy.Data()->sendedEventList = {"top20p", "top30p"};
+    proxy.Data()->todayDate = "2001-01-01";
+    proxy.Data()->onceEarning = 0.004;
+    proxy.WriteToFile();
+
+    Restart();
+    BootFacade();
+    DataManager::Instance().AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+    auto& again = *DataManager::Instance().GetData<AdEarningStatisticsDataProxy>();
+    again.Load();
+    again.Decode();
+    again.Parse();
+    EXPECT_EQ(again.Data()->todayEarning, 0);
+    EXPECT_TRUE(again.Data()->sendedEventList.empty());
+    EXPECT_DOUBLE_EQ(again.Data()->onceEarning, 0.004);
+}
+
+} // namespace
+} // namespace pv::test

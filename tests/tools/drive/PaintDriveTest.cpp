@@ -1,0 +1,140 @@
+// A picture in the real paint scene, driven with fingers as a player would: the driver finds the picture's pixels on
+// the screen, taps paint, a held finger names the room, a drag pans and two fingers pinch.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Json.h"
+#include "engine/host/Host.h"
+#include "engine/host/Preferences.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "game/paint/control/PaintController.h"
+#include "game/paint/package/ImageDataParser.h"
+#include "game/paintview/view/UIBridge.h"
+#include "tests/engine/core/CoreTestSupport.h"
+#include "tests/support/PackedTemplates.h"
+#include "tools/drive/Driver.h"
+
+namespace tools::test {
+namespace {
+
+using engine::Json;
+
+class PaintDriveTest : public engine::test::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        m_Folder = std::filesystem::temp_directory_path() / fmt::format("drive-paint-{}", ::getpid());
+        std::filesystem::create_directories(m_Folder);
+        pv::AppPathDefine::SetPersistentDataPath(m_Folder.string());
+        for (const auto& folder : pv::GamePathDefine::AllFolderPaths())
+            std::filesystem::create_directories(folder);
+        std::string error;
+        m_Host = engine::Host::Create({.size = {540, 960},
+                                       .dataDir = m_Folder.string(),
+                                       .shaderFolders = pv::test::ShaderFolders(),
+                                       .hidden = true},
+                                      error);
+        ASSERT_TRUE(m_Host) << error;
+        pv::test::UsePackedTemplates();
+        ASSERT_TRUE(engine::Templates::Instantiate("Paint/Paint"));
+        m_Driver = std::make_unique<Driver>(*m_Host);
+        pv::GameEventManager::RegistEvent(
+            pv::GameEventType::Paint_RoomLongPress_, pv::EventHandler([this](const std::any& args) {
+                longPressed = std::any_cast<const pv::GameEventArgs::Paint_RoomLongPress&>(args).roomID;
+            }));
+    }
+    void TearDown() override {
+        engine::Templates::SetSource({});
+        m_Driver.reset();
+        m_Host.reset();
+        engine::Preferences::Close();
+        std::filesystem::remove_all(m_Folder);
+        CoreTest::TearDown();
+    }
+
+    Json Run(std::string_view command) {
+        auto json = engine::ParseJson(m_Driver->Execute(command));
+        return json ? *json : Json::object();
+    }
+    /// The window point over a picture pixel.
+    std::string At(int gx, int gy) {
+        const Json where = Run(fmt::format("where {} {}", gx, gy));
+        return fmt::format("{} {}", where["x"].get<double>(), where["y"].get<double>());
+    }
+
+    std::filesystem::path m_Folder;
+    std::unique_ptr<engine::Host> m_Host;
+    std::unique_ptr<Driver> m_Driver;
+    int longPressed = -1;
+};
+
+TEST_F(PaintDriveTest, FingersPaintPressPanAndPinchThePicture) {
+    EXPECT_EQ(Run("where 1 1")["error"], "no picture is open");
+    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
+    std::ifstream file(std::string(source ? source : ".") + "/tests/data/pictures/daisy.npic", std::ios::binary);
+    const engine::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto& controller = *pv::PaintController::InstanceNotAutoCreate();
+    controller.SetConfig(pv::ImageDataParser::ToImageData(bytes), "daisy");
+    controller.Show();
+    controller.StartPaint();
+    for (int i = 0; i < 6000 && controller.CurrentState() != pv::PaintController::State::Ready; ++i)
+        m_Driver->Frame();
+    ASSERT_EQ(controller.CurrentState(), pv::PaintController::State::Ready);
+    Run("step 2");
+
+    Json state = Run("state");
+    EXPECT_EQ(state["picture"], "daisy");
+    EXPECT_EQ(state["rooms"], 29);
+    EXPECT_EQ(state["painted"], 0);
+    EXPECT_EQ(state["selectedGroup"], nullptr);
+
+    const auto data = controller.GetCurrentPaintTextureData();
+    const auto room = data->roomGroups[0]->rooms[0];
+    const int gx = data->gridData->GetGX(room->centerGrid);
+    const int gy = data->gridData->GetGY(room->centerGrid);
+    pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock, pv::ClickColorBlockArgs{.groupId = room->groupID});
+    EXPECT_EQ(Run("state")["selectedGroup"], room->groupID);
+    Run("tap " + At(gx, gy));
+    Run("step 40");
+    EXPECT_EQ(Run("state")["painted"], 1);
+
+    Run("down 0 " + At(gx, gy));
+    Run("step 45");
+    Run("up 0");
+    Run("step 2");
+    EXPECT_EQ(longPressed, room->roomID);
+
+    const glm::vec3 before = controller.transform().position();
+    Run("down 0 270 480");
+    for (int i = 1; i <= 10; ++i)
+        Run(fmt::format("move 0 {} 480", 270 + i * 8));
+    Run("up 0");
+    Run("step 30");
+    EXPECT_GT(controller.transform().position().x, before.x) << "the canvas follows the finger";
+    EXPECT_EQ(Run("state")["painted"], 1) << "a drag paints nothing";
+
+    const float scale = controller.transform().localScale().x;
+    Run("down 0 270 430");
+    Run("down 1 270 530");
+    Run("step 1");
+    for (int i = 1; i <= 10; ++i) {
+        Run(fmt::format("move 0 270 {}", 430 - i * 10));
+        Run(fmt::format("move 1 270 {}", 530 + i * 10));
+        Run("step 1");
+    }
+    Run("up 0");
+    Run("up 1");
+    Run("step 30");
+    EXPECT_GT(controller.transform().localScale().x, scale) << "fingers apart zoom in";
+}
+
+} // namespace
+} // namespace tools::test
