@@ -66,6 +66,7 @@ protected:
         UsePackedTemplates();
         engine::Camera::SetScreenSize({1080, 1920});
         engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
+        UIManager::Instance();
         UIBridge::onClickColorBlock.Add(engine::Delegate<void(const ClickColorBlockArgs&)>::Bind(
             m_Owner, [this](const ClickColorBlockArgs& a) { clicks.push_back(a); }));
         GameEventManager::RegistEvent(
@@ -92,6 +93,8 @@ protected:
         Panel_PaintView::ShowView(&context);
         Panel_PaintView* window = UIManager::Instance().GetWindow<Panel_PaintView>();
         EXPECT_NE(window, nullptr);
+        for (const std::string& error : errors)
+            ADD_FAILURE() << error;
         return window;
     }
     PaintBlockCtrl& Strip(Panel_PaintView* window) { return *window->BlockPanel(); }
@@ -187,7 +190,7 @@ TEST(PaintBlockCtrlLayout, ScrollsTheChosenItemIntoViewWithinTheContent) {
         {900, 0, -80, false},               // near the right edge: 260 stay beyond it
         {100, -400, -240, false},           // near the left edge
         {100, -100, 0, false},              // never past the start
-        {3000, -200, 1080 - content, true}, // far off: jumps first, never past the end
+        {3500, -200, 1080 - content, true}, // far off: jumps first, never past the end
     };
     for (const Case& c : cases) {
         const auto fix = PaintBlockCtrl::CalcFixTarget(c.center, c.contentX, width, content);
@@ -196,8 +199,8 @@ TEST(PaintBlockCtrlLayout, ScrollsTheChosenItemIntoViewWithinTheContent) {
         EXPECT_FLOAT_EQ(fix->target, *c.target) << c.center;
         EXPECT_EQ(fix->hasJump, c.jump) << c.center;
     }
-    const auto far = PaintBlockCtrl::CalcFixTarget(3000, -200, width, content);
-    EXPECT_FLOAT_EQ(far->jump, -200 - ((3000 - (1080 - 260)) - 540));
+    const auto far = PaintBlockCtrl::CalcFixTarget(3500, -200, width, content);
+    EXPECT_FLOAT_EQ(far->jump, -200 - ((3500 - (1080 - 260)) - 540));
     // A strip no wider than the screen never moves, wherever the item sits.
     EXPECT_FALSE(PaintBlockCtrl::CalcFixTarget(1000, 0, width, PaintBlockCtrl::CalcContentLength(3)));
     EXPECT_FLOAT_EQ(PaintBlockCtrl::CalcContentLength(1), 220);
