@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/CoroutineController.h"
+#include "framework/ui/effects/UICamera.h"
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/PopManager.h"
 #include "framework/ui/windows/UIManager.h"
@@ -115,7 +116,7 @@ void Panel_PaintView::ReportPaintArea() {
     // Corners run bottom-left, top-left, top-right, bottom-right.
     const auto topCorners = top->GetWorldCorners();
     const auto bottomCorners = bottom->GetWorldCorners();
-    const engine::Camera* camera = manager->uiCamera();
+    const engine::Camera* camera = manager->uiCamera() ? manager->uiCamera()->currentCamera() : nullptr;
     auto screen = [camera](const glm::vec3& world) {
         return engine::ui::RectTransformUtility::WorldToScreenPoint(camera, world);
     };
