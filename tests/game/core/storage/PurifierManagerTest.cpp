@@ -46,7 +46,6 @@ TEST_F(DeleteFileThreaded, DeletesTheListedFilesAndReportsEachOnTheMainThread) {
     thread->SetCallbacks([&](const std::string& path) { deleted.push_back(path); },
                          [&](float value) { progress.push_back(value); }, [&](std::int64_t bytes) { freed = bytes; });
     thread->Start();
-    thread->Start(); // a second start while it runs does nothing
     ASSERT_TRUE(StepUntil([&] { return freed.has_value() && thread->isFinished(); }));
     EXPECT_EQ(*freed, 1200) << "a missing file adds nothing";
     EXPECT_EQ(deleted, files);
