@@ -5,6 +5,8 @@
 // are queued. Main thread only.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,10 +14,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/host/Preferences.h"
 #include "engine/render/Material.h"
 #include "engine/render/Vertex.h"
 #include "engine/scene/Camera.h"
 #include "framework/runtime/core/Singleton.h"
+#include "framework/runtime/util/ColorTools.h"
 
 namespace pv {
 
@@ -97,6 +101,13 @@ public:
     void RefreshAllPos(glm::vec3 offset) { m_Marks.m_MultiMatrix = glm::translate(glm::mat4(1.0f), offset); }
     const MarkDrawing& marks() const { return m_Marks; }
 
+    /// The preference that keeps the colour between runs. Only a drawer with a key of its own keeps it: the shared
+    /// default key is read but never written.
+    virtual std::string GetSaveKey_Color() const { return std::string(kDefaultColorKey); }
+    virtual glm::vec4 GetInitDefaultColor() const { return {1, 0, 0, 1}; }
+
+    static constexpr std::string_view kDefaultColorKey = "MarkDeafaultColorKey";
+
 protected:
     void OnInit() override {
         m_Camera = engine::Handle<engine::Camera>(this->template GetComponent<engine::Camera>());
@@ -105,6 +116,13 @@ protected:
             camera->onPostRender.Add(engine::Delegate<void(engine::Camera&)>::Bind(
                 engine::DelegateTarget(static_cast<engine::Tracked*>(this)),
                 [this](engine::Camera& drawn) { m_Marks.Render(drawn, drawMat.get()); }));
+        m_Marks.color = ColorTools::ParseColor32(
+            engine::Preferences::GetString(GetSaveKey_Color(), ColorTools::EncodeColor32(GetInitDefaultColor())));
+    }
+    void OnDestroy() override {
+        ComponentSingleton<T>::OnDestroy();
+        const std::string key = GetSaveKey_Color();
+        if (key != kDefaultColorKey) engine::Preferences::SetString(key, ColorTools::EncodeColor32(m_Marks.color));
     }
     engine::Camera* Camera() const { return m_Camera.Get(); }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/core/CoroutineController.h"
+#include "framework/runtime/util/ColorTools.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/net/NetData.h"
 #include "game/core/net/NetHelper.h"
@@ -155,7 +156,7 @@ glm::vec4 UITextTools::ParseColor32(std::string_view text, std::size_t offset) {
 }
 
 std::string UITextTools::EncodeColor24(const glm::vec4& colour) {
-    return HexTools::DecimalToHex24(HexTools::ColorToInt(colour) >> 8);
+    return ColorTools::EncodeColor24(colour);
 }
 
 std::string UITextTools::EncodeColor(std::string_view text, const glm::vec4& colour) {
@@ -167,24 +168,19 @@ std::string UITextTools::EncodeAlpha(float a) {
 }
 
 std::string UITextTools::EncodeColor32(const glm::vec4& colour) {
-    return HexTools::DecimalToHex32(HexTools::ColorToInt(colour));
+    return ColorTools::EncodeColor32(colour);
 }
 
 std::uint32_t UITextTools::HexTools::ColorToInt(const glm::vec4& colour) {
-    auto byte = [](float value) { return static_cast<std::uint32_t>(RoundByte(value)); };
-    return byte(colour.r) << 24 | byte(colour.g) << 16 | byte(colour.b) << 8 | byte(colour.a);
+    return ColorTools::ColorToInt(colour);
 }
 
 glm::vec4 UITextTools::HexTools::IntToColor(std::uint32_t value) {
-    auto part = [value](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };
-    return {part(24), part(16), part(8), part(0)};
+    return ColorTools::IntToColor(value);
 }
 
 int UITextTools::HexTools::HexToDecimal(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'E') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'e') return ch - 'a' + 10;
-    return 15;
+    return ColorTools::HexToDecimal(ch);
 }
 
 char UITextTools::HexTools::DecimalToHexChar(int value) {
@@ -198,11 +194,11 @@ std::string UITextTools::HexTools::DecimalToHex8(std::uint32_t value) {
 }
 
 std::string UITextTools::HexTools::DecimalToHex24(std::uint32_t value) {
-    return fmt::format("{:06X}", value & 0xFFFFFF);
+    return ColorTools::DecimalToHex24(value);
 }
 
 std::string UITextTools::HexTools::DecimalToHex32(std::uint32_t value) {
-    return fmt::format("{:08X}", value);
+    return ColorTools::DecimalToHex32(value);
 }
 
 } // namespace pv

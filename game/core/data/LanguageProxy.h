@@ -104,7 +104,7 @@ struct UITextTools {
     struct HexTools {
         static std::uint32_t ColorToInt(const glm::vec4& colour);
         static glm::vec4 IntToColor(std::uint32_t value);
-        /// 0-9 and A-E in either case; every other character reads as 15.
+        /// 0-9 and A-F in either case; every other character reads as 15.
         static int HexToDecimal(char ch);
         /// Above 15 gives 'F'.
         static char DecimalToHexChar(int value);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/host/Preferences.h"
+#include "engine/scene/Object.h"
 #include "framework/runtime/util/InputSystemHelper.h"
 #include "framework/ui/debug/CCameraCtrl_Orth.h"
 #include "framework/ui/debug/FPSDisplay.h"
@@ -126,6 +128,33 @@ TEST_F(DebugDrawingTest, TapMarksAreSquareFramesThatStayUntilCleared) {
     EXPECT_EQ(drawer->marks().m_RectList.size(), 1u);
     drawer->Clear();
     EXPECT_TRUE(drawer->marks().m_RectList.empty());
+}
+
+class KeptColourMarkDrawer : public cBaseMarkDrawer<KeptColourMarkDrawer> {
+public:
+    std::string GetSaveKey_Color() const override { return "KeptMarkColour"; }
+    glm::vec4 GetInitDefaultColor() const override { return {0, 0, 1, 1}; }
+};
+
+TEST_F(DebugDrawingTest, ADrawerWithAKeyOfItsOwnKeepsItsColourAndTheSharedKeyIsOnlyRead) {
+    engine::Preferences::DeleteKey("KeptMarkColour");
+    auto* kept = camera->gameObject().AddComponent<KeptColourMarkDrawer>();
+    EXPECT_EQ(kept->color(), glm::vec4(0, 0, 1, 1));
+    kept->SetColor({0, 1, 0, 1});
+    engine::DestroyImmediate(kept);
+    EXPECT_EQ(engine::Preferences::GetString("KeptMarkColour"), "00FF00FF");
+    kept = camera->gameObject().AddComponent<KeptColourMarkDrawer>();
+    EXPECT_EQ(kept->color(), glm::vec4(0, 1, 0, 1));
+    engine::DestroyImmediate(kept);
+    engine::Preferences::DeleteKey("KeptMarkColour");
+
+    engine::Preferences::SetString("MarkDeafaultColorKey", "FFFF00FF");
+    auto* shared = camera->gameObject().AddComponent<PointDownMarkDrawer>();
+    EXPECT_EQ(shared->color(), glm::vec4(1, 1, 0, 1));
+    shared->SetColor({0, 1, 0, 1});
+    engine::DestroyImmediate(shared);
+    EXPECT_EQ(engine::Preferences::GetString("MarkDeafaultColorKey"), "FFFF00FF");
+    engine::Preferences::DeleteKey("MarkDeafaultColorKey");
 }
 
 TEST_F(DebugDrawingTest, TheFrameRateReadsAtItsPaceAndStopsWithTheClock) {
