@@ -1,5 +1,7 @@
 #include "framework/ui/widgets/UITweenHelper.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -356,10 +358,58 @@ void Fly(Sequence& sequence, const Handle<engine::ui::RectTransform>& rect, glm:
     sequence.Insert(delay, flight);
 }
 
-void FadeOutAtEnd(Sequence& sequence, const Handle<engine::ui::RectTransform>& rect, glm::vec3 scale) {
-    sequence.Append(Tweens::Scale(*rect, scale * 0.8f, 0.1f));
-    Handle<engine::ui::Graphic> graphic(rect->gameObject().GetComponent<engine::ui::Graphic>());
+void FadeOutAtEnd(Sequence& sequence, Transform& transform, glm::vec3 scale) {
+    sequence.Append(Tweens::Scale(transform, scale * 0.8f, 0.1f));
+    Handle<engine::ui::Graphic> graphic(transform.gameObject().GetComponent<engine::ui::Graphic>());
     if (graphic) sequence.Join(Fade(graphic, AlphaOf(graphic), 0.6f, 0.1f));
+}
+
+// Five points on a half-sine arc from `start` to `target`, bowed sideways by a quarter of the distance: to the left
+// of the direction of travel for side 1, to the right for side -1.
+std::array<glm::vec3, 5> ArcPoints(glm::vec3 start, glm::vec3 target, float side) {
+    const glm::vec3 chord = target - start;
+    const glm::vec2 normal(-chord.y, chord.x); // a quarter turn: as long as the chord
+    std::array<glm::vec3, 5> points{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float t = static_cast<float>(i) / 4.0f;
+        const float bow = side * 0.25f * std::sin(3.14f * t);
+        points[i] = start + chord * t + glm::vec3(normal * bow, 0.0f);
+    }
+    points.front() = start;
+    points.back() = target;
+    return points;
+}
+
+// The Catmull-Rom curve through the points, at `t` from 0 (first point) to 1 (last).
+glm::vec3 CurveAt(const std::array<glm::vec3, 5>& points, float t) {
+    const int segments = static_cast<int>(points.size()) - 1;
+    const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(segments);
+    const int i = std::min(static_cast<int>(at), segments - 1);
+    const float u = at - static_cast<float>(i);
+    auto point = [&](int k) { return points[static_cast<std::size_t>(std::clamp(k, 0, segments))]; };
+    const glm::vec3 p0 = point(i - 1), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
+    return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u * u +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * u * u * u);
+}
+
+void FlyLocal(Transform* transform, glm::vec3 targetPos, Ease ease, float side, Action onFinish) {
+    if (!transform) return Call(onFinish);
+    Handle<Transform> moved(transform);
+    Sequence& sequence = Begin(*transform, {});
+    const glm::vec3 scale = transform->localScale();
+    transform->SetLocalScale(scale * 0.5f);
+    sequence.Insert(0, Tweens::Scale(*transform, scale, 0.2f));
+    const std::array<glm::vec3, 5> points = ArcPoints(transform->localPosition(), targetPos, side);
+    auto& flight = Tweens::To<float>([] { return 0.0f; },
+                                     [moved, points](const float& t) {
+                                         if (moved) moved->SetLocalPosition(CurveAt(points, t));
+                                     },
+                                     1.0f, 0.8f)
+                       .From(0.0f);
+    flight.SetEase(ease);
+    sequence.Insert(0, flight);
+    FadeOutAtEnd(sequence, *transform, scale);
+    Finish(sequence, std::move(onFinish));
 }
 
 } // namespace
@@ -373,7 +423,7 @@ void UITweenHelper::DoAnchorPathToTargetPos(engine::ui::RectTransform* transform
     transform->SetLocalScale(scale * 0.5f);
     sequence.Insert(0, Tweens::Scale(*transform, scale, 0.2f));
     Fly(sequence, rect, transform->anchoredPosition(), targetPos, ease, delayMove, moveTime);
-    FadeOutAtEnd(sequence, rect, scale);
+    FadeOutAtEnd(sequence, *transform, scale);
     Finish(sequence, std::move(onFinish));
 }
 
@@ -393,8 +443,16 @@ void UITweenHelper::DoAnchorPathToTargetPos2(engine::ui::RectTransform* transfor
                                          size, std::max(time, 0.0001f));
     sizing.SetEase(ease);
     sequence.Insert(0, sizing);
-    FadeOutAtEnd(sequence, rect, scale);
+    FadeOutAtEnd(sequence, *transform, scale);
     Finish(sequence, std::move(onFinish));
+}
+
+void UITweenHelper::DoLocalPathToTargetPos1(Transform* transform, glm::vec3 targetPos, Ease ease, Action onFinish) {
+    FlyLocal(transform, targetPos, ease, 1.0f, std::move(onFinish));
+}
+
+void UITweenHelper::DoLocalPathToTargetPos2(Transform* transform, glm::vec3 targetPos, Ease ease, Action onFinish) {
+    FlyLocal(transform, targetPos, ease, -1.0f, std::move(onFinish));
 }
 
 } // namespace pv

@@ -7,6 +7,7 @@
 // that one rests at, so the new one never starts from half-way values. Main thread only.
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Delegate.h"
 #include "engine/motion/Ease.h"
@@ -62,6 +63,13 @@ struct UITweenHelper {
     /// The same flight, also sizing the rectangle to `size`.
     static void DoAnchorPathToTargetPos2(engine::ui::RectTransform* transform, glm::vec2 targetPos, glm::vec2 size,
                                          engine::Ease ease, float time, Action onFinish);
+    /// Flies in local coordinates along a curve through five points that bows away from the straight line, to the
+    /// left of the direction of travel (1) or to its right (2): the scale pops from half to full in 0.2 s, the flight
+    /// takes 0.8 s with `ease`, then the scale shrinks to 0.8 and the image fades to 0.6 in 0.1 s.
+    static void DoLocalPathToTargetPos1(engine::Transform* transform, glm::vec3 targetPos, engine::Ease ease,
+                                        Action onFinish);
+    static void DoLocalPathToTargetPos2(engine::Transform* transform, glm::vec3 targetPos, engine::Ease ease,
+                                        Action onFinish);
 
     /// Whether a transition of this helper is running on the target.
     static bool IsRunning(const engine::Transform* target);

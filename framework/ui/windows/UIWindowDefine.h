@@ -126,8 +126,16 @@ struct WindowClass {
     }
 };
 
-/// The attribute readers: the template path and the package of a window class.
+/// The attribute readers: the template path and the package of a window class, and the resource path that a class
+/// may name with `static constexpr std::string_view kResPath` (empty without one; windows load from packages).
 struct UIAttributeTools {
+    template <class T>
+    static std::string GetResourcePathFromAttribute() {
+        if constexpr (requires { T::kResPath; })
+            return std::string(T::kResPath);
+        else
+            return {};
+    }
     template <class T>
     static std::string GetPackagePathFromAttribute() {
         return WindowClass::Of<T>().packagePath;

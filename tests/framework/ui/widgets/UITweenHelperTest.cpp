@@ -1,5 +1,7 @@
 #include "framework/ui/widgets/UITweenHelper.h"
 
+#include <algorithm>
+
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -170,6 +172,39 @@ TEST_F(UITweenHelperTest, AComponentInitialisesOnceAndShowsAtOnceWithoutAnAnimat
     EXPECT_TRUE(part->isShown());
     EXPECT_FALSE(part->isLock());
     EXPECT_EQ(part->rectTransform(), m_Rect);
+}
+
+TEST_F(UITweenHelperTest, LocalFlightsBowToOppositeSidesAndLandFadedOnTheTarget) {
+    auto* image = m_Page->AddComponent<engine::ui::Image>();
+    const glm::vec3 target(400, 0, 0);
+    struct Case {
+        void (*fly)(engine::Transform*, glm::vec3, engine::Ease, UITweenHelper::Action);
+        float side;
+    };
+    const Case cases[] = {{&UITweenHelper::DoLocalPathToTargetPos1, 1}, {&UITweenHelper::DoLocalPathToTargetPos2, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        m_Rect->SetLocalPosition({0, 0, 0});
+        m_Rect->SetLocalScale({2, 2, 1});
+        image->color = {1, 1, 1, 1};
+        bool done = false;
+        c.fly(m_Rect, target, engine::Ease::Linear, Flag(done));
+        EXPECT_FLOAT_EQ(m_Rect->localScale().x, 1) << "pops from half";
+        float widest = 0;
+        for (int frame = 0; frame < 48 && !done; ++frame) {
+            Step();
+            const glm::vec3 at = m_Rect->localPosition();
+            EXPECT_GE(at.y * c.side, -1e-3f) << "stays on its side at x " << at.x;
+            widest = std::max(widest, at.y * c.side);
+        }
+        // A quarter of the distance at the middle.
+        EXPECT_NEAR(widest, 100, 5);
+        ASSERT_TRUE(RunUntil(done));
+        EXPECT_NEAR(m_Rect->localPosition().x, target.x, 1e-3);
+        EXPECT_NEAR(m_Rect->localPosition().y, target.y, 1e-3);
+        EXPECT_FLOAT_EQ(m_Rect->localScale().x, 1.6f);
+        EXPECT_FLOAT_EQ(image->color.a, 0.6f);
+    }
 }
 
 } // namespace

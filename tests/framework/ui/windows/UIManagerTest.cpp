@@ -238,6 +238,19 @@ TEST_F(UIManagerTest, TheCanvasKeepsTheDesignSizeVisible) {
     EXPECT_EQ(Manager().GetCanvasDesignResolution(), glm::vec2(1080, 1920));
 }
 
+struct NamedResource {
+    static constexpr std::string_view kResPath = "UI/Test/Named";
+};
+
+TEST(UIAttributeToolsTest, ReadsTheNamesAClassGivesAndDefaultsTheOthers) {
+    EXPECT_EQ(UIAttributeTools::GetResourcePathFromAttribute<NamedResource>(), "UI/Test/Named");
+    EXPECT_EQ(UIAttributeTools::GetPackagePathFromAttribute<PlainWindow>(),
+              "Assets/BundleRes/UI/Test/PlainWindow.yaml");
+    EXPECT_EQ(UIAttributeTools::GetResourcePathFromAttribute<PlainWindow>(), "");
+    EXPECT_EQ(UIAttributeTools::GetPackagePathFromAttribute<UnnamedWindow>(), "pv.UnnamedWindow");
+    EXPECT_EQ(UIAttributeTools::GetPackageFromAttribute<PlainWindow>(), GameAssetPackage::DefaultPackage);
+}
+
 TEST(UIWindowContextDataTest, ReadsMissingAndEmptyKeysAsNothing) {
     UIWindowContextData fromDic(std::map<std::string, std::any>{{"a", 1}, {"b", std::string("two")}});
     EXPECT_EQ(fromDic.name, "hello");
