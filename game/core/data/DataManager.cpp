@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "framework/ui/guide/GuideDataProxy.h"
 #include "game/core/catalogue/MD5ConfigDataProxy.h"
 #include "game/core/catalogue/NetAssetDataProxy.h"
 #include "game/core/catalogue/NetCategoryDataProxy.h"
@@ -23,8 +24,7 @@ void DataManager::OnInit() {}
 
 void DataManager::AddGameProxies() {
     if (!m_DataArray.empty()) return;
-    // The proxies in their fixed order (guides and the bundle proxy outside the passes join between them as their
-    // classes land).
+    // The proxies in their fixed order.
     AddData(std::make_unique<ConfigDataProxy>());
     AddData(std::make_unique<StatisticsProxy>());
     AddData(std::make_unique<LanguageProxy>());
@@ -37,6 +37,7 @@ void DataManager::AddGameProxies() {
     AddData(std::make_unique<NetDailyDataProxy>());
     AddData(std::make_unique<LiquidityStatisticsProxy>());
     AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+    AddData(std::make_unique<GuideDataProxy>());
     // After the proxies of the passes, outside them.
     AddData(std::make_unique<AssetbundleProxy>(), false);
 }

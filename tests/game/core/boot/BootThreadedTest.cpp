@@ -67,7 +67,7 @@ protected:
         return {"/NetConfig/LanguageProxy.dat",         "/PlayerSave/PlayerDataProxy.dat",
                 "/picNetConfig/MD5ConfigDataProxy.dat", "/NetConfig/NetAssetDataProxy.dat",
                 "/NetConfig/NetCategoryDataProxy.dat",  "/NetConfig/NetPictureDataProxy.dat",
-                "/NetConfig/NetDailyDataProxy.dat"};
+                "/NetConfig/NetDailyDataProxy.dat",     "/PlayerSave/GuideDataProxy.dat"};
     }
     /// Pulls the gallery's first page of category 2 and unlocks one of its pictures.
     void PlayABit() {
