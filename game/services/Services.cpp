@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/net/ServerConfig.h"
 
 namespace pv {
 namespace {
@@ -34,6 +35,8 @@ void Services::SetRemoteSettings(std::map<std::string, std::string> settings) {
 std::string Services::RemoteConfig(std::string_view key) {
     if (key.empty()) return {};
     if (remoteConfig) return remoteConfig(key);
+    if (ServerConfig::InstanceNotAutoCreate())
+        if (auto value = ServerConfigHelper::GetConfig(key)) return *value;
     const auto at = Kept().find(key);
     return at == Kept().end() ? std::string() : at->second;
 }

@@ -30,6 +30,9 @@
 #include "game/core/net/NetHelper.h"
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/analytics/ExceptionHunter.h"
+#include "game/services/native/NotificationManager.h"
+#include "game/services/sdk/SDKManager.h"
 
 namespace pv {
 
@@ -75,6 +78,8 @@ void Procedure_Init::OnCreate(StateMachine& owner) {
 
 void Procedure_Init::OnEnter() {
     ProcedureBase::OnEnter();
+    SDKManager::Init();
+    ExceptionHunter::Instance();
     ChangeToNextState();
 }
 
@@ -168,6 +173,8 @@ void Procedure_BootTools::OnEnter() {
     SoundManager::Instance().Init();
     ShowProxy::Instance().Init();
     DebugConsoleManager::Instance().Init();
+    SDKManager::InitAdSDK();
+    NotificationManager::Instance().Init();
     ChangeToNextStateNextFrame();
 }
 

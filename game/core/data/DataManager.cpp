@@ -11,6 +11,10 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/services/ads/AdEventManager.h"
+#include "game/services/ads/InnerVideoDataProxy.h"
+#include "game/services/analytics/LiquidityStatisticsProxy.h"
+#include "game/services/analytics/StatisticsProxy.h"
 
 namespace pv {
 
@@ -18,16 +22,20 @@ void DataManager::OnInit() {}
 
 void DataManager::AddGameProxies() {
     if (!m_DataArray.empty()) return;
-    // The proxies in their fixed order (statistics, in-house videos, liquidity, ad earnings, guides and the bundle
-    // proxy outside the passes join between them as their classes land).
+    // The proxies in their fixed order (guides and the bundle proxy outside the passes join between them as their
+    // classes land).
     AddData(std::make_unique<ConfigDataProxy>());
+    AddData(std::make_unique<StatisticsProxy>());
     AddData(std::make_unique<LanguageProxy>());
     AddData(std::make_unique<PlayerDataProxy>());
     AddData(std::make_unique<MD5ConfigDataProxy>());
     AddData(std::make_unique<NetAssetDataProxy>());
+    AddData(std::make_unique<InnerVideoDataProxy>());
     AddData(std::make_unique<NetCategoryDataProxy>());
     AddData(std::make_unique<NetPictureDataProxy>());
     AddData(std::make_unique<NetDailyDataProxy>());
+    AddData(std::make_unique<LiquidityStatisticsProxy>());
+    AddData(std::make_unique<AdEarningStatisticsDataProxy>());
 }
 
 void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {

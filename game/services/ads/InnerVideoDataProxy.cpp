@@ -27,7 +27,7 @@ constexpr const char* kBuiltinConfig = "Builtin/InnerVideo/config";
 constexpr const char* kBuiltinFolder = "Builtin/InnerVideo/";
 constexpr const char* kRemoteKey = "set_inner_video_ad_resource";
 
-const engine::Resources* s_Resources = nullptr;
+std::shared_ptr<const engine::Resources> s_Resources;
 
 // -1: not one of the maker's apps that the game may promote; 1 installed; 0 not.
 int CheckInstallStatus(const std::string& packageName) {
@@ -93,8 +93,8 @@ void VideoDownloader::Download(const std::string& fileName, std::function<void(b
 
 // ---- proxy ----
 
-void InnerVideoDataProxy::SetBuiltinResources(const engine::Resources* resources) {
-    s_Resources = resources;
+void InnerVideoDataProxy::SetBuiltinResources(std::shared_ptr<const engine::Resources> resources) {
+    s_Resources = std::move(resources);
 }
 
 void InnerVideoDataProxy::Init() {

@@ -59,7 +59,7 @@ public:
 class InnerVideoDataProxy : public EvolutionDataProxy {
 public:
     /// Where the built-in configuration and videos are read ("Builtin/InnerVideo/...").
-    static void SetBuiltinResources(const engine::Resources* resources);
+    static void SetBuiltinResources(std::shared_ptr<const engine::Resources> resources);
 
     void Init() override;
     void Load() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
+#include "game/services/Services.h"
 #include "game/services/ads/AdController.h"
 #include "game/services/ads/AdEventManager.h"
 #include "game/services/ads/AdManager.h"
@@ -30,6 +31,7 @@ SDKManager* SDKManager::Instance() {
 
 void SDKManager::OnInit() {
     s_Instance = this;
+    Services::ListenForRemoteSettings();
     SDKBase::OnInit();
     Log("SDKManger.OnInit.");
 }

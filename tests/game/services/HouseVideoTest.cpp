@@ -34,8 +34,7 @@ protected:
         engine::WriteFileAtomic(folder / "config.json", engine::AsBytes(kConfig), false);
         MakeVideo(folder / "tiles_01.mp4");
         MakeVideo(folder / "stitch_01.mp4");
-        m_Resources = std::make_unique<engine::Resources>(root / "builtin");
-        InnerVideoDataProxy::SetBuiltinResources(m_Resources.get());
+        InnerVideoDataProxy::SetBuiltinResources(std::make_shared<engine::Resources>(root / "builtin"));
     }
     void TearDown() override {
         InnerVideoDataProxy::SetBuiltinResources(nullptr);
@@ -60,7 +59,6 @@ protected:
             names.push_back(info.videoFileName);
         return names;
     }
-    std::unique_ptr<engine::Resources> m_Resources;
 };
 
 TEST_F(HouseVideos, TheConfigurationKeepsTheFirstEntryOfEachPackageAndVideoAndOnlySafeNames) {

@@ -125,6 +125,16 @@ TEST_F(Facade, AnUnsupportedCallbackIsAnExceptionLineAndTheQueueGoesOn) {
     EXPECT_EQ(sdk.CountryCode, "NZ");
 }
 
+TEST_F(Facade, TheFirstUseOfTheAnalyticsModuleSetsTheGraphicsPropertiesOnce) {
+    BootFacade();
+    std::vector<engine::Json> graphics;
+    for (const auto& record : Events("user_setonce", "thinkinggame"))
+        if (record["params"].contains("vl__graphics_device_type")) graphics.push_back(record["params"]);
+    ASSERT_EQ(graphics.size(), 1u);
+    EXPECT_EQ(graphics[0]["vl__graphics_api_version"], "OpenGLES3_0");
+    EXPECT_EQ(graphics[0].size(), 6u);
+}
+
 TEST_F(Facade, RepliesOfTheExtensionBecomeResults) {
     struct Case {
         const char* reply;
