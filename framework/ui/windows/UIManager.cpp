@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/runtime/util/StaticTool.h"
+#include "framework/ui/effects/UICamera.h"
 #include "framework/ui/windows/WindowLayering.h"
 
 namespace pv {
@@ -96,10 +97,10 @@ void UIManager::FindUIRoot() {
     }
     m_uiRootCanvasScaler = m_uiRootCanvas->gameObject().GetComponent<engine::ui::CanvasScaler>();
     if (engine::Transform* named = root->transform().Find("UICamera"))
-        m_uiCamera = named->gameObject().GetComponent<engine::Camera>();
+        m_uiCamera = named->gameObject().GetComponent<UICamera>();
     if (!m_uiCamera) {
         for (engine::Transform* child : root->transform().children()) {
-            if (auto* camera = child->gameObject().GetComponent<engine::Camera>()) {
+            if (auto* camera = child->gameObject().GetComponent<UICamera>()) {
                 m_uiCamera = camera;
                 break;
             }
@@ -282,7 +283,7 @@ BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Ac
     }
     if (!Alive(kept)) return nullptr;
     if (IsShown(type.id))
-        engine::Log::Error("An item with the same key has already been added. {}", window->gameObject().name());
+        engine::Log::Error("The window is shown already {}", window->gameObject().name());
     else
         m_ShownWindowsDic.emplace_back(type.id, kept);
     if (!animation) window->AfterShow(showData);
@@ -447,10 +448,6 @@ glm::vec2 UIManager::GetCanvasActiveSize() const {
 glm::vec2 UIManager::GetCanvasDesignResolution() const {
     if (!m_uiRootCanvasScaler) return engine::Camera::ScreenSize();
     return m_uiRootCanvasScaler->referenceResolution;
-}
-
-engine::Camera* UIManager::uiCamera() const {
-    return m_uiCamera.Get();
 }
 
 void UIManager::SetRootShowStateExceptWindow(UIWindowType windowType, bool showFlag) {

@@ -38,6 +38,7 @@ class CanvasScaler;
 
 namespace pv {
 
+class UICamera;
 using WindowAction = engine::Delegate<void(BaseWindow*)>;
 
 /// The generic part: the cache, the shown set, the immediate callbacks and the top window.
@@ -134,7 +135,8 @@ public:
     /// In canvas units; the screen's pixels without a root canvas.
     glm::vec2 GetCanvasActiveSize() const;
     glm::vec2 GetCanvasDesignResolution() const;
-    engine::Camera* uiCamera() const;
+    /// The UI camera component, on the root's child "UICamera" (or its first child that has one).
+    pv::UICamera* uiCamera() const { return m_uiCamera.Get(); }
     engine::ui::Canvas* Root() const { return m_uiRootCanvas.Get(); }
     engine::Transform* uiRootTrans() const { return m_uiRootTrans.Get(); }
 
@@ -179,7 +181,7 @@ private:
     engine::Handle<engine::Transform> m_uiRootTrans;
     engine::Handle<engine::ui::Canvas> m_uiRootCanvas;
     engine::Handle<engine::ui::CanvasScaler> m_uiRootCanvasScaler;
-    engine::Handle<engine::Camera> m_uiCamera;
+    engine::Handle<pv::UICamera> m_uiCamera;
     std::map<UIWindowType, WindowRootInfo> m_WindowRootDic;
     std::map<std::type_index, std::string> m_TemplatePaths;
 };

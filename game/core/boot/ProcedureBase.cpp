@@ -30,6 +30,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/view/LoadingController.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
 #include "game/services/sdk/SDKManager.h"
@@ -174,6 +175,7 @@ void Procedure_BootTools::OnEnter() {
     ShowProxy::Instance().Init();
     DebugConsoleManager::Instance().Init();
     SDKManager::InitAdSDK();
+    LoadingController::Instance().Init();
     NotificationManager::Instance().Init();
     ChangeToNextStateNextFrame();
 }

@@ -15,9 +15,11 @@ std::vector<std::shared_ptr<T>> Copy(const std::vector<std::shared_ptr<T>>& list
     return cloneData ? CloneListExtension::CloneAll(list) : list;
 }
 
+/// The entry with that id in a list sorted by id, or the list's end.
 template <class List, class Id>
-auto FindIn(const List& list, Id id, int value) {
-    return std::ranges::find_if(list, [&](const auto& item) { return (*item).*id == value; });
+auto FindSorted(List& list, Id id, int value) {
+    const auto at = std::ranges::lower_bound(list, value, {}, [&](const auto& item) { return (*item).*id; });
+    return at != list.end() && (**at).*id == value ? at : list.end();
 }
 
 } // namespace
@@ -34,12 +36,14 @@ void PaintRuntimeData::Initialize(const PaintTextureData& data) {
         group->subColor = ToColor(roomGroup->subColor);
         for (const auto& room : roomGroup->rooms) {
             auto runtimeRoom = std::make_shared<RuntimeRoom>(room->roomID, room->color);
+            m_RoomsById.emplace(room->roomID, runtimeRoom);
             _remainRooms.push_back(runtimeRoom);
             group->remainRooms.push_back(runtimeRoom);
             group->allRooms.push_back(std::move(runtimeRoom));
         }
         std::ranges::sort(group->remainRooms, byId);
         std::ranges::sort(group->allRooms, byId);
+        m_GroupsById.emplace(group->groupID, group);
         _remainGroups.push_back(std::move(group));
     }
     std::ranges::sort(_remainGroups, [](const auto& a, const auto& b) { return a->groupID < b->groupID; });
@@ -52,12 +56,15 @@ void PaintRuntimeData::Clear() {
     _finishedRooms.clear();
     _finishedGroups.clear();
     _hasAlreadyHighlightRoomGroupIDs.clear();
+    m_RoomsById.clear();
+    m_GroupsById.clear();
+    m_FinishedRoomIds.clear();
     m_PicNameID.clear();
     m_IsWallpaper = false;
 }
 
 bool PaintRuntimeData::IsPainted(const Room& room) const {
-    return FindIn(_finishedRooms, &RuntimeRoom::roomID, room.roomID) != _finishedRooms.end();
+    return m_FinishedRoomIds.contains(room.roomID);
 }
 
 bool PaintRuntimeData::OnHighlightRoomGroup(int groupID) {
@@ -85,17 +92,18 @@ void PaintRuntimeData::OnPaintRoom(const Room& room, PaintResultType result, con
         raisePaintRoom();
         return;
     }
-    const auto remain = FindIn(_remainRooms, &RuntimeRoom::roomID, room.roomID);
+    const auto remain = FindSorted(_remainRooms, &RuntimeRoom::roomID, room.roomID);
     if (remain == _remainRooms.end()) return;
     const auto runtimeRoom = *remain;
     _finishedRooms.push_back(runtimeRoom);
+    m_FinishedRoomIds.insert(room.roomID);
     _remainRooms.erase(remain);
 
     std::shared_ptr<RuntimeRoomGroup> completed;
-    const auto group = FindIn(_remainGroups, &RuntimeRoomGroup::groupID, room.groupID);
+    const auto group = FindSorted(_remainGroups, &RuntimeRoomGroup::groupID, room.groupID);
     if (group != _remainGroups.end()) {
         auto& rooms = (*group)->remainRooms;
-        if (const auto at = std::ranges::find(rooms, runtimeRoom); at != rooms.end()) rooms.erase(at);
+        if (const auto at = FindSorted(rooms, &RuntimeRoom::roomID, room.roomID); at != rooms.end()) rooms.erase(at);
         (*group)->paintedRooms.push_back(runtimeRoom);
         if (rooms.empty()) {
             completed = *group;
@@ -130,15 +138,13 @@ std::vector<std::shared_ptr<RuntimeRoomGroup>> PaintRuntimeData::GetFinishedGrou
 }
 
 std::shared_ptr<RuntimeRoom> PaintRuntimeData::GetRoom(int roomID) const {
-    for (const auto* list : {&_finishedRooms, &_remainRooms})
-        if (const auto found = FindIn(*list, &RuntimeRoom::roomID, roomID); found != list->end()) return *found;
-    return nullptr;
+    const auto found = m_RoomsById.find(roomID);
+    return found != m_RoomsById.end() ? found->second : nullptr;
 }
 
 std::shared_ptr<RuntimeRoomGroup> PaintRuntimeData::GetRoomGroup(int groupID) const {
-    for (const auto* list : {&_finishedGroups, &_remainGroups})
-        if (const auto found = FindIn(*list, &RuntimeRoomGroup::groupID, groupID); found != list->end()) return *found;
-    return nullptr;
+    const auto found = m_GroupsById.find(groupID);
+    return found != m_GroupsById.end() ? found->second : nullptr;
 }
 
 float PaintRuntimeData::CalculateTotalPaintProgress() const {

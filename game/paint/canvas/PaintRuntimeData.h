@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/core/events/GameEventArgs.h"
@@ -48,6 +50,10 @@ private:
     std::vector<std::shared_ptr<RuntimeRoom>> _finishedRooms;
     std::vector<std::shared_ptr<RuntimeRoomGroup>> _finishedGroups;
     std::vector<int> _hasAlreadyHighlightRoomGroupIDs;
+    // Lookups by id, so that painting and restoring cost the same per room whatever the picture's size.
+    std::unordered_map<int, std::shared_ptr<RuntimeRoom>> m_RoomsById;
+    std::unordered_map<int, std::shared_ptr<RuntimeRoomGroup>> m_GroupsById;
+    std::unordered_set<int> m_FinishedRoomIds;
     std::string m_PicNameID;
     bool m_IsWallpaper = false;
 };

@@ -4,6 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -42,7 +44,11 @@ void PaintListener::OnInitFinish(const std::any& args) {
     if (!init) return;
     m_PicNameID = init->picNameID;
     m_StartTime = engine::Time::realtimeSinceStartup();
+    // The total goes on from what the player's record of the picture holds.
     m_CurrentPicTotalPaintTime = 0;
+    if (const auto* data = DataManager::InstanceNotAutoCreate())
+        if (const auto* player = data->GetData<PlayerDataProxy>())
+            if (const auto record = player->GetMyPic(m_PicNameID)) m_CurrentPicTotalPaintTime = record->totalPaintTime;
     m_IsStartTotalPaintTime = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "framework/ui/effects/UICamera.h"
 #include "framework/ui/widgets/RenderOrder.h"
 #include "framework/ui/widgets/UIEventListener.h"
 #include "tests/framework/ui/windows/WindowTestSupport.h"
@@ -37,6 +38,8 @@ TEST_F(UIManagerTest, ShowsAndHidesInTheirOrderOnceAndFindsTheRoot) {
     EXPECT_EQ(manager.uiRootTrans()->gameObject().name(), "UI Root");
     ASSERT_NE(manager.Root(), nullptr);
     ASSERT_NE(manager.uiCamera(), nullptr);
+    EXPECT_EQ(manager.uiCamera()->gameObject().name(), "UICamera");
+    EXPECT_NE(manager.uiCamera()->currentCamera(), nullptr);
     EXPECT_EQ(manager.GetAllShownWindows(), std::nullopt);
 
     UIWindowContextData data("hello there");

@@ -89,6 +89,10 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     EXPECT_EQ(GlobalData::UserGroupIdSource(), "server");
     for (const std::string& folder : GamePathDefine::AllFolderPaths())
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    // The quote due on the second active day is chosen for the next start, translated.
+    EXPECT_EQ(GamePrefs::GetInt(ConfigDataProxy::Key_Splash_Quote_Id_Next), 2);
+    EXPECT_EQ(GamePrefs::GetString(ConfigDataProxy::Key_Splash_Quote_Content_Next), "Colour");
+    EXPECT_TRUE(DataManager::Instance().GetData<ConfigDataProxy>()->IsBuiltinPicture("lamp"));
     PlayABit();
     const int group = GlobalData::UserGroupId();
     Restart();

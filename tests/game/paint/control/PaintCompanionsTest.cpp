@@ -1,6 +1,8 @@
 // The controller's companions: the UI bridge, the autosave, the listener's figures and the replay on finish.
 #include <filesystem>
 
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/paint/control/PaintPlaybackOnFinish.h"
 #include "game/paint/control/PaintUIBridge.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
@@ -124,6 +126,28 @@ TEST_F(PaintCompanionsThreaded, PaintingTimeRunsOnlyFromTheFirstPaintAndTheVisit
     EXPECT_EQ(listener->LastVisitSeconds(), 59);
     EXPECT_FLOAT_EQ(log.LastArgs<GameEventArgs::Paint_SavePaintedData>(Type::Paint_SavePaintedData_).totalPaintTime,
                     total);
+}
+
+TEST_F(PaintCompanionsThreaded, PaintingTimeGoesOnFromThePlayersRecordOfThePicture) {
+    auto& data = DataManager::Instance();
+    data.AddData(std::make_unique<PlayerDataProxy>());
+    for (auto pass : {&DataManager::LoadData, &DataManager::DecodeData, &DataManager::ParseData}) {
+        const auto routine = engine::Routines::Start((data.*pass)());
+        ASSERT_TRUE(FramesUntil([&] { return !routine.IsRunning(); }, 100));
+    }
+    auto* player = data.GetData<PlayerDataProxy>();
+    ASSERT_TRUE(player);
+    auto record = std::make_shared<MyPictureInfo>();
+    record->picNameID = "quarters";
+    record->totalPaintTime = 30;
+    static_cast<PlayerSaveData*>(player->GetSaveData())->AddPic(record);
+
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    Frame();
+    EXPECT_FLOAT_EQ(listener->GetCurrentPicTotalPaintTime(), 30);
+    PaintRooms({1});
+    Frame(4, 0.5f);
+    EXPECT_FLOAT_EQ(listener->GetCurrentPicTotalPaintTime(), 32);
 }
 
 TEST_F(PaintCompanionsThreaded, TheFinishReplayPaintsOneStepAFrameAndStopsWhenThePictureIsLeft) {

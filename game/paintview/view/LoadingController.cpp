@@ -1,0 +1,167 @@
+#include "game/paintview/view/LoadingController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "framework/runtime/core/AppEventManager.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/data/GlobalData.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paintview/view/Panel_PaintView.h"
+#include "game/paintview/view/UIBridge.h"
+#include "game/services/analytics/StatisticsHelper.h"
+
+namespace pv {
+
+namespace {
+
+/// Milliseconds, a half going to the even neighbour.
+int Milliseconds(float seconds) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(seconds) * 1000.0));
+}
+
+} // namespace
+
+bool LoadingController::CheckIsStateCanExit(GameStartLoadStateManager::LoadState state, bool processingStarted) {
+    using State = GameStartLoadStateManager::LoadState;
+    // Once the picture is being processed the paint view is on its way; leaving now would open it over home.
+    if (processingStarted || state == State::ProcessingImageData) return false;
+    switch (state) {
+    case State::StartLoadingImageData:
+    case State::LoadingImageDataFromLocal:
+    case State::LoadingAPSceneAssetbundleFromLocal:
+        engine::Log::Info("loading: back refused while the picture is read from the device, state {}",
+                          static_cast<int>(state));
+        return false;
+    default:
+        return true;
+    }
+}
+
+void LoadingController::OnInit() {
+    auto bound = [this](void (LoadingController::*method)(const std::any&)) {
+        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
+                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+    };
+    AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&LoadingController::OnUpdate));
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_StartGame_, bound(&LoadingController::OnPaintStartGame));
+    GameEventManager::RegistEvent(GameEventType::Paint_InitProcess_, bound(&LoadingController::OnPaintInitProcess));
+    GameEventManager::RegistEvent(GameEventType::Paint_InitFinish_, bound(&LoadingController::OnPaintInitFinish));
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_PaintView_Close_,
+                                  bound(&LoadingController::OnPaintViewClose));
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_Back, bound(&LoadingController::OnClickBack));
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_Finished,
+                                  bound(&LoadingController::OnFinishedCallBack));
+
+    loadTimer.OnStart = [] { StatisticsHelper::LoadPic(LoadPicType::load_pic_resource, 0); };
+    serializeTimer.OnStart = [this] {
+        StatisticsHelper::LoadPic(CGameSettings::loadFromNet ? LoadPicType::load_internet_resource_success
+                                                             : LoadPicType::load_local_resource_success,
+                                  Milliseconds(loadTimer.totalTime()));
+    };
+}
+
+void LoadingController::OnUpdate(const std::any& args) {
+    const float* delta = std::any_cast<float>(&args);
+    const float seconds = delta ? *delta : 0;
+    loadTimer.Tick(seconds);
+    serializeTimer.Tick(seconds);
+    if (!Run || curProcess >= targetProcess) return;
+    curProcess = std::min(targetProcess, curProcess + seconds);
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_DisplayShowProcess_,
+                                    GameEventArgs::Paint_UI_DisplayShowProcess{curProcess});
+}
+
+void LoadingController::OnPaintStartGame(const std::any& args) {
+    if (const auto* start = std::any_cast<GameEventArgs::Paint_UI_StartGame>(&args))
+        enterGameCustomData = start->entryData;
+    curProcess = 0;
+    targetProcess = kLoadingHold;
+    m_ProcessingStarted = false;
+    loadTimer.Reset(true);
+    serializeTimer.Reset(false);
+    loadTimer.Start();
+}
+
+void LoadingController::OnPaintInitProcess(const std::any& args) {
+    const auto* process = std::any_cast<GameEventArgs::Paint_InitProcess>(&args);
+    if (!process) return;
+    using Phase = GameEventArgs::Paint_InitProcess::ProcessPhase;
+    switch (process->phase) {
+    case Phase::LoadImageData:
+        Run = true;
+        break;
+    case Phase::LoadImageDataFailed:
+        loadTimer.Stop();
+        serializeTimer.Stop();
+        ExitLoadWindow(ExitLoadingReason::LoadingFailed);
+        break;
+    case Phase::ProcessTexture:
+        m_ProcessingStarted = true;
+        loadTimer.Stop();
+        serializeTimer.Start();
+        GameEventManager::DispatchEvent(GameEventType::Paint_UI_LoadingWindow_ChangeState_Process);
+        break;
+    case Phase::LoadBackupTextureAssets:
+        engine::Log::Info("loading: backup textures");
+        break;
+    case Phase::Abort:
+        loadTimer.Stop();
+        serializeTimer.Stop();
+        break;
+    }
+}
+
+void LoadingController::OnPaintInitFinish(const std::any& args) {
+    const auto* finish = std::any_cast<GameEventArgs::Paint_InitFinish>(&args);
+    if (!finish) return;
+    m_entryCache = std::make_shared<GameEventArgs::Paint_InitFinish>(*finish);
+    targetProcess = 1;
+
+    PaintViewData view;
+    view.picName = CGameSettings::picName;
+    view.finishData = m_entryCache;
+    const UIWindowContextData context(std::string(), view);
+    Panel_PaintView::ShowView(&context);
+
+    loadTimer.Stop();
+    serializeTimer.Stop();
+    StatisticsHelper::LoadPic(LoadPicType::parse_resource_success, Milliseconds(serializeTimer.totalTime()));
+}
+
+void LoadingController::OnFinishedCallBack(const std::any&) {
+    if (!m_entryCache) {
+        engine::Log::Error("LoadingController: OnFinishedCallBack, m_entryCache is null!");
+        return;
+    }
+    ExitLoadWindow(ExitLoadingReason::LoadingFinish);
+}
+
+void LoadingController::ExitLoadWindow(ExitLoadingReason) {
+    Run = false;
+}
+
+void LoadingController::OnClickBack(const std::any&) {
+    const auto state = GameStartLoadStateManager::Instance().GetState(CGameSettings::picName);
+    if (!CheckIsStateCanExit(state, m_ProcessingStarted)) {
+        engine::Log::Error("Player click Exit button, but state is not allow to exit!");
+        return;
+    }
+    ExitLoadWindow(ExitLoadingReason::ClickBack);
+}
+
+void LoadingController::OnPaintViewClose(const std::any& args) {
+    const auto* close = std::any_cast<GameEventArgs::Paint_UI_PaintView_Close>(&args);
+    if (!close) return;
+    using Reason = PaintViewExitArgs::ExitReason;
+    if (close->reason != Reason::ClickBack && close->reason != Reason::ClickNext &&
+        close->reason != Reason::PaintFinish)
+        return;
+    PaintViewExitArgs exit;
+    exit.exitReason = close->reason;
+    UIBridge::Raise(UIBridge::onBeforePaintViewExit, exit);
+    Panel_PaintView::HideView();
+}
+
+} // namespace pv

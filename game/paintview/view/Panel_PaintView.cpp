@@ -1,0 +1,335 @@
+#include "game/paintview/view/Panel_PaintView.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/motion/Tweens.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "framework/runtime/assets/SoundManager.h"
+#include "framework/runtime/core/CoroutineController.h"
+#include "framework/ui/effects/UICamera.h"
+#include "framework/ui/widgets/UITweenHelper.h"
+#include "framework/ui/windows/PopManager.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paint/control/PaintController.h"
+#include "game/paintview/view/PaintBlockCtrl.h"
+#include "game/paintview/view/UIBridge.h"
+#include "game/services/ads/UIAdLogicCtrl.h"
+#include "game/services/analytics/StatisticsHelper.h"
+
+namespace pv {
+
+ENGINE_REGISTER_CLASS(engine::Component, Panel_PaintView);
+
+namespace {
+
+template <class T>
+const T* Payload(const std::any& args) {
+    return std::any_cast<T>(&args);
+}
+
+PlayerDataProxy* Player() {
+    return DataManager::Instance().GetData<PlayerDataProxy>();
+}
+
+bool SoundOn() {
+    SoundManager* sound = SoundManager::InstanceNotAutoCreate();
+    return sound && sound->IsSoundOn();
+}
+
+void PlaySound(const std::string& name) {
+    if (SoundOn()) SoundManager::InstanceNotAutoCreate()->PlaySound2D(name, 1);
+}
+
+} // namespace
+
+void Panel_PaintView::Describe(engine::Fields& fields) {
+    BaseWindow::Describe(fields);
+    fields("rect_panel", rect_panel)("rect_topPanel", rect_topPanel)("rect_bottomPanel", rect_bottomPanel)(
+        "rect_adContent", rect_adContent)("rect_back", rect_back)("rect_hint", rect_hint)("rect_reset", rect_reset)(
+        "btn_back", btn_back)("btn_resetScale", btn_resetScale)("group_top", group_top)("group_adLogo", group_adLogo)(
+        "obj_reset", obj_reset)("img_topMask", img_topMask)("blockPanel", blockPanel);
+}
+
+void Panel_PaintView::ShowView(const UIWindowContextData* data) {
+    if (refCount == 0) {
+        if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<Panel_PaintView>(data);
+    }
+    ++refCount;
+}
+
+void Panel_PaintView::HideView() {
+    refCount = std::max(0, refCount - 1);
+    if (refCount > 0) return;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Panel_PaintView>(false);
+}
+
+std::pair<glm::vec4, glm::vec4> Panel_PaintView::CalcPaintArea(glm::vec2 bottomTopLeft, glm::vec2 topTopRight,
+                                                               glm::vec2 topBottomRight) {
+    auto minMax = [](glm::vec2 a, glm::vec2 b) {
+        const glm::vec2 low = glm::min(a, b), high = glm::max(a, b);
+        return glm::vec4(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    return {minMax(bottomTopLeft, topTopRight), minMax(bottomTopLeft, topBottomRight)};
+}
+
+int Panel_PaintView::GetGroupId() const {
+    return blockPanel ? blockPanel->GetCurGroupId() : -1;
+}
+
+int Panel_PaintView::GetFirstGroupId() const {
+    return blockPanel ? blockPanel->GetFirstGroupId() : -1;
+}
+
+void Panel_PaintView::OnInitProperty(UIWindowProperty& property) {
+    property.windowType = UIWindowType::Normal3;
+    property.bgMaskMode = UIWindowBgMaskMode::None;
+}
+
+void Panel_PaintView::OnInit() {
+    if (engine::ui::Button* back = btn_back.Get()) back->onClick.Add(Action(this, &Panel_PaintView::OnClickBack));
+    if (engine::ui::Button* reset = btn_resetScale.Get())
+        reset->onClick.Add(Action(this, &Panel_PaintView::OnClickReset));
+}
+
+void Panel_PaintView::Adapt() {
+    if (haveAdapt) return;
+    haveAdapt = true;
+    // The bottom sheet keeps its banner space under the strip; the enter animation starts the sheet one height down.
+    if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) m_BottomHeight = bottom->rect().height;
+}
+
+void Panel_PaintView::ReportPaintArea() {
+    if (UIBridge::onPaintAreaRectangleChanged.Empty()) return;
+    engine::ui::RectTransform* top = rect_topPanel.Get();
+    engine::ui::RectTransform* bottom = rect_bottomPanel.Get();
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    if (!top || !bottom || !manager) return;
+    // Corners run bottom-left, top-left, top-right, bottom-right.
+    const auto topCorners = top->GetWorldCorners();
+    const auto bottomCorners = bottom->GetWorldCorners();
+    const engine::Camera* camera = manager->uiCamera() ? manager->uiCamera()->currentCamera() : nullptr;
+    auto screen = [camera](const glm::vec3& world) {
+        return engine::ui::RectTransformUtility::WorldToScreenPoint(camera, world);
+    };
+    const auto [withTop, withoutTop] =
+        CalcPaintArea(screen(bottomCorners[1]), screen(topCorners[2]), screen(topCorners[3]));
+    PaintAreaRectangleChanegedArgs args;
+    args.screenRect = withTop;
+    args.screenRect_withoutTopUI = withoutTop;
+    UIBridge::Raise(UIBridge::onPaintAreaRectangleChanged, args);
+}
+
+void Panel_PaintView::RegisterEvents() {
+    auto& book = GameEvetnCtrl::Instance();
+    auto on = [&](GameEventType type, void (Panel_PaintView::*method)(const std::any&)) {
+        book.RegistEvent<Panel_PaintView>(type, EventHandler(this, method));
+    };
+    on(GameEventType::Paint_RoomLongPress_, &Panel_PaintView::OnRoomLongPress);
+    on(GameEventType::Paint_PaintRoom_, &Panel_PaintView::OnPaintRoom);
+    on(GameEventType::Paint_SelectedRoomGroup_, &Panel_PaintView::OnSelectedRoomGroup);
+    on(GameEventType::Paitn_FinishRoomGroup_, &Panel_PaintView::OnFinishRoomGroup);
+    on(GameEventType::Paint_RoomHitFailed_, &Panel_PaintView::OnRoomHitFailed);
+    on(GameEventType::Paint_PreFinishAllPaint_, &Panel_PaintView::OnPreFinishAllPaint);
+    on(GameEventType::Paint_FinishAllPaint_, &Panel_PaintView::OnFinishAllPaint);
+    on(GameEventType::Paint_ShowOrHideResetViewButton_, &Panel_PaintView::OnShowOrHideReset);
+    on(GameEventType::Guide_BlockItemClick, &Panel_PaintView::OnGuideBlockItemClick);
+    on(GameEventType::Paint_UI_PaintView_StartAnimation, &Panel_PaintView::OnStartAnimation);
+    on(GameEventType::Paint_UI_Loading_AnimationEnd, &Panel_PaintView::OnLoadingAnimationEnd);
+}
+
+void Panel_PaintView::OnBeforeShow(const UIWindowContextData* showData) {
+    Adapt();
+    ReportPaintArea();
+    RegisterEvents();
+    if (showData)
+        if (const auto* data = std::any_cast<PaintViewData>(&showData->data)) viewData = *data;
+    if (engine::ui::RectTransform* panel = rect_panel.Get()) panel->SetAnchoredPosition({0, 0});
+    if (obj_reset) obj_reset->SetActive(false);
+    if (PlayerDataProxy* player = Player(); player && player->IsPictureHasFinished(PicNameID())) return;
+
+    if (blockPanel && viewData.finishData) blockPanel->RefreshByData(viewData.finishData->runtimeData);
+    if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
+        sound->PlayBGMFadeIn("AMB_Prismvale_Rain", 1.0f, 1.0f);
+
+    if (engine::ui::CanvasGroup* group = group_top.Get()) group->alpha = 0;
+    if (engine::ui::CanvasGroup* group = group_adLogo.Get()) group->alpha = 0;
+    if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get())
+        bottom->SetAnchoredPosition({bottom->anchoredPosition().x, -m_BottomHeight});
+    needWaitEnterAnimation = true;
+    if (img_topMask) img_topMask->gameObject().SetActive(true);
+}
+
+void Panel_PaintView::OnAfterShow(const UIWindowContextData*) {
+    if (PopManager* pop = PopManager::InstanceNotAutoCreate()) pop->SetActive(PopWindowScene::Game, true);
+    UIAdLogicCtrl::Instance().ShowBanner();
+    PaintController* paint = PaintController::InstanceNotAutoCreate();
+    if (paint && paint->GetIsFinishAllPaint()) {
+        CoroutineController::DelayDoActionNextFrame(Action([] {
+            if (PaintController* controller = PaintController::InstanceNotAutoCreate())
+                controller->CheckFinishPaint(true);
+        }));
+    }
+}
+
+void Panel_PaintView::EnterAnimation(const UIWindowContextData*, Action onComplete) {
+    if (!needWaitEnterAnimation) {
+        // A finished picture reopened here has nothing to bring in.
+        if (onComplete) onComplete();
+        return;
+    }
+    m_PendingEnter = std::move(onComplete);
+    m_EnterFramesLeft = 1;
+}
+
+void Panel_PaintView::OnUpdate() {
+    if (!m_PendingEnter || needWaitEnterAnimation) return;
+    if (m_EnterFramesLeft-- > 0) return;
+    PlayEnter();
+}
+
+void Panel_PaintView::PlayEnter() {
+    Action done = std::exchange(m_PendingEnter, {});
+    engine::Sequence& seq = engine::Tweens::NewSequence();
+    if (engine::ui::CanvasGroup* group = group_top.Get()) {
+        const engine::Handle<engine::ui::CanvasGroup> handle(group);
+        seq.Insert(0.1f, engine::Tweens::To<float>([handle] { return handle ? handle->alpha : 1.0f; },
+                                                   [handle](const float& a) {
+                                                       if (handle) handle->alpha = a;
+                                                   },
+                                                   1.0f, 0.4f));
+    }
+    if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) {
+        const engine::Handle<engine::ui::RectTransform> handle(bottom);
+        seq.Insert(0.1f,
+                   engine::Tweens::To<float>([handle] { return handle ? handle->anchoredPosition().y : 0.0f; },
+                                             [handle](const float& y) {
+                                                 if (handle)
+                                                     handle->SetAnchoredPosition({handle->anchoredPosition().x, y});
+                                             },
+                                             0.0f, 0.9f)
+                       .SetEase(engine::Ease::OutBack));
+    }
+    if (engine::ui::CanvasGroup* group = group_adLogo.Get()) {
+        const engine::Handle<engine::ui::CanvasGroup> handle(group);
+        seq.Insert(1.0f, engine::Tweens::To<float>([handle] { return handle ? handle->alpha : 1.0f; },
+                                                   [handle](const float& a) {
+                                                       if (handle) handle->alpha = a;
+                                                   },
+                                                   1.0f, 0.5f));
+    }
+    seq.SetTarget(engine::Handle<engine::Tracked>(this));
+    seq.OnComplete(engine::TweenCallback([done] {
+        if (done) done();
+    }));
+}
+
+void Panel_PaintView::ExitAnimation(const UIWindowContextData*, Action onComplete) {
+    if (onComplete) onComplete();
+}
+
+void Panel_PaintView::OnBeforeHide(const UIWindowContextData*) {
+    GameEvetnCtrl::Instance().RemoveAllEvent<Panel_PaintView>();
+    m_IsPreAllPaintFinished = false;
+    m_PendingEnter = {};
+    needWaitEnterAnimation = false;
+    if (PopManager* pop = PopManager::InstanceNotAutoCreate()) pop->SetActive(PopWindowScene::Game, false);
+    UIAdLogicCtrl::Instance().HideBanner();
+    if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
+        sound->CrossFadeBGM("AMB_Prismvale_Forest", 0.5f, 0.5f, 1.0f);
+}
+
+void Panel_PaintView::OnAfterHide(const UIWindowContextData*) {
+    if (engine::ui::RectTransform* panel = rect_panel.Get()) panel->SetAnchoredPosition({0, 0});
+}
+
+void Panel_PaintView::OnClickBack() {
+    if (m_IsPreAllPaintFinished || IsLock()) return;
+    Lock();
+    ExitGameView(PaintViewExitArgs::ExitReason::ClickBack);
+    if (engine::ui::RectTransform* panel = rect_panel.Get()) UITweenHelper::ScreenCenterToRight(panel, nullptr, {});
+}
+
+void Panel_PaintView::OnClickReset() {
+    if (UIBridge::onClickResetEvent.Empty()) return;
+    UIBridge::Raise(UIBridge::onClickResetEvent, ClickResetEventArgs{});
+}
+
+void Panel_PaintView::ExitGameView(PaintViewExitArgs::ExitReason reason) {
+    GameEventArgs::Paint_UI_PaintView_Close args;
+    args.reason = reason;
+    args.picName = PicNameID();
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_, args);
+}
+
+void Panel_PaintView::OnPaintRoom(const std::any& args) {
+    if (const auto* room = Payload<GameEventArgs::Paint_PaintRoom>(args); room && blockPanel)
+        blockPanel->CallItem_Refresh(room->groupID);
+}
+
+void Panel_PaintView::OnRoomHitFailed(const std::any&) {
+    if (HaveSelectBlockItem()) return;
+    const float now = engine::Time::time();
+    if (now - cooldown_pickToast <= kPickToastCooldown) return;
+    cooldown_pickToast = now;
+    engine::Log::Info("paint view: pick a colour first");
+}
+
+void Panel_PaintView::OnFinishRoomGroup(const std::any& args) {
+    const auto* finished = Payload<GameEventArgs::Paint_FinishRoomGroup>(args);
+    if (!finished) return;
+    if (blockPanel) blockPanel->CallItem_Finished(finished->groupID, true);
+    PlaySound("UI_Prismvale_CompleteNumber");
+    cooldown_pickToast = engine::Time::time();
+}
+
+void Panel_PaintView::OnPreFinishAllPaint(const std::any&) {
+    m_IsPreAllPaintFinished = true;
+    PlaySound("UI_Prismvale_CompletePic");
+}
+
+void Panel_PaintView::OnFinishAllPaint(const std::any&) {
+    m_IsPreAllPaintFinished = false;
+    ExitGameView(PaintViewExitArgs::ExitReason::PaintFinish);
+}
+
+void Panel_PaintView::OnShowOrHideReset(const std::any& args) {
+    if (const auto* show = Payload<GameEventArgs::Paint_ShowOrHideResetViewButton>(args); show && obj_reset)
+        obj_reset->SetActive(show->isShow);
+}
+
+void Panel_PaintView::OnRoomLongPress(const std::any& args) {
+    const auto* press = Payload<GameEventArgs::Paint_RoomLongPress>(args);
+    if (!press) return;
+    if (blockPanel) blockPanel->PlayerSelectColorByLongPress(press->groupID);
+    StatisticsHelper::LongPress();
+}
+
+void Panel_PaintView::OnSelectedRoomGroup(const std::any& args) {
+    const auto* selected = Payload<GameEventArgs::Paint_SelectedRoomGroup>(args);
+    if (!selected) return;
+    if (blockPanel) blockPanel->SelectItemByGroupId(selected->groupID, true);
+    if (PlayerDataProxy* player = Player()) player->AddSelectBlockItemCount();
+}
+
+void Panel_PaintView::OnGuideBlockItemClick(const std::any&) {
+    if (blockPanel) blockPanel->PlayerSelectFirstBlock();
+}
+
+void Panel_PaintView::OnStartAnimation(const std::any&) {
+    needWaitEnterAnimation = false;
+}
+
+void Panel_PaintView::OnLoadingAnimationEnd(const std::any&) {
+    if (img_topMask) img_topMask->gameObject().SetActive(false);
+}
+
+} // namespace pv

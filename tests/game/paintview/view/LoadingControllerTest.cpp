@@ -1,0 +1,122 @@
+#include "game/paintview/view/LoadingController.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Camera.h"
+#include "framework/runtime/core/AppEventManager.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/data/GlobalData.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paintview/view/Panel_PaintView.h"
+#include "game/paintview/view/UIBridge.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/PackedTemplates.h"
+
+namespace pv::test {
+namespace {
+
+using State = GameStartLoadStateManager::LoadState;
+
+class LoadingControllerTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        UsePackedTemplates();
+        engine::Camera::SetScreenSize({1080, 1920});
+        UIManager::Instance();
+        LoadingController::Instance();
+        CGameSettings::picName = "pic_7";
+        GameEventManager::RegistEvent(
+            GameEventType::Paint_UI_DisplayShowProcess_, EventHandler::Bind(m_Owner, [this](const std::any& args) {
+                shown.push_back(std::any_cast<const GameEventArgs::Paint_UI_DisplayShowProcess&>(args).value);
+            }));
+        UIBridge::onBeforePaintViewExit.Add(engine::Delegate<void(const PaintViewExitArgs&)>::Bind(
+            m_Owner, [this](const PaintViewExitArgs& exit) { exits.push_back(exit.exitReason); }));
+    }
+    void TearDown() override {
+        UIBridge::onBeforePaintViewExit.Clear();
+        while (Panel_PaintView::RefCount() > 0)
+            Panel_PaintView::HideView();
+        engine::Templates::SetSource({});
+        RuntimeTest::TearDown();
+    }
+    static void Tick(int frames, float seconds) {
+        for (int i = 0; i < frames; ++i)
+            AppEventManager::DispatchEvent(AppEventType::Tick_Update_, seconds);
+    }
+    static void SendPhase(GameEventArgs::Paint_InitProcess::ProcessPhase phase) {
+        GameEventManager::DispatchEvent(GameEventType::Paint_InitProcess_, GameEventArgs::Paint_InitProcess{phase});
+    }
+
+    std::vector<float> shown;
+    std::vector<PaintViewExitArgs::ExitReason> exits;
+
+private:
+    std::shared_ptr<int> m_Owner = std::make_shared<int>(0);
+};
+
+TEST_F(LoadingControllerTest, ProgressRunsToNineTenthsThenToTheEndOnceThePictureIsReady) {
+    using Phase = GameEventArgs::Paint_InitProcess::ProcessPhase;
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_StartGame_,
+                                    GameEventArgs::Paint_UI_StartGame("pic_7", nullptr));
+    Tick(5, 0.1f);
+    EXPECT_TRUE(shown.empty()); // nothing runs before the load starts
+    SendPhase(Phase::LoadImageData);
+    Tick(20, 0.1f);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FLOAT_EQ(shown.back(), 0.9f);
+    const std::size_t held = shown.size();
+    Tick(10, 0.1f);
+    EXPECT_EQ(shown.size(), held);
+
+    SendPhase(Phase::ProcessTexture);
+    GameEventArgs::Paint_InitFinish finish;
+    finish.picNameID = "pic_7";
+    GameEventManager::DispatchEvent(GameEventType::Paint_InitFinish_, finish);
+    EXPECT_TRUE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+    EXPECT_EQ(UIManager::Instance().GetWindow<Panel_PaintView>()->PicNameID(), "pic_7");
+    Tick(5, 0.05f);
+    EXPECT_FLOAT_EQ(shown.back(), 1.0f);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LoadingControllerTest, BackLeavesTheLoadingScreenOnlyBeforeProcessing) {
+    struct Case {
+        State state;
+        bool processing;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {State::Idle, false, true},
+        {State::LoadingImageDataFromNet, false, true},
+        {State::LoadingAPSceneAssetbundleFromNet, false, true},
+        {State::StartLoadingImageData, false, false},
+        {State::LoadingImageDataFromLocal, false, false},
+        {State::LoadingAPSceneAssetbundleFromLocal, false, false},
+        {State::ProcessingImageData, false, false},
+        // Processing ended and the state was forgotten, but the paint view is about to open.
+        {State::Idle, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadingController::CheckIsStateCanExit(c.state, c.processing), c.allowed)
+            << static_cast<int>(c.state) << " " << c.processing;
+}
+
+TEST_F(LoadingControllerTest, ClosingThePaintViewAsksTheEngineToLeaveAndReleasesTheView) {
+    GameEventArgs::Paint_InitFinish finish;
+    GameEventManager::DispatchEvent(GameEventType::Paint_InitFinish_, finish);
+    ASSERT_EQ(Panel_PaintView::RefCount(), 1);
+    GameEventArgs::Paint_UI_PaintView_Close close;
+    close.reason = PaintViewExitArgs::ExitReason::ClickBack;
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_, close);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0], PaintViewExitArgs::ExitReason::ClickBack);
+    EXPECT_EQ(Panel_PaintView::RefCount(), 0);
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+}
+
+} // namespace
+} // namespace pv::test

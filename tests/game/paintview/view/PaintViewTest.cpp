@@ -1,0 +1,246 @@
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/host/Preferences.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paint/canvas/IPaintRuntimeData.h"
+#include "game/paintview/view/PaintBlockCtrl.h"
+#include "game/paintview/view/Panel_PaintView.h"
+#include "game/paintview/view/UIBridge.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/PackedTemplates.h"
+
+namespace pv::test {
+namespace {
+
+/// Groups by id; a group listed in `done` has all of its two rooms painted, the others one of two.
+class FakeRuntimeData : public IPaintRuntimeData {
+public:
+    FakeRuntimeData(std::vector<int> ids, std::vector<int> done) {
+        for (int id : ids) {
+            auto group = std::make_shared<RuntimeRoomGroup>();
+            group->groupID = id;
+            group->color = {0.2f, 0.3f, 0.8f, 1};
+            for (int room = 0; room < 2; ++room)
+                group->allRooms.push_back(std::make_shared<RuntimeRoom>());
+            const bool finished = std::find(done.begin(), done.end(), id) != done.end();
+            group->paintedRooms.push_back(group->allRooms[0]);
+            if (finished)
+                group->paintedRooms.push_back(group->allRooms[1]);
+            else
+                group->remainRooms.push_back(group->allRooms[1]);
+            (finished ? finishedGroups : remainGroups).push_back(group);
+        }
+    }
+    void Finish(int id) {
+        for (auto& group : remainGroups)
+            if (group->groupID == id) {
+                group->paintedRooms.push_back(group->remainRooms.back());
+                group->remainRooms.clear();
+            }
+    }
+    std::vector<std::shared_ptr<RuntimeRoom>> GetRemainRooms(bool) const override { return {}; }
+    std::vector<std::shared_ptr<RuntimeRoomGroup>> GetRemainGroups(bool) const override { return remainGroups; }
+    std::vector<std::shared_ptr<RuntimeRoom>> GetFinishedRooms(bool) const override { return {}; }
+    std::vector<std::shared_ptr<RuntimeRoomGroup>> GetFinishedGroups(bool) const override { return finishedGroups; }
+    std::shared_ptr<RuntimeRoom> GetRoom(int) const override { return nullptr; }
+    std::shared_ptr<RuntimeRoomGroup> GetRoomGroup(int) const override { return nullptr; }
+    float CalculateTotalPaintProgress() const override { return 0; }
+    bool IsWallpaper() const override { return false; }
+
+    std::vector<std::shared_ptr<RuntimeRoomGroup>> remainGroups, finishedGroups;
+};
+
+class PaintViewTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        UsePackedTemplates();
+        engine::Camera::SetScreenSize({1080, 1920});
+        engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
+        UIManager::Instance();
+        UIBridge::onClickColorBlock.Add(engine::Delegate<void(const ClickColorBlockArgs&)>::Bind(
+            m_Owner, [this](const ClickColorBlockArgs& a) { clicks.push_back(a); }));
+        GameEventManager::RegistEvent(
+            GameEventType::Paint_UI_PaintView_Close_, EventHandler::Bind(m_Owner, [this](const std::any& args) {
+                closes.push_back(std::any_cast<const GameEventArgs::Paint_UI_PaintView_Close&>(args));
+            }));
+    }
+    void TearDown() override {
+        UIBridge::onClickColorBlock.Clear();
+        engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
+        while (Panel_PaintView::RefCount() > 0)
+            Panel_PaintView::HideView();
+        engine::Templates::SetSource({});
+        RuntimeTest::TearDown();
+    }
+
+    Panel_PaintView* Open(std::vector<int> ids, std::vector<int> done) {
+        data = std::make_shared<FakeRuntimeData>(std::move(ids), std::move(done));
+        PaintViewData view;
+        view.picName = "pic_1";
+        view.finishData = std::make_shared<PaintGameLoadFinishData>();
+        view.finishData->runtimeData = data;
+        const UIWindowContextData context("paint", view);
+        Panel_PaintView::ShowView(&context);
+        Panel_PaintView* window = UIManager::Instance().GetWindow<Panel_PaintView>();
+        EXPECT_NE(window, nullptr);
+        for (const std::string& error : errors)
+            ADD_FAILURE() << error;
+        return window;
+    }
+    PaintBlockCtrl& Strip(Panel_PaintView* window) { return *window->BlockPanel(); }
+    void FinishGroup(PaintBlockCtrl& strip, int id) {
+        data->Finish(id);
+        strip.CallItem_Finished(id, true);
+    }
+
+    std::shared_ptr<FakeRuntimeData> data;
+    std::vector<ClickColorBlockArgs> clicks;
+    std::vector<GameEventArgs::Paint_UI_PaintView_Close> closes;
+
+private:
+    std::shared_ptr<int> m_Owner = std::make_shared<int>(0);
+};
+
+TEST_F(PaintViewTest, StripPutsFinishedColoursLastAndThenInTheOrderTheyWereFinished) {
+    Panel_PaintView* window = Open({5, 3, 1, 4, 2}, {4, 2});
+    ASSERT_NE(window, nullptr);
+    PaintBlockCtrl& strip = Strip(window);
+    EXPECT_EQ(strip.RowOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
+    EXPECT_EQ(strip.GetItemByGroupId(3)->gameObject().name(), "BlockItem_3");
+    EXPECT_FLOAT_EQ(strip.totalContentLength(), 2 * 35 + 5 * 150 + 4 * 30);
+    EXPECT_FLOAT_EQ(strip.GetItemByGroupId(5)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(2));
+    EXPECT_EQ(strip.GetFirstUnselectItemGroupId(), 1);
+
+    FinishGroup(strip, 5);
+    FinishGroup(strip, 1);
+    EXPECT_EQ(strip.RowOrder(), (std::vector<int>{3, 2, 4, 5, 1}));
+    // The first-finished colour has to fly over the row; the others slide. Both land on their places.
+    Step(120, 1.0f / 30);
+    EXPECT_FLOAT_EQ(strip.GetItemByGroupId(1)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(4));
+    EXPECT_FLOAT_EQ(strip.GetItemByGroupId(3)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(0));
+    EXPECT_EQ(strip.GetItemByGroupId(1)->GetState(), BlockItemState::Finish);
+}
+
+TEST_F(PaintViewTest, ChoosingAColourAsksTheEngineAndMarksItOnlyOnceConfirmed) {
+    Panel_PaintView* window = Open({1, 2, 3}, {3});
+    ASSERT_NE(window, nullptr);
+    PaintBlockCtrl& strip = Strip(window);
+    strip.PlayerSelectBlockItem(strip.GetItemByGroupId(2));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_FALSE(clicks[0].isRepeat);
+    EXPECT_EQ(clicks[0].groupId, 2);
+    EXPECT_EQ(window->GetGroupId(), -1);
+
+    GameEventArgs::Paint_SelectedRoomGroup selected;
+    selected.groupID = 2;
+    GameEventManager::DispatchEvent(GameEventType::Paint_SelectedRoomGroup_, selected);
+    EXPECT_EQ(window->GetGroupId(), 2);
+    EXPECT_EQ(strip.GetItemByGroupId(2)->GetState(), BlockItemState::Selected);
+
+    strip.PlayerSelectBlockItem(strip.GetItemByGroupId(2));
+    strip.PlayerSelectBlockItem(strip.GetItemByGroupId(3)); // finished: ignored
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_TRUE(clicks[1].isRepeat);
+
+    selected.groupID = 1;
+    GameEventManager::DispatchEvent(GameEventType::Paint_SelectedRoomGroup_, selected);
+    EXPECT_EQ(strip.GetItemByGroupId(2)->GetState(), BlockItemState::Normal);
+    // Finishing the chosen colour clears the choice.
+    FinishGroup(strip, 1);
+    EXPECT_EQ(window->GetGroupId(), -1);
+}
+
+TEST_F(PaintViewTest, AutoSwitchAfterTheLastItemStartsAgainFromTheFront) {
+    engine::Preferences::SetInt("AutoSwitchedColorBlock", 1);
+    Panel_PaintView* window = Open({1, 2, 3}, {});
+    ASSERT_NE(window, nullptr);
+    PaintBlockCtrl& strip = Strip(window);
+    FinishGroup(strip, 3);
+    EXPECT_TRUE(clicks.empty());
+    Step(40, 1.0f / 60);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].groupId, 1);
+
+    FinishGroup(strip, 1);
+    Step(40, 1.0f / 60);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[1].groupId, 2);
+}
+
+TEST(PaintBlockCtrlLayout, ScrollsTheChosenItemIntoViewWithinTheContent) {
+    const float width = 1080;
+    const float content = PaintBlockCtrl::CalcContentLength(20);
+    struct Case {
+        float center, contentX;
+        std::optional<float> target;
+        bool jump;
+    };
+    const Case cases[] = {
+        {540, 0, std::nullopt, false},      // well inside
+        {900, 0, -80, false},               // near the right edge: 260 stay beyond it
+        {100, -400, -240, false},           // near the left edge
+        {100, -100, 0, false},              // never past the start
+        {3500, -200, 1080 - content, true}, // far off: jumps first, never past the end
+    };
+    for (const Case& c : cases) {
+        const auto fix = PaintBlockCtrl::CalcFixTarget(c.center, c.contentX, width, content);
+        ASSERT_EQ(fix.has_value(), c.target.has_value()) << c.center;
+        if (!fix) continue;
+        EXPECT_FLOAT_EQ(fix->target, *c.target) << c.center;
+        EXPECT_EQ(fix->hasJump, c.jump) << c.center;
+    }
+    const auto far = PaintBlockCtrl::CalcFixTarget(3500, -200, width, content);
+    EXPECT_FLOAT_EQ(far->jump, -200 - ((3500 - (1080 - 260)) - 540));
+    // A strip no wider than the screen never moves, wherever the item sits.
+    EXPECT_FALSE(PaintBlockCtrl::CalcFixTarget(1000, 0, width, PaintBlockCtrl::CalcContentLength(3)));
+    EXPECT_FLOAT_EQ(PaintBlockCtrl::CalcContentLength(1), 220);
+}
+
+TEST(PaintBlockCtrlLayout, NumbersAreDarkOnLightColours) {
+    EXPECT_TRUE(BlockItem::UsesDarkText({1, 1, 0, 1}));
+    EXPECT_FALSE(BlockItem::UsesDarkText({0.1f, 0.1f, 0.5f, 1}));
+    EXPECT_FALSE(BlockItem::UsesDarkText({0, 0, 1, 1}));
+}
+
+TEST_F(PaintViewTest, HoldersShareTheViewAndTheLastOneHidesIt) {
+    ASSERT_NE(Open({1}, {}), nullptr);
+    Panel_PaintView::ShowView(nullptr);
+    EXPECT_EQ(Panel_PaintView::RefCount(), 2);
+    Panel_PaintView::HideView();
+    EXPECT_TRUE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+    Panel_PaintView::HideView();
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+    Panel_PaintView::HideView();
+    EXPECT_EQ(Panel_PaintView::RefCount(), 0);
+}
+
+TEST_F(PaintViewTest, BackDoesNothingWhileTheLastRoomFinishes) {
+    Panel_PaintView* window = Open({1}, {});
+    ASSERT_NE(window, nullptr);
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_StartAnimation);
+    Step(90, 1.0f / 30);
+    ASSERT_FALSE(window->IsLock());
+    GameEventManager::DispatchEvent(GameEventType::Paint_PreFinishAllPaint_, GameEventArgs::Paint_PreFinishAllPaint{});
+    window->btn_back->onClick.Invoke();
+    EXPECT_TRUE(closes.empty());
+    GameEventManager::DispatchEvent(GameEventType::Paint_FinishAllPaint_, GameEventArgs::Paint_FinishAllPaint{});
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].reason, PaintViewExitArgs::ExitReason::PaintFinish);
+    EXPECT_EQ(closes[0].picName, "pic_1");
+    window->btn_back->onClick.Invoke();
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(closes[1].reason, PaintViewExitArgs::ExitReason::ClickBack);
+}
+
+} // namespace
+} // namespace pv::test
