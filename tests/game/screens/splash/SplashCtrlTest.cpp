@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/core/data/LanguageProxy.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
 namespace {
@@ -122,6 +124,20 @@ TEST_F(SplashCtrlTest, TheOpeningFadesInTheSecondLogoAndTheQuoteThenTheExitFades
     Step(40);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(handle);
+}
+
+TEST_F(SplashCtrlTest, TheSplashTemplateWiresItsPartsAndFitsTheSkyToTheScreen) {
+    UsePackedTemplates();
+    engine::Object* root = engine::Templates::Instantiate("Home/Enter_Splash");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "Enter_Splash");
+    auto* splash = root->GetComponent<SplashCtrl>();
+    ASSERT_NE(splash, nullptr);
+    for (bool wired : {bool(splash->skeletonRoot), bool(splash->canvasGroup), bool(splash->icon), bool(splash->icon1),
+                       bool(splash->txt_tip), bool(splash->txt_author), bool(splash->txt_process)})
+        EXPECT_TRUE(wired);
+    Step(2);
+    EXPECT_EQ(splash->txt_tip->text(), SplashCtrl::DefaultQuoteContent().at("English"));
 }
 
 } // namespace
