@@ -155,6 +155,7 @@ void Device::Stop() {
     TheWorker().Stop();
     if (!state.started) return;
     state.started = false;
+    state.settings.dataDir.clear();
     AdNetwork::Reset();
     LocalNotifications::Close();
     detail::ResetPublisherSdk();
@@ -181,6 +182,8 @@ std::string Device::Folder() {
 }
 
 void Device::Record(std::string_view channel, std::string_view event, std::string_view params) {
+    // Without a data folder (the device was not started) nothing is kept.
+    if (S().settings.dataDir.empty()) return;
     engine::Json line = engine::Json::object();
     line["channel"] = std::string(channel);
     line["event"] = std::string(event);

@@ -94,6 +94,12 @@ TEST_F(Publisher, EveryEventIsALineOfTheAnalyticsRecord) {
     EXPECT_EQ((*line)["params"]["e_action"], "show");
 }
 
+TEST(Record, WithoutAStartedDeviceNothingIsWritten) {
+    Device::Stop();
+    Device::Record("sdk", "install", "{}");
+    EXPECT_FALSE(std::filesystem::exists("device/analytics.jsonl"));
+}
+
 using Links = DeviceTest;
 
 TEST_F(Links, OnlyWebMailStoreAndTheDevicesOwnFilesOpen) {

@@ -7,6 +7,7 @@
 #include "framework/ui/animation/AnimationKinds.h"
 #include "framework/ui/animation/AnimationTool.h"
 #include "framework/ui/animation/MatPropertyAnimation.h"
+#include "framework/ui/effects/CircleImage.h"
 #include "tests/framework/ui/UiScreenTest.h"
 
 namespace pv::test {
@@ -429,7 +430,26 @@ TEST_F(AnimationTest, EveryKindDrawsMidWay) {
     text->text = engine::Handle<engine::ui::Label>(label);
     text->texts = {"3", "2", "1", "Go!"};
     text->Play(3);
-    o = place("Popup", {0, -170});
+    o = place("Shader", {-160, -170});
+    auto* circle = o->AddComponent<CircleImage>();
+    auto* shader = o->AddComponent<ShaderAnimation>();
+    shader->shaderName = "_Radius";
+    shader->fromF = 0.2f;
+    shader->toF = 0.6f;
+    (void)circle;
+    mid(shader);
+    o = place("Sprite", {-60, -170});
+    auto* sprite = o->AddComponent<SpriteAnimation>();
+    sprite->image = engine::Handle<engine::ui::Image>(o->GetComponent<engine::ui::Image>());
+    sprite->sprites = {engine::Sprite::Of(*square), quarter};
+    o->SetActive(true);
+    sprite->Play(1);
+    o = place("MatProperty", {170, -170});
+    o->SetActive(true);
+    auto* property = o->AddComponent<MatPropertyAnimation>();
+    property->UpdateMaterialProperty(1, "_Color", glm::vec4(1, 0.6f, 0.1f, 1), 0.1f, true, false,
+                                     engine::Curve::Linear(0, 0, 1, 1));
+    o = place("Popup", {60, -170});
     o->AddComponent<PopupAnim>();
     o->SetActive(true);
     Frame(3);
