@@ -17,7 +17,13 @@ void AssetPackageCenter::_Init() {
 
 void AssetPackageCenter::StartPackageTask(const AssetPackageConfig& config) {
     _Init();
-    if (config.PackageName.empty() || config.CDNURL.empty() || config.AssetPath.empty()) return;
+    if (config.PackageName.empty() || config.CDNURL.empty() || config.AssetPath.empty()) {
+        // Said at once rather than left waiting for a finish that cannot come.
+        engine::Log::Error("AssetPackageCenter: the package \"{}\" has no name, CDN address or folder",
+                           config.PackageName);
+        if (!config.PackageName.empty()) Finish(config.PackageName, false);
+        return;
+    }
     StartRoutine(_StartLoad(engine::Handle<AssetPackageCenter>(this), config));
 }
 

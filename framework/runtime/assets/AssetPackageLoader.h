@@ -81,7 +81,7 @@ public:
     /// Seconds allowed to the version request, the manifest update and each file.
     static constexpr int kTimeout = 60;
 
-    /// Nothing for a config without a name, CDN address or folder.
+    /// A config without a name, CDN address or folder is an error: its package finishes as failed at once.
     void StartPackageTask(const AssetPackageConfig& config);
 
     template <class T>

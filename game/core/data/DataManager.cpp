@@ -11,6 +11,7 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/AssetbundleProxy.h"
 #include "game/services/ads/AdEventManager.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "game/services/analytics/LiquidityStatisticsProxy.h"
@@ -36,6 +37,8 @@ void DataManager::AddGameProxies() {
     AddData(std::make_unique<NetDailyDataProxy>());
     AddData(std::make_unique<LiquidityStatisticsProxy>());
     AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+    // After the proxies of the passes, outside them.
+    AddData(std::make_unique<AssetbundleProxy>(), false);
 }
 
 void DataManager::AddData(std::unique_ptr<IDataProxy> proxy, bool inPasses) {

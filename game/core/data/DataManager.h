@@ -1,13 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/data/DataProxy.h"
+#include "framework/runtime/io/DataCacheManager.h"
+#include "framework/runtime/net/NetLoadRequest.h"
+#include "game/core/catalogue/MD5ConfigDataProxy.h"
+#include "game/core/events/GameEventArgs.h"
+#include "game/core/loading/AssetbundleProxy.h"
+#include "game/core/loading/GameDataCacheManager.h"
+#include "game/core/loading/LoadResult.h"
 
 namespace pv {
 
@@ -41,10 +52,64 @@ public:
     /// The proxies of the passes, in registration order.
     const std::vector<IDataProxy*>& DataArray() const { return m_DataArray; }
 
+    // The picture gateway: packages, textures and bundles of pictures from memory, disk or the CDN. Every callback
+    // runs on the main thread, once, with the caller's id; an entry it brings carries one reference for the receiver.
+    using ImageDataProgress = std::function<void(const LoadProgressInfo&)>;
+    using ImageDataFinish = std::function<void(std::shared_ptr<IImageDataCache>, LoadResultType, int)>;
+    using PictureFinish = std::function<void(std::shared_ptr<ITextureCache>, LoadResultType, int)>;
+    using BackgroundFinish = std::function<void(bool)>;
+
+    void LoadImageData(const std::string& picNameID, LoadPriority priority, bool localOnly,
+                       ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
+    void LoadImageDataWithLoadType(const std::string& picNameID, LoadPriority priority, ImageDataLoadType loadType,
+                                   ImageDataFinish onFinish, int callbackID);
+    void LoadPicture(const std::string& picNameID, PicTextureType tType, PicAspectType aType, PicSourceType sType,
+                     LoadPriority priority, bool recoverFromNetIfNotExist, PictureFinish onFinish, int callbackID);
+    void LoadAssetbundle(AssetbundleType bundleType, const std::string& picNameID, LoadPriority priority,
+                         bool localOnly, AssetbundleProxy::ProgressCallback onProgress,
+                         AssetbundleProxy::FinishCallback onFinish, int callbackID);
+    void LoadAssetbundle(AssetbundleType bundleType, const std::string& picNameID, LoadPriority priority,
+                         AssetbundleLoadType loadType, AssetbundleProxy::ProgressCallback onProgress,
+                         AssetbundleProxy::FinishCallback onFinish, int callbackID);
+    CheckPicNeedUpdateResult CheckIfPicNeedUpdateFromNet(const std::string& picNameID, PicMD5Type md5Type);
+    /// The bytes of the picture's stored texture file; none for the line textures or a missing file.
+    std::optional<engine::Bytes> LoadPictureBytesImmediate(const std::string& picNameID, PicTextureType tType,
+                                                           PicAspectType aType);
+    std::unique_ptr<engine::Texture> LoadPictureImmediateNotCache(const std::string& picNameID, PicTextureType tType,
+                                                                  PicAspectType aType);
+    bool CheckUiImageReady(const std::string& imageNameID, bool checkFileExist);
+    void LoadImageDataFromNetInBackground(const std::string& picNameID, BackgroundFinish callback);
+    void LoadImageIconFromNetInBackground(const std::string& picNameID, BackgroundFinish callback);
+    void LoadNetUIImageFromNetInBackground(const std::string& imageNameID, PicSourceType sType,
+                                           BackgroundFinish callback);
+    void AbortPictureLowLoading(const std::string& picNameID, PicTextureType tType, PicAspectType aType,
+                                PicSourceType sType);
+    void AbortImageDataLoading(const std::string& picNameID, bool isNet);
+    void AbortAPSceneAssetbundleLoading(const std::string& picNameID, bool isNet);
+    void AbortFADataAssetbundleLoading(const std::string& picNameID, bool isColor);
+
 protected:
     void OnInit() override;
 
 private:
+    void LoadImageDataWith(const std::string& picNameID, LoadPriority priority, ImageDataLoadType loadType,
+                           ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
+    void LoadImageDataLocal(const std::string& picNameID, bool builtin, LoadPriority priority,
+                            ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
+    void LoadImageDataNet(const std::string& picNameID, PicDataType dataType, LoadPriority priority,
+                          ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
+    void LoadThumbnail(const std::string& picNameID, PicTextureType tType, PicAspectType aType, PicSourceType sType,
+                       LoadPriority priority, bool updateCheck, bool buildFromPackage, bool fetchThumbnail,
+                       bool recover, PictureFinish onFinish, int callbackID);
+    void BuildThumbnailFromPackage(const std::string& picNameID, PicTextureType tType, PicAspectType aType, bool stale,
+                                   const std::string& target, PictureFinish onFinish, int callbackID);
+    void LoadLineTexture(const std::string& picNameID, PicTextureType tType, PicAspectType aType,
+                         PictureFinish onFinish, int callbackID);
+    void LoadImageIconFromNet(const std::string& picNameID, PicTextureType tType, PicAspectType aType,
+                              LoadPriority priority, PictureFinish onFinish, int callbackID);
+    void LoadNetImageIcon(const std::string& imageNameID, PicSourceType sType, LoadPriority priority,
+                          PictureFinish onFinish, int callbackID);
+
     enum class Phase { Load, Decode, Parse };
     static engine::Routine RunPass(Phase phase, float start, float target);
 

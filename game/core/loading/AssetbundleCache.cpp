@@ -129,9 +129,11 @@ std::shared_ptr<AssetbundleCache> AssetbundleCacheManager::GetBundleCache(const 
 std::shared_ptr<AssetbundleCache> AssetbundleCacheManager::CacheBundle(const std::string& bundleFileName,
                                                                        std::shared_ptr<engine::Bundle> bundle, bool) {
     if (!bundle) return nullptr;
-    if (auto found = m_BundleCacheDic.find(bundleFileName); found != m_BundleCacheDic.end()) return found->second;
+    // Stored under the key that lookups use, so that a name with capitals is found again.
+    const std::string key = Lower(bundleFileName);
+    if (auto found = m_BundleCacheDic.find(key); found != m_BundleCacheDic.end()) return found->second;
     auto cache = std::make_shared<AssetbundleCache>(std::move(bundle));
-    m_BundleCacheDic[bundleFileName] = cache;
+    m_BundleCacheDic[key] = cache;
     return cache;
 }
 

@@ -69,7 +69,7 @@ private:
     std::map<std::string, std::shared_ptr<PackageAsset>> m_AssetCacheDic;
 };
 
-/// The loaded bundles by file name. Every second, caches due for release whose asset loads have ended are
+/// The loaded bundles by lower-cased file name. Every second, caches due for release whose asset loads have ended are
 /// destroyed. Main thread only.
 class AssetbundleCacheManager : public ComponentSingleton<AssetbundleCacheManager> {
 public:

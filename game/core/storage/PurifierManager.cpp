@@ -1,9 +1,16 @@
 #include "game/core/storage/PurifierManager.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "framework/runtime/core/MainLoop.h"
+#include "framework/runtime/io/FileUtil.h"
+#include "game/core/data/DataHelper.h"
+#include "game/core/data/PlayerDataProxy.h"
+#include "game/core/storage/GamePathDefine.h"
 
 namespace pv {
 
@@ -122,8 +129,160 @@ void DeleteFileThread::Run() {
     m_progress = 1;
     QueueProgress();
     QueueFinished(m_deleteFileSize.load());
-    m_isfinished = true;
+    // Not running any more once it says it has finished.
     m_isRun = false;
+    m_isfinished = true;
+}
+
+// ---- manager ----
+
+namespace {
+
+std::int64_t SpaceOfDataFolder(bool total) {
+    std::error_code failure;
+    const auto space = std::filesystem::space(AppPathDefine::PersistentDataPath(), failure);
+    if (failure) return -1;
+    return static_cast<std::int64_t>(total ? space.capacity : space.available);
+}
+
+} // namespace
+
+void PurifierManager::OnInit() {
+    mCleanInfoArg = {false, 0, {}};
+}
+
+bool PurifierManager::CheckStorage() {
+    const std::int64_t total = totalStorage ? totalStorage() : SpaceOfDataFolder(true);
+    return total > kLargeDeviceBytes;
+}
+
+bool PurifierManager::CheckIfNeedCleanWhenPreloading() {
+    if (!CheckStorage()) return true;
+    const std::int64_t free = freeStorage ? freeStorage() : SpaceOfDataFolder(false);
+    return free >= 0 && free < kLowFreeBytes;
+}
+
+bool PurifierManager::_DoSingleLogic(const std::string& path, std::int64_t& sum) {
+    const std::int64_t size = _DeleteFile(path);
+    if (size > 0) sum += size;
+    return size > 0;
+}
+
+const PurifierManager::CleanInfoArg& PurifierManager::_SetProcess(const std::string& path, std::int64_t size,
+                                                                  bool isFinished) {
+    mCleanInfoArg = {isFinished, size, path};
+    return mCleanInfoArg;
+}
+
+void PurifierManager::CleanFinshedData(std::function<void(const CleanInfoArg&)> action) {
+    auto finished = DataHelper::GetAllFinishPic();
+    if (finished.empty()) {
+        if (action) action(CleanInfoArg{true, 0, {}});
+        return;
+    }
+    mCurCleanList = std::move(finished);
+    mCoroutine.Stop();
+    mCoroutine = StartRoutine(_Clean(std::move(action)));
+}
+
+engine::Routine PurifierManager::_Clean(std::function<void(const CleanInfoArg&)> action) {
+    engine::Handle<PurifierManager> self(this);
+    const auto list = mCurCleanList;
+    std::int64_t sum = 0;
+    auto report = [&](const std::string& path) {
+        if (action && self) action(self->_SetProcess(path, sum, false));
+    };
+    for (const auto& picture : list) {
+        if (!picture) continue;
+        const std::string& id = picture->picNameID;
+        const std::string package = GamePathDefine::GetDownloadedImageDataPath(id);
+        _DoSingleLogic(package, sum);
+        report(package);
+        co_await engine::NextFrame();
+        const std::string thumbnail =
+            GamePathDefine::GetPicTexturePath(id, PicTextureType::NoPaint_Low, PicAspectType::Normal, false);
+        _DoSingleLogic(thumbnail, sum);
+        report(thumbnail);
+        co_await engine::NextFrame();
+        if (DataHelper::IsAPPic(id)) {
+            const std::string scene = GamePathDefine::GetDownloadedAssetbundlePath(
+                AssetbundleType::APScene, GamePathDefine::GetAssetbundleFileName(AssetbundleType::APScene, id));
+            _DoSingleLogic(scene, sum);
+            for (AssetbundleType type : {AssetbundleType::FAData_Line, AssetbundleType::FAData_Color})
+                _DoSingleLogic(GamePathDefine::GetDownloadedAssetbundlePath(
+                                   type, GamePathDefine::GetAssetbundleFileName(type, id)),
+                               sum);
+            report(scene);
+            co_await engine::NextFrame();
+        }
+    }
+    if (action && self) action(CleanInfoArg{true, sum, {}});
+}
+
+engine::Routine PurifierManager::CleanWhenDataLoading(std::function<void(const std::string&)> action,
+                                                      std::function<void(float)> _onProgress,
+                                                      std::function<void(std::int64_t)> _onfinished) {
+    auto progress = [&](float value) {
+        if (_onProgress) _onProgress(value);
+    };
+    auto finished = [&](std::int64_t bytes) {
+        if (_onfinished) _onfinished(bytes);
+    };
+    progress(0);
+    auto pictures = DataHelper::GetAllFinishPic();
+    if (pictures.empty() || !CheckIfNeedCleanWhenPreloading()) {
+        progress(1);
+        finished(0);
+        co_return;
+    }
+    auto stamp = [](const std::shared_ptr<MyPictureInfo>& picture) -> std::int64_t {
+        const std::string& text = picture ? picture->timestamp : std::string();
+        if (text.empty()) return std::numeric_limits<std::int64_t>::min();
+        auto value = engine::ParseInt64(text);
+        if (!value) {
+            engine::Log::Info("string {} parse to long error: {}", text, "not a number");
+            return std::numeric_limits<std::int64_t>::min();
+        }
+        return static_cast<std::int64_t>(*value);
+    };
+    // Oldest first; equal stamps keep their order.
+    std::vector<std::pair<std::int64_t, std::size_t>> order;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        order.emplace_back(stamp(pictures[i]), i);
+    std::sort(order.begin(), order.end());
+    std::vector<std::shared_ptr<MyPictureInfo>> sorted;
+    for (const auto& [key, index] : order)
+        sorted.push_back(pictures[index]);
+    pictures = std::move(sorted);
+    const std::size_t keep = std::min<std::size_t>(m_remainDataCout, pictures.size());
+    pictures.resize(pictures.size() - keep);
+    if (pictures.empty()) {
+        progress(1);
+        finished(0);
+        co_await engine::NextFrame();
+        co_return;
+    }
+    m_needDeleteInfoList.clear();
+    std::error_code failure;
+    for (const auto& picture : pictures) {
+        const std::string package = GamePathDefine::GetDownloadedImageDataPath(picture->picNameID);
+        if (std::filesystem::is_regular_file(package, failure)) m_needDeleteInfoList.push_back(package);
+        const std::string scene = GamePathDefine::GetDownloadedAssetbundlePath(
+            AssetbundleType::APScene,
+            GamePathDefine::GetAssetbundleFileName(AssetbundleType::APScene, picture->picNameID));
+        if (std::filesystem::is_regular_file(scene, failure)) m_needDeleteInfoList.push_back(scene);
+    }
+    auto thread = std::make_shared<DeleteFileThread>(m_needDeleteInfoList);
+    m_Thread = thread;
+    thread->SetCallbacks(std::move(action), std::move(_onProgress), std::move(_onfinished));
+    thread->Start();
+    while (!thread->isFinished())
+        co_await engine::Seconds(0.1f);
+    // The final reports were queued before the thread marked itself finished: let them reach the caller first.
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    thread->Dispose();
+    co_await engine::NextFrame();
 }
 
 } // namespace pv

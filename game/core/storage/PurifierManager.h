@@ -9,7 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Routine.h"
+#include "framework/runtime/core/Singleton.h"
+
 namespace pv {
+
+struct MyPictureInfo;
 
 /// Deletes a list of files on a thread of its own, reporting each file, its progress and the bytes freed through
 /// the main-thread queue. The callbacks are read when each report runs on the main thread, so `Dispose` silences
@@ -52,6 +57,51 @@ private:
     std::atomic<std::int64_t> m_deleteFileSize = 0;
     std::atomic<bool> m_isRun = false;
     std::thread m_Thread;
+};
+
+/// Frees storage by deleting the downloaded files of finished pictures (packages and, for animated pictures, their
+/// bundles; step files and painted textures stay): all of them on the main thread, one file a frame, or, on low
+/// storage, all but the 10 most recently finished on a background thread. Main thread only.
+class PurifierManager : public ComponentSingleton<PurifierManager> {
+public:
+    struct CleanInfoArg {
+        bool IsFinished = false;
+        std::int64_t CleanSizeValue = 0;
+        std::string TargetPathName;
+    };
+    static constexpr int m_remainDataCout = 10;
+    static constexpr std::int64_t kLargeDeviceBytes = 50ll << 30;
+    static constexpr std::int64_t kLowFreeBytes = 10ll << 30;
+
+    void CleanFinshedData(std::function<void(const CleanInfoArg&)> action);
+    /// A routine the caller runs.
+    engine::Routine CleanWhenDataLoading(std::function<void(const std::string&)> action,
+                                         std::function<void(float)> _onProgress,
+                                         std::function<void(std::int64_t)> _onfinished);
+    /// Free storage is low (below 10 GiB), or the device is not large (50 GiB or less).
+    bool CheckIfNeedCleanWhenPreloading();
+    /// The device's storage is above 50 GiB.
+    bool CheckStorage();
+
+    /// The device's total and free storage in bytes; -1 when unknown. The data folder's file system by default.
+    static inline std::function<std::int64_t()> totalStorage;
+    static inline std::function<std::int64_t()> freeStorage;
+
+    static std::int64_t _DeleteFile(const std::string& path) { return DeleteFileThread::DeleteFile(path); }
+    static bool _DoSingleLogic(const std::string& path, std::int64_t& sum);
+
+protected:
+    void OnInit() override;
+
+private:
+    engine::Routine _Clean(std::function<void(const CleanInfoArg&)> action);
+    const CleanInfoArg& _SetProcess(const std::string& path, std::int64_t size, bool isFinished);
+
+    engine::RoutineHandle mCoroutine;
+    std::vector<std::shared_ptr<MyPictureInfo>> mCurCleanList;
+    CleanInfoArg mCleanInfoArg;
+    std::vector<std::string> m_needDeleteInfoList;
+    std::shared_ptr<DeleteFileThread> m_Thread;
 };
 
 } // namespace pv

@@ -262,5 +262,13 @@ TEST_F(AssetPackageThreaded, ResourcesAreCachedByPathAndPackageUntilReleased) {
     EXPECT_EQ(countOf("从 [Ab包] 加载资源"), 2) << "after a release the package is asked again";
 }
 
+TEST_F(AssetPackageThreaded, APackageWithoutACdnAddressFailsAtOnceInsteadOfWaiting) {
+    NetUrlDefine::kCDNUrlPrefixs.clear();
+    std::optional<bool> flag;
+    AssetPackageLoader::Instance().InitLoader(GameAssetPackage::KXTest, [&flag](bool ok) { flag = ok; });
+    EXPECT_EQ(flag, false);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 } // namespace
 } // namespace pv

@@ -84,9 +84,10 @@ TEST_F(AssetbundleCacheTest, ARunningAssetLoadKeepsAReleasedBundle) {
     EXPECT_FALSE(Manager().GetBundleCache("fox.aba"));
 }
 
-TEST_F(AssetbundleCacheTest, LookupsUseTheLowerCasedNameAndImmediateReleaseDestroysAtZero) {
+TEST_F(AssetbundleCacheTest, OneKeyForStoringAndLookingUpAndImmediateReleaseDestroysAtZero) {
     auto cache = Manager().CacheBundle("Fox.aba", Bundle("Fox.aba"), false);
-    EXPECT_FALSE(Manager().GetBundleCache("Fox.aba"));
+    EXPECT_EQ(Manager().GetBundleCache("Fox.aba"), cache);
+    EXPECT_EQ(Manager().GetBundleCache("fox.aba"), cache);
     auto lower = Manager().CacheBundle("owl.aba", Bundle("owl.aba"), false);
     lower->Retain();
     lower->Retain();

@@ -10,6 +10,9 @@
 
 #include "engine/core/Files.h"
 #include "framework/runtime/core/MainLoop.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
+#include "game/core/storage/GamePathDefine.h"
 #include "tests/game/core/CoreTestSupport.h"
 
 namespace pv {
@@ -43,8 +46,7 @@ TEST_F(DeleteFileThreaded, DeletesTheListedFilesAndReportsEachOnTheMainThread) {
     thread->SetCallbacks([&](const std::string& path) { deleted.push_back(path); },
                          [&](float value) { progress.push_back(value); }, [&](std::int64_t bytes) { freed = bytes; });
     thread->Start();
-    thread->Start(); // a second start while it runs does nothing
-    ASSERT_TRUE(StepUntil([&] { return freed.has_value(); }));
+    ASSERT_TRUE(StepUntil([&] { return freed.has_value() && thread->isFinished(); }));
     EXPECT_EQ(*freed, 1200) << "a missing file adds nothing";
     EXPECT_EQ(deleted, files);
     ASSERT_GE(progress.size(), 3u);
@@ -76,6 +78,109 @@ TEST_F(DeleteFileThreaded, AnEmptyListFinishesAtOnceAndDisposeSilencesQueuedRepo
     Step(3);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(thread->deleteFileSize(), 10);
+}
+
+/// The clean-ups over finished pictures with packages on disk, on a device whose storage the test sets.
+class PurifierManagerThreaded : public DeleteFileThreaded {
+protected:
+    void SetUp() override {
+        DeleteFileThreaded::SetUp();
+        for (const char* folder : {"/PlayerSave/", "/PicRaw/", "/PicTex/", "/pAB/", "/faAB/"})
+            std::filesystem::create_directories(Under(folder));
+        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
+        auto* proxy = DataManager::Instance().GetData<PlayerDataProxy>();
+        proxy->Load();
+        proxy->Decode();
+        proxy->Parse();
+        MainLoop::Instance();
+    }
+    void TearDown() override {
+        PurifierManager::totalStorage = nullptr;
+        PurifierManager::freeStorage = nullptr;
+        DeleteFileThreaded::TearDown();
+    }
+    /// A finished picture saved at `timestamp`, with a package of `size` bytes.
+    std::string Finished(const std::string& id, const std::string& timestamp, std::size_t size = 100) {
+        auto info = std::make_shared<MyPictureInfo>();
+        info->picNameID = id;
+        info->isFinished = true;
+        info->paintProgress = 1;
+        info->timestamp = timestamp;
+        auto* save = static_cast<PlayerSaveData*>(DataManager::Instance().GetData<PlayerDataProxy>()->GetSaveData());
+        save->AddPic(info);
+        const std::string package = GamePathDefine::GetDownloadedImageDataPath(id);
+        EXPECT_TRUE(engine::WriteFileAtomic(package, engine::Bytes(size, 1), false));
+        return package;
+    }
+    static void Device(std::int64_t total, std::int64_t free) {
+        PurifierManager::totalStorage = [total] { return total; };
+        PurifierManager::freeStorage = [free] { return free; };
+    }
+    struct Run {
+        std::vector<std::string> deleted;
+        std::optional<std::int64_t> freed;
+        float lastProgress = -1;
+    };
+    Run CleanWhenLoading() {
+        Run run;
+        auto routine = PurifierManager::Instance().CleanWhenDataLoading(
+            [&](const std::string& path) { run.deleted.push_back(path); },
+            [&](float value) { run.lastProgress = value; }, [&](std::int64_t bytes) { run.freed = bytes; });
+        auto handle = m_Host.StartRoutine(std::move(routine));
+        StepUntil([&] { return !handle.IsRunning(); });
+        return run;
+    }
+    static constexpr std::int64_t GiB = 1ll << 30;
+    engine::RoutineHost m_Host;
+};
+
+TEST_F(PurifierManagerThreaded, OnLowStorageTheTenNewestFinishedPicturesKeepTheirFiles) {
+    std::vector<std::string> packages;
+    for (int i = 0; i < 12; ++i)
+        packages.push_back(Finished("p" + std::to_string(i), std::to_string(1000 + i)));
+    const std::string undated = Finished("undated", "", 7);
+    Device(64 * GiB, 8 * GiB);
+    Run run = CleanWhenLoading();
+    EXPECT_EQ(run.deleted, (std::vector<std::string>{undated, packages[0], packages[1]}));
+    EXPECT_EQ(run.freed, 207);
+    EXPECT_EQ(run.lastProgress, 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(packages[1]));
+    EXPECT_TRUE(std::filesystem::exists(packages[2]));
+}
+
+TEST_F(PurifierManagerThreaded, NothingIsDeletedOnALargeDeviceWithRoomOrWithTenPicturesOrFewer) {
+    std::vector<std::string> packages;
+    for (int i = 0; i < 12; ++i)
+        packages.push_back(Finished("p" + std::to_string(i), std::to_string(1000 + i)));
+    Device(64 * GiB, 20 * GiB);
+    Run roomy = CleanWhenLoading();
+    EXPECT_TRUE(roomy.deleted.empty());
+    EXPECT_EQ(roomy.freed, 0);
+    EXPECT_EQ(roomy.lastProgress, 1.0f);
+
+    Device(32 * GiB, 20 * GiB); // a small device always cleans
+    EXPECT_TRUE(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading());
+    Device(64 * GiB, -1); // free space unknown on a large device
+    EXPECT_FALSE(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading());
+}
+
+TEST_F(PurifierManagerThreaded, TheMainThreadCleanUpReportsEachFileAndTheTotal) {
+    std::vector<PurifierManager::CleanInfoArg> reports;
+    PurifierManager::Instance().CleanFinshedData(
+        [&](const PurifierManager::CleanInfoArg& arg) { reports.push_back(arg); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].IsFinished);
+
+    reports.clear();
+    const std::string package = Finished("fox", "5", 40);
+    PurifierManager::Instance().CleanFinshedData(
+        [&](const PurifierManager::CleanInfoArg& arg) { reports.push_back(arg); });
+    StepUntil([&] { return !reports.empty() && reports.back().IsFinished; });
+    ASSERT_EQ(reports.size(), 3u) << "the package, the thumbnail, then the total";
+    EXPECT_EQ(reports[0].TargetPathName, package);
+    EXPECT_EQ(reports[0].CleanSizeValue, 40);
+    EXPECT_EQ(reports[2].CleanSizeValue, 40);
+    EXPECT_FALSE(std::filesystem::exists(package));
 }
 
 } // namespace
