@@ -1,4 +1,8 @@
+#include <filesystem>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "device/DeviceProfile.h"
 #include "device/LocalNotifications.h"
@@ -95,9 +99,16 @@ TEST_F(Publisher, EveryEventIsALineOfTheAnalyticsRecord) {
 }
 
 TEST(Record, WithoutAStartedDeviceNothingIsWritten) {
+    // In a folder of its own, so that other tests' files cannot be mistaken for this one's.
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::temp_directory_path() / fmt::format("pv-device-stopped-{}", ::getpid());
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
     Device::Stop();
     Device::Record("sdk", "install", "{}");
-    EXPECT_FALSE(std::filesystem::exists("device/analytics.jsonl"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(folder);
 }
 
 using Links = DeviceTest;

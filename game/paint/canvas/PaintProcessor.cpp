@@ -84,22 +84,23 @@ void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Colo
     if (!paint || !paint->GetTexture()) return;
 
     Color32* pixels = paint->GetPixelsReference();
-    // The colour that lines and rooms shown from the start take at a pixel.
-    std::function<Color32(int)> lineColor;
+    // The colour that lines and rooms shown from the start take at a pixel: the line image's own, or one for all.
+    const std::vector<Color32>* lineColors = nullptr;
+    Color32 base{};
     if (data.useOriginalLineTexColors && data.lineTextureColors && data.lineTextureColors->size() >= length) {
-        const auto& colors = *data.lineTextureColors;
+        lineColors = &*data.lineTextureColors;
         for (std::size_t i = 0; i < length; ++i)
-            pixels[i] = WithAlpha(colors[i], 0);
-        lineColor = [&colors](int i) { return colors[static_cast<std::size_t>(i)]; };
+            pixels[i] = WithAlpha((*lineColors)[i], 0);
     } else {
-        const Color32 base = data.useCustomLineColor ? WithAlpha(ToColor32(data.customLineColor), 0) : Color32{};
+        base = data.useCustomLineColor ? WithAlpha(ToColor32(data.customLineColor), 0) : Color32{};
         std::fill_n(pixels, length, base);
-        lineColor = [base](int) { return base; };
     }
     if (!data.isExtrudeRoomOutline) forEachLine([&](int i) { pixels[i].a = kShown; });
     for (const auto& room : data.rooms) {
         if (!room->isValid) {
-            room->ForEachGrid(false, [&](int i) { pixels[i] = WithAlpha(lineColor(i), kShown); });
+            room->ForEachGrid(false, [&](int i) {
+                pixels[i] = WithAlpha(lineColors ? (*lineColors)[static_cast<std::size_t>(i)] : base, kShown);
+            });
         } else if (room->CanPaint()) {
             const Color32 color = WithAlpha(room->color, 0);
             room->ForEachGrid(false, [&](int i) { pixels[i] = color; });

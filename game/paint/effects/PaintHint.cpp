@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeName.h"
 #include "engine/scene/Camera.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
 #include "game/paint/model/PaintTextureData.h"
@@ -117,7 +119,13 @@ void PaintHint::OnInitProcess(const std::any&) {
 
 void PaintHint::OnInitFinish(const std::any& payload) {
     const auto* args = std::any_cast<GameEventArgs::Paint_InitFinish>(&payload);
-    m_CurrentPicTotalUseHintCount = args && savedHintCount ? savedHintCount(args->picNameID) : 0;
+    // The count goes on from what the player's record of the picture holds.
+    m_CurrentPicTotalUseHintCount = 0;
+    if (!args) return;
+    if (const auto* data = DataManager::InstanceNotAutoCreate())
+        if (const auto* player = data->GetData<PlayerDataProxy>())
+            if (const auto record = player->GetMyPic(args->picNameID))
+                m_CurrentPicTotalUseHintCount = record->totalUsedHintCount;
 }
 
 void PaintHint::OnSelectedRoomGroup(const std::any& payload) {

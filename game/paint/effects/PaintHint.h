@@ -35,8 +35,6 @@ public:
 
     /// None: the scene's paint controller.
     IPaintViewHost* host = nullptr;
-    /// The hints a picture used in earlier sessions (the player's picture record); none: 0.
-    static inline std::function<int(const std::string& picNameID)> savedHintCount;
 
 protected:
     void OnEnable() override;

@@ -8,6 +8,7 @@
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -138,8 +139,20 @@ void LoadingController::OnFinishedCallBack(const std::any&) {
     ExitLoadWindow(ExitLoadingReason::LoadingFinish);
 }
 
-void LoadingController::ExitLoadWindow(ExitLoadingReason) {
+void LoadingController::ExitLoadWindow(ExitLoadingReason reason) {
     Run = false;
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    if (!manager) return;
+    if (reason != ExitLoadingReason::LoadingFinish) {
+        manager->HideWindow<Panel_Loading>(true);
+        return;
+    }
+    Panel_Loading* loading = manager->GetWindow<Panel_Loading>();
+    if (!loading || !manager->IsWindowShown(loading)) {
+        engine::Log::Error("Canot Find LoadingPanel");
+        return;
+    }
+    loading->SetAutoClose({});
 }
 
 void LoadingController::OnClickBack(const std::any&) {

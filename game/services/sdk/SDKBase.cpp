@@ -16,6 +16,11 @@
 #include "game/services/sdk/SdkSettings.h"
 
 namespace pv {
+
+namespace {
+/// The user property that carries the push token.
+const std::string kPushTokenProperty = "u_firebase_regis_token";
+} // namespace
 namespace {
 
 using namespace velmora;
@@ -278,7 +283,7 @@ void SDKBase::OnGetNotificationAuthorizationStatus(VLNotificationAuthorizationSt
 void SDKBase::OnSdkPushRegisterReadyMessage(bool isRegister, const std::string& pushToken) {
     // The token itself stays out of the log.
     Log(fmt::format("OnSdkPushRegisterReadyMessage {} {}", isRegister, pushToken.empty() ? "(none)" : "(token)"));
-    SendProperty("u_firebase_regis_token", pushToken, SDKPropertyType::SetUserProperty, false);
+    SendProperty(kPushTokenProperty, pushToken, SDKPropertyType::SetUserProperty, false);
 }
 
 void SDKBase::ParsePushData(const std::string& data) {
@@ -341,6 +346,13 @@ void SDKBase::SendProperty(const StatMap& properties, SDKPropertyType type, bool
     const std::string json = ToStatJson(properties);
     VLThinkingGame::Instance().UserSet(TraceTypeOf(type), json);
     if (alsoGoogleAnalytics) VLGoogleAnalytics::Instance().setUserProperties(json);
+    // The push token goes to the SDK but never into the log.
+    if (properties.Contains(kPushTokenProperty)) {
+        StatMap shown = properties;
+        shown[kPushTokenProperty] = std::string("(token)");
+        Log(fmt::format("<color=#b236b7>Property: {}</color>", ToStatJson(shown)));
+        return;
+    }
     Log(fmt::format("<color=#b236b7>Property: {}</color>", json));
 }
 

@@ -104,7 +104,11 @@ TEST_F(Facade, ASessionThatCannotBeReadIsALoginErrorAndSecretsStayOutOfTheLog) {
     engine::NativeCalls::Send("VLListener.VLAccount", "onCommonResult",
                               R"({"callback_function_name":"OnLoginError","error":"broken"})");
     Pump(2);
+    // The push token reaches the analytics module as a user property, but not the log.
+    sdk.OnSdkPushRegisterReadyMessage(true, "pt_SECRET123");
     velmora::VLSettings::Get().debug = false;
+    EXPECT_TRUE(Logged("u_firebase_regis_token"));
+    EXPECT_FALSE(Logged("pt_SECRET123"));
     EXPECT_EQ(sdk.Zkid(), player);
     EXPECT_TRUE(Logged("OnLoginError, code=0"));
     // The real login's session key was never logged.

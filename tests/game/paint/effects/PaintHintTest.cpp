@@ -4,18 +4,20 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
-#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/paint/view/FakePaintViewHost.h"
 
 namespace pv {
 namespace {
 
 /// A 100 x 100 picture on a 10 x 10 quad, seen by a camera that shows x and y from -5 to 5 (the picture exactly).
-class PaintHintTest : public test::RuntimeTest {
+class PaintHintTest : public test::CoreTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
+        CoreTest::SetUp();
         engine::Camera::SetScreenSize({500, 500});
         engine::Object* cameraObject = engine::Object::Create("Main Camera");
         auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -108,12 +110,22 @@ TEST_F(PaintHintTest, AHintStandsUntilThePlayerMovesTheViewAndCountsPerPicture) 
     GameEventManager::DispatchEvent(GameEventType::Paint_DragCtrlChanged_, GameEventArgs::Paint_DragCtrlChanged{false});
     EXPECT_EQ(hint->GetCanHintState(), PaintHintAvailableState::CanHint);
 
-    PaintHint::savedHintCount = [](const std::string& picture) { return picture == "daisy" ? 4 : 0; };
+    // Reopened, the count goes on from the player's record of the picture.
+    auto& data = DataManager::Instance();
+    data.AddData(std::make_unique<PlayerDataProxy>());
+    for (auto pass : {&DataManager::LoadData, &DataManager::DecodeData, &DataManager::ParseData}) {
+        const auto routine = engine::Routines::Start((data.*pass)());
+        for (int i = 0; i < 100 && routine.IsRunning(); ++i)
+            Step();
+    }
+    auto record = std::make_shared<MyPictureInfo>();
+    record->picNameID = "daisy";
+    record->totalUsedHintCount = 4;
+    static_cast<PlayerSaveData*>(data.GetData<PlayerDataProxy>()->GetSaveData())->AddPic(record);
     GameEventArgs::Paint_InitFinish reopened;
     reopened.picNameID = "daisy";
     GameEventManager::DispatchEvent(GameEventType::Paint_InitFinish_, reopened);
     EXPECT_EQ(hint->GetCurrentPicTotalUseHintCount(), 4);
-    PaintHint::savedHintCount = nullptr;
     GameEventManager::RemoveEvent(GameEventType::Paint_Hint_, onHint);
 }
 

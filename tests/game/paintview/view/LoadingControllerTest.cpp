@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
@@ -116,6 +120,43 @@ TEST_F(LoadingControllerTest, ClosingThePaintViewAsksTheEngineToLeaveAndReleases
     EXPECT_EQ(exits[0], PaintViewExitArgs::ExitReason::ClickBack);
     EXPECT_EQ(Panel_PaintView::RefCount(), 0);
     EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+}
+
+TEST_F(LoadingControllerTest, TheLoadingScreenReportsItsEndOnceAndStaysUpItsMinimumTime) {
+    int finished = 0;
+    auto owner = std::make_shared<int>(0);
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_Finished,
+                                  EventHandler::Bind(owner, [&finished](const std::any&) { ++finished; }));
+    UIManager::Instance().ShowWindow<Panel_Loading>();
+    Step(60, 1.0f / 60);
+    auto* loading = UIManager::Instance().GetWindow<Panel_Loading>();
+    ASSERT_NE(loading, nullptr);
+    for (float value : {0.5f, 1.0f, 1.0f})
+        GameEventManager::DispatchEvent(GameEventType::Paint_UI_DisplayShowProcess_,
+                                        GameEventArgs::Paint_UI_DisplayShowProcess{value});
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(loading->lb_percent->text(), "100%");
+
+    loading->SetAutoClose({});
+    EXPECT_EQ(loading->CurState(), Panel_LoadingState::AutoClose);
+    Step(30, 1.0f / 60); // about 1.5 s since it began to show
+    EXPECT_TRUE(UIManager::Instance().IsWindowShown<Panel_Loading>());
+    Step(90, 1.0f / 60);
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_Loading>());
+}
+
+TEST_F(LoadingControllerTest, TheWayBackAppearsOnlyWhenLoadingIsSlow) {
+    UIManager::Instance().ShowWindow<Panel_Loading>();
+    Step(60, 1.0f / 60);
+    auto* loading = UIManager::Instance().GetWindow<Panel_Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->btn_back->gameObject().activeSelf());
+    Step(300, 1.0f / 60);
+    EXPECT_TRUE(loading->IsNetworkSlow());
+    EXPECT_TRUE(loading->btn_back->gameObject().activeSelf());
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_LoadingWindow_ChangeState_Process);
+    EXPECT_FALSE(loading->btn_back->gameObject().activeSelf());
+    EXPECT_TRUE(loading->IsNetworkSlow()); // the device back key still reaches the controller
 }
 
 } // namespace
