@@ -136,7 +136,8 @@ void NetHelper::__LoadNetConfigData(const std::string& method, std::string_view 
             text.assign(engine::AsText(request->bytes()));
             if (!text.empty() && request->IsEncrypt()) {
                 auto plain = StringExtension::DecryptServer(text);
-                if (!plain) {
+                // A wrong key yields valid padding about once in 256 replies; what it yields is then no JSON.
+                if (!plain || !engine::ParseJson(*plain)) {
                     engine::Log::Error("{}: the reply did not decipher: {}", method, Shorten(text));
                     response->costTime = MillisecondsSince(start);
                     onFinish(NetLoadResponseType::GameDataError, response);
