@@ -75,13 +75,61 @@ const std::string& PropertyName(int id) {
     return Properties().names.at(static_cast<std::size_t>(id));
 }
 
+namespace {
+
+// Replaces each `#pragma include "Folder/Name"` line with the text of Folder/Name.glslinc under the shader folder,
+// followed by a #line that keeps the including file's line numbers. None (and an error line) when a part is not a
+// safe name or the file cannot be read.
+std::optional<std::string> ResolveIncludes(const std::string& source, const std::filesystem::path& root,
+                                           const std::string& origin) {
+    std::istringstream lines(source);
+    std::string resolved;
+    int lineNumber = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++lineNumber;
+        const auto words = Words(line);
+        if (words.size() == 3 && words[0] == "#pragma" && words[1] == "include" && words[2].size() > 2 &&
+            words[2].front() == '"' && words[2].back() == '"') {
+            const std::string name = words[2].substr(1, words[2].size() - 2);
+            std::filesystem::path file = root;
+            bool safe = true;
+            for (std::size_t start = 0; start <= name.size();) {
+                const std::size_t end = std::min(name.find('/', start), name.size());
+                safe = safe && IsSafeName(name.substr(start, end - start));
+                file /= name.substr(start, end - start);
+                start = end + 1;
+            }
+            const auto text = safe ? ReadText(file.string() + ".glslinc") : std::nullopt;
+            if (!text) {
+                Log::Error("Shader {}:{}: cannot include '{}'", origin, lineNumber, name);
+                return std::nullopt;
+            }
+            resolved += *text;
+            if (!text->empty() && text->back() != '\n') resolved += '\n';
+            resolved += fmt::format("#line {}\n", lineNumber + 1);
+            continue;
+        }
+        resolved += line;
+        resolved += '\n';
+    }
+    return resolved;
+}
+
+} // namespace
+
 std::unique_ptr<Shader> Shader::Load(const std::string& path, std::string name) {
     auto text = ReadText(path);
     if (!text) {
         Log::Error("Shader '{}': cannot read {}", name, path);
         return nullptr;
     }
-    return FromSource(std::move(*text), std::move(name), path);
+    // The folder that the shader's name is relative to ("UI/Default" in <root>/UI/Default.glsl).
+    std::filesystem::path root = std::filesystem::path(path).parent_path();
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+        root = root.parent_path();
+    auto source = ResolveIncludes(*text, root, path);
+    if (!source) return nullptr;
+    return FromSource(std::move(*source), std::move(name), path);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string source, std::string name, std::string origin) {

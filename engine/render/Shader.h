@@ -29,6 +29,8 @@ enum class BlendMode {
 ///     #pragma passes 2                               (PASS is 0 or 1 in the source; 1 pass without it)
 ///     #pragma blend premultiplied                    (alpha, premultiplied, additive, multiply, opaque)
 ///
+///     #pragma include "Include/UIVertex"              (the text of Include/UIVertex.glslinc in the shader folder)
+///
 /// The file has no `#version` line. Vertices reach it as a_Position (vec3), a_Color (vec4), a_UV (vec2) and a_Extra
 /// (vec4, a free value per vertex); `_MatrixVP` is the drawer's view-projection matrix and `_MainTex` the drawn
 /// texture. A variant is compiled on first use. Main thread only; shaders live as long as the Renderer.

@@ -3,19 +3,7 @@
 #pragma keywords SDF_OUTLINE
 #pragma blend alpha
 
-#ifdef VERTEX
-uniform mat4 _MatrixVP;
-in vec3 a_Position;
-in vec4 a_Color;
-in vec2 a_UV;
-out vec4 v_Color;
-out vec2 v_UV;
-void main() {
-    gl_Position = _MatrixVP * vec4(a_Position, 1.0);
-    v_Color = a_Color;
-    v_UV = a_UV;
-}
-#endif
+#pragma include "Include/UIVertex"
 
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;

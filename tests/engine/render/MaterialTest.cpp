@@ -155,5 +155,23 @@ TEST_F(MaterialTest, BrokenShadersAreErrorsThatNameTheFile) {
     EXPECT_EQ(Material::Create(static_cast<Shader*>(nullptr)), nullptr);
 }
 
+TEST_F(MaterialTest, ShadersShareTextThroughIncludesInsideTheirFolderOnly) {
+    pv::test::LogCapture log;
+    const auto folder = std::filesystem::temp_directory_path() / fmt::format("shader-includes-{}", ::getpid());
+    std::filesystem::create_directories(folder / "Test");
+    std::ofstream(folder / "Test" / "Vertex.glslinc")
+        << "#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n";
+    std::ofstream(folder / "Test" / "Shared.glsl")
+        << "#pragma include \"Test/Vertex\"\n#ifdef FRAGMENT\nout vec4 c; void main() { c = vec4(1.0); }\n#endif\n";
+    std::ofstream(folder / "Test" / "Outside.glsl") << "#pragma include \"../Vertex\"\n";
+    ShaderLibrary library;
+    library.AddSearchPath(folder.string());
+    EXPECT_NE(library.Find("Test/Shared"), nullptr);
+    EXPECT_EQ(library.Find("Test/Outside"), nullptr);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("cannot include '../Vertex'"), std::string::npos) << log.errors[0];
+}
+
 } // namespace
 } // namespace engine::test
