@@ -25,6 +25,7 @@ class RectTransform;
 namespace pv {
 
 class PaintBlockCtrl;
+class PaintViewHint;
 
 ENGINE_ENUM(PicViewType, std::int32_t, Gallery = 0, Daily = 1, MyPaint = 2);
 
@@ -72,6 +73,7 @@ public:
     engine::Handle<engine::Object> obj_reset;
     engine::Handle<engine::ui::Image> img_topMask;
     engine::Handle<PaintBlockCtrl> blockPanel;
+    engine::Handle<PaintViewHint> hintCtrl;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
@@ -101,6 +103,7 @@ private:
     void OnGuideBlockItemClick(const std::any& args);
     void OnStartAnimation(const std::any& args);
     void OnLoadingAnimationEnd(const std::any& args);
+    void ShowPickColorToast();
 
     static inline int refCount = 0;
 
