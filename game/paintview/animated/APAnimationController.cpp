@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/motion/SkeletonAnimation.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLoad.h"
 #include "engine/scene/Layers.h"
@@ -184,7 +185,7 @@ engine::TextureRef APAnimationController::GetSceneTexture(const std::string& nam
 }
 
 engine::Material* APAnimationController::GetAreaMaskMaterial() {
-    if (!m_AreaMaskMaterial) {
+    if (!m_AreaMaskMaterial && engine::Renderer::Exists()) {
         m_AreaMaskMaterial = engine::Material::Create("PaintGame/AnimPicAreaMask", "area_mask_material");
         if (m_AreaMaskMaterial) m_AreaMaskMaterial->SetFloat("_MaskAlpha", 1);
     }

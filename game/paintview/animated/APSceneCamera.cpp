@@ -4,6 +4,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -23,7 +24,6 @@ constexpr float kClearHalfSize = 100;
 void APSceneCamera::Awake() {
     m_Camera = GetComponent<engine::Camera>();
     if (auto* camera = m_Camera.Get()) camera->SetEnabled(false);
-    CreateAlphaClear();
 }
 
 void APSceneCamera::OnDestroy() {
@@ -31,6 +31,7 @@ void APSceneCamera::OnDestroy() {
 }
 
 void APSceneCamera::CreateAlphaClear() {
+    if (m_AlphaClearMaterial || !engine::Renderer::Exists()) return;
     // Drawn after the scene and before the masks: nothing shows through until an area has started.
     m_AlphaClearMaterial = engine::Material::Create("PaintGame/AnimPicAreaMask", "area_mask_clear");
     if (m_AlphaClearMaterial) m_AlphaClearMaterial->SetFloat("_MaskAlpha", 0);
@@ -66,6 +67,7 @@ void APSceneCamera::ApplySizeType(APSizeType sizeType) {
 void APSceneCamera::CheckRenderTarget(int width, int height) {
     if (m_RenderRT && m_RenderRT->Width() == width && m_RenderRT->Height() == height) return;
     ReleaseRenderTarget();
+    CreateAlphaClear();
     m_RenderRT = engine::RenderTarget::Create(width, height, "APSceneRT");
     if (!m_RenderRT) return;
     if (auto* camera = m_Camera.Get()) {

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "game/paintview/animated/APAnimationController.h"
 
@@ -26,7 +27,7 @@ void APSprite::Describe(engine::Fields& fields) {
 void APSprite::Awake() {
     const auto& allowed = AllowedShaders();
     const bool known = std::ranges::find(allowed, shader) != allowed.end();
-    m_Material = engine::Material::Create(known ? shader : allowed.front(), name());
+    if (engine::Renderer::Exists()) m_Material = engine::Material::Create(known ? shader : allowed.front(), name());
     material = m_Material.get();
     if (m_Material) {
         for (const APMaterialFloat& value : floats)
