@@ -69,6 +69,8 @@ std::string APAnimationController::BundlePicName(const std::string& bundleName) 
 void APAnimationController::SetAPScene(std::shared_ptr<AssetbundleCache> bundle) {
     ReleaseAPScene(true);
     m_APSceneBundle = std::move(bundle);
+    // A reference of its own, whatever the giver does with its one.
+    if (m_APSceneBundle) m_APSceneBundle->Retain();
 }
 
 void APAnimationController::ReleaseAPScene(bool releaseBundle) {
@@ -85,6 +87,9 @@ void APAnimationController::ReleaseAPScene(bool releaseBundle) {
     if (m_APSceneBundle && releaseBundle) {
         auto* cache = AssetbundleCacheManager::InstanceNotAutoCreate();
         if (!cache || !cache->ReleaseBundleImmediate(m_APSceneBundle->GetBundle().get())) m_APSceneBundle->Destroy();
+    } else if (m_APSceneBundle) {
+        // Kept by the cache for its short while, so that reopening the picture finds it in memory.
+        m_APSceneBundle->Release();
     }
     m_APSceneBundle.reset();
 }

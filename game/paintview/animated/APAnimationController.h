@@ -54,9 +54,11 @@ public:
     /// The layers of the areas' colliders.
     std::uint32_t animAreaMask = 1u << kSceneLayer;
 
-    /// Releases what was held (bundle included) and keeps this bundle; nothing is loaded yet.
+    /// Releases what was held (bundle included) and keeps this bundle, with a reference of its own; nothing is loaded
+    /// yet.
     void SetAPScene(std::shared_ptr<AssetbundleCache> bundle);
-    /// Stops a load, destroys the scene and forgets the areas; with `releaseBundle` the bundle is given back too.
+    /// Stops a load, destroys the scene and forgets the areas and the bundle: with `releaseBundle` the bundle goes at
+    /// once, without it the bundle cache keeps it for its usual short while.
     void ReleaseAPScene(bool releaseBundle);
     /// A bundle is held and named after this picture.
     bool CanUseAPScene(const std::string& picNameID) const;

@@ -95,6 +95,22 @@ TEST_F(APAnimationControllerTest, KnowsItsSceneOnlyByTheWholePictureName) {
     EXPECT_EQ(APAnimationController::BundlePicName("https://cdn.example/pictures/owl/owl.aba?t=1"), "owl");
 }
 
+TEST_F(APAnimationControllerTest, HoldsOneReferenceOfTheBundleAndGivesItBack) {
+    auto given = SceneBundle("quarters", kScene);
+    animation->SetAPScene(given);
+    EXPECT_EQ(given->referenceCount(), 2);
+    animation->ReleaseAPScene(false);
+    EXPECT_EQ(given->referenceCount(), 1);
+    EXPECT_TRUE(given->GetBundle());
+
+    // Given back at once, the giver's reference too: the picture is left for good.
+    animation->SetAPScene(given);
+    given->Release();
+    animation->ReleaseAPScene(true);
+    EXPECT_FALSE(given->GetBundle());
+    EXPECT_FALSE(AssetbundleCacheManager::Instance().GetBundleCache("quarters.aba"));
+}
+
 TEST_F(APAnimationControllerTest, MapsRoomsOntoAreasByTheirTrueShape) {
     OpenAnimated();
     ASSERT_TRUE(controller->IsUseAPScene());
