@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
+#include "game/paintview/start/HVAEnterGameCustomData.h"
 
 namespace engine::ui {
 class Button;
@@ -26,8 +27,6 @@ namespace pv {
 
 class PaintBlockCtrl;
 class PaintViewHint;
-
-ENGINE_ENUM(PicViewType, std::int32_t, Gallery = 0, Daily = 1, MyPaint = 2);
 
 struct PaintViewData {
     std::string picName;
