@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/io/MD5Helper.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/data/TimeManager.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paintview/start/GameStartController.h"
 
 namespace pv {
 namespace {
@@ -74,6 +78,21 @@ std::string GameUtil::TimeSecondsToString(std::int64_t totalSeconds, bool includ
 
 bool GameUtil::IsNumber(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void GameUtil::StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
+                              bool autoBegin) {
+    if (!GameStartController::Instance().CanStart()) return;
+    // The loading screen opens on this event, before the load can answer.
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_StartGame_,
+                                    GameEventArgs::Paint_UI_StartGame(picName, std::move(customData)));
+    const bool localOnly = DataHelper::IsBuiltinPicData(picName);
+    GameStartController& controller = GameStartController::Instance();
+    if (!controller.CanStart()) {
+        engine::Log::Warning("Can't StartGame When m_IsPrepareStart == true");
+        return;
+    }
+    controller.StartGame(picName, localOnly, autoBegin);
 }
 
 } // namespace pv

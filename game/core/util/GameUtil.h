@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "engine/core/Dates.h"
 
 namespace pv {
+
+class HVAEnterGameCustomData;
 
 /// Game-wide constants.
 struct GameConst {
@@ -49,6 +52,11 @@ public:
     /// "mm:ss" below an hour without `includeZeroHour`, else "hh:mm:ss"; negative counts as 0.
     static std::string TimeSecondsToString(std::int64_t totalSeconds, bool includeZeroHour);
     static bool IsNumber(std::string_view text);
+
+    /// Opens a picture for painting: announces the start (the loading screen follows it) and starts loading, from
+    /// the device only for a built-in picture. Does nothing while another start is being prepared.
+    static void StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
+                               bool autoBegin);
 };
 
 } // namespace pv

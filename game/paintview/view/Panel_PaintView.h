@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
+#include "game/paintview/start/HVAEnterGameCustomData.h"
 
 namespace engine::ui {
 class Button;
@@ -25,8 +26,6 @@ class RectTransform;
 namespace pv {
 
 class PaintBlockCtrl;
-
-ENGINE_ENUM(PicViewType, std::int32_t, Gallery = 0, Daily = 1, MyPaint = 2);
 
 struct PaintViewData {
     std::string picName;
