@@ -61,7 +61,7 @@ public:
     static glm::vec2 Get_TopBtn_Dictanch(bool includeNotch);
     /// Forgets the cached x of the top buttons (a new run).
     static void Reset() { topBtnPos_X = 0; }
-    /// The screen as the metrics see it.
+    /// The screen the metrics follow (screenSource when set).
     static ScreenInfo Screen();
 
 private:
