@@ -32,6 +32,8 @@
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/view/LoadingController.h"
+#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
+#include "game/screens/settings/UIConfigHelper.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
@@ -180,6 +182,8 @@ void Procedure_BootTools::OnEnter() {
     LoadingController::Instance().Init();
     UILogicCtrl::Instance().Init();
     NotificationManager::Instance().Init();
+    CheckToShowPopWindowCtrl::Instance();
+    UIConfigHelper::Install();
     ChangeToNextStateNextFrame();
 }
 
