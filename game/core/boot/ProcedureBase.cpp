@@ -30,6 +30,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/view/LoadingController.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
@@ -176,6 +177,8 @@ void Procedure_BootTools::OnEnter() {
     DebugConsoleManager::Instance().Init();
     SDKManager::InitAdSDK();
     LoadingController::Instance().Init();
+    // Listens for the start of data loading, when it fetches the video ending frames that are missing.
+    EndingFrameHelper::Instance().Init();
     NotificationManager::Instance().Init();
     ChangeToNextStateNextFrame();
 }
