@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
+#include "game/core/data/ConfigDataProxy.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/loading/GameDataCacheManager.h"
+#include "server/Files.h"
 #include "engine/media/Image.h"
 #include "game/core/storage/FileHelper.h"
 #include "game/paintview/playback/PaintPlaybackController.h"
@@ -75,7 +80,25 @@ protected:
     }
     void TearDown() override {
         PlaybackAnimatedScene::Set(nullptr);
+        ConfigDataProxy::SetTextAssets(nullptr);
         PaintControlTest::TearDown();
+    }
+
+    /// A catalogue of built-in pictures, each of whose packages waits in memory, so that loads answer at once.
+    void UseCatalogue(const std::vector<std::pair<std::string, std::shared_ptr<ImageData>>>& pictures) {
+        std::string list = "[";
+        for (const auto& [id, package] : pictures)
+            list += (list.size() > 1 ? "," : "") + fmt::format(R"({{"picName": "{}", "picClassName": "Flower"}})", id);
+        server::WriteTextFile(root / "share" / "builtin" / "buildin_pic.json", list + "]");
+        ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(root / "share"));
+        DataManager& data = DataManager::Instance();
+        data.AddData(std::make_unique<ConfigDataProxy>());
+        engine::RoutineHost host;
+        for (auto pass : {&DataManager::LoadData, &DataManager::DecodeData, &DataManager::ParseData})
+            host.StartRoutine((data.*pass)());
+        for (const auto& [id, package] : pictures)
+            GameDataCacheManager::Instance().CacheImageData(id, package, false)->Release();
+        errors.clear();
     }
 
     std::string frameFolder() const { return Under("/_VFCache/"); }
