@@ -90,8 +90,8 @@ void PaintRecoverTools::RecoverPic(const std::string& picNameID, PicAspectType a
                 CoroutineController::DelayDoActionNextFrame(
                     CoroutineController::Action([picNameID, aType, onFinish, recordWritten, rt] {
                         PaintPlaybackHelper::BreakAndResetPlayback();
-                        CoroutineController::DoCoroutine(_DoRecoverTexFile(
-                            picNameID, aType, rt, [picNameID, onFinish, recordWritten](bool written) {
+                        CoroutineController::DoCoroutine(
+                            _DoRecoverTexFile(picNameID, aType, rt, [picNameID, onFinish, recordWritten](bool written) {
                                 const std::vector<PicTextureType> types{PicTextureType::Paint_Low,
                                                                         PicTextureType::Paint_High};
                                 DataCacheHelper::ClearPicCache(picNameID, &types);
@@ -138,8 +138,7 @@ engine::Routine PaintRecoverTools::_DoRecoverTexFile(std::string picNameID, PicA
     co_await engine::NextFrame();
     co_await engine::NextFrame();
     const std::string lowPath = GamePathDefine::GetPicTexturePath(picNameID, PicTextureType::Paint_Low, aType, false);
-    const std::string highPath =
-        GamePathDefine::GetPicTexturePath(picNameID, PicTextureType::Paint_High, aType, false);
+    const std::string highPath = GamePathDefine::GetPicTexturePath(picNameID, PicTextureType::Paint_High, aType, false);
     const engine::Bytes lowBytes = low ? EncodeThumbnail(*low) : engine::Bytes{};
     co_await engine::NextFrame();
     const engine::Bytes highBytes = high ? EncodeThumbnail(*high) : engine::Bytes{};

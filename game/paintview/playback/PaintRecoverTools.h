@@ -37,7 +37,8 @@ public:
 
 private:
     static engine::Routine _DoRecoverTexFile(std::string picNameID, PicAspectType aType,
-                                             engine::Handle<engine::RenderTarget> rt, std::function<void(bool)> onFinish);
+                                             engine::Handle<engine::RenderTarget> rt,
+                                             std::function<void(bool)> onFinish);
 };
 
 } // namespace pv

@@ -406,6 +406,7 @@ void GameStartLoader::_DoEnterGame(const std::string& picNameID, const std::shar
     paint->SetHighlightTexture(GlobalData::paintHighlightTextureName());
     paint->Show();
     paint->SetConfig(data, picNameID);
+    if (apSceneBundle) paint->SetAPScene(apSceneBundle);
     paint->StartPaint([picNameID] {
         SetState(picNameID, State::Painting);
         GameStartController::SetProcessingPicture({});

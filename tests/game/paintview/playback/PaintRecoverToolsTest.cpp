@@ -1,8 +1,9 @@
 // Making a finished picture's step file and thumbnails again from its replay.
+#include "game/paintview/playback/PaintRecoverTools.h"
+
 #include <set>
 
 #include "game/paint/package/ImageDataParser.h"
-#include "game/paintview/playback/PaintRecoverTools.h"
 #include "tests/game/paintview/playback/PlaybackTestSupport.h"
 
 namespace pv {

@@ -8,15 +8,15 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
+#include "engine/media/Image.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/loading/GameDataCacheManager.h"
-#include "server/Files.h"
-#include "engine/media/Image.h"
 #include "game/core/storage/FileHelper.h"
 #include "game/paintview/playback/PaintPlaybackController.h"
 #include "game/paintview/playback/PaintPlaybackHelper.h"
 #include "game/paintview/playback/PlaybackAnimatedScene.h"
+#include "server/Files.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv::test {
