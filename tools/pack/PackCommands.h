@@ -15,6 +15,7 @@ void AddSoundsCommand(CLI::App& app);
 void AddTableCommand(CLI::App& app);
 void AddTemplateCommand(CLI::App& app);
 void AddVideosCommand(CLI::App& app);
+void AddImageCommand(CLI::App& app);
 void AddEndingFramesCommand(CLI::App& app);
 
 } // namespace tools

@@ -26,6 +26,7 @@ class RectTransform;
 namespace pv {
 
 class PaintBlockCtrl;
+class PaintViewHint;
 
 struct PaintViewData {
     std::string picName;
@@ -71,6 +72,7 @@ public:
     engine::Handle<engine::Object> obj_reset;
     engine::Handle<engine::ui::Image> img_topMask;
     engine::Handle<PaintBlockCtrl> blockPanel;
+    engine::Handle<PaintViewHint> hintCtrl;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
@@ -100,6 +102,7 @@ private:
     void OnGuideBlockItemClick(const std::any& args);
     void OnStartAnimation(const std::any& args);
     void OnLoadingAnimationEnd(const std::any& args);
+    void ShowPickColorToast();
 
     static inline int refCount = 0;
 
