@@ -33,6 +33,8 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/view/LoadingController.h"
+#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
+#include "game/screens/settings/UIConfigHelper.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
@@ -183,6 +185,8 @@ void Procedure_BootTools::OnEnter() {
     // Listens for the start of data loading, when it fetches the video ending frames that are missing.
     EndingFrameHelper::Instance().Init();
     NotificationManager::Instance().Init();
+    CheckToShowPopWindowCtrl::Instance();
+    UIConfigHelper::Install();
     ChangeToNextStateNextFrame();
 }
 
