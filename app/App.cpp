@@ -14,6 +14,7 @@
 #include "engine/host/GlContext.h"
 #include "engine/host/Host.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -27,6 +28,7 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "game/screens/debug/DebugConsoleWindow.h"
 #include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
@@ -134,6 +136,8 @@ bool App::Start(std::string& error) {
                                 .openExternally = !m_Options.hidden},
                                error))
         return false;
+    // The phone's notch keeps the top bars of the screens clear of it.
+    engine::Screen::SetTopInset(device::Device::Profile().notch);
 
     engine::SeedSharedRandom(m_Settings.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -229,6 +233,8 @@ void App::Boot() {
     LanguageProxy::SetSystemLanguage(m_Settings.language);
     InstallPopupServices();
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
+    // The debug console can hand out hints, so it is there only when asked for.
+    DebugConsoleButton::Install(m_Settings.debugConsole);
     // The start scene: the camera that clears the screen to paper under the game, and the boot component.
     engine::Object* cameraObject = engine::Object::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
