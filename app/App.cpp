@@ -26,6 +26,7 @@
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
+#include "game/core/util/GameUtil.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
@@ -232,6 +233,9 @@ void App::Boot() {
                                static_cast<float>((kPaperColour >> 8) & 0xFF) / 255.0f,
                                static_cast<float>(kPaperColour & 0xFF) / 255.0f, 1.0f};
     engine::DontDestroyOnLoad(cameraObject);
+    // The splash has a canvas of its own: it draws before the asset package and the window root exist.
+    if (!engine::Templates::Instantiate("Home/Enter_Splash")) engine::Log::Error("The splash could not be built");
+    GameUtil::notchPixelsSource = [] { return static_cast<float>(device::Device::Profile().notch); };
     engine::Object::Create("GameManager")->AddComponent<GameManager>();
 }
 

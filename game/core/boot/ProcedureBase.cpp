@@ -20,6 +20,7 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/util/YTools.h"
+#include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/data/GlobalData.h"
@@ -31,6 +32,8 @@
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/view/LoadingController.h"
+#include "game/screens/home/GameMainWindow.h"
+#include "game/screens/splash/SplashCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
 #include "game/services/sdk/SDKManager.h"
@@ -90,18 +93,23 @@ Procedure_Splash::~Procedure_Splash() {
 
 void Procedure_Splash::OnEnter() {
     ProcedureBase::OnEnter();
-    GameEventManager::RegistEvent(
-        GameEventType::LoadData_Process_,
-        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); }));
-    CSimulateUpdater::Instance().AddUpdate(
-        CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); }));
+    m_ProcessHandler = EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); });
+    m_UpdateHandler =
+        CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); });
+    GameEventManager::RegistEvent(GameEventType::LoadData_Process_, m_ProcessHandler);
+    CSimulateUpdater::Instance().AddUpdate(m_UpdateHandler);
     CoroutineController::DoCoroutine(WaitForAnimationEnd(this, m_Alive));
     CoroutineController::DoCoroutine(WaitForAllFinished(this, m_Alive));
 }
 
 engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self, std::shared_ptr<bool> alive) {
-    self->m_HasSplash = engine::Object::Find("Enter_Splash") != nullptr;
-    co_await engine::Seconds(kNoSplashIntroSeconds);
+    engine::Object* splash = engine::Object::Find("Enter_Splash");
+    self->splashCtrl = engine::Handle<SplashCtrl>(splash ? splash->GetComponent<SplashCtrl>() : nullptr);
+    self->m_HasSplash = static_cast<bool>(self->splashCtrl);
+    if (self->splashCtrl)
+        co_await self->splashCtrl->PlaySplash();
+    else
+        co_await engine::Seconds(kNoSplashIntroSeconds);
     if (*alive) self->ChangeToNextState();
 }
 
@@ -111,8 +119,9 @@ void Procedure_Splash::OnProcessCallBack(const std::any& args) {
 }
 
 void Procedure_Splash::UpdateProcess(float deltaTime) {
-    if (!m_HasSplash) return;
+    if (!splashCtrl) return;
     curProcess = std::min(targetProcess, curProcess + kProgressPerSecond * deltaTime);
+    splashCtrl->UpdateProcess(fmt::format("{}%", static_cast<int>(curProcess * 100)));
 }
 
 engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std::shared_ptr<bool> alive) {
@@ -130,7 +139,10 @@ engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std
 
 void Procedure_Splash::DestroySplash() {
     m_Destroyed = true;
-    if (engine::Object* splash = engine::Object::Find("Enter_Splash")) engine::Destroy(splash);
+    if (SplashCtrl* splash = splashCtrl.Get()) splash->PlayExitAnimation(true, {});
+    splashCtrl = {};
+    GameEventManager::RemoveEvent(GameEventType::LoadData_Process_, m_ProcessHandler);
+    CSimulateUpdater::Instance().RemoveUpdate(m_UpdateHandler);
 }
 
 void Procedure_ClearCache::OnEnter() {
@@ -268,6 +280,7 @@ void Procedure_ParseProxy::OnEnter() {
 void Procedure_ShowHomePage::OnEnter() {
     ProcedureBase::OnEnter();
     engine::Log::Info("The game has started");
+    UIManager::Instance().ShowWindow<GameMainWindow>();
 }
 
 } // namespace pv

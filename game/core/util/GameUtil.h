@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Bytes.h"
 #include "engine/core/Dates.h"
@@ -49,6 +52,13 @@ public:
     /// "mm:ss" below an hour without `includeZeroHour`, else "hh:mm:ss"; negative counts as 0.
     static std::string TimeSecondsToString(std::int64_t totalSeconds, bool includeZeroHour);
     static bool IsNumber(std::string_view text);
+
+    /// The window manager's active canvas size, or the screen's size in pixels without one.
+    static glm::vec2 GetUICanvasSize();
+    /// The screen's top inset in canvas units (pixels without a window manager); 0 without a notch.
+    static float GetNotchHeight();
+    /// The top inset in screen pixels, as the device reports it; none: no inset.
+    static inline std::function<float()> notchPixelsSource;
 };
 
 } // namespace pv
