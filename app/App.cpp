@@ -27,6 +27,7 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
 #include "game/core/util/GameUtil.h"
+#include "game/paintview/export/PaintWaterMarker.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
@@ -222,7 +223,9 @@ int App::ServerPort() const {
 
 void App::Boot() {
     ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(m_ShareDir));
-    InnerVideoDataProxy::SetBuiltinResources(std::make_shared<engine::Resources>(fs::path(m_ShareDir) / "assets"));
+    auto builtinAssets = std::make_shared<engine::Resources>(fs::path(m_ShareDir) / "assets");
+    InnerVideoDataProxy::SetBuiltinResources(builtinAssets);
+    PaintWaterMarker::SetBuiltinResources(builtinAssets);
     LanguageProxy::SetSystemLanguage(m_Settings.language);
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
     // The start scene: the camera that clears the screen to paper under the game, and the boot component.

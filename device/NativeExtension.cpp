@@ -3,6 +3,7 @@
 // reporting revenue to attribution) is recorded in `device/analytics.jsonl`.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -152,6 +153,31 @@ std::vector<fs::path> FrameFiles(const std::string& folder) {
     return frames;
 }
 
+// The frames of a video in the order they are shown: the recorded frames, the last one held for the options'
+// "LastFrameStayTime" seconds, then the ending frames of "EndingImageFolder" whose names begin with
+// "EndingImageNamePrefix", shown at "EndingFPS".
+std::vector<fs::path> VideoSequence(const std::vector<fs::path>& frames, int fps, std::string_view optionsText) {
+    std::vector<fs::path> sequence = frames;
+    const auto options = engine::ParseJson(optionsText);
+    if (frames.empty() || !options || !options->is_object()) return sequence;
+    constexpr double kMaxStaySeconds = 10.0;
+    const double stay = options->value("LastFrameStayTime", 0.0);
+    const int held = static_cast<int>(std::lround(std::clamp(stay, 0.0, kMaxStaySeconds) * fps));
+    sequence.insert(sequence.end(), static_cast<std::size_t>(held), frames.back());
+    const std::string folder = options->value("EndingImageFolder", std::string());
+    const std::string prefix = options->value("EndingImageNamePrefix", std::string());
+    const int endingFps = std::max(1, options->value("EndingFPS", fps));
+    if (folder.empty()) return sequence;
+    std::vector<fs::path> ending;
+    for (const fs::path& frame : FrameFiles(folder))
+        if (frame.filename().string().starts_with(prefix)) ending.push_back(frame);
+    // Each ending frame lasts 1 / endingFps seconds of the video.
+    const auto shown = static_cast<std::size_t>(std::lround(static_cast<double>(ending.size()) * fps / endingFps));
+    for (std::size_t i = 0; i < shown; ++i)
+        sequence.push_back(ending[std::min(ending.size() - 1, i * static_cast<std::size_t>(endingFps) / fps)]);
+    return sequence;
+}
+
 glm::ivec2 FrameSize(const fs::path& file) {
     const auto bytes = engine::ReadFile(file);
     if (!bytes) return {0, 0};
@@ -236,9 +262,10 @@ void RegisterNativeExtension() {
             Device::Later([] { engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoResult", "0"); });
             return std::string();
         }
+        const auto sequence = VideoSequence(frames, fps, Arg(args, 3));
         auto job = StartVideo(output, size.x, size.y, fps, false);
-        job->encoder->SetExpectedFrameCount(static_cast<int>(frames.size()));
-        for (const fs::path& frame : frames)
+        job->encoder->SetExpectedFrameCount(static_cast<int>(sequence.size()));
+        for (const fs::path& frame : sequence)
             job->encoder->AddFrameFile(frame.string());
         job->encoder->Finish();
         return std::string();
@@ -256,11 +283,8 @@ void RegisterNativeExtension() {
     Register("stopRecord", [](std::string_view) {
         Device::Record("native", "stop_record", "{}");
         if (!s_Video || s_Video->ended) return std::string();
-        // A recording is completed; a video being made from frames is abandoned.
-        if (s_Video->recording)
-            s_Video->encoder->Finish();
-        else
-            s_Video->encoder->Stop();
+        // A stopped recording or encoding is abandoned: a part of a video is no video.
+        s_Video->encoder->Stop();
         return std::string();
     });
     for (std::string_view method : {"shareImage", "shareVideo"}) {

@@ -72,6 +72,9 @@ void ApplyBlend(BlendMode blend) {
     case BlendMode::Multiply:
         glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
         break;
+    case BlendMode::AlphaWrite:
+        glBlendFuncSeparate(GL_ZERO, GL_ONE, GL_ONE, GL_ZERO);
+        break;
     case BlendMode::Opaque:
         break;
     }

@@ -27,7 +27,7 @@ PropertyNames& Properties() {
 const std::map<std::string, BlendMode, std::less<>> kBlendNames = {
     {"alpha", BlendMode::Alpha},       {"premultiplied", BlendMode::Premultiplied},
     {"additive", BlendMode::Additive}, {"multiply", BlendMode::Multiply},
-    {"opaque", BlendMode::Opaque},
+    {"opaque", BlendMode::Opaque},     {"alphawrite", BlendMode::AlphaWrite},
 };
 
 std::vector<std::string> Words(std::string_view text) {

@@ -20,6 +20,7 @@ enum class BlendMode {
     Additive,      ///< src * a + dst
     Multiply,      ///< src * dst
     Opaque,        ///< src
+    AlphaWrite,    ///< the colour stays, the alpha becomes src's alpha
 };
 
 /// One GLSL ES 3.00 source file with a vertex and a fragment part, each inside `#ifdef VERTEX` or `#ifdef FRAGMENT`,
@@ -27,7 +28,7 @@ enum class BlendMode {
 ///
 ///     #pragma keywords USE_OUTLINE USE_CORNER_MASK   (defines that select variants; others are ignored)
 ///     #pragma passes 2                               (PASS is 0 or 1 in the source; 1 pass without it)
-///     #pragma blend premultiplied                    (alpha, premultiplied, additive, multiply, opaque)
+///     #pragma blend premultiplied                    (alpha, premultiplied, additive, multiply, opaque, alphawrite)
 ///
 ///     #pragma include "Include/UIVertex"              (the text of Include/UIVertex.glslinc in the shader folder)
 ///

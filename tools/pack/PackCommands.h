@@ -15,5 +15,6 @@ void AddSoundsCommand(CLI::App& app);
 void AddTableCommand(CLI::App& app);
 void AddTemplateCommand(CLI::App& app);
 void AddVideosCommand(CLI::App& app);
+void AddImageCommand(CLI::App& app);
 
 } // namespace tools

@@ -40,6 +40,10 @@ uniform float _UseLineCutout;
 uniform float _LineCutoutThreshold;
 uniform float _GrayPicBgFactor;
 uniform float _Aspect;
+#ifdef PIC_USE_ANIMATION_PIC
+// The animated scene over the picture's own rectangle; its alpha is 1 where an area has come alive.
+uniform sampler2D _APSceneRT;
+#endif
 in vec2 v_UV;
 out vec4 fragColor;
 
@@ -115,10 +119,10 @@ void main() {
 #endif
     vec3 result = mix(base, lineColor, line.a);
 #ifdef PIC_USE_ANIMATION_PIC
-    // The animated scene behind the picture shows through what is painted.
-    fragColor = vec4(result, max(line.a, 1.0 - shown));
-#else
-    fragColor = vec4(result, 1.0);
+    // A living area draws its own lines: the scene replaces the still picture there.
+    vec4 scene = texture(_APSceneRT, v_UV);
+    result = mix(result, scene.rgb, scene.a);
 #endif
+    fragColor = vec4(result, 1.0);
 }
 #endif

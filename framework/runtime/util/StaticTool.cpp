@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Text.h"
 #include "engine/motion/Tween.h"
+#include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/io/CRC32.h"
 #include "framework/runtime/io/CipherKeys.h"
 #include "framework/runtime/io/EorEcrypt.h"
@@ -226,6 +227,20 @@ std::optional<engine::Bytes> StaticTool::DeCode_BF(engine::ByteSpan bytes) {
 
 void StaticTool::KillTweener(engine::Tween* tweener, bool complete) {
     if (tweener && !tweener->IsKilled()) tweener->Kill(complete);
+}
+
+std::shared_ptr<TextAsset> StaticTool::LoadEngineAsset(std::string_view path) {
+    if (path.empty()) return nullptr;
+    return ResourceManager::Instance().LoadSync_Res(std::string(path));
+}
+
+std::shared_ptr<TextAsset> StaticTool::LoadEngineAsset(std::string_view directory, std::string_view path) {
+    if (path.empty()) return nullptr;
+    if (directory.empty()) return LoadEngineAsset(path);
+    std::string joined(directory);
+    if (!joined.ends_with('/')) joined += '/';
+    joined += path;
+    return LoadEngineAsset(joined);
 }
 
 const engine::Seconds& StaticTool::GetYieldInstruction(float seconds) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ struct Seconds;
 } // namespace engine
 
 namespace pv {
+
+class TextAsset;
 
 /// The framework's everyday helpers: text, hashing, remapping, colour text, codec wrappers, enumerations. Main thread
 /// only where a row says it keeps shared state (the wait cache); the rest is safe anywhere.
@@ -97,7 +100,7 @@ public:
 
     /// Every enumerator by ascending value (aliases included).
     template <class T, class Each>
-    static void ForEachEnum(Each eachCall) {
+    static void ForeachEnum(Each eachCall) {
         for (const engine::EnumEntry* entry : detail::SortedEntries(engine::EnumEntries<T>()))
             eachCall(static_cast<T>(entry->value));
     }
@@ -157,6 +160,10 @@ public:
 
     /// Kills the tween unless it is null or already dead; with `complete` it jumps to its end first.
     static void KillTweener(engine::Tween* tweener, bool complete);
+    /// A built-in resource read whole (`directory` and `path` joined by "/"); null for an empty path or a missing
+    /// resource.
+    static std::shared_ptr<TextAsset> LoadEngineAsset(std::string_view path);
+    static std::shared_ptr<TextAsset> LoadEngineAsset(std::string_view directory, std::string_view path);
     /// One shared wait per duration, for routines to co_await. Main thread only; the object lives for the process.
     static const engine::Seconds& GetYieldInstruction(float seconds);
 

@@ -51,7 +51,7 @@ void UIManager::SetTemplateLoader(TemplateLoader loader) {
 
 void UIManager::OnInit() {
     FindUIRoot();
-    StaticTool::ForEachEnum<UIWindowType>(
+    StaticTool::ForeachEnum<UIWindowType>(
         [this](UIWindowType type) { m_WindowRootDic[type] = WindowRootInfo{nullptr, static_cast<int>(type)}; });
     if (engine::Transform* root = m_uiRootTrans.Get()) {
         for (BaseWindow* window : root->gameObject().GetComponentsInChildren<BaseWindow>(true))
@@ -451,7 +451,7 @@ glm::vec2 UIManager::GetCanvasDesignResolution() const {
 }
 
 void UIManager::SetRootShowStateExceptWindow(UIWindowType windowType, bool showFlag) {
-    StaticTool::ForEachEnum<UIWindowType>([&](UIWindowType type) {
+    StaticTool::ForeachEnum<UIWindowType>([&](UIWindowType type) {
         if (type == windowType) return;
         if (engine::Transform* root = GetTargetWindowRoot(type)) root->gameObject().SetActive(showFlag);
     });

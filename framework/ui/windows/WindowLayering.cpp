@@ -22,6 +22,21 @@ std::vector<IRenderOrder*> RenderOrdersUnder(engine::Object& object, bool includ
     return found;
 }
 
+// Ascending by key, tree order kept among equal keys.
+template <class T, class Key>
+void SortKeepingOrder(std::vector<T*>& items, Key key) {
+    std::vector<std::pair<T*, std::size_t>> indexed;
+    indexed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        indexed.emplace_back(items[i], i);
+    std::sort(indexed.begin(), indexed.end(), [&](const auto& a, const auto& b) {
+        const int ka = key(a.first), kb = key(b.first);
+        return ka != kb ? ka < kb : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = indexed[i].first;
+}
+
 } // namespace
 
 int WindowLayering::GetTargetMaxPanelDepth(engine::Object* obj, bool includeInactive) {
@@ -83,6 +98,45 @@ engine::Object* WindowLayering::AddBgColliderToTarget(engine::Object* target, bo
     FillInCanvas(static_cast<engine::ui::RectTransform*>(&mask->transform()));
     isNew = true;
     return mask;
+}
+
+void WindowLayering::GetRenderOrderObj(engine::Object* target, bool includeInactive, bool sort,
+                                       std::vector<IRenderOrder*>& list) {
+    list.clear();
+    if (!target || !target->IsAlive()) return;
+    list = RenderOrdersUnder(*target, includeInactive);
+    if (sort) SortKeepingOrder(list, [](IRenderOrder* order) { return order->sortingOrder(); });
+}
+
+void WindowLayering::GetRenderOrderObj(engine::Object* target, bool includeInactive, bool sort,
+                                       std::vector<engine::ui::Canvas*>& canvasList, std::vector<IRenderOrder*>& list) {
+    GetRenderOrderObj(target, includeInactive, sort, list);
+    canvasList.clear();
+    if (!target || !target->IsAlive()) return;
+    if (sort)
+        GetSortedPanel(target, includeInactive, canvasList);
+    else
+        canvasList = target->GetComponentsInChildren<engine::ui::Canvas>(includeInactive);
+}
+
+void WindowLayering::GetSortedPanel(engine::Object* target, bool includeInactive,
+                                    std::vector<engine::ui::Canvas*>& canvasList) {
+    canvasList.clear();
+    if (!target || !target->IsAlive()) return;
+    canvasList = target->GetComponentsInChildren<engine::ui::Canvas>(includeInactive);
+    SortKeepingOrder(canvasList, [](engine::ui::Canvas* canvas) { return canvas->sortingOrder; });
+}
+
+engine::Object* WindowLayering::GetPanelDepthMaxMin(engine::Object* target, bool isMax, bool includeInactive) {
+    std::vector<engine::ui::Canvas*> canvases;
+    GetSortedPanel(target, includeInactive, canvases);
+    if (canvases.empty()) return nullptr;
+    if (!isMax) return &canvases.front()->gameObject();
+    // The first of the highest, as a walk in tree order would find it.
+    const int highest = canvases.back()->sortingOrder;
+    for (engine::ui::Canvas* canvas : canvases)
+        if (canvas->sortingOrder == highest) return &canvas->gameObject();
+    return nullptr;
 }
 
 void WindowLayering::FillInCanvas(engine::ui::RectTransform* rect) {

@@ -8,6 +8,7 @@
 #include "engine/media/AudioDevice.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "framework/runtime/assets/CSceneManager.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AppSetting.h"
@@ -34,6 +35,7 @@
 #include "game/paintview/view/LoadingController.h"
 #include "game/screens/home/GameMainWindow.h"
 #include "game/screens/splash/SplashCtrl.h"
+#include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
 #include "game/services/sdk/SDKManager.h"
@@ -188,6 +190,7 @@ void Procedure_BootTools::OnEnter() {
     DebugConsoleManager::Instance().Init();
     SDKManager::InitAdSDK();
     LoadingController::Instance().Init();
+    UILogicCtrl::Instance().Init();
     NotificationManager::Instance().Init();
     ChangeToNextStateNextFrame();
 }
@@ -227,8 +230,13 @@ engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId*
 
 void Procedure_AddScene::OnEnter() {
     ProcedureBase::OnEnter();
-    // The paint scene's controllers make themselves in it as they are first asked for.
-    if (!engine::SceneManager::GetSceneByName("Paint")) engine::SceneManager::CreateScene("Paint");
+    // The paint scene: its camera over the picture and the paint controller with its companions.
+    if (!engine::SceneManager::GetSceneByName("Paint")) {
+        engine::Scene* previous = engine::SceneManager::GetActiveScene();
+        engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Paint"));
+        if (!engine::Templates::Instantiate("Paint/Paint")) engine::Log::Error("The paint scene could not be made");
+        engine::SceneManager::SetActiveScene(previous);
+    }
     ChangeToNextStateNextFrame();
 }
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "framework/runtime/io/MD5Helper.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/data/TimeManager.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paintview/start/GameStartController.h"
 
 namespace pv {
 namespace {
@@ -89,6 +93,21 @@ float GameUtil::GetNotchHeight() {
     UIManager* manager = UIManager::InstanceNotAutoCreate();
     engine::ui::Canvas* root = manager ? manager->Root() : nullptr;
     return root && root->scaleFactor() > 0 ? pixels / root->scaleFactor() : pixels;
+}
+
+void GameUtil::StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
+                              bool autoBegin) {
+    if (!GameStartController::Instance().CanStart()) return;
+    // The loading screen opens on this event, before the load can answer.
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_StartGame_,
+                                    GameEventArgs::Paint_UI_StartGame(picName, std::move(customData)));
+    const bool localOnly = DataHelper::IsBuiltinPicData(picName);
+    GameStartController& controller = GameStartController::Instance();
+    if (!controller.CanStart()) {
+        engine::Log::Warning("Can't StartGame When m_IsPrepareStart == true");
+        return;
+    }
+    controller.StartGame(picName, localOnly, autoBegin);
 }
 
 } // namespace pv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "engine/core/Dates.h"
 
 namespace pv {
+
+class HVAEnterGameCustomData;
 
 /// Game-wide constants.
 struct GameConst {
@@ -59,6 +62,11 @@ public:
     static float GetNotchHeight();
     /// The top inset in screen pixels, as the device reports it; none: no inset.
     static inline std::function<float()> notchPixelsSource;
+
+    /// Opens a picture for painting: announces the start (the loading screen follows it) and starts loading, from
+    /// the device only for a built-in picture. Does nothing while another start is being prepared.
+    static void StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
+                               bool autoBegin);
 };
 
 } // namespace pv

@@ -26,6 +26,7 @@
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
+#include "game/paintview/animated/APAnimationController.h"
 
 namespace pv {
 
@@ -145,9 +146,10 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
     if (generation != m_PictureGeneration) return;
 
     // Pictures with an animated scene keep their outlines to themselves.
-    const bool canUseAPScene = false;
+    const auto* animation = APAnimationController::InstanceNotAutoCreate();
+    m_CanUseAPScene = animation && animation->CanUseAPScene(_PicNameID);
     auto task = std::make_shared<TextureProcessTask>(_SrcImageData, _PicNameID, PaintSetting::roomGroupSortType,
-                                                     PaintSetting::AllowUsePremultipliedLineTex, !canUseAPScene);
+                                                     PaintSetting::AllowUsePremultipliedLineTex, !m_CanUseAPScene);
     task->SetRoomGroupCountLimit(m_RoomGroupCountLimit);
     task->onComplete = engine::Delegate<void(Task&)>::Bind(this, [this, generation](Task&) {
         if (generation == m_PictureGeneration) OnTextureProcessed(m_TexProcessTask);
@@ -243,8 +245,42 @@ void PaintController::OnPaintTexturesFilled() {
     m_PaintRuntimeData->Initialize(*m_PaintTextureData);
     m_PaintRecorder->Reset();
     m_IsPaintDirty = m_SaveDataDirty = false;
-    if (m_PicRenderMat) m_PicRenderMat->DisableKeyword("PIC_USE_ANIMATION_PIC");
-    FinishStart();
+    StartAPSceneThenFinish();
+}
+
+void PaintController::SetAPScene(std::shared_ptr<AssetbundleCache> bundle) {
+    APAnimationController::Instance().SetAPScene(std::move(bundle));
+}
+
+void PaintController::ApplyAPScene(bool use) {
+    m_IsUseAPScene = use;
+    if (m_PicRenderMat) m_PicRenderMat->SetKeyword("PIC_USE_ANIMATION_PIC", use);
+}
+
+void PaintController::StartAPSceneThenFinish() {
+    ApplyAPScene(false);
+    auto* animation = APAnimationController::InstanceNotAutoCreate();
+    if (!m_CanUseAPScene || !animation || !animation->CanUseAPScene(_PicNameID)) {
+        FinishStart();
+        return;
+    }
+    // The areas are mapped before the saved steps are painted again, so that a reopened picture wakes its areas.
+    const int generation = m_PictureGeneration;
+    engine::Handle<PaintController> self(this);
+    animation->LoadAPScene([self, generation](bool success) {
+        auto* controller = self.Get();
+        if (!controller || generation != controller->m_PictureGeneration || !controller->m_PaintTextureData) return;
+        auto* scene = APAnimationController::InstanceNotAutoCreate();
+        if (success && scene) {
+            scene->InitData(*controller->m_PaintTextureData);
+            scene->StartRendering();
+        } else {
+            engine::Log::Error("PaintController: the animated scene of {} did not load; it paints without",
+                               controller->_PicNameID);
+        }
+        controller->ApplyAPScene(success && scene);
+        controller->FinishStart();
+    });
 }
 
 void PaintController::FinishStart() {
@@ -376,6 +412,12 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     }
     if (auto* drag = m_PaintDragCtrl.Get()) drag->DoReset();
     if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
+    if (auto* animation = APAnimationController::InstanceNotAutoCreate()) {
+        animation->StopRendering();
+        animation->ReleaseData(true, releaseImageDataAndAPSceneBundle);
+    }
+    ApplyAPScene(false);
+    m_CanUseAPScene = false;
 
     if (auto* mat = m_PicRenderMat.get()) {
         for (const char* name : {"_SpecialMaskTex", "_ColorTex", "_LineTex", "_OriginalColorTex", "_TweenMask"})

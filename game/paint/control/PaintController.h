@@ -43,6 +43,7 @@ class PaintListener;
 class PaintPicRenderer;
 class PaintPlaybackOnFinish;
 class PaintUIBridge;
+class AssetbundleCache;
 class TextureProcessTask;
 
 /// Runs the painting of one picture at a time: prepares it from its package, paints the rooms the player taps,
@@ -84,6 +85,8 @@ public:
     // Picture start, in the order the paint screen calls them.
     void SetConfig(std::shared_ptr<ImageData> data, std::string picNameID);
     void SetRoomGroupCountLimit(int limitCount) { m_RoomGroupCountLimit = limitCount; }
+    /// The animated scene's bundle of the picture about to start (one reference, which the scene keeps).
+    void SetAPScene(std::shared_ptr<AssetbundleCache> bundle);
     /// Ignored unless None. `onProcessTexFinish` answers whether the init events may follow.
     void StartPaint(std::function<bool()> onProcessTexFinish = {});
     /// A pattern of `m_HighlightTextures` by name; an unknown name changes nothing.
@@ -215,6 +218,9 @@ protected:
 private:
     void OnTextureProcessed(const std::shared_ptr<TextureProcessTask>& task);
     void OnPaintTexturesFilled();
+    /// Loads the picture's animated scene when it has one, then goes on with the start.
+    void StartAPSceneThenFinish();
+    void ApplyAPScene(bool use);
     void SetupRenderMaterial();
     void FinishStart();
     void FailStart();
@@ -260,6 +266,8 @@ private:
     State m_CurrentState = State::None;
     PaintSizeType m_PaintSizeType = PaintSizeType::_1_1;
     bool m_IsUseAPScene = false;
+    /// The start asked for the animated scene before the textures were processed.
+    bool m_CanUseAPScene = false;
     bool m_PaintEnable = true;
     int m_OnlyCanClickRoomID = -1;
     bool m_FinishTweenEnable = true;

@@ -18,6 +18,7 @@
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/view/PaintDragCtrl.h"
+#include "game/paintview/animated/APAnimationController.h"
 
 namespace pv {
 namespace {
@@ -180,6 +181,8 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
         m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
     if (generation != m_PictureGeneration) return;
+    if (auto* animation = APAnimationController::InstanceNotAutoCreate(); animation && m_IsUseAPScene)
+        animation->OnPaintRoom(room.get());
     if (record) m_PaintRecorder->AddStep(*room, checkResult.gx, checkResult.gy);
     if (dirty) {
         m_IsPaintDirty = m_SaveDataDirty = true;
@@ -213,6 +216,9 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
             if (room) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
             if (generation != m_PictureGeneration) return;
         }
+    if (auto* animation = APAnimationController::InstanceNotAutoCreate(); animation && m_IsUseAPScene)
+        for (const auto& room : rooms)
+            animation->OnPaintRoom(room.get());
     if (record)
         for (const auto& room : rooms)
             if (room)

@@ -6,8 +6,10 @@
 #include "engine/core/Log.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/paintview/start/GameStartController.h"
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
@@ -156,11 +158,25 @@ void LoadingController::ExitLoadWindow(ExitLoadingReason reason) {
 }
 
 void LoadingController::OnClickBack(const std::any&) {
-    const auto state = GameStartLoadStateManager::Instance().GetState(CGameSettings::picName);
-    if (!CheckIsStateCanExit(state, m_ProcessingStarted)) {
+    using State = GameStartLoadStateManager::LoadState;
+    const std::string& picName = CGameSettings::picName;
+    const auto state = GameStartLoadStateManager::Instance().GetState(picName);
+    bool allowed = CheckIsStateCanExit(state, m_ProcessingStarted);
+    // An animated picture read from the device alone is nearly there; one part from the network is given up.
+    const auto loader = GameStartController::Instance().GetLoader(picName);
+    if (allowed && state == State::LoadingImageData_And_APSceneAssetbundle && loader &&
+        !loader->CanAbortImageDataAndAPSceneBundleLoading())
+        allowed = false;
+    if (!allowed) {
         engine::Log::Error("Player click Exit button, but state is not allow to exit!");
         return;
     }
+    // What is still downloading is stopped, so that the picture cannot open over the home window later.
+    if (state == State::LoadingImageDataFromNet) DataManager::Instance().AbortImageDataLoading(picName, true);
+    if (state == State::LoadingAPSceneAssetbundleFromNet)
+        DataManager::Instance().AbortAPSceneAssetbundleLoading(picName, true);
+    if (state == State::LoadingImageData_And_APSceneAssetbundle && loader)
+        loader->AbortImageDataAndAPSceneBundleLoading();
     ExitLoadWindow(ExitLoadingReason::ClickBack);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeName.h"
 #include "engine/motion/Tweens.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/ui/effects/UICamera.h"
+#include "framework/ui/guide/GuideDataProxy.h"
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/PopManager.h"
 #include "framework/ui/windows/UIManager.h"
@@ -20,8 +22,12 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paintview/guide/Guide_ClickBlockItem.h"
+#include "game/paintview/guide/Guide_ClickColoringRoom.h"
+#include "game/paintview/hint/PaintViewHint.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/services/Services.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 
@@ -49,6 +55,16 @@ void PlaySound(const std::string& name) {
     if (SoundOn()) SoundManager::InstanceNotAutoCreate()->PlaySound2D(name, 1);
 }
 
+GuideDataProxy* Guides() {
+    DataManager* data = DataManager::InstanceNotAutoCreate();
+    return data ? data->GetData<GuideDataProxy>() : nullptr;
+}
+
+template <class Guide>
+std::string GuideName() {
+    return std::string(engine::TypeNameOf<Guide>());
+}
+
 } // namespace
 
 void Panel_PaintView::Describe(engine::Fields& fields) {
@@ -56,7 +72,7 @@ void Panel_PaintView::Describe(engine::Fields& fields) {
     fields("rect_panel", rect_panel)("rect_topPanel", rect_topPanel)("rect_bottomPanel", rect_bottomPanel)(
         "rect_adContent", rect_adContent)("rect_back", rect_back)("rect_hint", rect_hint)("rect_reset", rect_reset)(
         "btn_back", btn_back)("btn_resetScale", btn_resetScale)("group_top", group_top)("group_adLogo", group_adLogo)(
-        "obj_reset", obj_reset)("img_topMask", img_topMask)("blockPanel", blockPanel);
+        "obj_reset", obj_reset)("img_topMask", img_topMask)("blockPanel", blockPanel)("hintCtrl", hintCtrl);
 }
 
 void Panel_PaintView::ShowView(const UIWindowContextData* data) {
@@ -98,6 +114,7 @@ void Panel_PaintView::OnInit() {
     if (engine::ui::Button* back = btn_back.Get()) back->onClick.Add(Action(this, &Panel_PaintView::OnClickBack));
     if (engine::ui::Button* reset = btn_resetScale.Get())
         reset->onClick.Add(Action(this, &Panel_PaintView::OnClickReset));
+    if (PaintViewHint* hint = hintCtrl.Get()) hint->Init(this);
 }
 
 void Panel_PaintView::Adapt() {
@@ -157,6 +174,7 @@ void Panel_PaintView::OnBeforeShow(const UIWindowContextData* showData) {
     if (PlayerDataProxy* player = Player(); player && player->IsPictureHasFinished(PicNameID())) return;
 
     if (blockPanel && viewData.finishData) blockPanel->RefreshByData(viewData.finishData->runtimeData);
+    if (PaintViewHint* hint = hintCtrl.Get()) hint->OnBeforeShow();
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
         sound->PlayBGMFadeIn("AMB_Prismvale_Rain", 1.0f, 1.0f);
 
@@ -242,9 +260,11 @@ void Panel_PaintView::OnBeforeHide(const UIWindowContextData*) {
     m_PendingEnter = {};
     needWaitEnterAnimation = false;
     if (PopManager* pop = PopManager::InstanceNotAutoCreate()) pop->SetActive(PopWindowScene::Game, false);
+    if (PaintViewHint* hint = hintCtrl.Get()) hint->OnBeforeHide();
     UIAdLogicCtrl::Instance().HideBanner();
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
         sound->CrossFadeBGM("AMB_Prismvale_Forest", 0.5f, 0.5f, 1.0f);
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Guide_ClickBlockItem>(true);
 }
 
 void Panel_PaintView::OnAfterHide(const UIWindowContextData*) {
@@ -276,11 +296,19 @@ void Panel_PaintView::OnPaintRoom(const std::any& args) {
 }
 
 void Panel_PaintView::OnRoomHitFailed(const std::any&) {
+    if (GuideDataProxy* guides = Guides(); guides && !guides->IsFinishedGuideStep(GuideName<Guide_ClickBlockItem>())) {
+        UIManager::Instance().ShowWindow<Guide_ClickBlockItem>();
+        return;
+    }
     if (HaveSelectBlockItem()) return;
     const float now = engine::Time::time();
     if (now - cooldown_pickToast <= kPickToastCooldown) return;
     cooldown_pickToast = now;
-    engine::Log::Info("paint view: pick a colour first");
+    ShowPickColorToast();
+}
+
+void Panel_PaintView::ShowPickColorToast() {
+    Services::ShowToast("Pick a color to start coloring", 2);
 }
 
 void Panel_PaintView::OnFinishRoomGroup(const std::any& args) {
@@ -318,6 +346,14 @@ void Panel_PaintView::OnSelectedRoomGroup(const std::any& args) {
     if (!selected) return;
     if (blockPanel) blockPanel->SelectItemByGroupId(selected->groupID, true);
     if (PlayerDataProxy* player = Player()) player->AddSelectBlockItemCount();
+    // The first colour picked, in any way, ends the strip's guide and starts the room's.
+    GuideDataProxy* guides = Guides();
+    if (!guides) return;
+    const std::string blockGuide = GuideName<Guide_ClickBlockItem>();
+    if (!guides->IsFinishedGuideStep(blockGuide)) guides->AddGuideStep(blockGuide);
+    if (!guides->IsFinishedGuideStep(GuideName<Guide_ClickColoringRoom>())) {
+        UIManager::Instance().ShowWindow<Guide_ClickColoringRoom>();
+    }
 }
 
 void Panel_PaintView::OnGuideBlockItemClick(const std::any&) {

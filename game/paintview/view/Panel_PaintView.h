@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
+#include "game/paintview/start/HVAEnterGameCustomData.h"
 
 namespace engine::ui {
 class Button;
@@ -25,8 +26,7 @@ class RectTransform;
 namespace pv {
 
 class PaintBlockCtrl;
-
-ENGINE_ENUM(PicViewType, std::int32_t, Gallery = 0, Daily = 1, MyPaint = 2);
+class PaintViewHint;
 
 struct PaintViewData {
     std::string picName;
@@ -72,6 +72,7 @@ public:
     engine::Handle<engine::Object> obj_reset;
     engine::Handle<engine::ui::Image> img_topMask;
     engine::Handle<PaintBlockCtrl> blockPanel;
+    engine::Handle<PaintViewHint> hintCtrl;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
@@ -101,6 +102,7 @@ private:
     void OnGuideBlockItemClick(const std::any& args);
     void OnStartAnimation(const std::any& args);
     void OnLoadingAnimationEnd(const std::any& args);
+    void ShowPickColorToast();
 
     static inline int refCount = 0;
 

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     tools::AddTableCommand(app);
     tools::AddTemplateCommand(app);
     tools::AddVideosCommand(app);
+    tools::AddImageCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

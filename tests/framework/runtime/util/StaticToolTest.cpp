@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Regex.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Singletons.h"
+#include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/util/BaseExtensions.h"
 #include "tests/support/LogCapture.h"
 
@@ -116,7 +119,7 @@ TEST(StaticTool, CodecWrappersUseTheDeepLinkKeyAndTheBundleContainer) {
 
 TEST(StaticTool, EnumerationsByValue) {
     std::vector<Fruit> seen;
-    StaticTool::ForEachEnum<Fruit>([&](Fruit fruit) { seen.push_back(fruit); });
+    StaticTool::ForeachEnum<Fruit>([&](Fruit fruit) { seen.push_back(fruit); });
     EXPECT_EQ(seen, (std::vector<Fruit>{Fruit::Apple, Fruit::Quince, Fruit::Fig, Fruit::Pear}));
     EXPECT_EQ(StaticTool::GetEnumCount<Fruit>(), 4);
     EXPECT_TRUE(StaticTool::IsIntCanParseToEnum<Fruit>(2));
@@ -131,6 +134,27 @@ TEST(StaticTool, EnumerationsByValue) {
     EXPECT_FALSE(StaticTool::IsStringCanParseToEnum<Fruit>(""));
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_TRUE(log.errors[0].starts_with("Enum try parse error "));
+}
+
+TEST(StaticTool, BuiltInResourcesAreReadByTheirFolderAndName) {
+    const auto folder = std::filesystem::temp_directory_path() / ("pv-engine-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Tables");
+    ASSERT_TRUE(engine::WriteFileAtomic(folder / "Tables/quotes.json", engine::AsBytes("[1]"), false));
+    ResourceManager::SetResources(std::make_shared<engine::Resources>(folder));
+    test::LogCapture log;
+    for (const auto& asset :
+         {StaticTool::LoadEngineAsset("Tables/quotes"), StaticTool::LoadEngineAsset("Tables", "quotes"),
+          StaticTool::LoadEngineAsset("Tables/", "quotes.json")}) {
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->text, "[1]");
+    }
+    EXPECT_EQ(StaticTool::LoadEngineAsset(""), nullptr);
+    EXPECT_EQ(StaticTool::LoadEngineAsset("Tables", ""), nullptr);
+    EXPECT_EQ(StaticTool::LoadEngineAsset("Tables", "missing"), nullptr);
+    EXPECT_EQ(StaticTool::LoadEngineAsset("../secret"), nullptr);
+    ResourceManager::SetResources(nullptr);
+    engine::Singletons::Shutdown();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(StaticTool, SharesOneWaitPerDuration) {

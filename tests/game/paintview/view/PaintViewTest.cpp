@@ -16,48 +16,11 @@
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/game/paintview/PaintViewFixture.h"
 #include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
 namespace {
-
-/// Groups by id; a group listed in `done` has all of its two rooms painted, the others one of two.
-class FakeRuntimeData : public IPaintRuntimeData {
-public:
-    FakeRuntimeData(std::vector<int> ids, std::vector<int> done) {
-        for (int id : ids) {
-            auto group = std::make_shared<RuntimeRoomGroup>();
-            group->groupID = id;
-            group->color = {0.2f, 0.3f, 0.8f, 1};
-            for (int room = 0; room < 2; ++room)
-                group->allRooms.push_back(std::make_shared<RuntimeRoom>());
-            const bool finished = std::find(done.begin(), done.end(), id) != done.end();
-            group->paintedRooms.push_back(group->allRooms[0]);
-            if (finished)
-                group->paintedRooms.push_back(group->allRooms[1]);
-            else
-                group->remainRooms.push_back(group->allRooms[1]);
-            (finished ? finishedGroups : remainGroups).push_back(group);
-        }
-    }
-    void Finish(int id) {
-        for (auto& group : remainGroups)
-            if (group->groupID == id) {
-                group->paintedRooms.push_back(group->remainRooms.back());
-                group->remainRooms.clear();
-            }
-    }
-    std::vector<std::shared_ptr<RuntimeRoom>> GetRemainRooms(bool) const override { return {}; }
-    std::vector<std::shared_ptr<RuntimeRoomGroup>> GetRemainGroups(bool) const override { return remainGroups; }
-    std::vector<std::shared_ptr<RuntimeRoom>> GetFinishedRooms(bool) const override { return {}; }
-    std::vector<std::shared_ptr<RuntimeRoomGroup>> GetFinishedGroups(bool) const override { return finishedGroups; }
-    std::shared_ptr<RuntimeRoom> GetRoom(int) const override { return nullptr; }
-    std::shared_ptr<RuntimeRoomGroup> GetRoomGroup(int) const override { return nullptr; }
-    float CalculateTotalPaintProgress() const override { return 0; }
-    bool IsWallpaper() const override { return false; }
-
-    std::vector<std::shared_ptr<RuntimeRoomGroup>> remainGroups, finishedGroups;
-};
 
 class PaintViewTest : public RuntimeTest {
 protected:

@@ -1,0 +1,325 @@
+#include "game/paintview/export/PicSaver.h"
+
+#include <array>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Dates.h"
+#include "engine/core/Log.h"
+#include "engine/media/Image.h"
+#include "engine/render/Drawer.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "framework/runtime/util/TextureHelper.h"
+#include "game/core/data/DataHelper.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/core/loading/GameDataCacheManager.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/export/PaintWaterMarker.h"
+#include "game/services/native/GameHelper.h"
+#include "game/services/native/NativeExtension.h"
+#include "game/services/sdk/SDKManager.h"
+
+namespace pv {
+namespace {
+
+constexpr int kLowDeviceJpegQuality = 40, kJpegQuality = 75;
+constexpr float kComposeProtectSeconds = 0.5f;
+constexpr const char* kWaterMarkSuffix = "_wm";
+
+SDKBase* Sdk() {
+    SDKBase* sdk = SDKManager::Instance();
+    if (!sdk) engine::Log::Error("PicSaver: the SDK facade is not there, nothing is exported");
+    return sdk;
+}
+
+engine::Material* ComposeMaterial() {
+    static std::unique_ptr<engine::Material> material = engine::Material::Create("PaintGame/Transparent", "compose");
+    return material.get();
+}
+
+} // namespace
+
+engine::Image TextureToImage(const engine::Texture& tex) {
+    engine::Image image(tex.Width(), tex.Height());
+    const auto pixels = tex.Pixels();
+    const int bpp = engine::BytesPerPixel(tex.Format());
+    const std::size_t count = static_cast<std::size_t>(tex.Width()) * static_cast<std::size_t>(tex.Height());
+    if (pixels.size() < count * static_cast<std::size_t>(bpp)) return {};
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* out = image.pixels.data() + i * 4;
+        const std::uint8_t* in = pixels.data() + i * static_cast<std::size_t>(bpp);
+        switch (tex.Format()) {
+        case engine::TextureFormat::RGBA8:
+            std::copy_n(in, 4, out);
+            break;
+        case engine::TextureFormat::RGB24:
+            std::copy_n(in, 3, out);
+            out[3] = 255;
+            break;
+        default:
+            return {};
+        }
+    }
+    return image;
+}
+
+// --- pictures ---
+
+void PicSaver::SavePictureToPhotoAlbumOrSetWallpaper(const std::string& picNameID, bool isSetWallpaper) {
+    const bool watermark = !DataHelper::IsPicRemoveWatermark(picNameID);
+    if (isSetWallpaper) {
+        SavePictureToPhotoAlbumOrSetWallpaper(picNameID, watermark, true);
+        return;
+    }
+    GameHelper::TryToApplyStorageAccess([picNameID, watermark](bool granted) {
+        if (granted) Instance().SavePictureToPhotoAlbumOrSetWallpaper(picNameID, watermark, false);
+    });
+}
+
+void PicSaver::SavePictureToPhotoAlbumOrSetWallpaper(const std::string& picNameID, bool useWaterMark,
+                                                     bool isSetWallpaper) {
+    if (picNameID.empty() || m_IsLock) return;
+    const PicAspectType aspect =
+        DataHelper::IsWallpaperPic(picNameID) ? PicAspectType::Wallpaper : PicAspectType::Normal;
+    if (auto tex =
+            DataManager::Instance().LoadPictureImmediateNotCache(picNameID, PicTextureType::Paint_High, aspect)) {
+        SaveTexture2D(picNameID, tex.get(), useWaterMark, isSetWallpaper);
+        return;
+    }
+    // Without the stored picture, the replay of this picture shows it as it was painted.
+    SaveFromReplay(picNameID, useWaterMark, isSetWallpaper);
+}
+
+void PicSaver::SaveFromReplay(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper) {
+    const std::string playbackPicNameID;
+    engine::Log::Error("当前正在回放的图片ID和要保存的图片ID不相同，无法保存! picNameID = {}, playbackPicNameID = {}",
+                       picNameID, playbackPicNameID);
+}
+
+void PicSaver::SaveTexture2D(const std::string& picName, engine::Texture* tex, bool useWaterMark, bool isSetWallpaper) {
+    if (!tex) return;
+    std::string name = picName;
+    if (useWaterMark) {
+        name += kWaterMarkSuffix;
+        if (PaintWaterMarker::Instance().ShouldUseWaterMark()) PaintWaterMarker::Instance().PaintOnTexture2D(tex);
+    }
+    DoSaveTexToPhotoAlbumOrSetWallpaper(name, tex, isSetWallpaper);
+}
+
+void PicSaver::SaveRT(const std::string& picName, const engine::RenderTarget* rt, bool useWaterMark,
+                      bool isSetWallpaper) {
+    if (!rt) return;
+    std::unique_ptr<engine::Texture> tex = useWaterMark && PaintWaterMarker::Instance().ShouldUseWaterMark()
+                                               ? PaintWaterMarker::Instance().PaintFromRT(rt)
+                                               : TextureHelper::CreateFromRT(rt, rt->Width(), rt->Height());
+    if (!tex) return;
+    DoSaveTexToPhotoAlbumOrSetWallpaper(picName, tex.get(), isSetWallpaper);
+}
+
+void PicSaver::SaveTexture2DAndDestoryTex(const std::string& picName, std::unique_ptr<engine::Texture> tex,
+                                          bool useWaterMark, bool isSetWallpaper, bool destroyTexAfterSave) {
+    SaveTexture2D(picName, tex.get(), useWaterMark, isSetWallpaper);
+    // A texture that is not destroyed here outlives the call only while someone else holds it.
+    if (!destroyTexAfterSave) tex.release();
+}
+
+void PicSaver::SaveTextureToPhotoAlbum(const std::string& picNameID, std::unique_ptr<engine::Texture> tex,
+                                       bool isSetWallpaper, bool destroyTexAfterSave) {
+    if (!tex) return;
+    const bool watermark = !DataHelper::IsPicRemoveWatermark(picNameID);
+    auto held = std::make_shared<std::unique_ptr<engine::Texture>>(std::move(tex));
+    GameHelper::TryToApplyStorageAccess(
+        [picNameID, held, watermark, isSetWallpaper, destroyTexAfterSave](bool granted) {
+            if (granted)
+                Instance().SaveTexture2DAndDestoryTex(picNameID, std::move(*held), watermark, isSetWallpaper,
+                                                      destroyTexAfterSave);
+            else if (!destroyTexAfterSave)
+                held->release();
+        });
+}
+
+void PicSaver::ComposeAndSavePictureToPhotoAlbum(bool useWaterMark, const std::vector<std::string>& picNameIDs) {
+    SDKBase* sdk = SDKManager::Instance();
+    auto tex = PicComposer::CreateComposedTex(!(sdk && sdk->IsLowDevice()), picNameIDs);
+    if (!tex) return;
+    SaveTexture2D(ComposedName(picNameIDs), tex.get(), useWaterMark, false);
+}
+
+std::string PicSaver::ComposedName(const std::vector<std::string>& picNameIDs) {
+    if (picNameIDs.empty()) return std::to_string(DataHelper::GetTime().Ticks());
+    return fmt::format("{}_{}", picNameIDs.front(), picNameIDs.size());
+}
+
+engine::Bytes PicSaver::EncodeForExport(const engine::Texture& tex) {
+    const engine::Image image = TextureToImage(tex);
+    if (!IsAndroidPlatform()) return engine::EncodePng(image);
+    SDKBase* sdk = SDKManager::Instance();
+    return engine::EncodeJpeg(image, sdk && sdk->IsLowDevice() ? kLowDeviceJpegQuality : kJpegQuality);
+}
+
+void PicSaver::DoSaveTexToPhotoAlbumOrSetWallpaper(const std::string& picName, const engine::Texture* tex,
+                                                   bool isSetWallpaper) {
+    if (!tex) return;
+    SDKBase* sdk = Sdk();
+    if (!sdk) return;
+    const engine::Bytes bytes = EncodeForExport(*tex);
+    if (bytes.empty()) {
+        engine::Log::Error("PaintPicSaver: SaveTexture2D(): _DoSaveTexToPhotoAlbum(): error! msg = {}",
+                           "the picture could not be encoded");
+        return;
+    }
+    if (isSetWallpaper)
+        sdk->SetWallPaper(bytes, &PicSaver::OnSetWallPaperResult);
+    else
+        sdk->SaveToPhotoAlbum(picName, bytes, &PicSaver::OnSavePhotoToAlbumResult);
+}
+
+// --- videos ---
+
+void PicSaver::SaveVideoToAlbum(const std::string& picNameID, bool watermark) {
+    if (picNameID.empty()) return;
+    const std::string name = GamePathDefine::GetVideoFileNameWithExtension(picNameID, watermark);
+    if (name.empty()) return;
+    const std::string path = GamePathDefine::GetVideoCachePath(name);
+    GameHelper::TryToApplyStorageAccess([path](bool granted) {
+        if (!granted) {
+            OnSaveVideoToAlbumResult(SavePhotoResult::Failed_AccessRestrict);
+            return;
+        }
+        SDKBase* sdk = Sdk();
+        if (!sdk) {
+            OnSaveVideoToAlbumResult(SavePhotoResult::Failed);
+            return;
+        }
+        sdk->SaveVideoToAlbum(path, &PicSaver::OnSaveVideoToAlbumResult);
+    });
+}
+
+void PicSaver::OnSavePhotoToAlbumResult(SavePhotoResult result) {
+    GameEventManager::DispatchEvent(GameEventType::Share_Save_Photo_Result_, result);
+}
+
+void PicSaver::OnSaveVideoToAlbumResult(SavePhotoResult result) {
+    GameEventManager::DispatchEvent(GameEventType::Share_Save_Video_Result_, result);
+}
+
+void PicSaver::OnSetWallPaperResult(SetWallpaperResult result) {
+    GameEventManager::DispatchEvent(GameEventType::Share_Set_Wallpaper_Result_, result);
+}
+
+// --- composition ---
+
+void PicComposer::CalcRenderSize(int picCount, bool highResolution, int& width, int& height) {
+    const int rows = picCount / kColumnCount;
+    switch (picCount) {
+    case 1:
+        width = height = 1024;
+        return;
+    case 2:
+        width = highResolution ? 2048 : 1024;
+        height = highResolution ? 1024 : 512;
+        return;
+    case 4:
+        width = height = highResolution ? 2048 : 1024;
+        return;
+    default:
+        width = highResolution ? 1600 : 800;
+        height = rows * (highResolution ? 800 : 400);
+        return;
+    }
+}
+
+std::vector<PicComposer::VertexInfo> PicComposer::CalcVertexInfos(int texCount) {
+    std::vector<VertexInfo> cells;
+    if (texCount < 2) return cells;
+    const int rows = texCount / kColumnCount;
+    const float cell = 1.0f / static_cast<float>(rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < kColumnCount; ++column) {
+            const float bottom = 1.0f - cell * static_cast<float>(row) - cell, top = bottom + cell;
+            const float left = static_cast<float>(column) * 0.5f, right = left + 0.5f;
+            cells.push_back({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+        }
+    return cells;
+}
+
+std::unique_ptr<engine::RenderTarget> PicComposer::CreateRenderRT(int width, int height) {
+    return engine::RenderTarget::Create(width, height, "compose");
+}
+
+std::unique_ptr<engine::RenderTarget>
+PicComposer::RenderComposedRT(int renderWidth, int renderHeight, const std::vector<const engine::Texture*>& textures) {
+    if (textures.empty() || textures.size() % kColumnCount != 0) return nullptr;
+    auto target = CreateRenderRT(renderWidth, renderHeight);
+    if (!target) return nullptr;
+    RenderTex(*target, textures, CalcVertexInfos(static_cast<int>(textures.size())));
+    return target;
+}
+
+void PicComposer::RenderTex(const engine::RenderTarget& target, const std::vector<const engine::Texture*>& textures,
+                            const std::vector<VertexInfo>& vertexInfos) {
+    engine::Material* material = ComposeMaterial();
+    if (!material) return;
+    target.Clear({1, 1, 1, 1});
+    const std::array<std::uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
+    const glm::mat4 projection = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    for (std::size_t i = 0; i < textures.size() && i < vertexInfos.size(); ++i) {
+        if (!textures[i]) continue;
+        const VertexInfo& cell = vertexInfos[i];
+        const std::array<const float*, 4> corners{cell.BL, cell.TL, cell.TR, cell.BR};
+        const std::array<glm::vec2, 4> uvs{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+        std::array<engine::Vertex, 4> vertices;
+        for (int c = 0; c < 4; ++c) {
+            vertices[c].position = {corners[c][0], corners[c][1], 0.0f};
+            vertices[c].uv = uvs[c];
+        }
+        engine::DrawState state;
+        state.material = material;
+        state.texture = textures[i];
+        engine::Drawer::Immediate(target, projection, state, vertices, indices);
+    }
+}
+
+std::unique_ptr<engine::Texture> PicComposer::CreateComposedTex(bool useHighResulotion,
+                                                                const std::vector<std::string>& picNameIDs) {
+    if (picNameIDs.empty()) return nullptr;
+    std::vector<const engine::Texture*> textures;
+    std::vector<std::unique_ptr<engine::Texture>> loadedHere;
+    std::vector<std::shared_ptr<TextureCache>> held;
+    for (const std::string& id : picNameIDs) {
+        if (auto cache =
+                GameDataCacheManager::Instance().GetTextureCache(id, PicTextureType::Paint_High, PicAspectType::Normal);
+            cache && cache->GetTexture()) {
+            cache->SetProtectedTime(kComposeProtectSeconds);
+            textures.push_back(cache->GetTexture());
+            held.push_back(std::move(cache));
+            continue;
+        }
+        auto tex =
+            DataManager::Instance().LoadPictureImmediateNotCache(id, PicTextureType::Paint_High, PicAspectType::Normal);
+        if (!tex) {
+            engine::Log::Warning("PicComposer: CreateComposedTex(): can't find textureCache, picNameID = {}", id);
+            return nullptr;
+        }
+        tex->SetName(fmt::format("compose_temp({})", id));
+        textures.push_back(tex.get());
+        loadedHere.push_back(std::move(tex));
+    }
+    const int count = static_cast<int>(textures.size());
+    int width = 0, height = 0;
+    CalcRenderSize(count, true, width, height);
+    auto large = RenderComposedRT(width, height, textures);
+    if (!large) return nullptr;
+    if (useHighResulotion) return TextureHelper::CreateFromRT(large.get(), width, height, engine::TextureFormat::RGB24);
+    int smallWidth = 0, smallHeight = 0;
+    CalcRenderSize(count, false, smallWidth, smallHeight);
+    // CreateFromRT scales the large image down to the small size on the way.
+    return TextureHelper::CreateFromRT(large.get(), smallWidth, smallHeight, engine::TextureFormat::RGB24);
+}
+
+} // namespace pv

@@ -1,0 +1,156 @@
+#include "game/screens/tap/UILogicCtrl.h"
+
+#include "framework/runtime/io/FileUtil.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/catalogue/PicData.h"
+#include "game/core/data/DataHelper.h"
+#include "game/core/data/GlobalData.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "game/core/util/GameUtil.h"
+#include "game/paintview/start/HVAEnterGameCustomData.h"
+#include "game/paintview/view/Panel_Loading.h"
+#include "game/services/ads/AdController.h"
+#include "game/services/ads/UIAdLogicCtrl.h"
+#include "game/services/analytics/StatisticsImageFunnel.h"
+#include "game/services/analytics/StatisticsLiquidity.h"
+
+namespace pv {
+
+namespace {
+
+using PicPtr = std::shared_ptr<IPicData>;
+using EntryPtr = std::shared_ptr<HVAEnterGameCustomData>;
+
+constexpr std::string_view kRealAct = "RealAct";
+
+std::string NameOf(const PicPtr& picData) {
+    return picData ? picData->GetPicNameID() : std::string();
+}
+
+/// A video made of the old painting would otherwise be shared again after a restart.
+void DeleteCachedVideos(const std::string& picName) {
+    for (const bool watermark : {true, false}) {
+        const std::string file = GamePathDefine::GetVideoFileNameWithExtension(picName, watermark);
+        if (file.empty()) continue;
+        const std::string path = GamePathDefine::GetVideoCachePath(file);
+        if (!path.empty() && FileUtil::Exists(path)) FileUtil::DeleteFile(path);
+    }
+}
+
+} // namespace
+
+void UILogicCtrl::OnInit() {
+    auto bound = [this](void (UILogicCtrl::*method)(const std::any&)) {
+        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
+                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+    };
+    GameEventManager::RegistEvent(GameEventType::UI_PictureItemClick_, bound(&UILogicCtrl::OnPictureItemClick));
+    GameEventManager::RegistEvent(GameEventType::UI_DetailViewExit_, bound(&UILogicCtrl::OnDetailViewExit));
+}
+
+void UILogicCtrl::OnPictureItemClick(const std::any& args) {
+    const auto* click = std::any_cast<GameEventArgs::PictureItemClickArgs>(&args);
+    if (!click || !click->picData) return;
+    const std::string picName = click->picData->GetPicNameID();
+    if (picName.empty()) return;
+
+    const FunnelEnterData funnel = click->customData ? click->customData->ToFunnel() : FunnelEnterData{};
+    StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::click, picName,
+                                                        click->customData ? &funnel : nullptr, 0);
+    UIAdLogicCtrl::Instance().adPicName = picName;
+
+    if (const auto record = DataHelper::GetMyPic(picName)) {
+        if (!record->isFinished) StatisticsHelper::Liquidity::ClickUnfinishPicture();
+        OpenDetailView(click->picData, click->customData);
+        return;
+    }
+    if (DataHelper::GetPicUnlokData(click->picData).unlockType == PictureUnlockData::UnlockType::onlyVideo) {
+        WtachVideoToUnlockLevel(click->picData, click->customData);
+        return;
+    }
+    EnterJigsawLoading(click->picData, click->customData, true);
+}
+
+void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
+    // Until the detail window offers continue, restart and delete, a started picture is continued.
+    EnterJigsawLoading(std::move(picData), std::move(customData), true);
+}
+
+void UILogicCtrl::WtachVideoToUnlockLevel(PicPtr picData, EntryPtr customData) {
+    const std::weak_ptr<int> alive = m_Alive;
+    UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(Scenes_ShowAd::unlock_pic, NameOf(picData),
+                                                     [this, alive, picData, customData](bool watched) {
+                                                         if (watched && !alive.expired())
+                                                             OnWatchADSuccessToUnlockLevel(true, picData, customData);
+                                                     });
+}
+
+void UILogicCtrl::OnWatchADSuccessToUnlockLevel(bool isVideoAd, PicPtr picData, EntryPtr customData) {
+    if (isVideoAd) DataHelper::AddWatchUnlockVideoPic(NameOf(picData));
+    EnterJigsawLoading(std::move(picData), std::move(customData), false);
+}
+
+void UILogicCtrl::EnterJigsawLoading(PicPtr picData, EntryPtr customData, bool canShowInterstitialAd) {
+    const std::string picName = NameOf(picData);
+    if (picName.empty()) return;
+    CGameSettings::picName = picName;
+    UIWindowContextData context;
+    const std::weak_ptr<int> alive = m_Alive;
+    context.AddAction(kRealAct, Action::Bind(m_Alive, [this, alive, picName, customData, canShowInterstitialAd] {
+                          GameUtil::StartPaintGame(picName, customData, true);
+                          if (canShowInterstitialAd && !alive.expired()) ShowInterstitialAdOnEnter(picName);
+                      }));
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<Panel_Loading>(&context);
+}
+
+void UILogicCtrl::ShowInterstitialAdOnEnter(const std::string& picName) {
+    if (!AdController::Instance().AllowShowInterstitialAD()) return;
+    UIAdLogicCtrl::Instance().DoWatchInterstitialAD(Scenes_ShowAd::enter_pic, picName, {}, false);
+}
+
+void UILogicCtrl::ShowInterstitialAdOnExit(const std::string& picName, bool isFinish) {
+    if (!AdController::Instance().AllowShowInterstitialAD()) return;
+    UIAdLogicCtrl::Instance().DoWatchInterstitialAD(isFinish ? Scenes_ShowAd::finish_pic : Scenes_ShowAd::exit_pic,
+                                                    picName, {}, false);
+}
+
+void UILogicCtrl::OnDetailViewExit(const std::any& args) {
+    const auto* exit = std::any_cast<GameEventArgs::DetailViewExitArgs>(&args);
+    if (!exit) return;
+    using Reason = GameEventArgs::DetailViewExitArgs::DetailViewExitReason;
+    switch (exit->exitReason) {
+    case Reason::Color:
+        EnterJigsawLoading(exit->picData, exit->customData, true);
+        break;
+    case Reason::Restart:
+        DeletePicSaveData(NameOf(exit->picData));
+        EnterJigsawLoading(exit->picData, exit->customData, true);
+        break;
+    case Reason::Delete:
+        DeletePicSaveData(NameOf(exit->picData));
+        break;
+    default:
+        break;
+    }
+}
+
+void UILogicCtrl::DeletePicSaveData(const std::string& picName) {
+    if (picName.empty()) return;
+    DataHelper::DeletePicSaveData(picName, true, false);
+    DeleteCachedVideos(picName);
+    GameEventManager::DispatchEvent(GameEventType::Data_AfterDeletePicture_, GameEventArgs::DeletePictureArgs{picName});
+}
+
+void UILogicCtrl::RemoveWaterMark(const std::string& picNameId) {
+    if (picNameId.empty()) return;
+    WatchAdToRemoveWatermark(picNameId);
+}
+
+void UILogicCtrl::WatchAdToRemoveWatermark(const std::string& picName) {
+    UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(Scenes_ShowAd::click_watermark, picName, [picName](bool watched) {
+        if (watched) DataHelper::RemovePictureWatermark(picName);
+    });
+}
+
+} // namespace pv
