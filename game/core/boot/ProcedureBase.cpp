@@ -34,6 +34,8 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/view/LoadingController.h"
 #include "game/screens/home/GameMainWindow.h"
+#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
+#include "game/screens/settings/UIConfigHelper.h"
 #include "game/screens/splash/SplashCtrl.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
@@ -192,6 +194,8 @@ void Procedure_BootTools::OnEnter() {
     LoadingController::Instance().Init();
     UILogicCtrl::Instance().Init();
     NotificationManager::Instance().Init();
+    CheckToShowPopWindowCtrl::Instance();
+    UIConfigHelper::Install();
     ChangeToNextStateNextFrame();
 }
 

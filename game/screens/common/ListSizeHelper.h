@@ -61,9 +61,10 @@ public:
     static glm::vec2 Get_TopBtn_Dictanch(bool includeNotch);
     /// Forgets the cached x of the top buttons (a new run).
     static void Reset() { topBtnPos_X = 0; }
+    /// The screen the metrics follow (screenSource when set).
+    static ScreenInfo Screen();
 
 private:
-    static ScreenInfo Screen();
     static inline float topBtnPos_X = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/screens/home/BaseHomeWindow.h"
 #include "game/screens/home/NavigateWindow.h"
+#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/sdk/SDKManager.h"
 
@@ -36,6 +37,8 @@ void GameMainWindow::OnInitProperty(UIWindowProperty& property) {
 void GameMainWindow::OnInitEnd() {
     instance = engine::Handle<GameMainWindow>(this);
     canvasSize = UIManager::Instance().GetCanvasSize();
+    // The home pop-up checks follow the home window from here on.
+    CheckToShowPopWindowCtrl::Instance();
     RegisterPanels();
 }
 
