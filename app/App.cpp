@@ -28,6 +28,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
@@ -227,6 +228,7 @@ void App::Boot() {
     InnerVideoDataProxy::SetBuiltinResources(builtinAssets);
     PaintWaterMarker::SetBuiltinResources(builtinAssets);
     LanguageProxy::SetSystemLanguage(m_Settings.language);
+    InstallPopupServices();
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
     // The start scene: the camera that clears the screen to paper under the game, and the boot component.
     engine::Object* cameraObject = engine::Object::Create("Main Camera");

@@ -13,6 +13,7 @@
 #include "game/core/data/TimeManager.h"
 #include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/Services.h"
 
 namespace pv {
 
@@ -317,6 +318,12 @@ bool DataHelper::IsPictureFileLocalExist(const std::string& name, PicTextureType
 }
 
 // ---- clicks ----
+
+bool DataHelper::CheckToShowNoNetWorkTip() {
+    if (Services::NetworkReachable()) return false;
+    Services::ShowNoNetworkTip();
+    return true;
+}
 
 bool DataHelper::CheckAndSetClickGolalCD() {
     return CheckAndSetClickGolalCD(globalClickCD);

@@ -109,6 +109,9 @@ public:
     static bool IsPictureFileLocalExist(const std::string& name, PicTextureType tType, PicAspectType aType,
                                         PicSourceType sType);
 
+    /// With no network, opens the error pop-up of kind "no network" and answers true.
+    static bool CheckToShowNoNetWorkTip();
+
     // The list-click cool-down, in game time.
     static bool CheckAndSetClickGolalCD();
     static bool CheckAndSetClickGolalCD(float cd);

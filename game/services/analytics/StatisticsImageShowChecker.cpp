@@ -1,12 +1,17 @@
 #include "game/services/analytics/StatisticsImageShowChecker.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 #include "game/services/analytics/StatisticsLiquidity.h"
 
 namespace pv {
+
+// List rows carry it in their templates.
+ENGINE_REGISTER_CLASS(engine::Component, StatisticsImageShowChecker);
+
 namespace {
 
 constexpr float kTolerance = 0.0001f;

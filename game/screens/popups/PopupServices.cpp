@@ -1,0 +1,23 @@
+#include "game/screens/popups/PopupServices.h"
+
+#include "game/screens/popups/Panel_CommonDownPopView.h"
+#include "game/screens/popups/Panel_CommonErrorView.h"
+#include "game/screens/popups/Panel_CommonTipView.h"
+#include "game/services/Services.h"
+
+namespace pv {
+
+void InstallPopupServices() {
+    Services::showNoNetworkTip = [] { Panel_CommonErrorView::ShowView(Panel_CommonErrorView::ViewType::noNet); };
+    Services::showToast = [](const std::string& key, float seconds) { Panel_CommonTipView::ShowView(key, seconds); };
+    Services::askTwoButtons = [](const std::string& titleKey, std::function<void(int)> answer) {
+        CommonDownPopViewData data;
+        data.title = titleKey;
+        data.onAfterHideAction = [answer](CommonDownPopViewData::ActionType type) {
+            if (answer) answer(static_cast<int>(type));
+        };
+        Panel_CommonDownPopView::ShowView(data);
+    };
+}
+
+} // namespace pv
