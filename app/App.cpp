@@ -14,6 +14,7 @@
 #include "engine/host/GlContext.h"
 #include "engine/host/Host.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -26,7 +27,6 @@
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
-#include "game/core/util/GameUtil.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
@@ -135,6 +135,8 @@ bool App::Start(std::string& error) {
                                 .openExternally = !m_Options.hidden},
                                error))
         return false;
+    // The phone's notch keeps the top bars of the screens clear of it.
+    engine::Screen::SetTopInset(device::Device::Profile().notch);
 
     engine::SeedSharedRandom(m_Settings.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -240,7 +242,6 @@ void App::Boot() {
     engine::DontDestroyOnLoad(cameraObject);
     // The splash has a canvas of its own: it draws before the asset package and the window root exist.
     if (!engine::Templates::Instantiate("Home/Enter_Splash")) engine::Log::Error("The splash could not be built");
-    GameUtil::notchPixelsSource = [] { return static_cast<float>(device::Device::Profile().notch); };
     engine::Object::Create("GameManager")->AddComponent<GameManager>();
 }
 

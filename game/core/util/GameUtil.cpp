@@ -5,10 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/scene/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "framework/runtime/io/MD5Helper.h"
-#include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/TimeManager.h"
 #include "game/core/events/GameEventManager.h"
@@ -81,18 +78,6 @@ std::string GameUtil::TimeSecondsToString(std::int64_t totalSeconds, bool includ
 
 bool GameUtil::IsNumber(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-glm::vec2 GameUtil::GetUICanvasSize() {
-    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) return manager->GetCanvasActiveSize();
-    return glm::vec2(engine::Camera::ScreenSize());
-}
-
-float GameUtil::GetNotchHeight() {
-    const float pixels = notchPixelsSource ? std::max(0.0f, notchPixelsSource()) : 0.0f;
-    UIManager* manager = UIManager::InstanceNotAutoCreate();
-    engine::ui::Canvas* root = manager ? manager->Root() : nullptr;
-    return root && root->scaleFactor() > 0 ? pixels / root->scaleFactor() : pixels;
 }
 
 void GameUtil::StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
