@@ -17,6 +17,8 @@ set(PV_BUILTIN_DIR ${PV_SHARE_DIR}/builtin)
 set(PV_DEPFILE_DIR ${CMAKE_BINARY_DIR}/content-deps)
 
 file(GLOB_RECURSE PV_PICTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/art/*.yaml)
+# A picture's own parts (its animated scene, its skeletons) are named <id>.<part>.yaml and are not pictures.
+list(FILTER PV_PICTURE_SOURCES EXCLUDE REGEX "/[^/]+\\.[^/]+\\.yaml$")
 file(GLOB_RECURSE PV_PACKER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/pack/*.cpp
      ${PROJECT_SOURCE_DIR}/tools/pack/*.h ${PROJECT_SOURCE_DIR}/engine/media/Image*.cpp
      ${PROJECT_SOURCE_DIR}/engine/core/Compression.cpp ${PROJECT_SOURCE_DIR}/engine/core/Zip.cpp

@@ -23,7 +23,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/catalogue/NetConfigDataLoadHelper.h"
+#include "game/core/data/DataHelper.h"
+#include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paintview/view/UIBridge.h"
 
 namespace tools {
 namespace {
@@ -295,6 +299,60 @@ std::string Driver::Execute(std::string_view line) {
             if (const int group = paint->GetCurrentSelectedGroupID(); group != -1) state["selectedGroup"] = group;
         }
         return Answer(std::move(state));
+    }
+    if (command == "open") {
+        if (count != 2) return Failure("usage: open ID");
+        const std::string id(words[1]);
+        // A picture of the gallery is known once a page of its list has come; the whole list's first page is asked.
+        if (!pv::DataHelper::GetGenericPicData(id)) {
+            pv::NetConfigDataLoadHelper::LoadGalleryPictureListByPullDown(0, "All",
+                                                                          [](pv::NetLoadResponseType, int) {});
+            for (int frame = 0; frame < kDefaultWaitSeconds / kStep && !pv::DataHelper::GetGenericPicData(id); ++frame)
+                Frame();
+        }
+        auto picture = pv::DataHelper::GetGenericPicData(id);
+        if (!picture) return Failure(fmt::format("no picture {}", id));
+        pv::GameEventManager::DispatchEvent(pv::GameEventType::UI_PictureItemClick_,
+                                            pv::GameEventArgs::PictureItemClickArgs{std::move(picture), nullptr});
+        Frame();
+        return Answer();
+    }
+    if (command == "rooms") {
+        const pv::PaintController* paint = OpenPicture();
+        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+        if (!picture) return Failure("no picture is open");
+        std::unordered_map<int, bool> painted;
+        for (const auto& room : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
+            painted[room->roomID] = true;
+        Json rooms = Json::array();
+        for (const auto& group : picture->roomGroups)
+            for (const auto& room : group->rooms)
+                rooms.push_back({{"id", room->roomID},
+                                 {"group", group->groupID},
+                                 {"gx", picture->gridData->GetGX(room->centerGrid)},
+                                 {"gy", picture->gridData->GetGY(room->centerGrid)},
+                                 {"painted", painted.contains(room->roomID)}});
+        return Answer({{"rooms", std::move(rooms)}});
+    }
+    if (command == "paint") {
+        const auto id = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
+        if (!id) return Failure("usage: paint ROOM");
+        const pv::PaintController* paint = OpenPicture();
+        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+        const auto room = picture ? picture->GetRoom(*id) : nullptr;
+        if (!room) return Failure(fmt::format("no room {} in an open picture", *id));
+        // Its colour is chosen as the strip chooses it, then a finger taps its middle.
+        pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
+                            pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
+                                                    .groupId = room->groupID});
+        const glm::vec2 screen = paint->GridPosToScreenPos(picture->gridData->GetGX(room->centerGrid),
+                                                           picture->gridData->GetGY(room->centerGrid));
+        engine::Input::Queue(0, engine::TouchChange::Down, screen);
+        Frame();
+        engine::Input::Queue(0, engine::TouchChange::Up, screen);
+        Frame();
+        const glm::vec2 at = ToInput(screen);
+        return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
     }
     if (command == "where") {
         const auto gx = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;

@@ -4,6 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/media/Image.h"
 #include "game/paint/package/ImageDataParser.h"
+#include "tools/pack/AnimationPacker.h"
 
 namespace tools {
 namespace {
@@ -25,16 +26,6 @@ constexpr std::string_view kFlatSheet =
 constexpr std::string_view kSubSheet = "* { fill-opacity: 0 !important; stroke: none !important; "
                                        "shape-rendering: crispEdges !important; } .sub { fill-opacity: 1 !important; }";
 constexpr std::string_view kColourSheet = "* { stroke: none !important; } .ln { fill: none !important; }";
-
-// The engine's images keep row 0 at the bottom; the drawing's rasters keep it at the top.
-engine::Image ToImage(const Raster& raster) {
-    engine::Image image(raster.width, raster.height);
-    const std::size_t rowBytes = std::size_t(raster.width) * 4;
-    for (int y = 0; y < raster.height; ++y) {
-        std::copy_n(raster.At(0, y), rowBytes, image.Pixel(0, raster.height - 1 - y));
-    }
-    return image;
-}
 
 bool WriteFile(const fs::path& path, engine::ByteSpan bytes, std::string* error) {
     std::error_code code;
@@ -97,13 +88,6 @@ Raster SquareThumbnail(const Raster& full) {
     return Downscale(square, kIconSide, kIconSide);
 }
 
-std::uint8_t ScrambleKey(std::string_view id) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : id)
-        hash = (hash ^ std::uint8_t(c)) * 16777619u;
-    return std::uint8_t(hash % 255 + 1);
-}
-
 int Channel(std::uint32_t colour, int index) {
     return int((colour >> (16 - 8 * index)) & 0xFF);
 }
@@ -113,6 +97,22 @@ std::string Hex(std::uint32_t colour) {
 }
 
 } // namespace
+
+engine::Image ToImage(const Raster& raster) {
+    engine::Image image(raster.width, raster.height);
+    const std::size_t rowBytes = std::size_t(raster.width) * 4;
+    for (int y = 0; y < raster.height; ++y) {
+        std::copy_n(raster.At(0, y), rowBytes, image.Pixel(0, raster.height - 1 - y));
+    }
+    return image;
+}
+
+std::uint8_t ScrambleKey(std::string_view id) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : id)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return std::uint8_t(hash % 255 + 1);
+}
 
 std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& source, const PictureOutputs& outputs,
                                        const RegionOptions& options, std::string* error) {
@@ -299,6 +299,12 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
         if (spec.builtin && !outputs.builtinDir.empty() &&
             !write(outputs.builtinDir / "ImagePic" / (spec.id + ".bytes"), thumbnail)) {
             return fail(message);
+        }
+        if (spec.animation) {
+            if (!PackAnimation(spec, art, finished, dir, &message)) return fail(message);
+            files["picAb"] = spec.id + ".aba";
+            files["picFaLine"] = "fa_line_" + spec.id + ".aba";
+            files["picFaColor"] = "fa_color_" + spec.id + ".aba";
         }
     }
     if (spec.builtin && !outputs.builtinDir.empty() &&

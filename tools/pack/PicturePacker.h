@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/media/Image.h"
 #include "tools/pack/PictureSpec.h"
 #include "tools/pack/RegionMap.h"
+#include "tools/pack/SvgRenderer.h"
 
 namespace tools {
 
@@ -29,6 +31,11 @@ struct PackSummary {
 /// Picture sides that the package format and the game accept.
 inline constexpr int kMinPictureSide = 64;
 inline constexpr int kMaxPictureSide = 4096;
+
+/// A raster as an engine image, whose row 0 is the bottom one.
+engine::Image ToImage(const Raster& raster);
+/// The byte that scrambles a picture's files, the same on every run.
+std::uint8_t ScrambleKey(std::string_view id);
 
 /// Rasterises, cuts and writes one picture. None, with a message naming the source in `error`, when the drawing
 /// cannot be used (does not draw, has no room, too many rooms, or a file cannot be written).

@@ -118,8 +118,30 @@ std::optional<PictureSpec> LoadPictureSpec(const fs::path& source, std::string* 
             spec.picType = 6;
             spec.width = 1024;
             spec.height = 2048;
+        } else if (kind == "animated") {
+            spec.picType = 3;
+            if (node["tall"] && node["tall"].as<bool>()) spec.width = 1024;
         } else if (kind != "picture") {
-            return fail(fmt::format("unknown kind '{}' (picture or wallpaper)", kind));
+            return fail(fmt::format("unknown kind '{}' (picture, animated or wallpaper)", kind));
+        }
+        if (const YAML::Node animation = node["animation"]) {
+            if (kind != "animated") return fail("only an animated picture has an animation");
+            if (!animation["scene"]) return fail("the animation names no scene");
+            AnimationSpec scene;
+            scene.scene = recordPath.parent_path() / animation["scene"].as<std::string>();
+            spec.inputs.push_back(scene.scene);
+            if (animation["layers"])
+                for (const auto& layer : animation["layers"])
+                    scene.layers.push_back(layer.as<std::string>());
+            if (animation["skeletons"])
+                for (const auto& skeleton : animation["skeletons"]) {
+                    scene.skeletons.emplace_back(skeleton.first.as<std::string>(),
+                                                 recordPath.parent_path() / skeleton.second.as<std::string>());
+                    spec.inputs.push_back(scene.skeletons.back().second);
+                }
+            spec.animation = std::move(scene);
+        } else if (kind == "animated") {
+            return fail("an animated picture needs an animation");
         }
         spec.locked = node["locked"] && node["locked"].as<bool>();
         spec.builtin = node["builtin"] && node["builtin"].as<bool>();

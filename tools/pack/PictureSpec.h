@@ -15,11 +15,20 @@ enum class LineStyle {
     Custom, ///< the game draws the line alpha in `customLineColour`
 };
 
+/// The animated scene of a picture: a scene source, the drawing's top-level groups that move (drawn each into an
+/// image of its own, the rest of the drawing into "base"), and the skeletons the scene names.
+struct AnimationSpec {
+    std::filesystem::path scene;
+    std::vector<std::string> layers;
+    /// Skeleton name and source.
+    std::vector<std::pair<std::string, std::filesystem::path>> skeletons;
+};
+
 /// One picture as its source describes it: a `.yaml` record next to the drawing or the pattern it names.
 struct PictureSpec {
     std::string id;
     std::string category;
-    int picType = 0; ///< 0 an ordinary picture, 6 a wallpaper (exactly twice as high as wide)
+    int picType = 0; ///< 0 an ordinary picture, 3 an animated one, 6 a wallpaper (exactly twice as high as wide)
     bool locked = false;
     bool builtin = false;
     std::string tags;
@@ -30,6 +39,7 @@ struct PictureSpec {
     bool originalColours = false;
     /// The SVG text to pack, with any generated background already inside.
     std::string svg;
+    std::optional<AnimationSpec> animation;
     /// Files the picture was made from, for the build's dependency list.
     std::vector<std::filesystem::path> inputs;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "engine/motion/ParticleSystem.h"
 #include "engine/motion/SkeletonAnimation.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -34,6 +35,8 @@ namespace {
 
 const bool s_SceneLayerNamed = (engine::Layers::Define(APAnimationController::kSceneLayer, "APScene"), true);
 
+// What a scene's particles are drawn with, when its bundle has it.
+constexpr const char* kParticleImage = "particle";
 // The largest image a scene may bring.
 constexpr int kMaxSceneImageSide = 2048;
 
@@ -168,6 +171,8 @@ bool APAnimationController::BuildScene(const std::string& text, const std::strin
     SetLayerDeep(scene->transform(), kSceneLayer);
     for (auto* skeleton : scene->GetComponentsInChildren<engine::SkeletonAnimation>(true))
         if (skeleton->Data()) skeleton->texture = GetSceneTexture(skeleton->Data()->atlasImage);
+    for (auto* particles : scene->GetComponentsInChildren<engine::ParticleSystem>(true))
+        particles->texture = GetSceneTexture(kParticleImage);
     const auto* root = scene->GetComponent<APRoot>();
     SetSizeType(root ? root->sizeType : APSizeType::_1x1);
     return true;

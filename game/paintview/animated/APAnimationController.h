@@ -36,7 +36,8 @@ struct RoomBounds;
 /// steps again. A component of the paint scene, not kept across scene changes. Main thread only.
 ///
 /// The scene is a rectangle of RendererSize() world units centred on this object: 10 x 10 for a square picture,
-/// 5 x 10 for a tall one. The scene's own pictures (its sprites' images, its skeletons) come from the same bundle.
+/// 5 x 10 for a tall one. The scene's own pictures (its sprites' images, its skeletons, and the image "particle" its
+/// particles are drawn with) come from the same bundle.
 class APAnimationController : public ComponentSingleton<APAnimationController> {
 public:
     /// The object layer of the scene, which only the scene camera draws.

@@ -99,7 +99,9 @@ TEST(PackedPictures, EveryPictureSourceIsPacked) {
     ASSERT_NE(root, nullptr);
     std::vector<std::string> sources;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "content" / "art")) {
-        if (entry.path().extension() == ".yaml") sources.push_back(entry.path().stem().string());
+        // A picture's own parts (<id>.scene.yaml) are not pictures.
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".yaml" && stem.find('.') == std::string::npos) sources.push_back(stem);
     }
     std::sort(sources.begin(), sources.end());
     EXPECT_FALSE(sources.empty());
