@@ -14,6 +14,7 @@
 #include "engine/host/GlContext.h"
 #include "engine/host/Host.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -134,6 +135,8 @@ bool App::Start(std::string& error) {
                                 .openExternally = !m_Options.hidden},
                                error))
         return false;
+    // The phone's notch keeps the top bars of the screens clear of it.
+    engine::Screen::SetTopInset(device::Device::Profile().notch);
 
     engine::SeedSharedRandom(m_Settings.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));

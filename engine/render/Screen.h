@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -18,8 +21,13 @@ public:
         s_Target = target;
         s_Size = size;
     }
+    /// The part of the screen that no notch covers, in pixels from the bottom-left corner: x, y, width, height.
+    static glm::vec4 SafeArea() { return {0, 0, s_Size.x, std::max(0, s_Size.y - s_TopInset)}; }
+    /// Pixels at the top that the phone's notch covers; set by the host.
+    static void SetTopInset(int pixels) { s_TopInset = std::max(0, pixels); }
 
 private:
+    static inline int s_TopInset = 0;
     static inline RenderTarget* s_Target = nullptr;
     static inline glm::ivec2 s_Size{0, 0};
 };

@@ -4,6 +4,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Transform.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/view/PaintDragCtrl.h"
 
@@ -99,8 +100,8 @@ void PaintUIBridge::OnUseBucket(const UseBucketArgs& args) {
         report(false);
         return;
     }
-    // The bucket's place in the UI, seen on the picture's plane.
-    glm::vec3 screen = camera->WorldToScreenPoint(args.position_bucket);
+    // The bucket's place in the UI, through the UI's camera onto the screen, then onto the picture's plane.
+    glm::vec3 screen(GameUtil::TransformUIWorldPos_To_ScreenPos(args.position_bucket), 0);
     screen.z = controller->transform().position().z - camera->transform().position().z;
     report(controller->PaintRoomGroup(args.groupId, true, camera->ScreenToWorldPoint(screen)));
 }

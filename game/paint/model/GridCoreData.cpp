@@ -39,4 +39,15 @@ void GridCoreData::ClearCurrent() {
     if (previous) previous->Dispose();
 }
 
+bool GridCoreData::ClearCurrentIf(const std::shared_ptr<GridCoreData>& held) {
+    std::shared_ptr<GridCoreData> previous;
+    {
+        std::lock_guard lock(g_CurrentLock);
+        if (!held || g_Current != held) return false;
+        previous = std::move(g_Current);
+    }
+    previous->Dispose();
+    return true;
+}
+
 } // namespace pv

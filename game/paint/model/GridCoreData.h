@@ -33,6 +33,9 @@ public:
     static void SetCurrent(std::shared_ptr<GridCoreData> data);
     /// Frees the current instance's arrays and forgets it.
     static void ClearCurrent();
+    /// The same, only while `held` is the current instance: a clear that was put off must not free the grid of a
+    /// picture that has taken over since. Whether it cleared.
+    static bool ClearCurrentIf(const std::shared_ptr<GridCoreData>& held);
 };
 
 /// Scratch flags of one picture while its rooms are found: the line bit and the taken bit of each pixel. The finder

@@ -56,6 +56,10 @@ public:
     /// stopped or has not run. Once.
     std::shared_ptr<PaintTextureData> GetResult();
 
+    /// Frees the current grid data if it is this task's (it claimed it and nobody has taken over since); for a clear
+    /// put off until a stopped task has completed. Main thread.
+    bool ClearGridDataIfHeld() const { return GridCoreData::ClearCurrentIf(_gridCoreData); }
+
     void ForceStop() override;
     bool IsStopped() const { return m_IsForceStop.load(); }
     bool IsFailed() const { return m_Failed || Task::IsFailed(); }

@@ -21,6 +21,7 @@
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/guide/Guide_ClickBlockItem.h"
 #include "game/paintview/guide/Guide_ClickColoringRoom.h"
@@ -120,6 +121,13 @@ void Panel_PaintView::OnInit() {
 void Panel_PaintView::Adapt() {
     if (haveAdapt) return;
     haveAdapt = true;
+    // The top bar reaches under the notch and its buttons move down out of it.
+    if (const float notch = GameUtil::GetNotchHeight(); notch > 0) {
+        if (engine::ui::RectTransform* top = rect_topPanel.Get())
+            top->SetSizeDelta(top->sizeDelta() + glm::vec2(0, notch));
+        for (engine::ui::RectTransform* button : {rect_back.Get(), rect_hint.Get(), rect_reset.Get()})
+            if (button) button->SetAnchoredPosition(button->anchoredPosition() - glm::vec2(0, notch));
+    }
     // The bottom sheet keeps its banner space under the strip; the enter animation starts the sheet one height down.
     if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) m_BottomHeight = bottom->rect().height;
 }

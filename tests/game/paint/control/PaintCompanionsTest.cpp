@@ -5,6 +5,7 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/paint/control/PaintPlaybackOnFinish.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/model/PaintUtil.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv {
@@ -171,6 +172,58 @@ TEST_F(PaintCompanionsThreaded, TheFinishReplayPaintsOneStepAFrameAndStopsWhenTh
     EXPECT_EQ(finished, 1) << "leaving stops it without its callback";
     controller->playbackOnFinish().StartPlayback([&] { ++finished; });
     EXPECT_FALSE(controller->playbackOnFinish().IsPlaying()) << "nothing recorded";
+}
+
+TEST_F(PaintCompanionsThreaded, TheGuideRoomIsTheLargestOnScreenAndRoomsAreFoundInTheWorld) {
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(1), -1) << "nothing is open";
+    EXPECT_EQ(PaintUtil::GetRoomWorldPos(0), glm::vec3(0));
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(2), 1);
+    PaintRooms({1});
+    const auto data = controller->GetCurrentPaintTextureData();
+    const auto grid = [&](int roomID) {
+        const auto room = data->GetRoom(roomID);
+        return glm::ivec2(data->gridData->GetGX(room->centerGrid), data->gridData->GetGY(room->centerGrid));
+    };
+    const glm::vec3 world0 = PaintUtil::GetRoomWorldPos(0), world3 = PaintUtil::GetRoomWorldPos(3);
+    EXPECT_EQ(world3, controller->GridPosToWorldPos(grid(3).x, grid(3).y));
+    EXPECT_EQ(PaintUtil::GetRoomWorldPos(data->GetRoom(3).get()), world3);
+    const glm::vec2 screen3 = PaintUtil::GetRoomScreenPos(3);
+    EXPECT_NEAR(screen3.x, ScreenAt(grid(3).x, grid(3).y).x, 0.01f);
+    EXPECT_NEAR(screen3.y, ScreenAt(grid(3).x, grid(3).y).y, 0.01f);
+    EXPECT_EQ(PaintUtil::GetRoomWorldPos(42), glm::vec3(0));
+    EXPECT_EQ(PaintUtil::GetRoomScreenPos(42), glm::vec2(0));
+
+    // Red has two rooms of one size: the first wins while both are seen, the one on screen when only one is, and the
+    // first again when neither is.
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(1), 0);
+    const float apart = glm::length(world3 - world0);
+    camera->orthographicSize = apart / 8;
+    camera->transform().SetPosition({world3.x, world3.y, camera->transform().position().z});
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(1), 3);
+    camera->transform().SetPosition({world3.x + 10 * apart, world3.y, camera->transform().position().z});
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(1), 0);
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(7), -1) << "no such colour";
+    EXPECT_EQ(PaintUtil::FindPaintGuideRoom(2), -1) << "a finished colour";
+}
+
+TEST_F(PaintCompanionsThreaded, FocusingOnARoomWaitsForTheViewAndReportsWhereTheNumberIs) {
+    std::vector<std::pair<bool, glm::vec2>> answers;
+    const auto record = [&](bool success, glm::vec2 at) { answers.emplace_back(success, at); };
+    PaintUtil::FocusRoom(3, record);
+    Frame(10);
+    EXPECT_TRUE(answers.empty()) << "no picture yet: it waits";
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    ASSERT_TRUE(FramesUntil([&] { return !answers.empty(); }, 600));
+    EXPECT_TRUE(answers[0].first);
+    const glm::vec2 now = PaintUtil::GetRoomScreenPos(3);
+    EXPECT_NEAR(answers[0].second.x, now.x, 0.5f);
+    EXPECT_NEAR(answers[0].second.y, now.y, 0.5f);
+
+    PaintUtil::FocusRoom(42, record);
+    ASSERT_TRUE(FramesUntil([&] { return answers.size() == 2; }, 600));
+    EXPECT_FALSE(answers[1].first);
+    EXPECT_EQ(answers[1].second, glm::vec2(0));
 }
 
 } // namespace

@@ -218,6 +218,24 @@ TEST_F(ImageDataParserTest, BrokenPackagesFailWithTheirPhaseAndEmptyMetadataQuie
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(ImageDataParserTest, MetadataThatUnpacksBeyondItsCapIsRefused) {
+    const auto packed = [](std::size_t size) {
+        std::string json = R"({"metaData":{"roomDatas":[]}})";
+        json.resize(size, ' ');
+        const engine::Bytes zipped = ZipHelper::GZipCompress(engine::AsBytes(json));
+        engine::Bytes out{0x01};
+        Field(out, static_cast<std::int32_t>(zipped.size()), zipped);
+        Field(out, 1, Of("L"));
+        Field(out, 1, Of("I"));
+        return out;
+    };
+    EXPECT_TRUE(ImageDataParser::ToImageData(packed(1u << 20))) << "a megabyte of metadata is fine";
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(ImageDataParser::ToImageData(packed(ImageDataParser::kMaxMetaDataSize + 1)));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("phase: phase_3, jsonBytes = True"), std::string::npos) << errors[0];
+}
+
 TEST_F(ImageDataParserTest, RoomAreaBytesRoundTripAndBrokenOnesFailWithALine) {
     RoomAreaData runs{{{.roomID = 4, .indexList = {10, 20}, .sizeList = {3, 1}}, {.roomID = 9}}};
     const auto bytes = ImageDataParser::RoomAreaDataToBytes(runs);

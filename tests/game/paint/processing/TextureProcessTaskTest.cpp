@@ -410,6 +410,38 @@ TEST_F(TextureProcessTaskStartThreaded, ATaskStoppedWhileItWaitsClaimsNothingAnd
     task->Dispose();
 }
 
+TEST_F(TextureProcessTaskStartThreaded, APutOffClearFreesOnlyTheGridOfTheTaskThatHoldsIt) {
+    // A task that never claimed the grid frees nothing of the picture that holds it.
+    const auto other = std::make_shared<GridCoreData>();
+    other->lineFactors.assign(4, 1);
+    GridCoreData::SetCurrent(other);
+    auto waiting = Make(Quarters({Room(0, 0, 0, {})}));
+    waiting->Start();
+    waiting->ForceStop();
+    Step(3);
+    ASSERT_TRUE(waiting->IsCompleted());
+    EXPECT_FALSE(waiting->ClearGridDataIfHeld());
+    EXPECT_EQ(GridCoreData::Current(), other);
+    EXPECT_EQ(other->lineFactors.size(), 4u);
+    waiting->Dispose();
+
+    // A task that did claim it frees it, until another picture has taken over.
+    GridCoreData::ClearCurrent();
+    auto task = Make(Quarters({Room(0, 0, 0, {})}));
+    task->Start();
+    ASSERT_TRUE(StepUntil([&] { return task->IsCompleted(); }));
+    const auto held = GridCoreData::Current();
+    ASSERT_TRUE(held);
+    GridCoreData::SetCurrent(other);
+    EXPECT_FALSE(task->ClearGridDataIfHeld());
+    EXPECT_EQ(GridCoreData::Current(), other);
+    GridCoreData::SetCurrent(held);
+    EXPECT_TRUE(task->ClearGridDataIfHeld());
+    EXPECT_EQ(GridCoreData::Current(), nullptr);
+    EXPECT_TRUE(held->roomIDs.empty()) << "its arrays are freed";
+    task->Dispose();
+}
+
 TEST_F(TextureProcessTaskStartThreaded, APackageThatCannotBePaintedCompletesWithoutAResult) {
     test::LogCapture log;
     auto broken = std::make_shared<ImageData>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/Preferences.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
@@ -173,6 +174,19 @@ TEST(PaintBlockCtrlLayout, NumbersAreDarkOnLightColours) {
     EXPECT_TRUE(BlockItem::UsesDarkText({1, 1, 0, 1}));
     EXPECT_FALSE(BlockItem::UsesDarkText({0.1f, 0.1f, 0.5f, 1}));
     EXPECT_FALSE(BlockItem::UsesDarkText({0, 0, 1, 1}));
+}
+
+TEST_F(PaintViewTest, TheTopBarReachesUnderTheNotchAndItsButtonsMoveOutOfIt) {
+    engine::Screen::Set(nullptr, {1080, 1920});
+    engine::Screen::SetTopInset(100);
+    Panel_PaintView* window = Open({1}, {});
+    engine::Screen::SetTopInset(0);
+    engine::Screen::Set(nullptr, {0, 0});
+    ASSERT_NE(window, nullptr);
+    EXPECT_NEAR(window->rect_topPanel->sizeDelta().y, 400, 0.5f);
+    EXPECT_NEAR(window->rect_back->anchoredPosition().y, -210, 0.5f);
+    EXPECT_NEAR(window->rect_hint->anchoredPosition().y, -210, 0.5f);
+    EXPECT_NEAR(window->rect_reset->anchoredPosition().y, -350, 0.5f);
 }
 
 TEST_F(PaintViewTest, HoldersShareTheViewAndTheLastOneHidesIt) {

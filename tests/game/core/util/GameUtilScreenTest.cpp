@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/util/ColorRampCreator.h"
+#include "game/core/util/GameUtil.h"
+#include "game/screens/common/GameExtention.h"
+#include "game/screens/common/LocalizationAgent.h"
+#include "tests/framework/runtime/GlTestSupport.h"
+#include "tests/framework/ui/windows/WindowTestSupport.h"
+
+namespace pv::test {
+namespace {
+
+class GameUtilScreen : public WindowTest {
+protected:
+    void TearDown() override {
+        engine::Screen::SetTopInset(0);
+        engine::Screen::Set(nullptr, {0, 0});
+        WindowTest::TearDown();
+    }
+    static void Screen(glm::ivec2 size) {
+        engine::Camera::SetScreenSize(size);
+        engine::Screen::Set(nullptr, size);
+        Step();
+    }
+};
+
+TEST_F(GameUtilScreen, WithoutTheUISizesAreTheScreensPixels) {
+    Screen({540, 960});
+    EXPECT_EQ(GameUtil::GetUICanvasSize(), glm::vec2(540, 960));
+    EXPECT_EQ(GameUtil::GetUICanvasDesignResolution(), glm::vec2(540, 960));
+    EXPECT_FLOAT_EQ(GameUtil::GetProportion_DesignSizeAndCanvasSize(), 1);
+    EXPECT_EQ(GameUtil::GetUICamera(), nullptr);
+    EXPECT_EQ(GameUtil::TransformUIWorldPos_To_ScreenPos({3, 4, 5}), glm::vec2(3, 4));
+    EXPECT_EQ(GameUtil::TransformScreenPos_To_UIWorldPos({3, 4}), glm::vec3(0));
+    engine::Screen::SetTopInset(60);
+    EXPECT_FLOAT_EQ(GameUtil::GetNotchHeight(), 60) << "pixels without the UI";
+}
+
+TEST_F(GameUtilScreen, CanvasSizesNotchAndTabletFollowTheScreen) {
+    Manager();
+    struct Case {
+        glm::ivec2 screen;
+        glm::vec2 canvas;
+        bool pad;
+    };
+    for (const Case& c : {Case{{1080, 1920}, {1080, 1920}, false}, Case{{1080, 2340}, {1080, 2340}, false},
+                          Case{{1536, 2048}, {1440, 1920}, true}, Case{{540, 960}, {1080, 1920}, false}}) {
+        Screen(c.screen);
+        EXPECT_NEAR(GameUtil::GetUICanvasSize().x, c.canvas.x, 0.5f) << c.screen.x;
+        EXPECT_NEAR(GameUtil::GetCanvasRatio().y, c.canvas.y / 1920, 1e-3f) << c.screen.x;
+        EXPECT_NEAR(GameUtil::GetPadCanvasRatio().x, c.canvas.x / 1536, 1e-3f) << c.screen.x;
+        EXPECT_NEAR(GameUtil::GetProportion_DesignSizeAndCanvasSize(), 1080 / c.canvas.x, 1e-3f) << c.screen.x;
+        EXPECT_EQ(GameUtil::IsPad(), c.pad) << c.screen.x;
+    }
+    EXPECT_FLOAT_EQ(GameUtil::GetCurAspect(), 0.5625f);
+    EXPECT_FLOAT_EQ(GameUtil::GetNotchHeight(), 0) << "no notch";
+    // A notch of 45 pixels on a half-size screen is 90 canvas units.
+    engine::Screen::SetTopInset(45);
+    EXPECT_NEAR(GameUtil::GetNotchHeight(), 90, 1e-3f);
+}
+
+TEST_F(GameUtilScreen, AWorldPointLandsOnTheUIWhereTheCameraShowsIt) {
+    Manager();
+    Screen({540, 960});
+    engine::Object* cameraObject = engine::Object::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->depth = -10;
+    camera->orthographicSize = 8;
+    cameraObject->transform().SetPosition({3, 1, -10});
+    ASSERT_NE(GameUtil::GetUICamera(), nullptr);
+    for (const glm::vec3 world : {glm::vec3(3, 1, 0), glm::vec3(-1, 6, 0), glm::vec3(7.5f, -4, 0)}) {
+        const glm::vec3 ui = GameUtil::TransformWorldPos_To_UIWorldPos(world, nullptr);
+        const glm::vec2 screen = GameUtil::TransformUIWorldPos_To_ScreenPos(ui);
+        const glm::vec3 expected = camera->WorldToScreenPoint(world);
+        EXPECT_NEAR(screen.x, expected.x, 0.05f) << world.x;
+        EXPECT_NEAR(screen.y, expected.y, 0.05f) << world.x;
+    }
+    const glm::vec3 middle =
+        GameUtil::UIWorldPos_To_UICanvasLocalPos(GameUtil::TransformScreenPos_To_UIWorldPos({270, 480}));
+    EXPECT_NEAR(middle.x, 0, 0.05f);
+    EXPECT_NEAR(middle.y, 0, 0.05f);
+}
+
+TEST_F(GameUtilScreen, TranslatedTextsGoThroughTheLabelsAgent) {
+    engine::Object* object = engine::Object::Create("Caption");
+    auto* label = object->AddComponent<engine::ui::Label>();
+    GameExtention::SetLocalizationText(label, "Version {0}", std::vector<std::string>{"1.2"});
+    auto* agent = object->GetComponent<LocalizationAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(label->text(), "Version 1.2") << "without translations the key is the text";
+    GameExtention::SetLocalizationText(label, "Daily", true);
+    EXPECT_EQ(object->GetComponents<LocalizationAgent>().size(), 1u) << "the one agent is reused";
+    EXPECT_TRUE(agent->m_replaceSpace);
+    EXPECT_EQ(label->text(), "Daily");
+    GameExtention::SetLocalizationText(nullptr, "Daily", true);
+}
+
+TEST_F(GameUtilScreen, ColourRampsAreBakedOncePerKey) {
+    ASSERT_TRUE(EnsureGlContext());
+    auto* ramp = engine::Object::Create("Ramp")->AddComponent<ColorRampCreator>();
+    ramp->colorGradient = engine::Gradient::Between({0, 0, 0, 1}, {1, 1, 1, 0});
+    EXPECT_EQ(ramp->GetTexture(""), nullptr);
+    engine::Texture* sky = ramp->GetTexture("sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->Size(), glm::ivec2(256, 1));
+    EXPECT_EQ(ramp->GetTexture("sky"), sky);
+    EXPECT_NE(ramp->GetTexture("sea"), sky);
+    const auto pixels = sky->Pixels();
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[3], 255);
+    // The last texel is the gradient at 255/256, short of its end.
+    EXPECT_EQ(pixels[255 * 4], 254);
+    EXPECT_EQ(pixels[255 * 4 + 3], 1);
+    EXPECT_EQ(pixels[128 * 4], 128);
+
+    auto fixed = engine::Texture::Create(4, 4, engine::TextureFormat::RGBA8);
+    ramp->tempTexture = engine::Handle<engine::Texture>(fixed.get());
+    EXPECT_EQ(ramp->GetTexture("sky"), fixed.get());
+    EXPECT_EQ(ramp->GetTexture(""), fixed.get());
+}
+
+} // namespace
+} // namespace pv::test
