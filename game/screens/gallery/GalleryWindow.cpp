@@ -55,7 +55,7 @@ void GalleryWindow::OnPanelInitEnd() {
         banner->SetBgStatus(0, topBanner_height);
     }
     if (MyNavigationBar* bar = m_navigationBar.Get()) {
-        bar->Init(UIManager::Instance().GetCanvasSize().x, 0, 0, kBarSpacing);
+        bar->Init(GameUtil::GetUICanvasSize().x, 0, 0, kBarSpacing);
         bar->m_clickAction = [self = engine::Handle<GalleryWindow>(this)](std::shared_ptr<PictureClass> category) {
             if (self) self->OnNavigationItemClick(std::move(category));
         };
@@ -70,6 +70,8 @@ void GalleryWindow::OnPanelInitEnd() {
 void GalleryWindow::AdaptLayout() {
     if (m_haveAdapt) return;
     m_haveAdapt = true;
+    if (RectTransform* fixed = rect_fixed.Get())
+        fixed->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, fixed->rect().height + GameUtil::GetNotchHeight());
     if (RectTransform* content = rect_fixedContent.Get()) {
         content->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, ListSizeHelper::Get_Real_OneRawItem_Width(
                                                                                 ListSizeHelper::GetListAdaptType()));
