@@ -71,7 +71,8 @@ void GalleryWindow::AdaptLayout() {
     if (m_haveAdapt) return;
     m_haveAdapt = true;
     if (RectTransform* fixed = rect_fixed.Get())
-        fixed->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, fixed->rect().height + GameUtil::GetNotchHeight());
+        fixed->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                         fixed->rect().height + GameUtil::GetNotchHeight());
     if (RectTransform* content = rect_fixedContent.Get()) {
         content->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, ListSizeHelper::Get_Real_OneRawItem_Width(
                                                                                 ListSizeHelper::GetListAdaptType()));
