@@ -71,12 +71,12 @@ TEST_F(GalleryWindowTest, TheHeaderFollowsTheListDownToItsLimitAndBackOnlyOnceTh
         float header, last, cur, expected;
     };
     for (const Case& c : {
-             Case{0, 0, 40, 40},              // down with the header open
-             Case{40, 40, 40 + max, max},     // further than the banner: it stops folded
+             Case{0, 0, 40, 40},                   // down with the header open
+             Case{40, 40, 40 + max, max},          // further than the banner: it stops folded
              Case{max, max + 100, max + 200, max}, // folded already
              Case{max, max + 200, max + 100, max}, // up, the list still below the header's offset
              Case{max, max, max - 30, max - 30},   // up, the list at the header: it opens along
-             Case{20, 20, -40, 0},             // the elastic top does not open it past its rest
+             Case{20, 20, -40, 0},                 // the elastic top does not open it past its rest
          }) {
         SCOPED_TRACE(::testing::Message() << c.header << " " << c.last << "->" << c.cur);
         SetHeader(c.header);

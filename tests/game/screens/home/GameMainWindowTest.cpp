@@ -59,7 +59,8 @@ protected:
             if (!text || name != "Home/GameMainWindow") return text;
             engine::Json json = *engine::ParseJson(*text);
             for (engine::Json& panel : json["children"][1]["children"])
-                if (panel["name"] == "NewDailyWindow") panel["components"] = engine::Json::array({"RecordingDailyPanel"});
+                if (panel["name"] == "NewDailyWindow")
+                    panel["components"] = engine::Json::array({"RecordingDailyPanel"});
             return std::optional<std::string>(json.dump());
         }));
         RecordingDailyPanel::hooks.clear();
@@ -71,8 +72,9 @@ protected:
     }
     static NavigateWindow* Bar() { return UIManager::Instance().GetWindow<NavigateWindow>(); }
     static engine::Object* Panel(const char* name) {
-        engine::Transform* found =
-            GameMainWindow::instance ? GameMainWindow::instance->transform().Find(std::string("Panels/") + name) : nullptr;
+        engine::Transform* found = GameMainWindow::instance
+                                       ? GameMainWindow::instance->transform().Find(std::string("Panels/") + name)
+                                       : nullptr;
         return found ? &found->gameObject() : nullptr;
     }
     static void Tap(Type type) {
