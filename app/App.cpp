@@ -28,6 +28,7 @@
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "game/screens/debug/DebugConsoleWindow.h"
 #include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
@@ -232,6 +233,8 @@ void App::Boot() {
     LanguageProxy::SetSystemLanguage(m_Settings.language);
     InstallPopupServices();
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
+    // The debug console can hand out hints, so it is there only when asked for.
+    DebugConsoleButton::Install(m_Settings.debugConsole);
     // The start scene: the camera that clears the screen to paper under the game, and the boot component.
     engine::Object* cameraObject = engine::Object::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();

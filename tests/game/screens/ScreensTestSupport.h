@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataManager.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "tests/game/services/ServicesTestSupport.h"
 #include "tests/support/PackedTemplates.h"
@@ -63,6 +65,25 @@ protected:
         return settingChanges;
     }
     std::vector<GameEventArgs::SettingValueChangedArgs> settingChanges;
+
+    /// The player's record, read from the data folder as the boot does.
+    PlayerDataProxy& AddPlayer() {
+        std::filesystem::create_directories(Under("/PlayerSave/"));
+        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
+        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
+        player->Load();
+        player->Decode();
+        player->Parse();
+        return *player;
+    }
+    /// A picture of the player's, newest first.
+    void AddMyPicture(const std::string& name, bool finished) {
+        auto info = std::make_shared<MyPictureInfo>();
+        info->picNameID = name;
+        info->isFinished = finished;
+        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
+        static_cast<PlayerSaveData*>(player->GetSaveData())->AddPic(info);
+    }
 
 private:
     std::shared_ptr<int> m_Owner = std::make_shared<int>(0);

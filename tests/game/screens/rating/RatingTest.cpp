@@ -6,8 +6,6 @@
 #include "engine/ui/Label.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/ui/windows/PopManager.h"
-#include "game/core/data/DataManager.h"
-#include "game/core/data/PlayerDataProxy.h"
 #include "game/screens/common/GrayBgBtn.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/rating/Panel_Comment.h"
@@ -20,21 +18,10 @@ class Rating : public ScreensTest {
 protected:
     void Boot() override {
         ScreensTest::Boot();
-        std::filesystem::create_directories(Under("/PlayerSave/"));
-        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
-        player->Load();
-        player->Decode();
-        player->Parse();
+        AddPlayer();
         PopManager::Instance().SetActive(PopWindowScene::Menu, true);
     }
-    void Finish(const std::string& name) {
-        auto info = std::make_shared<MyPictureInfo>();
-        info->picNameID = name;
-        info->isFinished = true;
-        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
-        static_cast<PlayerSaveData*>(player->GetSaveData())->AddPic(info);
-    }
+    void Finish(const std::string& name) { AddMyPicture(name, true); }
     /// A return home after a finished picture.
     void ComeHome() {
         CheckToShowPopWindowCtrl::Instance().CheckToShowCommentWindow();
