@@ -16,5 +16,6 @@ void AddTableCommand(CLI::App& app);
 void AddTemplateCommand(CLI::App& app);
 void AddVideosCommand(CLI::App& app);
 void AddImageCommand(CLI::App& app);
+void AddEndingFramesCommand(CLI::App& app);
 
 } // namespace tools

@@ -31,6 +31,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/core/net/ServerConfig.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/view/LoadingController.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/settings/UIConfigHelper.h"
@@ -181,6 +182,8 @@ void Procedure_BootTools::OnEnter() {
     SDKManager::InitAdSDK();
     LoadingController::Instance().Init();
     UILogicCtrl::Instance().Init();
+    // Listens for the start of data loading, when it fetches the video ending frames that are missing.
+    EndingFrameHelper::Instance().Init();
     NotificationManager::Instance().Init();
     CheckToShowPopWindowCtrl::Instance();
     UIConfigHelper::Install();

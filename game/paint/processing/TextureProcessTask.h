@@ -73,6 +73,8 @@ public:
     const std::vector<std::uint8_t>& Line8BitRawDatas() const { return _Line8BitRawDatas; }
     const std::optional<engine::Image>& OriginalColorImage() const { return _OriginalColorTex; }
     bool IsLineTexPremultiplied() const { return m_IsLineTexPremultiplied; }
+    /// The grid data the task fills, current once the task has claimed it (a stopped task claims nothing more).
+    const std::shared_ptr<GridCoreData>& GridData() const { return _gridCoreData; }
 
 private:
     static engine::Routine WaitForGridData(std::shared_ptr<TextureProcessTask> self);

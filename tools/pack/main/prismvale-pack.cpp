@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     tools::AddTemplateCommand(app);
     tools::AddVideosCommand(app);
     tools::AddImageCommand(app);
+    tools::AddEndingFramesCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

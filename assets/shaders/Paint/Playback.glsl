@@ -1,0 +1,60 @@
+// The time-lapse replay of a picture: what is painted so far in its colour, the rest white (greyed by
+// _GrayPicBgFactor towards its colour), the lines on top. _ColorTex holds each pixel's colour with alpha 255 once
+// painted (alpha 0 before), or only that alpha when the colours come from _OriginalColorTex. An animated picture
+// shows its scene (_APSceneTex) through what is painted. Drawn over a whole target.
+#pragma blend opaque
+#pragma keywords _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
+
+#ifdef VERTEX
+uniform mat4 _MatrixVP;
+in vec3 a_Position;
+in vec2 a_UV;
+out vec2 v_UV;
+void main() {
+    gl_Position = _MatrixVP * vec4(a_Position, 1.0);
+    v_UV = a_UV;
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D _ColorTex;
+uniform sampler2D _LineTex;
+uniform sampler2D _OriginalColorTex;
+uniform sampler2D _APSceneTex;
+uniform vec4 _LineColor;
+uniform float _GrayPicBgFactor;
+in vec2 v_UV;
+out vec4 fragColor;
+
+float Luminance(vec3 color) {
+    return dot(color, vec3(0.299, 0.587, 0.114));
+}
+
+void main() {
+    vec4 paint = texture(_ColorTex, v_UV);
+#ifdef PIC_USE_ORIGINAL_PIC_COLOR
+    vec3 color = texture(_OriginalColorTex, v_UV).rgb;
+#else
+    vec3 color = paint.rgb;
+#endif
+#ifdef PIC_USE_ANIMATION_PIC
+    vec4 scene = texture(_APSceneTex, v_UV);
+    color = mix(color, scene.rgb, scene.a);
+#endif
+    vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
+    vec3 base = mix(unpainted, color, paint.a);
+    vec4 line = texture(_LineTex, v_UV);
+#if defined(_LINECOLORMODE_CUSTOM)
+    vec3 lineColor = _LineColor.rgb;
+#elif defined(_LINECOLORMODE_ORIGINAL)
+#ifdef PIC_LINE_PREMULTIPLIED
+    vec3 lineColor = line.a > 0.0 ? line.rgb / line.a : vec3(0.0);
+#else
+    vec3 lineColor = line.rgb;
+#endif
+#else
+    vec3 lineColor = vec3(0.0);
+#endif
+    fragColor = vec4(mix(base, lineColor, line.a), 1.0);
+}
+#endif

@@ -1,0 +1,203 @@
+#include "game/paintview/playback/PaintPlaybackProcessor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Drawer.h"
+
+namespace pv {
+namespace {
+
+constexpr std::uint8_t kShown = 255;
+constexpr Color32 kOpaqueBlack{0, 0, 0, 255};
+
+Color32 WithAlpha(Color32 color, std::uint8_t alpha) {
+    color.a = alpha;
+    return color;
+}
+
+/// The pixels a room's paint touches: its box, one more pixel around it for the outline.
+engine::IntRect PaintRect(const Room& room) {
+    RoomBounds bounds = room.bounds;
+    for (const auto& sub : room.subRooms)
+        bounds.EncapsulateBounds(sub->bounds);
+    return {bounds.left - 1, bounds.down - 1, bounds.width() + 3, bounds.height() + 3};
+}
+
+template <class Callback>
+void ForEachLine(const PaintTextureData& data, std::size_t length, Callback&& callback) {
+    if (!data.gridData || !data.lineLayer) return;
+    const auto& factors = data.gridData->lineFactors;
+    for (std::size_t i = 0; i < factors.size() && i < length; ++i)
+        if (data.lineLayer->IsLine(factors[i])) callback(static_cast<int>(i));
+}
+
+} // namespace
+
+void PaintPlaybackProcessor::Create(std::shared_ptr<PaintTextureData> data) {
+    if (!data) return;
+    if (!m_IsClear) Reset();
+    m_PaintTextureData = std::move(data);
+    m_IsClear = false;
+    const auto& picture = *m_PaintTextureData;
+    m_Use8BitPaintTex = picture.useOriginalPicColors;
+    if (m_Use8BitPaintTex) {
+        m_Paint8BitTex =
+            std::make_unique<PaintTexture_Alpha8_Unsafe>(picture.width, picture.height, "playbackPaintTex(8bit)");
+        FillInitial8BitPaintColors();
+        m_Paint8BitTex->SetDirty();
+    } else {
+        m_PaintTex = std::make_unique<PaintTexture_Color32_Unsafe>(picture.width, picture.height, "playbackPaintTex");
+        FillInitialPaintColors();
+        m_PaintTex->SetDirty();
+    }
+}
+
+void PaintPlaybackProcessor::FillInitial8BitPaintColors() {
+    if (!m_Paint8BitTex || !m_Paint8BitTex->GetTexture()) return;
+    const auto& data = *m_PaintTextureData;
+    const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
+    std::uint8_t* alpha = m_Paint8BitTex->GetPixelsReference();
+    std::fill_n(alpha, length, std::uint8_t{0});
+    if (!data.isExtrudeRoomOutline) ForEachLine(data, length, [&](int i) { alpha[i] = kShown; });
+    for (const auto& room : data.rooms)
+        if (!room->isValid) room->ForEachGrid(false, [&](int i) { alpha[i] = kShown; });
+}
+
+void PaintPlaybackProcessor::FillInitialPaintColors() {
+    if (!m_PaintTex || !m_PaintTex->GetTexture()) return;
+    const auto& data = *m_PaintTextureData;
+    const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
+    Color32* pixels = m_PaintTex->GetPixelsReference();
+    const std::vector<Color32>* lineColors =
+        data.useOriginalLineTexColors && data.lineTextureColors && data.lineTextureColors->size() >= length
+            ? &*data.lineTextureColors
+            : nullptr;
+    // What lines and invalid rooms show from the start: the line image's own colour, or black.
+    const auto shownAt = [&](int i) {
+        return lineColors ? WithAlpha((*lineColors)[static_cast<std::size_t>(i)], kShown) : kOpaqueBlack;
+    };
+    if (lineColors)
+        for (std::size_t i = 0; i < length; ++i)
+            pixels[i] = WithAlpha((*lineColors)[i], 0);
+    else
+        std::fill_n(pixels, length, Color32{0, 0, 0, 0});
+    if (!data.isExtrudeRoomOutline) {
+        if (lineColors)
+            ForEachLine(data, length, [&](int i) { pixels[i].a = kShown; });
+        else
+            ForEachLine(data, length, [&](int i) { pixels[i] = kOpaqueBlack; });
+    }
+    for (const auto& room : data.rooms) {
+        if (!room->isValid) {
+            room->ForEachGrid(false, [&](int i) { pixels[i] = shownAt(i); });
+        } else if (room->CanPaint()) {
+            const Color32 color = WithAlpha(room->color, 0);
+            room->ForEachGrid(false, [&](int i) { pixels[i] = color; });
+            for (const auto& sub : room->subRooms) {
+                const Color32 subColor = WithAlpha(sub->color, 0);
+                sub->ForEachGrid(true, [&](int i) { pixels[i] = subColor; });
+            }
+        }
+    }
+}
+
+void PaintPlaybackProcessor::PaintRoom(const Room* room) {
+    if (!room || m_IsClear) return;
+    if (m_Use8BitPaintTex) {
+        if (!m_Paint8BitTex || !m_Paint8BitTex->GetTexture()) return;
+        std::uint8_t* alpha = m_Paint8BitTex->GetPixelsReference();
+        const std::uint8_t value = room->color.a;
+        room->ForEachGrid(true, [&](int i) { alpha[i] = value; });
+        m_Paint8BitTex->SetDirty(PaintRect(*room));
+        return;
+    }
+    if (!m_PaintTex || !m_PaintTex->GetTexture()) return;
+    Color32* pixels = m_PaintTex->GetPixelsReference();
+    room->ForEachGrid(true, [&](int i) { pixels[i] = room->color; });
+    for (const auto& sub : room->subRooms)
+        sub->ForEachGrid(true, [&](int i) { pixels[i] = sub->color; });
+    m_PaintTex->SetDirty(PaintRect(*room));
+}
+
+void PaintPlaybackProcessor::ClearAllRooms() {
+    if (m_IsClear) return;
+    if (m_Use8BitPaintTex) {
+        FillInitial8BitPaintColors();
+        if (m_Paint8BitTex) m_Paint8BitTex->SetDirty();
+    } else {
+        FillInitialPaintColors();
+        if (m_PaintTex) m_PaintTex->SetDirty();
+    }
+}
+
+bool PaintPlaybackProcessor::Tick() {
+    bool applied = false;
+    if (m_PaintTex) applied |= m_PaintTex->ApplyIfNeed();
+    if (m_Paint8BitTex) applied |= m_Paint8BitTex->ApplyIfNeed();
+    return applied;
+}
+
+engine::Texture* PaintPlaybackProcessor::GetPaintTexture() const {
+    if (m_Use8BitPaintTex) return m_Paint8BitTex ? m_Paint8BitTex->GetTexture() : nullptr;
+    return m_PaintTex ? m_PaintTex->GetTexture() : nullptr;
+}
+
+void PaintPlaybackProcessor::PaintPixel(int index, Color32 color) {
+    if (m_Use8BitPaintTex) {
+        if (m_Paint8BitTex && m_Paint8BitTex->GetTexture()) m_Paint8BitTex->SetAlpha(index, color.a);
+    } else if (m_PaintTex && m_PaintTex->GetTexture()) {
+        m_PaintTex->SetPixel32(index, color);
+    }
+}
+
+void PaintPlaybackProcessor::PaintPixel(int x, int y, Color32 color) {
+    if (!m_PaintTextureData) return;
+    PaintPixel(x + y * m_PaintTextureData->width, color);
+}
+
+void PaintPlaybackProcessor::Reset() {
+    Destroy();
+    m_IsClear = true;
+}
+
+void PaintPlaybackProcessor::Destroy() {
+    if (m_PaintTex) m_PaintTex->Dispose();
+    if (m_Paint8BitTex) m_Paint8BitTex->Dispose();
+    m_PaintTex.reset();
+    m_Paint8BitTex.reset();
+    m_PaintTextureData.reset();
+}
+
+glm::ivec2 PaintPlaybackRenderTex::CalcSize(int paintWidth, int paintHeight) {
+    const int w = paintWidth / 2;
+    if (paintWidth <= 0) return {0, 0};
+    const double h = static_cast<double>(paintHeight) / paintWidth * w;
+    return {w, static_cast<int>(std::nearbyint(h))};
+}
+
+void PaintPlaybackRenderTex::Prepare(int paintWidth, int paintHeight) {
+    const glm::ivec2 size = CalcSize(paintWidth, paintHeight);
+    if (m_RT && m_RT->Width() == size.x && m_RT->Height() == size.y) return;
+    m_RT.reset();
+    m_RT = engine::RenderTarget::Create(size.x, size.y, "playbackRT");
+}
+
+void PaintPlaybackRenderTex::Draw(const engine::RenderTarget& target, const engine::Material& material) {
+    std::array<engine::Vertex, 4> vertices;
+    const std::array<glm::vec2, 4> corners{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        vertices[i].position = {corners[i], 0.0f};
+        vertices[i].uv = corners[i];
+    }
+    const std::array<std::uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
+    engine::DrawState state;
+    state.material = &material;
+    target.Clear({0, 0, 0, 0});
+    engine::Drawer::Immediate(target, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f), state, vertices, indices);
+}
+
+} // namespace pv

@@ -1,0 +1,188 @@
+// The replay: the hand-over of the one grid data, the finish replay that borrows the paint engine's picture, running
+// to the end, and the end of a replay by itself or by a reset.
+#include "game/core/loading/AssetbundleCache.h"
+#include "tests/game/paintview/playback/PlaybackTestSupport.h"
+
+namespace pv {
+namespace {
+
+using State = PaintPlaybackController::State;
+
+class PaintPlaybackThreaded : public test::PlaybackTest {
+protected:
+    bool PaintEngineOpens(std::shared_ptr<ImageData> package, const std::string& picNameID) {
+        controller->SetConfig(std::move(package), picNameID);
+        controller->StartPaint();
+        return FramesUntil([&] { return controller->CurrentState() == PaintController::State::Ready; }, 2000) ||
+               FramesUntil([&] { return controller->CurrentState() == PaintController::State::Ready; });
+    }
+};
+
+TEST_F(PaintPlaybackThreaded, ANormalReplayHoldsTheGridDataUntilItsResetThenAPictureOpens) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    const auto data = playback->GetCurrentPaintTextureData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(GridCoreData::Current(), data->gridData);
+
+    controller->SetConfig(test::QuartersPackage(), "other");
+    controller->StartPaint();
+    Frame(30);
+    EXPECT_EQ(controller->CurrentState(), PaintController::State::ProcessingTexture) << "it waits for the grid data";
+
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    EXPECT_EQ(playback->CurrentState(), State::None);
+    EXPECT_FALSE(GridCoreData::Current());
+    EXPECT_TRUE(FramesUntil([&] { return controller->CurrentState() == PaintController::State::Ready; }));
+}
+
+TEST_F(PaintPlaybackThreaded, AResetWhileProcessingGivesTheGridDataBackAndNeverAnswers) {
+    int answers = 0;
+    playback->StartPreprocess("quarters", test::QuartersPackage(), nullptr, PaintPlaybackType::Normal,
+                              [&](bool) { ++answers; });
+    ASSERT_EQ(playback->CurrentState(), State::ProcessTex);
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    EXPECT_EQ(playback->CurrentState(), State::None);
+    EXPECT_TRUE(PaintEngineOpens(test::QuartersPackage(), "other")) << "the grid data came back";
+    EXPECT_EQ(answers, 0);
+}
+
+TEST_F(PaintPlaybackThreaded, AResetWhileWaitingLeavesThePaintEnginesGridDataAlone) {
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "painting"));
+    const auto painting = GridCoreData::Current();
+    playback->StartPreprocess("quarters", test::QuartersPackage(), nullptr, PaintPlaybackType::Normal, nullptr);
+    Frame(10);
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    Frame(10);
+    EXPECT_EQ(GridCoreData::Current(), painting);
+    EXPECT_EQ(controller->GetCurrentPaintTextureData()->gridData, painting);
+
+    controller->ResetPaint(true);
+    EXPECT_TRUE(Prepare(test::QuartersPackage(), "quarters")) << "and the next replay goes ahead";
+}
+
+TEST_F(PaintPlaybackThreaded, APictureThatCannotBeProcessedFailsAndGivesTheGridDataBack) {
+    auto broken = std::make_shared<ImageData>();
+    broken->imageBytes = {1, 2, 3};
+    EXPECT_FALSE(Prepare(broken, "broken"));
+    EXPECT_EQ(playback->CurrentState(), State::ProcessTex) << "until the caller resets";
+    EXPECT_FALSE(GridCoreData::Current());
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    EXPECT_TRUE(PaintEngineOpens(test::QuartersPackage(), "other"));
+}
+
+TEST_F(PaintPlaybackThreaded, AFinishReplayOutlivesThePaintEnginesPictureAndLeavesTheNextOneAlone) {
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    test::PlaybackTest::SaveSteps("quarters", {0, 1, 3});
+    bool prepared = false;
+    playback->StartPreprocess("quarters", test::QuartersPackage(), nullptr, PaintPlaybackType::OnPaintFinish,
+                              [&](bool ok) { prepared = ok; });
+    ASSERT_TRUE(prepared) << "the paint engine's picture is taken over at once";
+    EXPECT_EQ(playback->GetCurrentPaintTextureData(), controller->GetCurrentPaintTextureData());
+    PaintPlaybackHelper::Play("quarters", nullptr);
+    Frame(3);
+
+    // Continue: the paint engine lets its picture go before the window resets the replay.
+    controller->ResetPaint(true);
+    ASSERT_TRUE(PaintEngineOpens(test::QuartersPackage(), "next"));
+    const auto next = GridCoreData::Current();
+    Frame(20);
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    Frame(3);
+    EXPECT_EQ(GridCoreData::Current(), next);
+    ASSERT_TRUE(controller->GetCurrentPaintTextureData());
+    EXPECT_EQ(controller->GetCurrentPaintTextureData()->rooms.size(), 4u) << "the next picture is whole";
+}
+
+TEST_F(PaintPlaybackThreaded, PlayToEndPaintsTheRestAndCallsBackBeforeReturning) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    test::PlaybackTest::SaveSteps("quarters", {0, 1, 3});
+    PaintPlaybackHelper::PlayToEnd();
+    EXPECT_EQ(playback->CurrentState(), State::Ready) << "nothing to run yet";
+
+    int ended = 0;
+    PaintPlaybackHelper::Play("elsewhere", [&] { ++ended; });
+    EXPECT_EQ(playback->CurrentState(), State::Ready) << "another picture's call";
+    PaintPlaybackHelper::Play("quarters", [&] { ++ended; });
+    PaintPlaybackHelper::Play("quarters", [&] { ended += 100; });
+    ASSERT_EQ(playback->CurrentState(), State::Playing);
+    Frame(2);
+    EXPECT_EQ(ReplayPaintAt(7, 4).a, 0) << "room 3 is the last step";
+
+    PaintPlaybackHelper::PlayToEnd();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(playback->CurrentState(), State::FinishPlaying);
+    EXPECT_EQ(ReplayPaintAt(0, 0), test::kRed);
+    EXPECT_EQ(ReplayPaintAt(8, 0), test::kBlue);
+    EXPECT_EQ(ReplayPaintAt(7, 4), test::kRed);
+    Frame(10);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PaintPlaybackThreaded, AReplayEndsByItselfAndAResetMeanwhileNeverCallsBack) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    test::PlaybackTest::SaveSteps("quarters", {0, 1, 3});
+    int ended = 0;
+    PaintPlaybackHelper::Play("quarters", [&] { ++ended; });
+    EXPECT_TRUE(FramesUntil([&] { return ended > 0; }, 200));
+    EXPECT_EQ(playback->CurrentState(), State::FinishPlaying);
+    EXPECT_EQ(ReplayPaintAt(7, 4), test::kRed);
+
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    PaintPlaybackHelper::Play("quarters", [&] { ended += 100; });
+    Frame(3);
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    Frame(100);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PaintPlaybackThreaded, AReplayWithoutStepsEndsAtOnceOnTheWholePicture) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    int ended = 0;
+    PaintPlaybackHelper::Play("quarters", [&] { ++ended; });
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(playback->CurrentState(), State::FinishPlaying);
+    EXPECT_TRUE(Logged("找不到回放数据"));
+}
+
+TEST_F(PaintPlaybackThreaded, TheReplayDrawsTheUnpaintedPictureThenItsRooms) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    test::PlaybackTest::SaveSteps("quarters", {0});
+    engine::RenderTarget* target = PaintPlaybackHelper::GetPlaybackTexture();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->Width(), 4);
+    EXPECT_EQ(target->Height(), 2);
+    // The target is a quarter of this tiny picture, so the lines blur into every pixel.
+    const auto whitish = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const auto reddish = [](glm::u8vec4 p) { return p.r > 200 && p.g < 40 && p.b < 40; };
+    bool ended = false;
+    PaintPlaybackHelper::Play("quarters", [&] { ended = true; });
+    Frame();
+    EXPECT_TRUE(whitish(target->ReadPixel(0, 0))) << "white before its step";
+    ASSERT_TRUE(FramesUntil([&] { return ended; }, 200));
+    Frame();
+    EXPECT_TRUE(reddish(target->ReadPixel(0, 0)));
+    EXPECT_TRUE(whitish(target->ReadPixel(3, 0))) << "the blue room was never painted";
+}
+
+TEST_F(PaintPlaybackThreaded, AResetStopsASceneLoadOfAFinishReplay) {
+    auto scene = std::make_unique<test::FakeAnimatedScene>();
+    scene->answerLoads = false;
+    scene->bundlePicture = "quarters";
+    auto* fake = scene.get();
+    PlaybackAnimatedScene::Set(std::move(scene));
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    int answers = 0;
+    playback->StartPreprocess("quarters", test::QuartersPackage(), std::make_shared<AssetbundleCache>(nullptr),
+                              PaintPlaybackType::OnPaintFinish, [&](bool) { ++answers; });
+    EXPECT_EQ(fake->Count("LoadAPScene"), 1) << "the painting scene cannot serve";
+    EXPECT_EQ(playback->CurrentState(), State::ProcessTex);
+
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    EXPECT_EQ(fake->Count("ForceStopLoading"), 1);
+    EXPECT_EQ(fake->Count("ReleaseData"), 0) << "a finish replay's scene is the paint engine's";
+    EXPECT_EQ(answers, 0);
+}
+
+} // namespace
+} // namespace pv
