@@ -1,7 +1,8 @@
 // The time-lapse replay of a picture: what is painted so far in its colour, the rest white (greyed by
 // _GrayPicBgFactor towards its colour), the lines on top. _ColorTex holds each pixel's colour with alpha 255 once
-// painted (alpha 0 before), or only that alpha when the colours come from _OriginalColorTex. An animated picture
-// shows its scene (_APSceneTex) through what is painted. Drawn over a whole target.
+// painted (alpha 0 before), or only that alpha when the colours come from _OriginalColorTex. In an animated picture
+// a living area shows the scene (_APSceneRT, whose alpha is 1 there) in place of the still picture. Drawn over a
+// whole target.
 #pragma blend opaque
 #pragma keywords _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
 
@@ -20,7 +21,9 @@ void main() {
 uniform sampler2D _ColorTex;
 uniform sampler2D _LineTex;
 uniform sampler2D _OriginalColorTex;
-uniform sampler2D _APSceneTex;
+#ifdef PIC_USE_ANIMATION_PIC
+uniform sampler2D _APSceneRT;
+#endif
 uniform vec4 _LineColor;
 uniform float _GrayPicBgFactor;
 in vec2 v_UV;
@@ -37,10 +40,6 @@ void main() {
 #else
     vec3 color = paint.rgb;
 #endif
-#ifdef PIC_USE_ANIMATION_PIC
-    vec4 scene = texture(_APSceneTex, v_UV);
-    color = mix(color, scene.rgb, scene.a);
-#endif
     vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
     vec3 base = mix(unpainted, color, paint.a);
     vec4 line = texture(_LineTex, v_UV);
@@ -55,6 +54,11 @@ void main() {
 #else
     vec3 lineColor = vec3(0.0);
 #endif
-    fragColor = vec4(mix(base, lineColor, line.a), 1.0);
+    vec3 result = mix(base, lineColor, line.a);
+#ifdef PIC_USE_ANIMATION_PIC
+    vec4 scene = texture(_APSceneRT, v_UV);
+    result = mix(result, scene.rgb, scene.a);
+#endif
+    fragColor = vec4(result, 1.0);
 }
 #endif

@@ -15,6 +15,7 @@
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/processing/TextureProcessTask.h"
+#include "game/paintview/export/PaintWaterMarker.h"
 #include "game/paintview/playback/PlaybackAnimatedScene.h"
 #include "game/services/sdk/SDKManager.h"
 
@@ -41,6 +42,7 @@ void PaintPlaybackController::OnInit() {
     auto waterMark = engine::Material::Create(_playbackWaterMarkShader, "playbackWaterMarkMat");
     if (waterMark && m_WaterMarkTexture) waterMark->SetTexture("_MainTex", m_WaterMarkTexture);
     m_PaintPlaybackFrameRenderer.Init(std::move(waterMark));
+    if (!m_WaterMarkTexture) SetWaterMarkTexture(PaintWaterMarker::Instance().WaterMarkTexture());
     StartRoutine(EndOfFrameLoop(this));
 }
 
@@ -195,8 +197,8 @@ void PaintPlaybackController::LoadAPScene(std::shared_ptr<AssetbundleCache> apSc
         return;
     }
     scene->ReleaseAPScene(true);
-    // The scene holds the bundle's reference from here and releases it with the scene.
-    scene->SetAPSceneBundle(apSceneBundle->GetBundle());
+    scene->SetAPSceneBundle(apSceneBundle);
+    apSceneBundle->Release();
     if (!scene->CanUseAPScene(m_PicNameID)) {
         then();
         return;
@@ -207,7 +209,7 @@ void PaintPlaybackController::LoadAPScene(std::shared_ptr<AssetbundleCache> apSc
         if (!self || self->m_Generation != generation) return;
         self->m_LoadingAPScene = false;
         if (auto* loaded = PlaybackAnimatedScene::Get(); success && loaded) {
-            loaded->InitData(self->m_PaintTextureData);
+            if (self->m_PaintTextureData) loaded->InitData(*self->m_PaintTextureData);
             loaded->StartRendering();
             self->m_UseAPScene = true;
             self->m_OneshotOnVideoRecord = loaded->HasOneshotAnimation();
@@ -249,8 +251,6 @@ void PaintPlaybackController::InitPlaybackMaterialDataIfNeed() {
 void PaintPlaybackController::RenderToRT() {
     auto* target = m_PlaybackRenderTex.current();
     if (!target || !m_PlaybackMat) return;
-    if (m_UseAPScene)
-        if (auto* scene = PlaybackAnimatedScene::Get()) m_PlaybackMat->SetTexture("_APSceneTex", scene->SceneTexture());
     PaintPlaybackRenderTex::Draw(*target, *m_PlaybackMat);
 }
 
@@ -503,7 +503,6 @@ void PaintPlaybackController::ResetData(bool clearGridCoreDataIfNeed) {
         m_PlaybackMat->SetTexture("_ColorTex", nullptr);
         m_PlaybackMat->SetTexture("_LineTex", nullptr);
         m_PlaybackMat->SetTexture("_OriginalColorTex", nullptr);
-        m_PlaybackMat->SetTexture("_APSceneTex", nullptr);
         m_PlaybackMat->SetColor("_LineColor", {0, 0, 0, 1});
         m_PlaybackMat->SetFloat("_GrayPicBgFactor", 0);
         m_PlaybackMat->DisableKeyword("PIC_USE_ANIMATION_PIC");

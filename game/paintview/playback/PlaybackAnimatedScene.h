@@ -4,24 +4,21 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class Bundle;
-class Texture;
-} // namespace engine
-
 namespace pv {
 
+class AssetbundleCache;
 class PaintTextureData;
 
 /// What the replay asks of the animated scene of a picture: the scene that the animated pictures load from a bundle,
-/// whose areas come alive as their rooms are painted. The animated pictures install one at start-up
-/// (`PlaybackAnimatedScene::Set`); without one, every replay runs without animation. Main thread only.
+/// whose areas come alive as their rooms are painted, and which the scene camera publishes as the global texture
+/// "_APSceneRT". It is the paint scene's animation controller unless a test sets another; without that controller
+/// every replay runs without animation. Main thread only.
 class PlaybackAnimatedScene {
 public:
     virtual ~PlaybackAnimatedScene() = default;
 
-    /// The installed scene, or none.
-    static PlaybackAnimatedScene* Get() { return s_Scene.get(); }
+    static PlaybackAnimatedScene* Get();
+    /// None: the paint scene's controller again.
     static void Set(std::unique_ptr<PlaybackAnimatedScene> scene) { s_Scene = std::move(scene); }
 
     /// A bundle is held and its name is that picture's.
@@ -30,14 +27,14 @@ public:
     virtual void ReleaseData(bool releaseScene, bool releaseBundle) = 0;
     /// Destroys the scene object and forgets the bundle, releasing it when asked.
     virtual void ReleaseAPScene(bool releaseBundle) = 0;
-    /// The bundle that the next `LoadAPScene` makes its scene from.
-    virtual void SetAPSceneBundle(std::shared_ptr<engine::Bundle> bundle) = 0;
+    /// The bundle that the next `LoadAPScene` makes its scene from; the scene takes a reference of its own.
+    virtual void SetAPSceneBundle(std::shared_ptr<AssetbundleCache> bundle) = 0;
     /// `onFinish(true)` once the scene stands; false without a bundle or a scene in it. Not called after
     /// `ForceStopLoading`.
     virtual void LoadAPScene(std::function<void(bool)> onFinish) = 0;
     virtual void ForceStopLoading() = 0;
     /// Builds the picture's areas from its rooms.
-    virtual void InitData(const std::shared_ptr<PaintTextureData>& data) = 0;
+    virtual void InitData(const PaintTextureData& data) = 0;
     virtual void StartRendering() = 0;
     virtual void StopRendering() = 0;
     /// Every area back to its full room list, every animation stopped.
@@ -50,8 +47,6 @@ public:
     /// `onComplete` when the one-shot animation ends (replacing an earlier one); at once without one.
     virtual void WaitOneshowAnimationComplete(std::function<void()> onComplete) = 0;
     virtual void ClearOneshowAnimationCompleteCallback() = 0;
-    /// What the scene camera draws, shown through the painted parts of an animated picture; none while it does not.
-    virtual const engine::Texture* SceneTexture() const = 0;
 
 private:
     static inline std::unique_ptr<PlaybackAnimatedScene> s_Scene;

@@ -39,7 +39,7 @@ public:
     }
     void ReleaseData(bool, bool) override { calls.push_back("ReleaseData"); }
     void ReleaseAPScene(bool) override { calls.push_back("ReleaseAPScene"); }
-    void SetAPSceneBundle(std::shared_ptr<engine::Bundle>) override {
+    void SetAPSceneBundle(std::shared_ptr<AssetbundleCache>) override {
         calls.push_back("SetAPSceneBundle");
         usablePicture = bundlePicture;
     }
@@ -54,7 +54,7 @@ public:
         calls.push_back("ForceStopLoading");
         pendingLoad = nullptr;
     }
-    void InitData(const std::shared_ptr<PaintTextureData>&) override { calls.push_back("InitData"); }
+    void InitData(const PaintTextureData&) override { calls.push_back("InitData"); }
     void StartRendering() override { calls.push_back("StartRendering"); }
     void StopRendering() override { calls.push_back("StopRendering"); }
     void ResetDataToInit() override { calls.push_back("ResetDataToInit"); }
@@ -65,7 +65,6 @@ public:
         oneshotCallback = std::move(onComplete);
     }
     void ClearOneshowAnimationCompleteCallback() override { oneshotCallback = nullptr; }
-    const engine::Texture* SceneTexture() const override { return nullptr; }
 
     int Count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
