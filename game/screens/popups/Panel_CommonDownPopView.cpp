@@ -10,6 +10,7 @@
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/screens/common/LocalizationAgent.h"
+#include "game/screens/popups/PopupLook.h"
 
 namespace pv {
 
@@ -28,6 +29,7 @@ template <class Data>
 void CommonDownSheet<Data>::OnInitProperty(UIWindowProperty& property) {
     property.windowType = UIWindowType::Popup2;
     property.bgMaskMode = UIWindowBgMaskMode::Black;
+    property.bgMaskColor = kDimColour;
     property.allowBecomeTopWindow = true;
 }
 

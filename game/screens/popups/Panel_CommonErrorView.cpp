@@ -9,6 +9,7 @@
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/screens/common/LocalizationAgent.h"
+#include "game/screens/popups/PopupLook.h"
 
 namespace pv {
 
@@ -33,6 +34,7 @@ void Panel_CommonErrorView::ShowView(const CommonErrorViewData& data) {
 void Panel_CommonErrorView::OnInitProperty(UIWindowProperty& property) {
     property.windowType = UIWindowType::Popup2;
     property.bgMaskMode = UIWindowBgMaskMode::Black;
+    property.bgMaskColor = kDimColour;
     property.allowBecomeTopWindow = true;
 }
 
