@@ -22,6 +22,7 @@
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/util/YTools.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/boot/MainListener.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/data/GlobalData.h"
@@ -185,6 +186,7 @@ void Procedure_BootTools::OnEnter() {
     NetListener::Instance().Init();
     UserRecordCtrl::Instance().Init();
     CAppStateCtrl::Instance().Init();
+    MainListener::Instance().Init();
     DataManager::Instance().Init();
     DataManager::Instance().AddGameProxies();
     CSceneManager::Instance().Init();

@@ -28,6 +28,7 @@
 #include "game/paintview/hint/PaintViewHint.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/Services.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -272,6 +273,7 @@ void Panel_PaintView::OnBeforeHide(const UIWindowContextData*) {
     UIAdLogicCtrl::Instance().HideBanner();
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
         sound->CrossFadeBGM("AMB_Prismvale_Forest", 0.5f, 0.5f, 1.0f);
+    Panel_CommonTipView::HideView();
     if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Guide_ClickBlockItem>(true);
 }
 
