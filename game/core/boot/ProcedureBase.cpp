@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioDevice.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -243,8 +244,14 @@ void Procedure_AddScene::OnEnter() {
     if (!engine::SceneManager::GetSceneByName("Paint")) {
         engine::Scene* previous = engine::SceneManager::GetActiveScene();
         engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Paint"));
+        engine::Scene* paint = engine::SceneManager::GetActiveScene();
         if (!engine::Templates::Instantiate("Paint/Paint")) engine::Log::Error("The paint scene could not be made");
         engine::SceneManager::SetActiveScene(previous);
+        // From now on the paint scene's camera clears the screen and is the main camera that screens convert
+        // positions through; the start scene's one would otherwise answer for it.
+        for (engine::Camera* camera : engine::Camera::allCameras())
+            if (camera->gameObject().scene() != paint && camera->name() == "Main Camera")
+                camera->gameObject().SetActive(false);
     }
     ChangeToNextStateNextFrame();
 }
