@@ -16,11 +16,11 @@
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/home/GameMainWindow.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
-#include "game/screens/home/GameMainWindow.h"
 
 namespace pv {
 
