@@ -345,12 +345,41 @@ std::string Driver::Execute(std::string_view line) {
         pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
                             pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
                                                     .groupId = room->groupID});
-        const glm::vec2 screen = paint->GridPosToScreenPos(picture->gridData->GetGX(room->centerGrid),
-                                                           picture->gridData->GetGY(room->centerGrid));
-        engine::Input::Queue(0, engine::TouchChange::Down, screen);
-        Frame();
-        engine::Input::Queue(0, engine::TouchChange::Up, screen);
-        Frame();
+        const auto middle = [&] {
+            return paint->GridPosToScreenPos(picture->gridData->GetGX(room->centerGrid),
+                                             picture->gridData->GetGY(room->centerGrid));
+        };
+        const auto tap = [&](glm::vec2 screen) {
+            engine::Input::Queue(0, engine::TouchChange::Down, screen);
+            Frame();
+            engine::Input::Queue(0, engine::TouchChange::Up, screen);
+            Frame();
+        };
+        // As a player pans and zooms to a room that is off the canvas, under its bars or too small to hit.
+        const auto focus = [&] {
+            pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
+            bool done = false;
+            if (!moving->CanFocusRoom() || !moving->FocusRoom(*room, [&done](bool) { done = true; })) return;
+            for (int frame = 0; frame < 3 / kStep && !done; ++frame)
+                Frame();
+        };
+        const auto isPainted = [&] {
+            for (const auto& finished : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
+                if (finished->roomID == room->roomID) return true;
+            return false;
+        };
+        const glm::vec2 size = m_Host.ScreenSize();
+        const glm::vec2 first = middle();
+        const bool inView = first.x > size.x * 0.05f && first.x < size.x * 0.95f && first.y > size.y * 0.25f &&
+                            first.y < size.y * 0.82f;
+        if (!inView) focus();
+        glm::vec2 screen = middle();
+        tap(screen);
+        if (!isPainted()) {
+            focus();
+            screen = middle();
+            tap(screen);
+        }
         const glm::vec2 at = ToInput(screen);
         return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
     }
