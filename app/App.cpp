@@ -243,6 +243,8 @@ void App::Boot() {
                                static_cast<float>((kPaperColour >> 8) & 0xFF) / 255.0f,
                                static_cast<float>(kPaperColour & 0xFF) / 255.0f, 1.0f};
     engine::DontDestroyOnLoad(cameraObject);
+    // The splash has a canvas of its own: it draws before the asset package and the window root exist.
+    if (!engine::Templates::Instantiate("Home/Enter_Splash")) engine::Log::Error("The splash could not be built");
     engine::Object::Create("GameManager")->AddComponent<GameManager>();
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "engine/core/Bytes.h"
 
 namespace pv::bench {
 
@@ -18,5 +23,18 @@ inline std::vector<PackageBenchmarkMaker>& PackageBenchmarkMakers() {
 struct AddPackageBenchmarks {
     explicit AddPackageBenchmarks(PackageBenchmarkMaker maker) { PackageBenchmarkMakers().push_back(std::move(maker)); }
 };
+
+inline std::string SourceDir() {
+    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
+    return root ? root : ".";
+}
+
+/// The bytes of a package named on the command line; empty when there is no such file.
+inline engine::Bytes ReadPackage(const std::string& package) {
+    const std::string path =
+        package.ends_with(".npic") ? package : SourceDir() + "/tests/data/pictures/" + package + ".npic";
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 } // namespace pv::bench

@@ -100,6 +100,9 @@ void RecordAd(std::string_view event, AdFormat format, const std::string& unit, 
     Device::Record("ads", event, params.dump());
 }
 
+void ShowBannerView();
+void Impression(AdFormat format);
+
 void FinishLoad(AdFormat format) {
     Slot& slot = S().slots[format];
     const AdBehaviour& behaviour = BehaviourOf(format);
@@ -114,6 +117,11 @@ void FinishLoad(AdFormat format) {
         slot.state = AdState::Ready;
         RecordAd("loaded", format, slot.unit);
         S().events[format].loaded.Invoke(slot.unit, InfoOf(format, slot));
+        // A banner shown while it had no ad appears with its first one, which is its first impression.
+        if (format == AdFormat::Banner && S().bannerVisible && !S().banner.Get()) {
+            ShowBannerView();
+            Impression(AdFormat::Banner);
+        }
         return;
     }
     slot.state = AdState::Idle;
@@ -302,8 +310,10 @@ void AdNetwork::CreateBanner(const std::string& unit) {
         if (now.bannerTimer < kBannerRefreshSeconds) return true;
         now.bannerTimer = 0;
         now.slots[AdFormat::Banner].loads = BehaviourOf(AdFormat::Banner).failLoads;
+        // Only a banner that is on the screen books the new ad's impression here.
+        const bool onScreen = now.banner.Get() != nullptr;
         FinishLoad(AdFormat::Banner);
-        if (now.slots[AdFormat::Banner].state == AdState::Ready) Impression(AdFormat::Banner);
+        if (onScreen && now.slots[AdFormat::Banner].state == AdState::Ready) Impression(AdFormat::Banner);
         return true;
     });
 }

@@ -9,6 +9,7 @@
 #include "engine/host/Host.h"
 #include "engine/host/Preferences.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Object.h"
 #include "framework/runtime/io/AESCenter.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/net/NetLoader.h"
@@ -37,7 +38,7 @@ protected:
     AppSettings m_Settings;
 };
 
-TEST_F(AppTest, StartsOnPaperWithItsLogAndRefusesASecondCopyOfTheDataFolder) {
+TEST_F(AppTest, StartsOnTheSplashWithItsLogAndRefusesASecondCopyOfTheDataFolder) {
     m_Settings.offline = true;
     {
         App app(m_Settings, {.hidden = true});
@@ -49,11 +50,13 @@ TEST_F(AppTest, StartsOnPaperWithItsLogAndRefusesASecondCopyOfTheDataFolder) {
         EXPECT_TRUE(fs::is_directory(fs::path(m_Settings.dataDir) / "device"));
         app.Boot();
         app.Host().Frame(1.0f / 60);
+        // The splash's night sky covers the paper from the first frame.
+        EXPECT_NE(engine::Object::Find("Enter_Splash"), nullptr);
         const engine::Bytes pixels = app.Host().ReadScreen();
         const std::size_t centre = (48 * 54 + 27) * 4;
         ASSERT_GT(pixels.size(), centre + 3);
-        EXPECT_EQ(std::vector<int>(pixels.begin() + centre, pixels.begin() + centre + 3),
-                  (std::vector<int>{0xFA, 0xF7, 0xF2}));
+        EXPECT_LT(pixels[centre], 0x80);
+        EXPECT_LT(pixels[centre + 1], 0x80);
         engine::Log::Error("a line for the log file");
 
         App second(m_Settings, {.hidden = true});

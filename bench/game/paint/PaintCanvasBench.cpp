@@ -27,17 +27,8 @@
 namespace pv {
 namespace {
 
-std::string SourceDir() {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    return root ? root : ".";
-}
-
-engine::Bytes ReadPackage(const std::string& package) {
-    const std::string path =
-        package.ends_with(".npic") ? package : SourceDir() + "/tests/data/pictures/" + package + ".npic";
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using bench::ReadPackage;
+using bench::SourceDir;
 
 /// A hidden GL context and the paint scene, made once for the whole run.
 struct PaintBenchScene {

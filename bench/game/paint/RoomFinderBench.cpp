@@ -1,71 +1,64 @@
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchPackages.h"
 #include "engine/media/Image.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureRoomFinder.h"
 
-// Finding a picture's rooms should take well under the time of decoding its line image.
+// Finding a picture's rooms should take well under the time of decoding its line image. The counter "x_line_decode"
+// is the finding time as a multiple of decoding the package's line image with libspng in the same run; the argument
+// is the number of finder threads.
 
 namespace pv {
 namespace {
 
-std::shared_ptr<ImageData> LoadPicture(const std::string& name) {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    std::ifstream file(std::string(root ? root : ".") + "/tests/data/pictures/" + name + ".npic", std::ios::binary);
-    const engine::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return ImageDataParser::ToImageData(bytes);
-}
-
-void DecodeLineImage(benchmark::State& state, const std::string& name) {
-    const auto data = LoadPicture(name);
-    if (!data) return state.SkipWithError("no picture");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine::DecodeImage(data->imageBytes, name));
-}
-
-void FindRooms(benchmark::State& state, const std::string& name) {
-    const auto data = LoadPicture(name);
-    if (!data) return state.SkipWithError("no picture");
-    const auto image = engine::DecodeImage(data->imageBytes, name);
+void FindRooms(benchmark::State& state, const std::string& package) {
+    const auto data = ImageDataParser::ToImageData(bench::ReadPackage(package));
+    if (!data || !data->metaData.roomDatas) return state.SkipWithError("no such package");
+    const auto image = engine::DecodeImage(data->imageBytes, package);
+    if (!image) return state.SkipWithError("the line image does not decode");
     const int length = image->width * image->height;
     const int threshold = 255 - data->metaData.lineFactorDiff;
     GridFlag lines(length);
     for (int i = 0; i < length; ++i)
         if (image->pixels[static_cast<std::size_t>(i) * 4 + 3] >= threshold) lines.flags[i] = GridFlag::kLineFlag;
     TextureRoomFinder finder(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    double findSeconds = 0, decodeSeconds = 0;
     std::size_t rooms = 0;
     std::vector<std::shared_ptr<Room>> result;
     for (auto _ : state) {
-        state.PauseTiming();
+        const auto decodeStart = Clock::now();
+        benchmark::DoNotOptimize(engine::DecodeImage(data->imageBytes, package));
+        decodeSeconds += std::chrono::duration<double>(Clock::now() - decodeStart).count();
+
         GridFlag flags = lines;
         result.clear();
-        state.ResumeTiming();
+        const auto start = Clock::now();
         finder.StartRun(*data->metaData.roomDatas, nullptr, flags, image->width, image->height, true);
         finder.WaitForAllFinish();
         finder.GetResult(result);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        findSeconds += seconds;
+        state.SetIterationTime(seconds);
         finder.ClearAll();
         rooms = result.size();
     }
     state.counters["rooms"] = static_cast<double>(rooms);
+    state.counters["x_line_decode"] = decodeSeconds > 0 ? findSeconds / decodeSeconds : 0;
 }
 
-BENCHMARK_CAPTURE(DecodeLineImage, rosette, std::string("rosette"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FindRooms, rosette, std::string("rosette"))
-    ->Arg(2)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(DecodeLineImage, mosaic, std::string("mosaic"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FindRooms, mosaic, std::string("mosaic"))
-    ->Arg(2)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+const bench::AddPackageBenchmarks registered([](const std::string& package) {
+    benchmark::RegisterBenchmark(("FindRooms/" + package).c_str(),
+                                 [package](benchmark::State& state) { FindRooms(state, package); })
+        ->Arg(2)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+});
 
 } // namespace
 } // namespace pv

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioDevice.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -21,6 +22,8 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/util/YTools.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/boot/MainListener.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/data/GlobalData.h"
@@ -33,8 +36,10 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/view/LoadingController.h"
+#include "game/screens/home/GameMainWindow.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/settings/UIConfigHelper.h"
+#include "game/screens/splash/SplashCtrl.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/native/NotificationManager.h"
@@ -95,18 +100,23 @@ Procedure_Splash::~Procedure_Splash() {
 
 void Procedure_Splash::OnEnter() {
     ProcedureBase::OnEnter();
-    GameEventManager::RegistEvent(
-        GameEventType::LoadData_Process_,
-        EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); }));
-    CSimulateUpdater::Instance().AddUpdate(
-        CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); }));
+    m_ProcessHandler = EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); });
+    m_UpdateHandler =
+        CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); });
+    GameEventManager::RegistEvent(GameEventType::LoadData_Process_, m_ProcessHandler);
+    CSimulateUpdater::Instance().AddUpdate(m_UpdateHandler);
     CoroutineController::DoCoroutine(WaitForAnimationEnd(this, m_Alive));
     CoroutineController::DoCoroutine(WaitForAllFinished(this, m_Alive));
 }
 
 engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self, std::shared_ptr<bool> alive) {
-    self->m_HasSplash = engine::Object::Find("Enter_Splash") != nullptr;
-    co_await engine::Seconds(kNoSplashIntroSeconds);
+    engine::Object* splash = engine::Object::Find("Enter_Splash");
+    self->splashCtrl = engine::Handle<SplashCtrl>(splash ? splash->GetComponent<SplashCtrl>() : nullptr);
+    self->m_HasSplash = static_cast<bool>(self->splashCtrl);
+    if (self->splashCtrl)
+        co_await self->splashCtrl->PlaySplash();
+    else
+        co_await engine::Seconds(kNoSplashIntroSeconds);
     if (*alive) self->ChangeToNextState();
 }
 
@@ -116,8 +126,9 @@ void Procedure_Splash::OnProcessCallBack(const std::any& args) {
 }
 
 void Procedure_Splash::UpdateProcess(float deltaTime) {
-    if (!m_HasSplash) return;
+    if (!splashCtrl) return;
     curProcess = std::min(targetProcess, curProcess + kProgressPerSecond * deltaTime);
+    splashCtrl->UpdateProcess(fmt::format("{}%", static_cast<int>(curProcess * 100)));
 }
 
 engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std::shared_ptr<bool> alive) {
@@ -135,7 +146,10 @@ engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std
 
 void Procedure_Splash::DestroySplash() {
     m_Destroyed = true;
-    if (engine::Object* splash = engine::Object::Find("Enter_Splash")) engine::Destroy(splash);
+    if (SplashCtrl* splash = splashCtrl.Get()) splash->PlayExitAnimation(true, {});
+    splashCtrl = {};
+    GameEventManager::RemoveEvent(GameEventType::LoadData_Process_, m_ProcessHandler);
+    CSimulateUpdater::Instance().RemoveUpdate(m_UpdateHandler);
 }
 
 void Procedure_ClearCache::OnEnter() {
@@ -173,6 +187,7 @@ void Procedure_BootTools::OnEnter() {
     NetListener::Instance().Init();
     UserRecordCtrl::Instance().Init();
     CAppStateCtrl::Instance().Init();
+    MainListener::Instance().Init();
     DataManager::Instance().Init();
     DataManager::Instance().AddGameProxies();
     CSceneManager::Instance().Init();
@@ -229,8 +244,14 @@ void Procedure_AddScene::OnEnter() {
     if (!engine::SceneManager::GetSceneByName("Paint")) {
         engine::Scene* previous = engine::SceneManager::GetActiveScene();
         engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Paint"));
+        engine::Scene* paint = engine::SceneManager::GetActiveScene();
         if (!engine::Templates::Instantiate("Paint/Paint")) engine::Log::Error("The paint scene could not be made");
         engine::SceneManager::SetActiveScene(previous);
+        // From now on the paint scene's camera clears the screen and is the main camera that screens convert
+        // positions through; the start scene's one would otherwise answer for it.
+        for (engine::Camera* camera : engine::Camera::allCameras())
+            if (camera->gameObject().scene() != paint && camera->name() == "Main Camera")
+                camera->gameObject().SetActive(false);
     }
     ChangeToNextStateNextFrame();
 }
@@ -283,6 +304,7 @@ void Procedure_ParseProxy::OnEnter() {
 void Procedure_ShowHomePage::OnEnter() {
     ProcedureBase::OnEnter();
     engine::Log::Info("The game has started");
+    UIManager::Instance().ShowWindow<GameMainWindow>();
 }
 
 } // namespace pv

@@ -3,11 +3,16 @@
 #include <any>
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "framework/runtime/core/CEventManager.h"
+#include "framework/runtime/core/CSimulateUpdater.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/core/StateMachine.h"
 
 namespace pv {
+
+class SplashCtrl;
 
 /// A step of the start-up. Each does its work in OnEnter and then asks the machine for the node added after it.
 class ProcedureBase : public IStateNode {
@@ -40,7 +45,8 @@ public:
 };
 
 /// Starts the splash and its progress display; moves on when the intro has played (0.1 s without a splash). The
-/// splash stays beside the later steps until loading has finished and the shown progress has reached 100 %.
+/// splash stays beside the later steps, showing the progress as "N%", until loading has finished and the shown
+/// progress has reached 100 %; then it fades out over the home window and is destroyed.
 class Procedure_Splash : public ProcedureBase {
 public:
     ~Procedure_Splash() override;
@@ -49,6 +55,8 @@ public:
     float curProcess = 0;
     float defaultProcess = 0.9f;
     float targetProcess = 0.9f;
+    /// The splash of the start scene while it is on screen; none without one and once it fades.
+    engine::Handle<SplashCtrl> splashCtrl;
 
     /// The splash intro takes this long when there is nothing to show.
     static constexpr float kNoSplashIntroSeconds = 0.1f;
@@ -70,6 +78,8 @@ private:
     bool m_HasSplash = false;
     bool m_Destroyed = false;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    EventHandler m_ProcessHandler;
+    CSimulateUpdater::UpdateAction m_UpdateHandler;
 };
 
 /// Empties the temporary folder and creates every data folder.

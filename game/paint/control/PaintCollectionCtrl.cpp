@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeName.h"
 #include "engine/scene/Camera.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
 
@@ -26,6 +27,7 @@ void PaintCollectionCtrl::InitData() {
     m_ShouldCheckCollection = false;
     m_State = State::None;
     if (auto* controller = m_PaintController.Get()) m_PicNameID = controller->currentPicNameID();
+    if (const auto picture = DataHelper::GetGenericPicData(m_PicNameID)) m_PicType = picture->GetPicDataType();
 }
 
 void PaintCollectionCtrl::ResetData() {

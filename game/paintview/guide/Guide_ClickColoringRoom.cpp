@@ -10,6 +10,7 @@
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
@@ -63,6 +64,7 @@ void Guide_ClickColoringRoom::OnUpdate() {
 
 void Guide_ClickColoringRoom::OnBeforeHide(const UIWindowContextData* hideData) {
     BasicGuidePanel::OnBeforeHide(hideData);
+    Panel_CommonTipView::HideView();
     if (!std::exchange(m_SentShow, false)) return;
     StatisticsHelper::Guide(GuideProp::complete_guide, GuideStatus::click_area);
 }

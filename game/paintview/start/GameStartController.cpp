@@ -14,6 +14,7 @@
 #include "game/core/loading/TextureLoadAgent.h"
 #include "game/paint/canvas/PaintSetting.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paintview/animated/APAnimationController.h"
 
 namespace pv {
 
@@ -92,6 +93,9 @@ void GameStartLoader::ImageDataAndAPSceneBundleLoader::Load(const std::string& p
     m_IsFinish = m_IsAbort = m_IsCallFailed = false;
     m_OnFinishCallback = std::move(onFinish);
 
+    // The scene of the picture before goes with its bundle, so that the two never share the paint scene.
+    if (APAnimationController* animation = APAnimationController::InstanceNotAutoCreate())
+        animation->ReleaseData(true, true);
     SetState(picNameID, State::LoadingImageData_And_APSceneAssetbundle);
     const std::weak_ptr<int> alive = m_Generation;
     DataManager& data = DataManager::Instance();

@@ -6,14 +6,20 @@
 #include "engine/core/Log.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/paint/control/PaintController.h"
+#include "game/paintview/finish/Panel_PaintFinish.h"
 #include "game/paintview/start/GameStartController.h"
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
+#include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
+#include "game/services/analytics/StatisticsImageFunnel.h"
 
 namespace pv {
 
@@ -53,6 +59,8 @@ void LoadingController::OnInit() {
     GameEventManager::RegistEvent(GameEventType::Paint_InitFinish_, bound(&LoadingController::OnPaintInitFinish));
     GameEventManager::RegistEvent(GameEventType::Paint_UI_PaintView_Close_,
                                   bound(&LoadingController::OnPaintViewClose));
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_PaintFinish_Close,
+                                  bound(&LoadingController::OnPaintFinishClose));
     GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_Back, bound(&LoadingController::OnClickBack));
     GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_Finished,
                                   bound(&LoadingController::OnFinishedCallBack));
@@ -121,9 +129,15 @@ void LoadingController::OnPaintInitFinish(const std::any& args) {
     if (!finish) return;
     m_entryCache = std::make_shared<GameEventArgs::Paint_InitFinish>(*finish);
     targetProcess = 1;
+    if (enterGameCustomData) {
+        const PaintController* paint = PaintController::InstanceNotAutoCreate();
+        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+        enterGameCustomData->picRoomCount = picture ? static_cast<int>(picture->rooms.size()) : 0;
+    }
 
     PaintViewData view;
     view.picName = CGameSettings::picName;
+    view.picType = enterGameCustomData ? enterGameCustomData->GetPicViewType() : PicViewType::Gallery;
     view.finishData = m_entryCache;
     const UIWindowContextData context(std::string(), view);
     Panel_PaintView::ShowView(&context);
@@ -190,7 +204,39 @@ void LoadingController::OnPaintViewClose(const std::any& args) {
     PaintViewExitArgs exit;
     exit.exitReason = close->reason;
     UIBridge::Raise(UIBridge::onBeforePaintViewExit, exit);
+
+    const std::string& picName = CGameSettings::picName;
+    const FunnelEnterData funnel = enterGameCustomData ? enterGameCustomData->ToFunnel() : FunnelEnterData{};
+    const FunnelEnterData* entry = enterGameCustomData ? &funnel : nullptr;
+    const auto record = DataHelper::GetMyPic(picName);
+    if (close->reason == Reason::ClickBack) {
+        Panel_PaintView::HideView();
+        BackToMain(close->picName, false);
+        if (record)
+            StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::unfinish, picName, entry,
+                                                                record->paintProgress);
+        else
+            StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::quit, picName, entry, 0);
+        return;
+    }
+    // The finish window holds the paint view on screen under itself.
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<Panel_PaintFinish>();
     Panel_PaintView::HideView();
+    const bool timed = record && record->totalPaintTime > 0;
+    StatisticsHelper::ImageFunnel::CheckSendImageFunnle_Finish(
+        picName, entry, timed ? static_cast<float>(std::nearbyint(record->totalPaintTime)) : 0,
+        timed ? record->totalUsedHintCount : 0);
+}
+
+void LoadingController::OnPaintFinishClose(const std::any&) {
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Panel_PaintFinish>(true);
+    BackToMain(CGameSettings::picName, true);
+}
+
+void LoadingController::BackToMain(const std::string& picName, bool isPaintFinish) {
+    UILogicCtrl::Instance().ShowInterstitialAdOnExit(picName, isPaintFinish);
+    // Only a finished picture may ask for a rating.
+    if (isPaintFinish) CheckToShowPopWindowCtrl::Instance().CheckToShowCommentWindow();
 }
 
 } // namespace pv

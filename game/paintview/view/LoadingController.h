@@ -6,6 +6,7 @@
 
 #include <any>
 #include <memory>
+#include <string>
 
 #include "engine/core/EnumNames.h"
 #include "framework/runtime/core/Singleton.h"
@@ -61,6 +62,9 @@ private:
     void OnPaintInitProcess(const std::any& args);
     void OnPaintInitFinish(const std::any& args);
     void OnPaintViewClose(const std::any& args);
+    void OnPaintFinishClose(const std::any& args);
+    /// The interstitial on the way home, and after a finished picture the rating.
+    void BackToMain(const std::string& picName, bool isPaintFinish);
     void OnClickBack(const std::any& args);
     void OnFinishedCallBack(const std::any& args);
 

@@ -23,11 +23,14 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paintview/finish/Panel_PaintFinish.h"
 #include "game/paintview/guide/Guide_ClickBlockItem.h"
 #include "game/paintview/guide/Guide_ClickColoringRoom.h"
 #include "game/paintview/hint/PaintViewHint.h"
+#include "game/paintview/shortcut/Panel_PaintShootcut.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/Services.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -197,6 +200,10 @@ void Panel_PaintView::OnBeforeShow(const UIWindowContextData* showData) {
 void Panel_PaintView::OnAfterShow(const UIWindowContextData*) {
     if (PopManager* pop = PopManager::InstanceNotAutoCreate()) pop->SetActive(PopWindowScene::Game, true);
     UIAdLogicCtrl::Instance().ShowBanner();
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) {
+        manager->PreLoadWindow<Panel_PaintShootcut>();
+        manager->PreLoadWindow<Panel_PaintFinish>();
+    }
     PaintController* paint = PaintController::InstanceNotAutoCreate();
     if (paint && paint->GetIsFinishAllPaint()) {
         CoroutineController::DelayDoActionNextFrame(Action([] {
@@ -272,6 +279,7 @@ void Panel_PaintView::OnBeforeHide(const UIWindowContextData*) {
     UIAdLogicCtrl::Instance().HideBanner();
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
         sound->CrossFadeBGM("AMB_Prismvale_Forest", 0.5f, 0.5f, 1.0f);
+    Panel_CommonTipView::HideView();
     if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Guide_ClickBlockItem>(true);
 }
 
@@ -282,6 +290,7 @@ void Panel_PaintView::OnAfterHide(const UIWindowContextData*) {
 void Panel_PaintView::OnClickBack() {
     if (m_IsPreAllPaintFinished || IsLock()) return;
     Lock();
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<Panel_PaintShootcut>();
     ExitGameView(PaintViewExitArgs::ExitReason::ClickBack);
     if (engine::ui::RectTransform* panel = rect_panel.Get()) UITweenHelper::ScreenCenterToRight(panel, nullptr, {});
 }

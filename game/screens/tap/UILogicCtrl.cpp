@@ -8,6 +8,8 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/core/util/GameUtil.h"
+#include "game/paintview/export/PicSaver.h"
+#include "game/paintview/export/ShareManager.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/services/ads/AdController.h"
@@ -101,7 +103,7 @@ void UILogicCtrl::EnterJigsawLoading(PicPtr picData, EntryPtr customData, bool c
                           GameUtil::StartPaintGame(picName, customData, true);
                           if (canShowInterstitialAd && !alive.expired()) ShowInterstitialAdOnEnter(picName);
                       }));
-    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<Panel_Loading>(&context);
+    UIManager::Instance().ShowWindow<Panel_Loading>(&context);
 }
 
 void UILogicCtrl::ShowInterstitialAdOnEnter(const std::string& picName) {
@@ -151,6 +153,22 @@ void UILogicCtrl::WatchAdToRemoveWatermark(const std::string& picName) {
     UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(Scenes_ShowAd::click_watermark, picName, [picName](bool watched) {
         if (watched) DataHelper::RemovePictureWatermark(picName);
     });
+}
+
+void UILogicCtrl::SharePicture(const std::string& picName) {
+    ShareManager::Instance().SharePicToSocial(picName, [](bool) {});
+}
+
+void UILogicCtrl::ShareVideo(const std::string& picName, bool watermark) {
+    ShareManager::Instance().ShareVideoToSocial(picName, watermark, [](bool) {});
+}
+
+void UILogicCtrl::SavePicture(const std::string& picName) {
+    PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper(picName, false);
+}
+
+void UILogicCtrl::SaveVideo(const std::string& picName, bool watermark) {
+    PicSaver::Instance().SaveVideoToAlbum(picName, watermark);
 }
 
 } // namespace pv

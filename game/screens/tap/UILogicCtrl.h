@@ -39,6 +39,12 @@ public:
     void RemoveWaterMark(const std::string& picNameId);
     void WatchAdToRemoveWatermark(const std::string& picName);
 
+    // The share and save window's commands; results come back as the share and save result events.
+    void SharePicture(const std::string& picName);
+    void ShareVideo(const std::string& picName, bool watermark);
+    void SavePicture(const std::string& picName);
+    void SaveVideo(const std::string& picName, bool watermark);
+
 protected:
     void OnInit() override;
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "game/core/data/LanguageProxy.h"
 #include "game/services/Services.h"
 #include "game/services/native/NativeExtension.h"
 #include "game/services/sdk/SDKManager.h"
@@ -56,7 +57,7 @@ std::string GameHelper::GetEmailDefualtContent() {
                        "Other:{}\n{}\n{}\n***Please don't delete the information above.***",
                        std::string(9, '\n'), hashes, sdk ? sdk->Zkid() : "", sdk ? sdk->GetSDKUserID() : "",
                        SdkSettings::Get().appVersion, SdkSettings::Get().packageId, profile.model,
-                       IsIPhonePlatform() ? "IOS" : "Android", profile.osVersion, Services::Localize("LanguageName"),
+                       IsIPhonePlatform() ? "IOS" : "Android", profile.osVersion, LanguageProxy::SystemLanguage(),
                        sdk ? sdk->CountryCode : "", gpu.dump(), hashes, std::string(28, '#'));
 }
 

@@ -150,8 +150,9 @@ void SDKBase::GoComment() {
 
 // ---- callbacks the game does not use ----
 
-void SDKBase::NotSupported(std::string_view callback) {
-    engine::Log::Exception(std::logic_error(fmt::format("The method or operation is not implemented: {}", callback)));
+void SDKBase::NotSupported(std::string_view callback, std::source_location where) {
+    engine::Log::Exception(std::logic_error(fmt::format("The method or operation is not implemented: {}", callback)),
+                           where);
 }
 
 void SDKBase::OnRequestIDFATrackingAuthorization(int) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <source_location>
 #include <string>
 
 #include "engine/core/Bytes.h"
@@ -180,7 +181,8 @@ protected:
     void InitNotification();
     void ParsePushData(const std::string& data);
     /// The not-supported callbacks: an exception line, and nothing else changes.
-    void NotSupported(std::string_view callback);
+    /// An exception line from the callback's own site, so that error reports keep the callbacks apart.
+    void NotSupported(std::string_view callback, std::source_location where = std::source_location::current());
 
     StatMap _sdkDict;
     NativeExtensionBase* nativeExtension = nullptr;

@@ -128,6 +128,36 @@ TEST_F(AdChoice, TheBannerShowsWhileItsBalanceIsAboveZero) {
     EXPECT_TRUE(step(&UIAdLogicCtrl::ShowBanner));  // next paint view: 1
 }
 
+TEST_F(AdChoice, ATestBannerShownBeforeItsFirstAdAppearsWithItAndBooksOnlyWhatIsSeen) {
+    using device::AdNetwork;
+    BootFacade();
+    SDKManager::InitAdSDK();
+    // Shown as soon as it is made, before its first ad has loaded.
+    for (int i = 0; i < 300 && Events("create_banner", "ads").empty(); ++i)
+        Pump();
+    const auto created = Events("create_banner", "ads");
+    ASSERT_EQ(created.size(), 1u);
+    ASSERT_TRUE(Events("loaded", "ads").empty() || Events("loaded", "ads").back()["params"]["format"] != "BANNER");
+    const std::string unit = created[0]["params"]["unit"];
+    AdNetwork::ShowBanner(unit);
+    AdNetwork::StartBannerAutoRefresh(unit);
+    EXPECT_FALSE(AdNetwork::IsBannerVisible()) << "no ad yet";
+    const auto impressions = [&] {
+        int count = 0;
+        for (const auto& record : Events("impression", "ads"))
+            count += record["params"]["format"] == "BANNER";
+        return count;
+    };
+    PumpSeconds(1);
+    ASSERT_TRUE(AdNetwork::IsBannerVisible()) << "it shows with its first ad";
+    EXPECT_EQ(impressions(), 1);
+    PumpSeconds(30);
+    EXPECT_EQ(impressions(), 2) << "a refresh on the screen is one more";
+    AdNetwork::HideBanner(unit);
+    PumpSeconds(31);
+    EXPECT_EQ(impressions(), 2) << "nothing is booked while hidden";
+}
+
 TEST_F(AdChoice, FailedLoadsAreRetriedAfterGrowingWaitsOfGameTime) {
     StartAds(R"({"interstitial": {"failLoads": 3}})");
     int fails = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/runtime/data/GamePrefs.h"
+#include "game/core/data/LanguageProxy.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
@@ -49,7 +50,12 @@ TEST_F(DeviceServices, VibrationFollowsTheSettingAndTheMailCarriesItsFooter) {
     GameHelper::DeviceVibrate(DeviceVibrateLevel::level2);
     EXPECT_EQ(Events("vibrate", "native").size(), 1u);
 
+    // The region names the phone's language, whatever the game is shown in.
+    LanguageProxy::SetSystemLanguage("German");
+    Services::localize = [](const std::string& key) { return key == "LanguageName" ? "Japanese" : key; };
     const std::string body = GameHelper::GetEmailDefualtContent();
+    LanguageProxy::SetSystemLanguage("English");
+    EXPECT_NE(body.find("\nRegion:German, "), std::string::npos) << body;
     EXPECT_EQ(body.find("\n\n\n\n\n\n\n\n\n***Please don't delete the information below.***\n"), 0u);
     EXPECT_NE(body.find("QMAccountID:" + SDKManager::Instance()->Zkid() + "\n"), std::string::npos);
     EXPECT_NE(body.find("Platform:Android\n"), std::string::npos);

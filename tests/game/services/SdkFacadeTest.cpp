@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/runtime/core/AppEventManager.h"
+#include "game/services/analytics/ExceptionHunter.h"
 #include "game/services/sdk/SDKManager.h"
 #include "game/services/sdk/velmora/VLModules.h"
 #include "tests/game/services/ServicesTestSupport.h"
@@ -120,13 +121,23 @@ TEST_F(Facade, ASessionThatCannotBeReadIsALoginErrorAndSecretsStayOutOfTheLog) {
 
 TEST_F(Facade, AnUnsupportedCallbackIsAnExceptionLineAndTheQueueGoesOn) {
     SDKManager& sdk = BootFacade();
+    ExceptionHunter::Instance();
     engine::NativeCalls::Send("VLListener.VLAccount", "onCommonResult", R"({"callback_function_name":"OnLogout"})");
     engine::NativeCalls::Send("VLListener.VLSdkUtils", "onCommonResult",
                               R"({"callback_function_name":"onFetchCountryCodeResult","countryCode":"NZ"})");
     engine::NativeCalls::Send("VLListener.VLAccount", "onCommonResult", R"({"callback_function_name":"NoSuchName"})");
+    engine::NativeCalls::Send("VLListener.VLAppRate", "onCommonResult",
+                              R"({"callback_function_name":"OnAppRateClickClose","msg":""})");
     Pump(2);
     EXPECT_TRUE(Logged("not implemented: OnLogout"));
     EXPECT_EQ(sdk.CountryCode, "NZ");
+    // Each callback is its own error, not one merged report.
+    PumpSeconds(7);
+    std::vector<std::string> sources;
+    for (const auto& report : Events("act_error", "thinkinggame"))
+        if (report["params"]["e_source"].get<std::string>().find("not implemented") != std::string::npos)
+            sources.push_back(report["params"]["e_source"]);
+    EXPECT_EQ(sources.size(), 2u) << ::testing::PrintToString(sources);
 }
 
 TEST_F(Facade, TheFirstUseOfTheAnalyticsModuleSetsTheGraphicsPropertiesOnce) {

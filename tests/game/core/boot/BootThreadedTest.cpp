@@ -7,13 +7,17 @@
 #include "engine/core/Singletons.h"
 #include "engine/host/Preferences.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Label.h"
 #include "game/core/boot/GameManager.h"
 #include "game/core/catalogue/NetPictureDataProxy.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/screens/splash/SplashCtrl.h"
 #include "tests/game/core/net/ApiTestSupport.h"
+#include "tests/support/PackedTemplates.h"
 
 namespace pv {
 namespace {
@@ -157,6 +161,30 @@ TEST_F(BootThreaded, AnyDamagedSaveFileStillReachesTheHomePageAndTheBrokenPlayer
             EXPECT_TRUE(fs::exists(Under(file)));
         }
     }
+}
+
+TEST_F(BootThreaded, TheSplashShowsTheProgressUntilLoadingEndsAndThenFadesOverTheHomePage) {
+    test::UsePackedTemplates();
+    engine::Object* splash = engine::Templates::Instantiate("Home/Enter_Splash");
+    ASSERT_NE(splash, nullptr);
+    engine::Handle<SplashCtrl> ctrl(splash->GetComponent<SplashCtrl>());
+    ASSERT_TRUE(ctrl);
+    std::vector<std::string> shown;
+    auto* boot = engine::Object::Create("GameManager")->AddComponent<GameManager>();
+    engine::Handle<GameManager> manager(boot);
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (ctrl && (shown.empty() || shown.back() != ctrl->txt_process->text()))
+                shown.push_back(ctrl->txt_process->text());
+            return !ctrl;
+        },
+        0.02f, 3000));
+    EXPECT_EQ(manager->Machine()->CurrentNode(), kHome);
+    // The shown value climbs and ends at 100 % before the splash goes.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), "100%");
+    EXPECT_NE(std::ranges::find(shown, "90%"), shown.end());
+    engine::Templates::SetSource({});
 }
 
 } // namespace

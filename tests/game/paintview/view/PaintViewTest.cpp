@@ -13,9 +13,11 @@
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
+#include "game/paintview/shortcut/Panel_PaintShootcut.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/services/ads/UIAdLogicCtrl.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paintview/PaintViewFixture.h"
 #include "tests/support/PackedTemplates.h"
@@ -217,6 +219,30 @@ TEST_F(PaintViewTest, BackDoesNothingWhileTheLastRoomFinishes) {
     window->btn_back->onClick.Invoke();
     ASSERT_EQ(closes.size(), 2u);
     EXPECT_EQ(closes[1].reason, PaintViewExitArgs::ExitReason::ClickBack);
+}
+
+TEST_F(PaintViewTest, BackSlidesASnapshotHomeAndKeepsTheViewUpUntilTheSlideEnds) {
+    Panel_PaintView* window = Open({1}, {});
+    ASSERT_NE(window, nullptr);
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_StartAnimation);
+    Step(90, 1.0f / 30);
+    const int banner = UIAdLogicCtrl::Instance().bannerShowRef;
+
+    window->btn_back->onClick.Invoke();
+    window->btn_back->onClick.Invoke(); // the view is locked now
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].reason, PaintViewExitArgs::ExitReason::ClickBack);
+    ASSERT_TRUE(UIManager::Instance().IsWindowShown<Panel_PaintShootcut>());
+    Panel_PaintView::HideView(); // as the loading flow does on the way home
+    EXPECT_TRUE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+    EXPECT_EQ(UIAdLogicCtrl::Instance().bannerShowRef, banner - 1); // no banner while the snapshot slides
+
+    Step(60, 1.0f / 60);
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintShootcut>());
+    EXPECT_EQ(Panel_PaintView::RefCount(), 0);
+    EXPECT_EQ(UIAdLogicCtrl::Instance().bannerShowRef, banner - 1); // the snapshot's is back, the paint view's gone
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "game/screens/gallery/GalleryBgComp.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/TypeName.h"
+#include "engine/motion/ClipPlayer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "framework/ui/widgets/BaseEffect.h"
+
+namespace pv {
+
+ENGINE_REGISTER_CLASS(engine::Component, GalleryBgComp);
+
+namespace {
+
+void SetAlpha(engine::ui::Graphic* graphic, float alpha) {
+    if (!graphic) return;
+    glm::vec4 colour = graphic->color;
+    colour.a = alpha;
+    graphic->SetColor(colour);
+}
+
+} // namespace
+
+void GalleryBgComp::Describe(engine::Fields& fields) {
+    fields("bgAnimation", bgAnimation)("bgMask", bgMask)("effect", effect)("title", title)("title_icon", title_icon)(
+        "titleOutline", titleOutline);
+}
+
+void GalleryBgComp::OnInit() {
+    originOutlineColor = titleOutline ? titleOutline->outlineColor : glm::vec4(1, 1, 1, 1);
+    SetSkyPlaying(true);
+    if (effect) effect->Play();
+    IsPlayAni = true;
+}
+
+void GalleryBgComp::OnEnable() {
+    if (IsPlayAni && effect) effect->Play();
+}
+
+void GalleryBgComp::SetSkyPlaying(bool playing) {
+    engine::ClipPlayer* sky = bgAnimation.Get();
+    if (!sky) return;
+    if (!sky->IsPlaying()) sky->Play();
+    if (const engine::AnimationClip* clip = sky->Current()) sky->SetSpeed(clip->name, playing ? 1.0f : 0.0f);
+}
+
+void GalleryBgComp::SetBgStatus(float curY, float maxMoveDistance) {
+    const float t = maxMoveDistance > 0 ? std::clamp(curY / maxMoveDistance, 0.0f, 1.0f) : 0.0f;
+    SetAlpha(bgMask.Get(), t);
+    SetAlpha(title.Get(), t * t);
+    SetAlpha(title_icon.Get(), (1 - t) * (1 - t));
+    CorrectionTitleOutLine();
+    IsPlayAni = t < 0.5f;
+    SetSkyPlaying(IsPlayAni);
+    if (effect) effect->SetEmission(IsPlayAni);
+}
+
+void GalleryBgComp::CorrectionTitleOutLine() {
+    if (!titleOutline || !title) return;
+    const float alpha = title->color.a;
+    if (alpha <= 0) return;
+    titleOutline->outlineColor = {originOutlineColor.r, originOutlineColor.g, originOutlineColor.b,
+                                  originOutlineColor.a / alpha};
+}
+
+} // namespace pv

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "framework/ui/windows/UIManager.h"
+#include "game/core/data/GlobalData.h"
+#include "game/core/events/GameEventManager.h"
+#include "game/paintview/finish/Panel_PaintFinish.h"
+#include "game/paintview/view/Panel_PaintView.h"
+#include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/PackedTemplates.h"
+
+namespace pv::test {
+namespace {
+
+/// The finish window over the real paint scene, for a picture whose replay cannot be prepared.
+class PaintFinishTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        UsePackedTemplates();
+        engine::Camera::SetScreenSize({1080, 1920});
+        ASSERT_TRUE(engine::Templates::Instantiate("Paint/Paint"));
+        UIManager::Instance();
+        CGameSettings::picName = "gone";
+        GameEventManager::RegistEvent(GameEventType::Paint_UI_PaintFinish_Close,
+                                      EventHandler::Bind(m_Owner, [this](const std::any&) { ++closed; }));
+    }
+    void TearDown() override {
+        while (Panel_PaintView::RefCount() > 0)
+            Panel_PaintView::HideView();
+        engine::Templates::SetSource({});
+        RuntimeTest::TearDown();
+    }
+    static bool Touchable(const engine::Handle<engine::ui::CanvasGroup>& group) {
+        return group && group->blocksRaycasts && group->interactable;
+    }
+
+    int closed = 0;
+
+private:
+    std::shared_ptr<int> m_Owner = std::make_shared<int>(0);
+};
+
+TEST_F(PaintFinishTest, WithoutAReplayTheButtonsComeUpAndTheReplayButtonStaysAReplayButton) {
+    auto* window = UIManager::Instance().ShowWindow<Panel_PaintFinish>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Panel_PaintView::RefCount(), 1); // the canvas stays on screen underneath
+    EXPECT_FALSE(Touchable(window->group_middle_1));
+
+    Step(5 * 60);
+    EXPECT_FALSE(window->IsLock()); // the entry has completed
+    EXPECT_FALSE(Touchable(window->group_middle_0));
+    EXPECT_TRUE(Touchable(window->group_middle_1));
+    EXPECT_TRUE(Touchable(window->group_down));
+    EXPECT_FALSE(window->IsReplayShown());
+    EXPECT_TRUE(window->obj_effect_0->activeSelf());
+
+    // A replay that cannot be prepared leaves the still picture and its button in place.
+    window->btn_video->onClick.Invoke();
+    Step(30);
+    EXPECT_FALSE(window->IsReplayShown());
+    EXPECT_TRUE(window->obj_video->activeSelf());
+    EXPECT_FALSE(window->obj_skip2->activeSelf());
+
+    window->btn_finished->onClick.Invoke();
+    EXPECT_EQ(closed, 1);
+    UIManager::Instance().HideWindow<Panel_PaintFinish>(true);
+    Step(60);
+    EXPECT_EQ(Panel_PaintView::RefCount(), 0);
+    EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintFinish>());
+}
+
+} // namespace
+} // namespace pv::test
