@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/lists/ScrollView.h"
-#include "engine/render/Screen.h"
-#include "engine/scene/Camera.h"
 #include "game/screens/list/BasePictureComp.h"
 #include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/MainBgComp.h"
