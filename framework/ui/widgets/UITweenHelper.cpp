@@ -123,11 +123,13 @@ void UITweenHelper::ScreenRightToCenter(Transform* transform, Graphic* bgMask, A
     if (!transform) return Call(onFinish);
     Handle<Transform> at(transform);
     Handle<Graphic> mask(bgMask);
+    // The rest values are read once a running transition has been stopped and has restored its own.
+    Sequence& sequence = Begin(*transform, {});
     const float alpha = AlphaOf(mask);
-    Sequence& sequence = Begin(*transform, [at, mask, alpha] {
+    RunningTransitions()[transform].restore = [at, mask, alpha] {
         if (at) at->SetLocalPosition({0, at->localPosition().y, at->localPosition().z});
         SetAlpha(mask, alpha);
-    });
+    };
     sequence.Append(MoveX(at, CanvasSize().x, 0, 0.66f).SetEase(Ease::OutQuart));
     if (mask) sequence.Join(Fade(mask, 0, alpha, 0.4f));
     Finish(sequence, std::move(onFinish));
@@ -137,13 +139,13 @@ void UITweenHelper::ScreenCenterToRight(Transform* transform, Graphic* bgMask, A
     if (!transform) return Call(onFinish);
     Handle<Transform> at(transform);
     Handle<Graphic> mask(bgMask);
+    Sequence& sequence = Begin(*transform, {});
     const float alpha = AlphaOf(mask);
     const float width = CanvasSize().x;
-    auto rest = [at, mask, alpha, width] {
+    RunningTransitions()[transform].restore = [at, mask, alpha, width] {
         if (at) at->SetLocalPosition({width, at->localPosition().y, at->localPosition().z});
         SetAlpha(mask, alpha);
     };
-    Sequence& sequence = Begin(*transform, rest);
     transform->SetLocalPosition({0, 0, transform->localPosition().z});
     sequence.Append(MoveX(at, 0, width, 0.75f).SetEase(Ease::OutQuart));
     if (mask) sequence.Join(Fade(mask, alpha, 0, 0.45f));
@@ -323,10 +325,11 @@ void UITweenHelper::ScreenCenterToBottom(Transform* transform, Action onFinish) 
 void UITweenHelper::DoScaleEffect(Transform* transform, float scale, Action onFinish) {
     if (!transform) return Call(onFinish);
     Handle<Transform> at(transform);
+    Sequence& sequence = Begin(*transform, {});
     const glm::vec3 start = transform->localScale();
-    Sequence& sequence = Begin(*transform, [at, start] {
+    RunningTransitions()[transform].restore = [at, start] {
         if (at) at->SetLocalScale(start);
-    });
+    };
     sequence.Append(Tweens::Scale(*transform, start * scale, 0.2f));
     sequence.Append(Tweens::Scale(*transform, start, 0.2f));
     Finish(sequence, std::move(onFinish));

@@ -85,6 +85,32 @@ TEST_F(UITweenHelperTest, ASheetInterruptedHalfWayRisesToItsRestingPlace) {
     EXPECT_FALSE(UITweenHelper::IsRunning(m_Rect));
 }
 
+TEST_F(UITweenHelperTest, ASlideOrPulseCutOffHalfWayTakesTheRestValuesOfTheOneBefore) {
+    // Leaving to the right is cut off by a return: the mask keeps its full alpha for good.
+    bool left = false, back = false;
+    UITweenHelper::ScreenCenterToRight(m_Rect, m_Mask, Flag(left));
+    Step(10);
+    ASSERT_LT(m_Mask->color.a, 0.6f);
+    UITweenHelper::ScreenRightToCenter(m_Rect, m_Mask, Flag(back));
+    ASSERT_TRUE(RunUntil(back));
+    EXPECT_FLOAT_EQ(m_Mask->color.a, 0.6f);
+    UITweenHelper::ScreenCenterToRight(m_Rect, m_Mask, Flag(left));
+    Step(10);
+    UITweenHelper::ScreenCenterToRight(m_Rect, m_Mask, Flag(left));
+    ASSERT_TRUE(RunUntil(left));
+    EXPECT_FLOAT_EQ(m_Mask->color.a, 0.6f);
+
+    // A second pulse during the first ends at the scale the first began from.
+    bool pulsed = false;
+    m_Rect->SetLocalScale({1, 1, 1});
+    UITweenHelper::DoScaleEffect(m_Rect, 1.1f, Flag(pulsed));
+    Step(6);
+    ASSERT_GT(m_Rect->localScale().x, 1.0f);
+    UITweenHelper::DoScaleEffect(m_Rect, 1.1f, Flag(pulsed));
+    ASSERT_TRUE(RunUntil(pulsed));
+    EXPECT_FLOAT_EQ(m_Rect->localScale().x, 1.0f);
+}
+
 TEST_F(UITweenHelperTest, APopUpClosedWhileOpeningKeepsItsFullAlphaForTheNextOpen) {
     auto* group = m_Page->AddComponent<engine::ui::CanvasGroup>();
     bool opened = false, closed = false;
