@@ -16,6 +16,8 @@
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/home/GameMainWindow.h"
+#include "game/screens/popups/Panel_CommonErrorView.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -87,6 +89,7 @@ void LoadingController::OnUpdate(const std::any& args) {
 void LoadingController::OnPaintStartGame(const std::any& args) {
     if (const auto* start = std::any_cast<GameEventArgs::Paint_UI_StartGame>(&args))
         enterGameCustomData = start->entryData;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<GameMainWindow>(true);
     curProcess = 0;
     targetProcess = kLoadingHold;
     m_ProcessingStarted = false;
@@ -104,6 +107,7 @@ void LoadingController::OnPaintInitProcess(const std::any& args) {
         Run = true;
         break;
     case Phase::LoadImageDataFailed:
+        Panel_CommonErrorView::ShowView(Panel_CommonErrorView::ViewType::loadingImageDataFail);
         loadTimer.Stop();
         serializeTimer.Stop();
         ExitLoadWindow(ExitLoadingReason::LoadingFailed);
@@ -160,6 +164,7 @@ void LoadingController::ExitLoadWindow(ExitLoadingReason reason) {
     UIManager* manager = UIManager::InstanceNotAutoCreate();
     if (!manager) return;
     if (reason != ExitLoadingReason::LoadingFinish) {
+        manager->ShowWindow<GameMainWindow>();
         manager->HideWindow<Panel_Loading>(true);
         return;
     }
@@ -211,6 +216,7 @@ void LoadingController::OnPaintViewClose(const std::any& args) {
     const auto record = DataHelper::GetMyPic(picName);
     if (close->reason == Reason::ClickBack) {
         Panel_PaintView::HideView();
+        if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<GameMainWindow>();
         BackToMain(close->picName, false);
         if (record)
             StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::unfinish, picName, entry,
@@ -229,7 +235,10 @@ void LoadingController::OnPaintViewClose(const std::any& args) {
 }
 
 void LoadingController::OnPaintFinishClose(const std::any&) {
-    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<Panel_PaintFinish>(true);
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) {
+        manager->HideWindow<Panel_PaintFinish>(true);
+        manager->ShowWindow<GameMainWindow>();
+    }
     BackToMain(CGameSettings::picName, true);
 }
 
