@@ -183,14 +183,17 @@ bool PackAnimation(const PictureSpec& spec, const Raster& lineArt, const Raster&
                         look.rgba[i + c] = lineArt.rgba[i + c];
             shown.push_back(std::move(look));
         }
+        std::vector<Raster> images;
         for (int f = 0; f < kFrameCount; ++f) {
             const int lift = int(std::lround(std::sin(f * 3.14159265 / (kFrameCount - 1)) * kFrameLift * spec.height));
-            const Raster frame = Frame(colour ? finished : lineArt, colour ? *base : lineBase, shown, lift);
-            const std::string name = fmt::format("frame_{}", f);
-            AddImage(frames, name, Downscale(frame, frameWidth, kFrameSide));
-            data["textures"].push_back(name);
+            images.push_back(Downscale(Frame(colour ? finished : lineArt, colour ? *base : lineBase, shown, lift),
+                                       frameWidth, kFrameSide));
+            data["textures"].push_back(fmt::format("frame_{}", f));
         }
+        // The timing comes first: a player reads the bundle's first asset.
         frames.Add("frames", engine::AssetKind::Template, TextBytes(data.dump()));
+        for (int f = 0; f < kFrameCount; ++f)
+            AddImage(frames, fmt::format("frame_{}", f), images[std::size_t(f)]);
         const std::string file = (colour ? "fa_color_" : "fa_line_") + spec.id + ".aba";
         if (!WriteBundle(dir / file, frames.Finish(), error)) return false;
     }

@@ -1,7 +1,8 @@
-// The painted picture as it is saved: painted rooms in their colour, unpainted ones white (greyed by
-// _GrayPicBgFactor), the lines on top; no highlight and no spreading fill. Drawn over a whole image.
+// The painted picture as it is saved and replayed: painted rooms in their colour, unpainted ones white (greyed by
+// _GrayPicBgFactor), the lines on top; no highlight and no spreading fill. In an animated picture a living area
+// shows its scene (_APSceneRT, whose alpha is 1 there) in place of the still picture. Drawn over a whole image.
 #pragma blend opaque
-#pragma keywords _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED
+#pragma keywords _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
 
 #ifdef VERTEX
 uniform mat4 _MatrixVP;
@@ -20,6 +21,9 @@ uniform sampler2D _LineTex;
 uniform sampler2D _OriginalColorTex;
 uniform vec4 _LineColor;
 uniform float _GrayPicBgFactor;
+#ifdef PIC_USE_ANIMATION_PIC
+uniform sampler2D _APSceneRT;
+#endif
 in vec2 v_UV;
 out vec4 fragColor;
 
@@ -48,6 +52,11 @@ void main() {
 #else
     vec3 lineColor = vec3(0.0);
 #endif
-    fragColor = vec4(mix(base, lineColor, line.a), 1.0);
+    vec3 result = mix(base, lineColor, line.a);
+#ifdef PIC_USE_ANIMATION_PIC
+    vec4 scene = texture(_APSceneRT, v_UV);
+    result = mix(result, scene.rgb, scene.a);
+#endif
+    fragColor = vec4(result, 1.0);
 }
 #endif

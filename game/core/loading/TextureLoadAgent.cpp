@@ -8,6 +8,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
+#include "game/core/loading/APTextureAnimAgent.h"
 
 namespace pv {
 
@@ -127,6 +128,8 @@ void TextureLoadAgent::OnAnswer(std::shared_ptr<ITextureCache> entry, LoadResult
 }
 
 void TextureLoadAgent::OnSetTexture(engine::Texture* texture) {
+    // An ordinary texture ends any frame animation in the same image.
+    if (auto* animation = GetComponent<APTextureAnimAgent>()) animation->StopAndRelease();
     if (texture) {
         if (!m_CurTextureCache || m_CurTextureCache->GetTexture() != texture) ReleaseIfNeed();
         AbortIfNeed();
@@ -166,6 +169,24 @@ void TextureLoadAgentManager::RemoveAllTextures(const std::function<bool(const T
 }
 
 // ---- extension ----
+
+void CacheExtension::LoadAndPlayAPAnimation(engine::ui::RawImage* image, const std::string& picNameID, bool isColor,
+                                            std::function<void()> onPlayAnim) {
+    TextureLoadAgent* agent = Agent(image);
+    if (!agent) return;
+    auto* animation = image->gameObject().GetComponent<APTextureAnimAgent>();
+    if (!animation) animation = image->gameObject().AddComponent<APTextureAnimAgent>();
+    animation->InitIfNeed();
+    // Once the frames run, the still texture is no longer shown and goes.
+    animation->LoadAndPlayAnim(picNameID, isColor,
+                               [agent = engine::Handle<TextureLoadAgent>(agent), onPlayAnim = std::move(onPlayAnim)] {
+                                   if (auto* still = agent.Get()) {
+                                       still->ReleaseIfNeed();
+                                       still->AbortIfNeed();
+                                   }
+                                   if (onPlayAnim) onPlayAnim();
+                               });
+}
 
 TextureLoadAgent* CacheExtension::Agent(engine::ui::RawImage* image) {
     if (!image) return nullptr;

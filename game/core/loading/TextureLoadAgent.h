@@ -129,6 +129,10 @@ struct CacheExtension {
                                  PicSourceType sType, LoadPriority priority, bool recoverFromNetIfNotExist,
                                  Finish onFinish);
 
+    /// Plays the picture's line or coloured frames in the image; `onPlayAnim` when they start, after the image's still
+    /// texture was let go. Nothing for a missing image.
+    static void LoadAndPlayAPAnimation(engine::ui::RawImage* image, const std::string& picNameID, bool isColor,
+                                       std::function<void()> onPlayAnim);
     static void SetTexture(engine::ui::RawImage* image, engine::Texture* texture);
     static void SetTexture(engine::ui::RawImage* image, engine::Texture* texture, bool tryAdaptTextureSize);
     static void SetTexture(engine::ui::RawImage* image, engine::Texture* texture, bool tryAdaptTextureSize,

@@ -27,6 +27,7 @@
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "game/paintview/animated/APAnimationController.h"
+#include "game/paintview/animated/PaintBucketEffectController.h"
 
 namespace pv {
 
@@ -418,6 +419,7 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     }
     ApplyAPScene(false);
     m_CanUseAPScene = false;
+    if (auto* bucket = GetComponent<PaintBucketEffectController>()) bucket->DoReset();
 
     if (auto* mat = m_PicRenderMat.get()) {
         for (const char* name : {"_SpecialMaskTex", "_ColorTex", "_LineTex", "_OriginalColorTex", "_TweenMask"})

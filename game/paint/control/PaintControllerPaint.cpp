@@ -19,6 +19,7 @@
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "game/paintview/animated/APAnimationController.h"
+#include "game/paintview/animated/PaintBucketEffectController.h"
 
 namespace pv {
 namespace {
@@ -255,16 +256,31 @@ std::vector<std::shared_ptr<Room>> PaintController::GetRemainRoomsInGroup(int gr
 }
 
 bool PaintController::PaintRoomGroup(int groupID, bool playBucketEffect, glm::vec3 startWorldPos) {
-    (void)playBucketEffect;
-    (void)startWorldPos;
     // One save after the whole group rather than one per room.
     struct AutoSaveOff {
         AutoSaveOff() { PaintAutoSaver::Enable = false; }
         ~AutoSaveOff() { PaintAutoSaver::Enable = true; }
     } autoSaveOff;
     const bool tween = CanTween();
-    const auto rooms = GetRemainRoomsInGroup(groupID);
+    glm::vec4 color;
+    const auto rooms = GetRemainRoomsInGroup(groupID, color);
     if (rooms.empty()) return false;
+    if (auto* bucket = GetComponent<PaintBucketEffectController>(); playBucketEffect && bucket && bucket->IsEnable()) {
+        // Each cluster is filled as its trail lands, from the middle of its largest room.
+        const int generation = m_PictureGeneration;
+        return bucket->PlayEffect(
+            rooms, startWorldPos, color,
+            [self = engine::Handle<PaintController>(this), generation](const BucketEffectPaintData& cluster) {
+                auto* controller = self.Get();
+                if (!controller || generation != controller->m_PictureGeneration || !cluster.targetRoom) return;
+                const auto& grid = *controller->m_PaintTextureData->gridData;
+                const PaintCheckResult check(cluster.targetRoom, grid.GetGX(cluster.targetRoom->centerGrid),
+                                             grid.GetGY(cluster.targetRoom->centerGrid), Result::Success);
+                PaintAutoSaver::Enable = false;
+                controller->__PaintRooms(cluster.rooms, check, controller->CanTween(), true, true, true, true);
+                PaintAutoSaver::Enable = true;
+            });
+    }
     const auto largest = PaintUtil::GetMaxSizeRoom(rooms);
     if (!largest) return false;
     const auto& grid = *m_PaintTextureData->gridData;

@@ -39,7 +39,7 @@ public:
     ENGINE_NESTED_ENUM(State, std::int32_t, None = 0, ProcessTex = 1, Ready = 2, Playing = 3, FinishPlaying = 4);
 
     /// Shaders of the replay material and the watermark material; set by the paint scene.
-    std::string _playbackShader = "Paint/Playback";
+    std::string _playbackShader = "Paint/Save";
     std::string _playbackWaterMarkShader = "UI/Default";
 
     void Describe(engine::Fields& fields) override;

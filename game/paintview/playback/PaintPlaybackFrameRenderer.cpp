@@ -5,34 +5,15 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/Drawer.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/playback/PaintPlaybackProcessor.h"
 #include "game/services/sdk/SDKManager.h"
 
 namespace pv {
-namespace {
-
-/// One quad over `corners` of the unit square, with texture coordinates 0..1.
-void DrawUnitQuad(const engine::RenderTarget& target, const engine::Material* material,
-                  const std::array<glm::vec2, 4>& corners) {
-    const std::array<glm::vec2, 4> uvs{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
-    std::array<engine::Vertex, 4> vertices;
-    for (std::size_t i = 0; i < 4; ++i) {
-        vertices[i].position = {corners[i], 0.0f};
-        vertices[i].uv = uvs[i];
-    }
-    const std::array<std::uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
-    engine::DrawState state;
-    state.material = material;
-    engine::Drawer::Immediate(target, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f), state, vertices, indices);
-}
-
-} // namespace
 
 std::string PaintPlaybackFrameRenderer::FrameFileName(int frame) {
     return fmt::format("{:05}.jpg", frame);
@@ -148,13 +129,13 @@ void PaintPlaybackFrameRenderer::Render(const engine::Material* playbackMat) {
 
 void PaintPlaybackFrameRenderer::_Draw(const engine::RenderTarget& target, const engine::Material* playbackMat,
                                        bool useWaterMark) {
-    DrawUnitQuad(target, playbackMat, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
+    PaintPlaybackRenderTex::DrawQuad(target, *playbackMat, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
     const engine::Material* mark = m_WaterMarker.GetMaterial();
     const TextureRect& rect = m_WaterMarker.GetRenderRect();
     if (!useWaterMark || !mark || rect.width <= 0 || rect.height <= 0) return;
     const float w = static_cast<float>(target.Width()), h = static_cast<float>(target.Height());
     const float x0 = rect.xMin() / w, y0 = rect.yMin() / h, x1 = rect.xMax() / w, y1 = rect.yMax() / h;
-    DrawUnitQuad(target, mark, {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
+    PaintPlaybackRenderTex::DrawQuad(target, *mark, {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
 }
 
 void PaintPlaybackFrameRenderer::CreateFrame() {

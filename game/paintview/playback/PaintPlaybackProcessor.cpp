@@ -187,16 +187,21 @@ void PaintPlaybackRenderTex::Prepare(int paintWidth, int paintHeight) {
 }
 
 void PaintPlaybackRenderTex::Draw(const engine::RenderTarget& target, const engine::Material& material) {
+    target.Clear({0, 0, 0, 0});
+    DrawQuad(target, material, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
+}
+
+void PaintPlaybackRenderTex::DrawQuad(const engine::RenderTarget& target, const engine::Material& material,
+                                      const std::array<glm::vec2, 4>& corners) {
+    const std::array<glm::vec2, 4> uvs{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
     std::array<engine::Vertex, 4> vertices;
-    const std::array<glm::vec2, 4> corners{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
     for (std::size_t i = 0; i < 4; ++i) {
         vertices[i].position = {corners[i], 0.0f};
-        vertices[i].uv = corners[i];
+        vertices[i].uv = uvs[i];
     }
     const std::array<std::uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
     engine::DrawState state;
     state.material = &material;
-    target.Clear({0, 0, 0, 0});
     engine::Drawer::Immediate(target, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f), state, vertices, indices);
 }
 

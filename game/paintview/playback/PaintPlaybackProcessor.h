@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
+
+#include <glm/vec2.hpp>
 
 #include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
@@ -60,6 +63,10 @@ public:
     void Prepare(int paintWidth, int paintHeight);
     /// Discards the target's contents and draws the material's first pass over all of it.
     static void Draw(const engine::RenderTarget& target, const engine::Material& material);
+    /// One quad of the material over `corners` (bottom-left, top-left, top-right, bottom-right) of the target as a
+    /// unit square, with texture coordinates 0 to 1.
+    static void DrawQuad(const engine::RenderTarget& target, const engine::Material& material,
+                         const std::array<glm::vec2, 4>& corners);
     void Destroy() { m_RT.reset(); }
     engine::RenderTarget* current() const { return m_RT.get(); }
 

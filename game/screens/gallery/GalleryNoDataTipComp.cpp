@@ -4,15 +4,10 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 #include "framework/ui/widgets/ScaleButton.h"
-#include "game/core/data/DataHelper.h"
 
 namespace pv {
 
 ENGINE_REGISTER_CLASS(engine::Component, GalleryNoDataTipComp);
-
-bool GalleryNoDataTipData::InLoading() const {
-    return classId < 0 || DataHelper::IsCategoryDataLoading(classId);
-}
 
 void GalleryNoDataTipComp::Describe(engine::Fields& fields) {
     fields("loadingPanel", loadingPanel)("refreshPanel", refreshPanel)("refresh_Btn", refresh_Btn);

@@ -3,10 +3,9 @@
 // The row a category list shows while it has no pictures: a spinner while its first page loads, else a way to ask
 // for it again. Main thread only.
 
-#include <functional>
-
 #include "engine/core/Handle.h"
 #include "framework/ui/lists/ScrollViewItem.h"
+#include "game/screens/list/GalleryListItemData.h"
 
 namespace engine {
 class Object;
@@ -15,14 +14,6 @@ class Object;
 namespace pv {
 
 class ScaleButton;
-
-struct GalleryNoDataTipData {
-    /// Negative: no category, which counts as loading.
-    int classId = -1;
-    std::function<void()> onClick;
-
-    bool InLoading() const;
-};
 
 class GalleryNoDataTipComp : public ScrollViewItem {
 public:

@@ -18,6 +18,8 @@
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/gallery/GalleryBgComp.h"
 #include "game/screens/gallery/MyNavigationBar.h"
+#include "game/screens/home/GameMainWindow.h"
+#include "game/screens/list/GalleryMainListItem.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 
 namespace pv {
@@ -180,9 +182,39 @@ void GalleryWindow::OnBegainPageListScroll(ScrollViewItem* page) {
     if (m_navigationBar) m_navigationBar->SelectStr((*category)->id(), false);
 }
 
+GallerySinglePicList* GalleryWindow::MainPage() const {
+    return multPageList ? dynamic_cast<GallerySinglePicList*>(multPageList->mainItem()) : nullptr;
+}
+
 void GalleryWindow::SetToTop() {
     BaseHomeWindow::SetToTop();
-    UpdateTopRectPosByScroll({0, 0}, {0, 0});
+    GallerySinglePicList* page = MainPage();
+    if (!page) return;
+    page->ScrollToTop(engine::TweenCallback([self = engine::Handle<GalleryWindow>(this)] {
+        // The header follows the list back open, clamped to its range.
+        if (self) self->UpdateTopRectPosByScroll({0, 0}, {0, 0});
+    }));
+}
+
+engine::ui::RectTransform* GalleryWindow::GetPictureRectTransform(const std::string& picName) {
+    engine::ui::RectTransform* found = nullptr;
+    if (!multPageList) return nullptr;
+    multPageList->ForeachItem([&](ScrollViewItem& page) {
+        auto* list = dynamic_cast<GallerySinglePicList*>(&page);
+        if (found || !list) return;
+        if (GalleryMainListItem* row = list->FindShownListItem(picName)) found = &row->rectTransform();
+    });
+    return found;
+}
+
+std::optional<std::string> GalleryWindow::GetPicNameByIndex(int index) const {
+    GallerySinglePicList* page = MainPage();
+    return page ? page->GetNormalPicNameByIndex(index) : std::nullopt;
+}
+
+float GalleryWindow::GetBottomMenuHeight() const {
+    GameMainWindow* home = GameMainWindow::instance.Get();
+    return home ? home->GetBottomMenuHeight() : GameMainWindow::kDefaultBottomMenuHeight;
 }
 
 void GalleryWindow::UpdateTopRectPosByScroll(glm::vec2 lastPos, glm::vec2 curPos) {

@@ -7,13 +7,16 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/Handle.h"
+#include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/home/BaseHomeWindow.h"
+#include "game/screens/list/GallerySinglePicList.h"
 
 namespace engine::ui {
 class RectMask2D;
@@ -28,7 +31,7 @@ class PageView;
 class PictureClass;
 class ScrollViewItem;
 
-class GalleryWindow : public BaseHomeWindow {
+class GalleryWindow : public BaseHomeWindow, public IGalleryListHost, public IPictureWindowAgent {
 public:
     static constexpr std::string_view kPageTemplate = "SinglePictureList";
     static constexpr float kBarSpacing = 30;
@@ -60,13 +63,22 @@ public:
     void SetToTop() override;
 
     /// The lists' top padding: the fixed top, the banner and the category bar.
-    float GetMaxTopRectHeight() const;
+    float GetMaxTopRectHeight() const override;
+    float GetBottomMenuHeight() const override;
     /// The header's offset, rounded down: 0 open, `topBanner_height` folded.
-    int GetTopViewPosY() const;
+    int GetTopViewPosY() const override;
+    float TopBannerHeight() const override { return topBanner_height; }
     float GetMaxMoveDistance() const { return topBanner_height; }
     /// Moves the header by a list's scroll step (content positions before and after; y grows as the list moves
     /// down the catalogue).
-    void UpdateTopRectPosByScroll(glm::vec2 lastPos, glm::vec2 curPos);
+    void UpdateTopRectPosByScroll(glm::vec2 lastPos, glm::vec2 curPos) override;
+    IPictureWindowAgent* PictureWindowAgent() override { return this; }
+
+    /// The shown row of that picture in any live page, or null.
+    engine::ui::RectTransform* GetPictureRectTransform(const std::string& picName) override;
+    PicViewType GetPicViewType() const override { return PicViewType::Gallery; }
+    /// A picture of the current page by its index among the pictures; none without one.
+    std::optional<std::string> GetPicNameByIndex(int index) const;
     /// "All" when no category has the current id.
     std::string GetCurClassName() const;
     int GetCurClassId() const { return curClassId; }
@@ -82,6 +94,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    GallerySinglePicList* MainPage() const;
     void AdaptLayout();
     void RebuildPages();
     void RecordCurClass(int classId);

@@ -16,6 +16,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/screens/home/BaseHomeWindow.h"
 #include "game/screens/home/NavigateWindow.h"
+#include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/sdk/SDKManager.h"
@@ -216,9 +217,11 @@ void GameMainWindow::OnAndroidBackDown() {
     const float now = engine::Time::time();
     if (recordShowTipTime > 0 && now - recordShowTipTime < kExitTipSeconds) {
         if (SDKManager* sdk = SDKManager::Instance()) sdk->MoveToBack();
+        Panel_CommonTipView::HideView();
         StatisticsHelper::ExitSuccess();
         return;
     }
+    Panel_CommonTipView::ShowView(std::string(kExitTip), kExitTipSeconds);
     recordShowTipTime = now;
     StatisticsHelper::TryToExit();
 }

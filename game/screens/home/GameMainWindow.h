@@ -33,6 +33,7 @@ public:
     static constexpr float kPanelChangeSeconds = 0.3f;
     /// A second back press within this many seconds of the toast leaves the game.
     static constexpr float kExitTipSeconds = 2.4f;
+    static constexpr std::string_view kExitTip = "Press again to exit";
     static constexpr float kDefaultBottomMenuHeight = 220;
 
     /// The one home window, once it has initialised.

@@ -79,6 +79,9 @@ TEST_F(PaintCompanionsThreaded, ABucketForAColourOtherThanTheSelectedOnePaintsNo
     use(1);
     use(2);
     EXPECT_EQ(results, (std::vector{false, false, true}));
+    // The room is filled when the bucket's trail reaches it.
+    ASSERT_TRUE(FramesUntil([&] { return log.Count(Type::Paint_PaintRoom_) > 0; }, 600));
+    Frame(60);
     EXPECT_EQ(log.Count(Type::Paint_PaintRoom_), 1) << "the blue group has one room";
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Files.h"
 #include "engine/render/RenderTarget.h"
 #include "framework/runtime/io/EorEcrypt.h"
+#include "game/core/loading/APTextureAnimAgent.h"
 #include "game/core/loading/AssetbundleCache.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paintview/animated/APAnimPlayer.h"
@@ -129,6 +130,19 @@ TEST_F(AnimatedContentTest, EveryAnimatedPictureWakesAndStandsStillAsItsPicture)
         EXPECT_GT(shown, 0u) << "the scene never showed";
         Exit();
         Frame();
+
+        // Its frame animations read as the lists would play them.
+        for (const std::string prefix : {"fa_line_", "fa_color_"}) {
+            const auto bytes = engine::ReadFile(PicturesFolder() / id / (prefix + id + ".aba"));
+            ASSERT_TRUE(bytes) << prefix;
+            std::shared_ptr<engine::Bundle> bundle = engine::Bundle::OpenMemory(*bytes, prefix + id + ".aba");
+            ASSERT_TRUE(bundle) << prefix << " is a plain bundle";
+            AssetbundleCache cache(bundle);
+            const auto frames = APFrameAnimData::FromBundle(cache, cache.GetAllAssetNames()->front());
+            ASSERT_TRUE(frames) << prefix;
+            EXPECT_GT(frames->textures.size(), 1u);
+            EXPECT_GT(frames->fps, 0);
+        }
     }
     EXPECT_TRUE(tall) << "one animated picture is twice as tall as wide";
     EXPECT_TRUE(oneshot) << "one animated picture has a one-shot skeleton";

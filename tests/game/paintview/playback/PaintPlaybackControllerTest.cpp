@@ -142,7 +142,6 @@ TEST_F(PaintPlaybackThreaded, AReplayWithoutStepsEndsAtOnceOnTheWholePicture) {
     PaintPlaybackHelper::Play("quarters", [&] { ++ended; });
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(playback->CurrentState(), State::FinishPlaying);
-    EXPECT_TRUE(Logged("找不到回放数据"));
 }
 
 TEST_F(PaintPlaybackThreaded, TheReplayDrawsTheUnpaintedPictureThenItsRooms) {
