@@ -1,20 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Bytes.h"
 #include "engine/core/Dates.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Random.h"
+#include "framework/runtime/util/StaticTools_parse.h"
 
 namespace engine {
 class Camera;
 class Transform;
+namespace ui {
+class ScrollRect;
+class RectTransform;
+} // namespace ui
 } // namespace engine
 
 namespace pv {
@@ -96,6 +106,61 @@ public:
     /// "mm:ss" below an hour without `includeZeroHour`, else "hh:mm:ss"; negative counts as 0.
     static std::string TimeSecondsToString(std::int64_t totalSeconds, bool includeZeroHour);
     static bool IsNumber(std::string_view text);
+
+    /// The digest of a file's bytes as ComputeMD5FromBytes gives it; none for an empty path or an unreadable file.
+    static std::optional<std::string> ComputeMD5FromFile(const std::filesystem::path& filePath, bool toBase64);
+    /// The date and time the text reads as, else `defaultValue`.
+    static engine::DateTime ParseToDateTime(std::string_view text, const engine::DateTime& defaultValue);
+    /// Thousands of bytes (not 1024s), rounded to `digits` decimals.
+    static float BytesCountToKB(long long bytesCount, int digits);
+    static glm::vec4 Color255(float r, float g, float b, float a) { return glm::vec4(r, g, b, a) / 255.0f; }
+    static bool IsEmail(std::string_view text);
+    /// Spaces become no-break spaces (U+00A0).
+    static std::string ReplaceBreakingSpaceToNonBreakingSpace(std::string_view text);
+    static bool IsNetworkAvailable();
+    /// Reachable through a local network; a desktop's connection counts as one.
+    static bool IsWifi() { return IsNetworkAvailable(); }
+    ENGINE_NESTED_ENUM(CustomIosDevivceType, std::int32_t, iphone11 = 0, iphone11pro = 1, iphone11proMax = 2,
+                       iphoneSE2020 = 3, iphone12mini = 4, iphone12or12Pro = 5, iphone12proMax = 6, unkown = 7);
+    /// The phone whose screen has this many pixels.
+    static CustomIosDevivceType GetCustomIosDevivceType();
+    /// Levels count from 10001 in stages of eight: stage and index from 1.
+    static void GetLevelNumberInfo(int levelId, int& stage, int& index);
+    /// Empties the video cache folder; false when there is none.
+    static bool ClearVideoCacheFile();
+    /// `randomCount` picks at uniform random places of the list (of a copy with `cloneListForRamdom`); without
+    /// `includeSame` each pick leaves the list, so the picks are distinct. None for a list shorter than the count.
+    template <class T>
+    static std::optional<std::vector<T>> RandomFromList(std::vector<T>* list, int randomCount, bool cloneListForRamdom,
+                                                        bool includeSame) {
+        if (!list || randomCount < 0 || static_cast<int>(list->size()) < randomCount) return std::nullopt;
+        std::vector<T> copy;
+        std::vector<T>& from = cloneListForRamdom ? (copy = *list) : *list;
+        std::vector<T> picks;
+        for (int i = 0; i < randomCount && !from.empty(); ++i) {
+            const int at = engine::SharedRandom().Range(0, static_cast<int>(from.size()));
+            picks.push_back(from[static_cast<std::size_t>(at)]);
+            if (!includeSame) from.erase(from.begin() + at);
+        }
+        return picks;
+    }
+    template <class T>
+    static bool TryParseEnum(std::string_view value, T& result) {
+        return StaticTools_parse::TryParseEnum(value, result);
+    }
+    /// Where the horizontal scroll position must go to show the target whole; false when the content is no wider
+    /// than its viewport or the target is in view already (within a tenth of a unit).
+    static bool CalcHorizontalNormalizedPositionToShowTarget(engine::ui::ScrollRect& scrollView,
+                                                             const engine::ui::RectTransform& target, float& position);
+    /// Lines up the active children in a row (or a column, downwards) centred on the parent with `spacing` between
+    /// them, texts measured by their text when `useTextSize`; the total length, 0 for a transform without a rectangle.
+    static float LayoutAllChildPos(engine::Transform* transform, bool horizontal, bool useTextSize, float spacing);
+    static float LayoutAllChildWithHorizontal(engine::Transform* transform, bool useTextSize, float spacing) {
+        return LayoutAllChildPos(transform, true, useTextSize, spacing);
+    }
+    static float LayoutAllChildWithVertical(engine::Transform* transform, bool useTextSize, float spacing) {
+        return LayoutAllChildPos(transform, false, useTextSize, spacing);
+    }
 
     /// Opens a picture for painting: announces the start (the loading screen follows it) and starts loading, from
     /// the device only for a built-in picture. Does nothing while another start is being prepared.

@@ -13,13 +13,16 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "framework/runtime/core/CoroutineController.h"
+#include "framework/runtime/io/DataCacheManager.h"
 #include "framework/runtime/util/TextureHelper.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/core/loading/GameDataCacheManager.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "game/paintview/playback/PaintPlaybackController.h"
+#include "game/paintview/playback/PaintPlaybackHelper.h"
 #include "game/services/native/GameHelper.h"
 #include "game/services/native/NativeExtension.h"
 #include "game/services/sdk/SDKManager.h"
@@ -96,9 +99,25 @@ void PicSaver::SavePictureToPhotoAlbumOrSetWallpaper(const std::string& picNameI
 }
 
 void PicSaver::SaveFromReplay(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper) {
-    const std::string playbackPicNameID;
-    engine::Log::Error("当前正在回放的图片ID和要保存的图片ID不相同，无法保存! picNameID = {}, playbackPicNameID = {}",
-                       picNameID, playbackPicNameID);
+    using State = PaintPlaybackController::State;
+    PaintPlaybackController* replay = PaintPlaybackController::InstanceNotAutoCreate();
+    const std::string playbackPicNameID = replay ? replay->CurrentPicNameID() : std::string();
+    if (playbackPicNameID != picNameID) {
+        engine::Log::Error(
+            "当前正在回放的图片ID和要保存的图片ID不相同，无法保存! picNameID = {}, playbackPicNameID = {}", picNameID,
+            playbackPicNameID);
+        return;
+    }
+    const State state = replay->CurrentState();
+    if (state != State::Playing && state != State::FinishPlaying) return;
+    if (state == State::Playing) PaintPlaybackHelper::PlayToEnd();
+    // The last frame is drawn in the frame after the jump, so it is read one frame later.
+    m_IsLock = true;
+    CoroutineController::DelayDoActionNextFrame([picNameID, useWaterMark, isSetWallpaper] {
+        PicSaver& saver = Instance();
+        saver.m_IsLock = false;
+        saver.SaveRT(picNameID, PaintPlaybackHelper::GetPlaybackTexture(), useWaterMark, isSetWallpaper);
+    });
 }
 
 void PicSaver::SaveTexture2D(const std::string& picName, engine::Texture* tex, bool useWaterMark, bool isSetWallpaper) {
@@ -293,7 +312,7 @@ std::unique_ptr<engine::Texture> PicComposer::CreateComposedTex(bool useHighResu
     std::vector<std::shared_ptr<TextureCache>> held;
     for (const std::string& id : picNameIDs) {
         if (auto cache =
-                GameDataCacheManager::Instance().GetTextureCache(id, PicTextureType::Paint_High, PicAspectType::Normal);
+                DataCacheManager::Instance().GetTextureCache(id, PicTextureType::Paint_High, PicAspectType::Normal);
             cache && cache->GetTexture()) {
             cache->SetProtectedTime(kComposeProtectSeconds);
             textures.push_back(cache->GetTexture());

@@ -14,6 +14,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/paintview/export/PicSaver.h"
+#include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/services/sdk/SDKManager.h"
 
 namespace pv {
@@ -37,13 +38,10 @@ bool IsFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, failure) && fs::file_size(path, failure) > 0 && !failure;
 }
 
-// The ending frames of a kind are complete when their folder holds them all.
-bool EndingFramesReady(bool isWallpaper) {
-    std::error_code failure;
-    const fs::path folder = GamePathDefine::GetNetVideoFrameEndingFolderPath(isWallpaper);
-    for (const auto& entry : fs::directory_iterator(folder, failure))
-        if (entry.path().filename().string().starts_with(ShareManager::kEndingImageNamePrefix)) return true;
-    return false;
+// Both sets of ending frames are complete on the device.
+bool EndingFramesReady() {
+    const EndingFrameHelper* helper = EndingFrameHelper::InstanceNotAutoCreate();
+    return helper && !helper->NeedLoad;
 }
 
 std::string ShareFileName(std::string_view name) {
@@ -72,7 +70,7 @@ std::string ShareManager::BuildVideoOptions(const std::string& picNameID) const 
     const bool animated = picData && picData->GetIsAPPic();
     const bool wallpaper = picData && picData->IsWallPaperPic();
     engine::Json options = engine::Json::object();
-    if (kUseEndingLogo && EndingFramesReady(wallpaper))
+    if (kUseEndingLogo && EndingFramesReady())
         options[kVideoCreator_EndingImageFolderKey] = GamePathDefine::GetNetVideoFrameEndingFolderPath(wallpaper);
     // An animated picture's recording already ends on the held, moving picture.
     options[kVideoCreator_LastFrameStayTimeKey] = animated ? 0.0 : static_cast<double>(kLastFrameStayTime);

@@ -12,6 +12,7 @@
 #include "game/paintview/export/ShareManager.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/paintview/view/Panel_Loading.h"
+#include "game/screens/detail/Panel_PaintDetail.h"
 #include "game/services/ads/AdController.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
@@ -75,8 +76,9 @@ void UILogicCtrl::OnPictureItemClick(const std::any& args) {
 }
 
 void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
-    // Until the detail window offers continue, restart and delete, a started picture is continued.
-    EnterJigsawLoading(std::move(picData), std::move(customData), true);
+    if (picData && !DataHelper::IsPictureHasFinished(picData->GetPicNameID()))
+        StatisticsHelper::Liquidity::ClickUnfinishPicture();
+    Panel_PaintDetail::ShowView(std::move(picData), std::move(customData));
 }
 
 void UILogicCtrl::WtachVideoToUnlockLevel(PicPtr picData, EntryPtr customData) {
@@ -131,6 +133,7 @@ void UILogicCtrl::OnDetailViewExit(const std::any& args) {
         break;
     case Reason::Delete:
         DeletePicSaveData(NameOf(exit->picData));
+        Panel_DeletedTipView::ShowView();
         break;
     default:
         break;

@@ -71,6 +71,8 @@ public:
     std::optional<VideoInfoData> GetCanPlayVideoInfo(bool remove);
     /// A watched video goes to the end of its ready list.
     void UpdateWaitVideoListWhenWatchFinish(const std::string& videoName);
+    /// A downloaded video goes to the front of its ready list, once however often its download reports.
+    void UpdateWaitVideoListWhenVideoDownLoadSuc(const std::string& videoName);
 
     static std::vector<RewardVideoConfig> ParseJsonToConfig(const std::string& text);
     void UpdateTotalConfig(const std::vector<RewardVideoConfig>& configs);
@@ -88,7 +90,6 @@ private:
     void CheckUpdateLoaclVideoFile();
     void CheckToUpdateWaitVideoList();
     void CheckToStartDownLoadVideo();
-    void UpdateWaitVideoListWhenVideoDownLoadSuc(const std::string& videoName);
     void RaiseChanged();
     static engine::Routine DownLoadVideo(std::weak_ptr<int> alive, InnerVideoDataProxy* self, int generation);
 

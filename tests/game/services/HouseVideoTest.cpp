@@ -99,6 +99,24 @@ TEST_F(HouseVideos, WatchedVideosTakeTurnsAndAMissingRemoteSettingRemovesThem) {
     EXPECT_TRUE(VideoDownloader::IsInnerVideoExist("tiles_01"));
 }
 
+TEST_F(HouseVideos, AFailedWriteIsNoVideoAndADownloadFinishingTwiceListsItOnce) {
+    BootFacade();
+    InnerVideoDataProxy& proxy = LoadProxy();
+    // Something in the file's place: the write fails and reports it, and no video is counted.
+    const std::string blocked = GamePathDefine::GetInnerVideoPath("tiles_02", false);
+    std::filesystem::create_directories(std::filesystem::path(blocked) / "in-the-way");
+    EXPECT_FALSE(VideoDownloader::SaveInnerVideo("tiles_02", engine::Bytes(64, 7)));
+    EXPECT_FALSE(VideoDownloader::IsInnerVideoExist("tiles_02"));
+    EXPECT_FALSE(VideoDownloader::SaveInnerVideo("empty", {}));
+    EXPECT_FALSE(VideoDownloader::IsInnerVideoExist("empty"));
+    EXPECT_FALSE(VideoDownloader::SaveInnerVideo("../escape", engine::Bytes(64, 7)));
+
+    // A stale download of an earlier refresh ends after the current one: the video is listed once, in front.
+    proxy.UpdateWaitVideoListWhenVideoDownLoadSuc("tiles_02");
+    proxy.UpdateWaitVideoListWhenVideoDownLoadSuc("tiles_02");
+    EXPECT_EQ(Names(proxy.NotInstalledList()), (std::vector<std::string>{"tiles_02", "tiles_01", "stitch_01"}));
+}
+
 TEST_F(HouseVideos, WithNoOtherAdAHouseVideoPlaysItsCountdownAndRewardsWhenClosedAtItsEnd) {
     StartDevice(R"({"rewarded": false, "interstitial": false})");
     BootFacade();

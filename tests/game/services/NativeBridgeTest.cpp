@@ -79,6 +79,13 @@ TEST_F(NativeBridge, AShareAnswersOnTheMainThreadAfterTheNextMainLoopRun) {
     EXPECT_TRUE(std::filesystem::exists(root / "device" / "outbox" / "picture.png"));
 }
 
+TEST_F(NativeBridge, TheMainLoopExistsBeforeAnyNativeThreadCanCallBack) {
+    engine::Singletons::Shutdown();
+    ASSERT_EQ(MainLoop::InstanceNotAutoCreate(), nullptr);
+    NativeExtensionBase::Instance();
+    EXPECT_NE(MainLoop::InstanceNotAutoCreate(), nullptr);
+}
+
 TEST_F(NativeBridge, WithoutTheExtensionSavesAnswerFailure) {
     NativeExtensionBase fallback;
     std::string picture, video;

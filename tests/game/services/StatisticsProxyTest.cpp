@@ -4,8 +4,10 @@
 
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/core/data/DataManager.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/services/ads/AdEventManager.h"
@@ -206,6 +208,20 @@ TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {
     EXPECT_EQ(again.Data()->todayEarning, 0);
     EXPECT_TRUE(again.Data()->sendedEventList.empty());
     EXPECT_DOUBLE_EQ(again.Data()->onceEarning, 0.004);
+}
+
+TEST_F(PlayerStatistics, ThreeDaysOfFrameTimesStillAddUpToTheSecond) {
+    StartProxies();
+    CAppStateCtrl::Instance().Init();
+    GameEventManager::DispatchEvent(GameEventType::LoadData_Finished);
+    ASSERT_TRUE(GlobalData::isInApp());
+    auto& proxy = *DataManager::Instance().GetData<StatisticsProxy>();
+    const std::any frame(1.0f / 60);
+    constexpr int kFrames = 3 * 24 * 3600 * 60;
+    for (int i = 0; i < kFrames; ++i)
+        proxy.OnTick(frame);
+    const auto& basics = static_cast<StatisticsSaveData*>(proxy.GetSaveData())->basicsData;
+    EXPECT_NEAR(basics.lanuchSecond_total, 3 * 24 * 3600, 1.0);
 }
 
 } // namespace

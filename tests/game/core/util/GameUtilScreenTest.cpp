@@ -100,6 +100,27 @@ TEST_F(GameUtilScreen, TranslatedTextsGoThroughTheLabelsAgent) {
     GameExtention::SetLocalizationText(nullptr, "Daily", true);
 }
 
+TEST_F(GameUtilScreen, ChildrenLineUpCentredOnTheirParent) {
+    engine::Object* parent = engine::Object::CreateWith<engine::ui::RectTransform>("Row");
+    std::vector<engine::ui::RectTransform*> rects;
+    for (const float size : {100.0f, 200.0f, 50.0f, 999.0f}) {
+        engine::Object* child = engine::Object::CreateWith<engine::ui::RectTransform>("Cell", &parent->transform());
+        auto& rect = static_cast<engine::ui::RectTransform&>(child->transform());
+        rect.SetSizeDelta({size, size});
+        rects.push_back(&rect);
+    }
+    rects.back()->gameObject().SetActive(false);
+    EXPECT_FLOAT_EQ(GameUtil::LayoutAllChildWithHorizontal(&parent->transform(), false, 10), 370);
+    EXPECT_FLOAT_EQ(rects[0]->anchoredPosition().x, -135);
+    EXPECT_FLOAT_EQ(rects[1]->anchoredPosition().x, 25);
+    EXPECT_FLOAT_EQ(rects[2]->anchoredPosition().x, 160);
+    EXPECT_FLOAT_EQ(GameUtil::LayoutAllChildWithVertical(&parent->transform(), false, 10), 370);
+    EXPECT_FLOAT_EQ(rects[0]->anchoredPosition().y, 135);
+    EXPECT_FLOAT_EQ(rects[2]->anchoredPosition().y, -160);
+    engine::Object* plain = engine::Object::Create("Plain");
+    EXPECT_EQ(GameUtil::LayoutAllChildPos(&plain->transform(), true, false, 10), 0);
+}
+
 TEST_F(GameUtilScreen, ColourRampsAreBakedOncePerKey) {
     ASSERT_TRUE(EnsureGlContext());
     auto* ramp = engine::Object::Create("Ramp")->AddComponent<ColorRampCreator>();

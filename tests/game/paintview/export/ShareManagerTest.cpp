@@ -11,6 +11,7 @@
 #include "engine/media/VideoPlayer.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "game/core/data/DataHelper.h"
+#include "game/paintview/playback/EndingFrameHelper.h"
 #include "tests/game/paintview/export/ExportTestSupport.h"
 
 namespace pv::test {
@@ -68,6 +69,7 @@ protected:
 TEST_F(ShareManagerTest, AVideoShowsTheFramesHoldsTheLastOneAndEndsWithTheEndingFrames) {
     WriteFrames(GamePathDefine::GetVideoRecordFrameCacheFolderPath(), "", {kRed, kGreen, kBlue});
     WriteFrames(GamePathDefine::GetNetVideoFrameEndingFolderPath(false), "VF1_", {kGold, kGold, kGold, kGold});
+    EndingFrameHelper::Instance().NeedLoad = false;
     EXPECT_FALSE(ShareManager::Instance().IsVideoExist("fox", true));
     EXPECT_EQ(Make("fox", true), true);
     const std::string path = GamePathDefine::GetVideoCachePath("fox_wm.mp4");
@@ -123,8 +125,9 @@ TEST_F(ShareManagerTest, OnlyTheLatestRequestHearsProgressAndResult) {
 
 TEST_F(ShareManagerTest, TheOptionsNameTheEndingFramesOnlyOnceThereAreAny) {
     const auto options = [] { return *engine::ParseJson(ShareManager::Instance().BuildVideoOptions("fox")); };
+    EXPECT_TRUE(EndingFrameHelper::Instance().NeedLoad) << "no ending frames on the device yet";
     EXPECT_FALSE(options().contains("EndingImageFolder"));
-    WriteFrames(GamePathDefine::GetNetVideoFrameEndingFolderPath(false), "VF1_", {kGold});
+    EndingFrameHelper::Instance().NeedLoad = false;
     const engine::Json made = options();
     std::vector<std::string> keys;
     for (const auto& [key, value] : made.items())

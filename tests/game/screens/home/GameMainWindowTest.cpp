@@ -58,9 +58,14 @@ protected:
             std::optional<std::string> text = packed(name);
             if (!text || name != "Home/GameMainWindow") return text;
             engine::Json json = *engine::ParseJson(*text);
-            for (engine::Json& panel : json["children"][1]["children"])
+            // The daily slot holds the recording panel instead of the tab, and the my-work slot stays empty.
+            for (engine::Json& panel : json["children"][1]["children"]) {
+                if (panel["name"] != "NewDailyWindow" && panel["name"] != "MyPaintedWindow") continue;
+                engine::Json slot = {{"name", panel["name"]}, {"layer", "UI"}, {"active", false}, {"rect", "stretch"}};
                 if (panel["name"] == "NewDailyWindow")
-                    panel["components"] = engine::Json::array({"RecordingDailyPanel"});
+                    slot["components"] = engine::Json::array({"RecordingDailyPanel"});
+                panel = std::move(slot);
+            }
             return std::optional<std::string>(json.dump());
         }));
         RecordingDailyPanel::hooks.clear();
