@@ -219,7 +219,15 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     ASSERT_TRUE(game.Started());
     game.Do("wait GameMainWindow 60");
     game.Do("gone SplashCtrl 30");
-    game.Open("quilt_08");
+    // A started picture opens its detail window, whose main button goes on painting.
+    game.Do("open quilt_08");
+    game.Do("wait Panel_PaintDetail 10");
+    game.Do("step 60");
+    Keep(game, "journey-detail");
+    game.Do("tap Panel_PaintDetail.btn_enter");
+    game.Do("wait Panel_PaintView 30");
+    game.Do("gone Panel_Loading 10");
+    game.Do("step 60");
     EXPECT_EQ(game.Painted(), painted);
     EXPECT_EQ(game.Quit(), 0);
     ExpectCleanLog();
