@@ -101,7 +101,6 @@ std::string SqlitePath() {
 // One encoding of numbered frame files into a video, polled by the device pump.
 struct VideoJob {
     std::unique_ptr<engine::VideoEncoder> encoder;
-    bool recording = false;
     bool ended = false;
 };
 std::shared_ptr<VideoJob> s_Video;
@@ -109,21 +108,19 @@ std::shared_ptr<VideoJob> s_Video;
 void EndVideo(const std::shared_ptr<VideoJob>& job, bool success) {
     if (job->ended) return;
     job->ended = true;
-    if (!job->recording) engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoResult", success ? "1" : "0");
-    Device::Record("native", job->recording ? "record_frames_end" : "generate_video_end",
-                   engine::Json{{"success", success}}.dump());
+    engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoResult", success ? "1" : "0");
+    Device::Record("native", "generate_video_end", engine::Json{{"success", success}}.dump());
 }
 
-std::shared_ptr<VideoJob> StartVideo(const std::string& outputPath, int width, int height, int fps, bool recording) {
+std::shared_ptr<VideoJob> StartVideo(const std::string& outputPath, int width, int height, int fps) {
     if (s_Video && !s_Video->ended) s_Video->encoder->Stop();
     auto job = std::make_shared<VideoJob>();
-    job->recording = recording;
     job->encoder = std::make_unique<engine::VideoEncoder>(engine::VideoEncodeSettings{
         .outputPath = outputPath, .width = width, .height = height, .fps = std::max(1, fps)});
     std::weak_ptr<VideoJob> weak = job;
     job->encoder->onProgress = [weak](float progress) {
         auto alive = weak.lock();
-        if (alive && !alive->recording)
+        if (alive)
             engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoProgress", engine::FormatNumber(progress));
     };
     job->encoder->onFinish = [weak](engine::VideoEncoder::State state) {
@@ -263,28 +260,25 @@ void RegisterNativeExtension() {
             return std::string();
         }
         const auto sequence = VideoSequence(frames, fps, Arg(args, 3));
-        auto job = StartVideo(output, size.x, size.y, fps, false);
+        auto job = StartVideo(output, size.x, size.y, fps);
         job->encoder->SetExpectedFrameCount(static_cast<int>(sequence.size()));
         for (const fs::path& frame : sequence)
             job->encoder->AddFrameFile(frame.string());
         job->encoder->Finish();
         return std::string();
     });
+    // The game writes every recorded frame as a file and has the folder encoded once the recording is whole, so
+    // the phone keeps no video of its own while frames arrive: a stopped recording leaves nothing behind.
     Register("startRecordFrame", [](std::string_view argument) {
         const auto args = Args(argument);
         Device::Record("native", "start_record_frame", engine::Json{{"output", Arg(args, 0)}}.dump());
-        StartVideo(Arg(args, 0), 0, 0, engine::ParseInt(Arg(args, 1)).value_or(30), true);
         return std::string();
     });
-    Register("updateFrame", [](std::string_view argument) {
-        if (s_Video && s_Video->recording && !s_Video->ended) s_Video->encoder->AddFrameFile(Arg(Args(argument), 0));
-        return std::string();
-    });
+    Register("updateFrame", [](std::string_view) { return std::string(); });
     Register("stopRecord", [](std::string_view) {
         Device::Record("native", "stop_record", "{}");
-        if (!s_Video || s_Video->ended) return std::string();
-        // A stopped recording or encoding is abandoned: a part of a video is no video.
-        s_Video->encoder->Stop();
+        // A video being made from frames is abandoned: a part of a video is no video.
+        if (s_Video && !s_Video->ended) s_Video->encoder->Stop();
         return std::string();
     });
     for (std::string_view method : {"shareImage", "shareVideo"}) {

@@ -22,7 +22,10 @@ void PaintPlaybackRecordContextData::InitDefaultParams(const std::string& picNam
     auto* controller = PaintPlaybackController::InstanceNotAutoCreate();
     const engine::RenderTarget* target = controller ? controller->GetPlaybackTexture() : nullptr;
     if (target && target->Width() != 0 && target->Height() != 0) {
-        const auto size = EndingFrameHelper::GetVideoFrameSize(picData && picData->IsWallPaperPic());
+        // By the picture's own shape: a tall animated picture is no wallpaper in the catalogue, and a square frame
+        // would squash it.
+        const bool tall = target->Height() > target->Width();
+        const auto size = EndingFrameHelper::GetVideoFrameSize(tall || (picData && picData->IsWallPaperPic()));
         width = size.x;
         height = size.y;
     }

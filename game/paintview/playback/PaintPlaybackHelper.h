@@ -66,8 +66,8 @@ public:
     /// or the replay reset.
     std::function<void(int)> onAllFinish;
 
-    /// The frame size by the picture's shape (768 x 768, 640 x 1280 for wallpapers) once a replay has made its render
-    /// target; the ending hold from the catalogue when it gives one.
+    /// The frame size by the shape of the replay's picture (768 x 768, 640 x 1280 for a tall one) once a replay has
+    /// made its render target; the ending hold from the catalogue when it gives one.
     void InitDefaultParams(const std::string& picNameID);
 };
 

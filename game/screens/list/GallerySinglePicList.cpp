@@ -84,7 +84,7 @@ void GallerySinglePicList::OnRefreshData(int, const std::any& data) {
         m_picClass = std::make_shared<PictureClass>(*plain);
     else
         m_picClass = nullptr;
-    listAdapt = ListSizeHelper::Screen().isPad ? ListAdaptType::pad : ListAdaptType::normal;
+    listAdapt = ListSizeHelper::GetListAdaptType();
     itemSize = ListSizeHelper::Get_Real_Item_Size(listAdapt);
     ApplyPadding();
     RefreshSubList();

@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/widgets/CSkeletonPlayer.h"
-#include "game/screens/common/ListSizeHelper.h"
+#include "game/core/util/GameUtil.h"
 
 namespace pv {
 
@@ -31,11 +31,11 @@ void MainBgComp::Init() {
 }
 
 void MainBgComp::Layout() {
-    const ListSizeHelper::ScreenInfo screen = ListSizeHelper::Screen();
-    const float inset = screen.notchHeight;
+    const glm::vec2 canvas = GameUtil::GetUICanvasSize();
+    const float inset = GameUtil::GetNotchHeight();
     if (engine::ui::RectTransform* holder = skeletonScaleRoot.Get()) {
         const glm::vec2 size = holder->size();
-        const float scaleX = size.x > 0 && screen.canvasSize.x > size.x ? screen.canvasSize.x / size.x : 1.0f;
+        const float scaleX = size.x > 0 && canvas.x > size.x ? canvas.x / size.x : 1.0f;
         const float scaleY = size.y > 0 ? (inset + size.y) / size.y : 1.0f;
         const float scale = std::max(scaleX, scaleY);
         holder->SetLocalScale({scale, scale, 1});

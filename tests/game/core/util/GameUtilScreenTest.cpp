@@ -5,6 +5,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/util/ColorRampCreator.h"
 #include "game/core/util/GameUtil.h"
 #include "game/screens/common/GameExtention.h"
@@ -119,6 +120,39 @@ TEST_F(GameUtilScreen, ChildrenLineUpCentredOnTheirParent) {
     EXPECT_FLOAT_EQ(rects[2]->anchoredPosition().y, -160);
     engine::Object* plain = engine::Object::Create("Plain");
     EXPECT_EQ(GameUtil::LayoutAllChildPos(&plain->transform(), true, false, 10), 0);
+}
+
+TEST_F(GameUtilScreen, ARowScrollsJustFarEnoughToShowATarget) {
+    // A 300 wide view over a 1000 wide row, with cells 100 wide at 0, 450 and 900.
+    engine::Object* view = engine::Object::CreateWith<engine::ui::RectTransform>("View");
+    static_cast<engine::ui::RectTransform&>(view->transform()).SetSizeDelta({300, 100});
+    engine::Object* row = engine::Object::CreateWith<engine::ui::RectTransform>("Row", &view->transform());
+    auto& content = static_cast<engine::ui::RectTransform&>(row->transform());
+    content.SetAnchors({0, 0}, {0, 1});
+    content.SetPivot({0, 0.5f});
+    content.SetSizeDelta({1000, 0});
+    auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
+    scroll->content = engine::Handle<engine::ui::RectTransform>(&content);
+    scroll->vertical = false;
+    std::vector<engine::ui::RectTransform*> cells;
+    for (const float x : {0.0f, 450.0f, 900.0f}) {
+        engine::Object* cell = engine::Object::CreateWith<engine::ui::RectTransform>("Cell", &row->transform());
+        auto& rect = static_cast<engine::ui::RectTransform&>(cell->transform());
+        rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+        rect.SetPivot({0, 0.5f});
+        rect.SetSizeDelta({100, 50});
+        rect.SetAnchoredPosition({x, 0});
+        cells.push_back(&rect);
+    }
+    float position = -1;
+    EXPECT_FALSE(GameUtil::CalcHorizontalNormalizedPositionToShowTarget(*scroll, *cells[0], position)) << "in view";
+    ASSERT_TRUE(GameUtil::CalcHorizontalNormalizedPositionToShowTarget(*scroll, *cells[1], position));
+    EXPECT_NEAR(position, (550.0f - 300) / 700, 1e-3f) << "its right edge at the view's";
+    ASSERT_TRUE(GameUtil::CalcHorizontalNormalizedPositionToShowTarget(*scroll, *cells[2], position));
+    EXPECT_NEAR(position, 1, 1e-3f);
+    content.SetSizeDelta({250, 0});
+    EXPECT_FALSE(GameUtil::CalcHorizontalNormalizedPositionToShowTarget(*scroll, *cells[2], position))
+        << "a row no wider than its view never scrolls";
 }
 
 TEST_F(GameUtilScreen, ColourRampsAreBakedOncePerKey) {

@@ -1,5 +1,7 @@
 // The replay: the hand-over of the one grid data, the finish replay that borrows the paint engine's picture, running
 // to the end, and the end of a replay by itself or by a reset.
+#include <algorithm>
+
 #include "game/core/loading/AssetbundleCache.h"
 #include "tests/game/paintview/playback/PlaybackTestSupport.h"
 
@@ -162,6 +164,46 @@ TEST_F(PaintPlaybackThreaded, TheReplayDrawsTheUnpaintedPictureThenItsRooms) {
     Frame();
     EXPECT_TRUE(reddish(target->ReadPixel(0, 0)));
     EXPECT_TRUE(whitish(target->ReadPixel(3, 0))) << "the blue room was never painted";
+}
+
+TEST_F(PaintPlaybackThreaded, ThePaintTextureStartsUnpaintedAndClearingAfterAFullReplayGivesItBack) {
+    ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
+    const auto data = playback->GetCurrentPaintTextureData();
+    EXPECT_EQ(ReplayPaintAt(0, 0), (Color32{255, 0, 0, 0})) << "the colour waits under alpha 0";
+    EXPECT_EQ(ReplayPaintAt(4, 0), (Color32{0, 0, 0, 255})) << "a line";
+    EXPECT_EQ(ReplayPaintAt(1, 4), (Color32{0, 0, 0, 255})) << "the invalid room";
+    const auto* texture = playback->processor().GetPaintTexture();
+    const std::vector<std::uint8_t> unpainted(texture->Pixels().begin(), texture->Pixels().end());
+    for (const auto& room : data->rooms)
+        playback->PaintRoom(room.get(), false);
+    EXPECT_EQ(ReplayPaintAt(0, 0), test::kRed);
+    playback->ClearAllRooms();
+    EXPECT_TRUE(std::equal(unpainted.begin(), unpainted.end(), texture->Pixels().begin()));
+
+    // The same picture shown with its own colour image, and with rooms that carry their outlines.
+    const auto variant = [&](bool originalColours, bool extruded) {
+        auto copy = std::make_shared<PaintTextureData>();
+        copy->width = data->width;
+        copy->height = data->height;
+        copy->gridData = data->gridData;
+        copy->lineLayer = data->lineLayer;
+        copy->rooms = data->rooms;
+        copy->useOriginalPicColors = originalColours;
+        copy->isExtrudeRoomOutline = extruded;
+        return copy;
+    };
+    PaintPlaybackProcessor processor;
+    processor.Create(variant(true, false));
+    ASSERT_TRUE(processor.IsUse8BitPaintTex());
+    const auto alpha = [&](int x, int y) { return processor.GetPaintTexture()->Pixels()[x + y * data->width]; };
+    EXPECT_EQ(alpha(4, 0), 255);
+    EXPECT_EQ(alpha(0, 0), 0);
+    processor.PaintRoom(data->GetRoom(0).get());
+    EXPECT_EQ(alpha(0, 0), 255);
+    EXPECT_EQ(alpha(8, 0), 0) << "another room";
+    processor.Create(variant(false, true));
+    EXPECT_FALSE(processor.IsUse8BitPaintTex());
+    EXPECT_EQ(processor.GetPaintTexture()->Pixels()[4 * 4 + 3], 0) << "the line waits for its room";
 }
 
 TEST_F(PaintPlaybackThreaded, AResetStopsASceneLoadOfAFinishReplay) {

@@ -148,6 +148,34 @@ TEST_F(PaintPlaybackRecordThreaded, AOneshotAnimationThatNeverSaysItEndedHoldsOn
     EXPECT_FALSE(fake->oneshotCallback) << "the wait is cleared";
 }
 
+TEST_F(PaintPlaybackRecordThreaded, ATallPictureRecordsTallFramesWhateverTheCatalogueSays) {
+    PaintPlaybackRecordContextData early;
+    early.InitDefaultParams("tall");
+    EXPECT_EQ(glm::ivec2(early.width, early.height), glm::ivec2(768, 768)) << "no replay has made its picture yet";
+
+    // Two rooms, one above the other, in a picture twice as high as wide.
+    engine::Image image(6, 12);
+    for (int x = 0; x < 6; ++x)
+        image.Pixel(x, 6)[3] = 255;
+    auto package = std::make_shared<ImageData>();
+    package->imageBytes = engine::EncodePng(image);
+    package->metaData.roomDatas =
+        std::vector<RoomData>{RoomData{.id = 0, .valid = 1, .px = 0, .py = 0, .R = 255, .G = 0, .B = 0},
+                              RoomData{.id = 1, .valid = 1, .px = 0, .py = 9, .R = 0, .G = 0, .B = 255}};
+    ASSERT_TRUE(Prepare(package, "tall"));
+    test::PlaybackTest::SaveSteps("tall", {0, 1});
+    context = std::make_shared<PaintPlaybackRecordContextData>();
+    context->InitDefaultParams("tall");
+    EXPECT_EQ(glm::ivec2(context->width, context->height), glm::ivec2(640, 1280));
+    context->onAllFinish = [this](int total) { finished.push_back(total); };
+    PaintPlaybackHelper::PlayAndRecord("tall", context);
+    ASSERT_TRUE(FramesUntil([&] { return !finished.empty(); }, 500));
+    const engine::Image first = FrameImage(0);
+    EXPECT_EQ(glm::ivec2(first.width, first.height), glm::ivec2(640, 1280));
+    ExpectNear(At(first, 320, 200), kRed, "the lower room at the bottom");
+    ExpectNear(At(first, 320, 1080), kBlue, "the upper room at the top");
+}
+
 TEST_F(PaintPlaybackRecordThreaded, TheWatermarkSitsInTheBottomRightScaledByTheFrameWidth) {
     auto image = engine::Texture::Create(200, 100, engine::TextureFormat::RGBA8);
     auto material = engine::Material::Create("UI/Default");

@@ -16,6 +16,7 @@
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/home/GameMainWindow.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/support/PackedTemplates.h"
 
@@ -120,6 +121,33 @@ TEST_F(LoadingControllerTest, ClosingThePaintViewAsksTheEngineToLeaveAndReleases
     EXPECT_EQ(exits[0], PaintViewExitArgs::ExitReason::ClickBack);
     EXPECT_EQ(Panel_PaintView::RefCount(), 0);
     EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintView>());
+}
+
+TEST_F(LoadingControllerTest, AStartHidesTheHomeWindowAndEveryWayBackShowsItAgain) {
+    auto& windows = UIManager::Instance();
+    const auto start = [&] {
+        windows.ShowWindow<GameMainWindow>();
+        Step(60);
+        ASSERT_TRUE(windows.IsWindowShown<GameMainWindow>());
+        GameEventManager::DispatchEvent(GameEventType::Paint_UI_StartGame_,
+                                        GameEventArgs::Paint_UI_StartGame("pic_7", nullptr));
+        Step(60);
+        EXPECT_FALSE(windows.IsWindowShown<GameMainWindow>());
+    };
+    start();
+    LoadingController::Instance().ExitLoadWindow(ExitLoadingReason::ClickBack);
+    EXPECT_TRUE(windows.IsWindowShown<GameMainWindow>());
+
+    start();
+    GameEventManager::DispatchEvent(GameEventType::Paint_InitFinish_, GameEventArgs::Paint_InitFinish{});
+    GameEventArgs::Paint_UI_PaintView_Close close;
+    close.reason = PaintViewExitArgs::ExitReason::ClickBack;
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_Close_, close);
+    EXPECT_TRUE(windows.IsWindowShown<GameMainWindow>());
+
+    start();
+    GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintFinish_Close);
+    EXPECT_TRUE(windows.IsWindowShown<GameMainWindow>());
 }
 
 TEST_F(LoadingControllerTest, TheLoadingScreenReportsItsEndOnceAndStaysUpItsMinimumTime) {

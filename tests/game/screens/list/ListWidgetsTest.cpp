@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/lists/ScrollView.h"
-#include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/list/BasePictureComp.h"
 #include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/MainBgComp.h"
@@ -181,7 +182,8 @@ TEST(ProgressBadge, ShowsWholePercentAndAtLeastOne) {
 class MainBgLayoutTest : public RuntimeTest {
 protected:
     void TearDown() override {
-        ListSizeHelper::screenSource = nullptr;
+        engine::Screen::SetTopInset(0);
+        engine::Screen::Set(nullptr, {0, 0});
         RuntimeTest::TearDown();
     }
     MainBgComp* Make() {
@@ -216,7 +218,10 @@ TEST_F(MainBgLayoutTest, TheAnimationCoversTheWidthOrTheTopInsetWhicheverNeedsMo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ListSizeHelper::screenSource = [c] { return ListSizeHelper::ScreenInfo{c.canvas, false, c.notch}; };
+        // No window manager: canvas units are the screen's pixels.
+        engine::Screen::Set(nullptr, glm::ivec2(c.canvas));
+        engine::Camera::SetScreenSize(glm::ivec2(c.canvas));
+        engine::Screen::SetTopInset(static_cast<int>(c.notch));
         MainBgComp* bg = Make();
         bg->Init();
         bg->Init(); // laid out once
