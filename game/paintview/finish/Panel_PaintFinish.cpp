@@ -22,6 +22,9 @@
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
 #include "game/screens/common/LocalizationAgent.h"
+#include "game/screens/detail/DetailPicturePanel.h"
+#include "game/screens/detail/Panel_ShareAndSaveView.h"
+#include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
@@ -117,8 +120,8 @@ void Panel_PaintFinish::Describe(engine::Fields& fields) {
         "group_middle_1", group_middle_1)("group_down", group_down)("group_bg", group_bg)("rimg_pic", rimg_pic)(
         "rimg_pic_playBack", rimg_pic_playBack)("img_frame", img_frame)("img_frameShadow", img_frameShadow)(
         "btn_finished", btn_finished)("btn_skip", btn_skip)("btn_save", btn_save)("btn_video", btn_video)(
-        "btn_share", btn_share)("btn_skip2", btn_skip2)("obj_effect_0",
-                                                        obj_effect_0)("obj_video", obj_video)("obj_skip2", obj_skip2);
+        "btn_share", btn_share)("btn_skip2", btn_skip2)("obj_effect_0", obj_effect_0)("obj_video", obj_video)(
+        "obj_skip2", obj_skip2)("m_waterMarkPanel", m_waterMarkPanel);
 }
 
 void Panel_PaintFinish::OnInitProperty(UIWindowProperty& property) {
@@ -127,6 +130,12 @@ void Panel_PaintFinish::OnInitProperty(UIWindowProperty& property) {
 }
 
 void Panel_PaintFinish::OnInitEnd() {
+    if (WaterMarkPanel* badge = m_waterMarkPanel.Get())
+        badge->Init(
+            [handle = engine::Handle<Panel_PaintFinish>(this)] {
+                if (handle) handle->__OnWaterMarkClick();
+            },
+            true);
     const std::pair<engine::Handle<engine::ui::Button>*, void (Panel_PaintFinish::*)()> buttons[] = {
         {&btn_finished, &Panel_PaintFinish::OnBtnClicked_Finished},
         {&btn_skip, &Panel_PaintFinish::OnBtnClicked_Skip},
@@ -153,6 +162,8 @@ void Panel_PaintFinish::OnBeforeShow(const UIWindowContextData*) {
     }
     Reset();
     Panel_PaintView::ShowView(nullptr);
+    GameEvetnCtrl::Instance().RegistEvent<Panel_PaintFinish>(
+        GameEventType::Data_PicWatermarkRemoved_, EventHandler(this, &Panel_PaintFinish::OnPicWatermarkRemoved));
     UIAdLogicCtrl::Instance().HideBanner();
     SendPage(PageFinishProp::show);
 }
@@ -216,6 +227,7 @@ void Panel_PaintFinish::Reset() {
     ShowPlayback(false);
     SetActive(obj_skip2.Get(), false);
     SetActive(obj_video.Get(), true);
+    if (WaterMarkPanel* badge = m_waterMarkPanel.Get()) badge->Hide(false);
     m_Preparation.reset();
 }
 
@@ -270,6 +282,7 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
     if (!preparation->success) {
         // No replay to show: the picture stays on the card and the buttons come up at once.
         ShowEndRows();
+        CheckToShowWaterMark();
         if (onComplete) onComplete();
         co_return;
     }
@@ -280,6 +293,7 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
         if (!self) return;
         // The first replay that runs to its end switches the rows as the skip button does.
         if (Touchable(self->group_middle_0.Get())) self->OnBtnClicked_Skip();
+        self->CheckToShowWaterMark();
     });
     co_await engine::Seconds(kReplayHeadStart);
     if (onComplete) onComplete();
@@ -311,6 +325,7 @@ void Panel_PaintFinish::ExitAnimation(const UIWindowContextData*, Action onCompl
 void Panel_PaintFinish::OnBeforeHide(const UIWindowContextData*) {
     PaintPlaybackHelper::BreakAndResetPlayback();
     Panel_PaintView::HideView();
+    GameEvetnCtrl::Instance().RemoveAllEvent<Panel_PaintFinish>();
     UIAdLogicCtrl::Instance().ShowBanner();
 }
 
@@ -340,6 +355,7 @@ void Panel_PaintFinish::OnBtnClicked_Video() {
     SendPage(PageFinishProp::video);
     SetActive(obj_video.Get(), false);
     SetActive(obj_skip2.Get(), true);
+    if (WaterMarkPanel* badge = m_waterMarkPanel.Get()) badge->Hide(false);
     PaintPlaybackHelper::BreakAndResetPlayback();
     const engine::Handle<Panel_PaintFinish> self(this);
     const std::string picture = picName;
@@ -350,12 +366,14 @@ void Panel_PaintFinish::OnBtnClicked_Video() {
             self->ShowPlayback(false);
             SetActive(self->obj_video.Get(), true);
             SetActive(self->obj_skip2.Get(), false);
+            self->CheckToShowWaterMark();
             return;
         }
         self->ShowPlayback(true);
         PaintPlaybackHelper::Play(picture, [self] {
             if (!self) return;
             self->OnBtnClicked_Skip2();
+            self->CheckToShowWaterMark();
         });
     });
 }
@@ -369,10 +387,43 @@ void Panel_PaintFinish::OnBtnClicked_Skip2() {
 
 void Panel_PaintFinish::OnBtnClicked_Save() {
     SendPage(PageFinishProp::save);
+    OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::save));
 }
 
 void Panel_PaintFinish::OnBtnClicked_Share() {
     SendPage(PageFinishProp::share);
+    OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::share));
+}
+
+void Panel_PaintFinish::OpenShareAndSave(int actionType) {
+    // The mark goes on unless an ad has taken it off this picture, as it stands at the moment of the tap.
+    Panel_ShareAndSaveView::ShowView(
+        picName, !DataHelper::IsPicRemoveWatermark(picName), static_cast<ShareAndSaveViewData::ActionType>(actionType),
+        PaintPlaybackType::OnPaintFinish, {}, {}, LoadingController::Instance().EnterGameCustomData());
+}
+
+void Panel_PaintFinish::__OnWaterMarkClick() {
+    if (IsLock()) return;
+    SendPage(PageFinishProp::click_watermark);
+    const auto& entry = LoadingController::Instance().EnterGameCustomData();
+    const FunnelEnterData funnel = entry ? entry->ToFunnel() : FunnelEnterData{};
+    StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::click_watermark, picName,
+                                                        entry ? &funnel : nullptr, 0);
+    UILogicCtrl::Instance().RemoveWaterMark(picName);
+}
+
+void Panel_PaintFinish::OnPicWatermarkRemoved(const std::any& args) {
+    const auto* removed = std::any_cast<GameEventArgs::PicWatermarkRemovedArgs>(&args);
+    if (removed && removed->picNameID == picName) CheckToShowWaterMark();
+}
+
+void Panel_PaintFinish::CheckToShowWaterMark() {
+    WaterMarkPanel* badge = m_waterMarkPanel.Get();
+    if (!badge) return;
+    if (DataHelper::IsPicRemoveWatermark(picName))
+        badge->Hide(true);
+    else
+        badge->Show(true);
 }
 
 } // namespace pv

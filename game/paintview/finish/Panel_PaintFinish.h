@@ -27,6 +27,8 @@ class RectTransform;
 
 namespace pv {
 
+class WaterMarkPanel;
+
 class Panel_PaintFinish : public BaseWindow, public IWindowAnimation {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/PaintView/Panel_PaintFinish.yaml";
@@ -55,6 +57,7 @@ public:
     engine::Handle<engine::ui::Image> img_frame, img_frameShadow;
     engine::Handle<engine::ui::Button> btn_finished, btn_skip, btn_save, btn_video, btn_share, btn_skip2;
     engine::Handle<engine::Object> obj_effect_0, obj_video, obj_skip2;
+    engine::Handle<WaterMarkPanel> m_waterMarkPanel;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
@@ -77,6 +80,10 @@ private:
     void ShowEndRows();
     /// The confetti starts falling.
     void StartCelebration();
+    void OnPicWatermarkRemoved(const std::any& args);
+    void __OnWaterMarkClick();
+    void CheckToShowWaterMark();
+    void OpenShareAndSave(int actionType);
     void ShowPlayback(bool show);
 
     std::string picName;

@@ -17,6 +17,7 @@
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
 #include "game/screens/home/GameMainWindow.h"
+#include "game/screens/popups/Panel_CommonErrorView.h"
 #include "game/screens/rating/CheckToShowPopWindowCtrl.h"
 #include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -106,6 +107,7 @@ void LoadingController::OnPaintInitProcess(const std::any& args) {
         Run = true;
         break;
     case Phase::LoadImageDataFailed:
+        Panel_CommonErrorView::ShowView(Panel_CommonErrorView::ViewType::loadingImageDataFail);
         loadTimer.Stop();
         serializeTimer.Stop();
         ExitLoadWindow(ExitLoadingReason::LoadingFailed);

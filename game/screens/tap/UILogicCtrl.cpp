@@ -76,8 +76,6 @@ void UILogicCtrl::OnPictureItemClick(const std::any& args) {
 }
 
 void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
-    if (picData && !DataHelper::IsPictureHasFinished(picData->GetPicNameID()))
-        StatisticsHelper::Liquidity::ClickUnfinishPicture();
     Panel_PaintDetail::ShowView(std::move(picData), std::move(customData));
 }
 

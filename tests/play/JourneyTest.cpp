@@ -1,0 +1,237 @@
+// The whole game played through prismvale-drive, as a player with a mouse would: a picture from the home window, its
+// loading screen, painting it to the end, the finish window and home again; half a picture kept across a restart.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Json.h"
+
+extern char** environ;
+
+namespace pv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+/// One run of the driver program beside this test, spoken to a line at a time; no shell is involved.
+class Drive {
+public:
+    Drive(const fs::path& dataDir, const std::string& size) {
+        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "prismvale-drive";
+        std::vector<std::string> words = {program.string(), "--offline", "--data-dir", dataDir.string(),
+                                          "--size",         size,        "--seed",     "5"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_In = in[1];
+        m_Out = out[0];
+    }
+    ~Drive() { Quit(); }
+
+    bool Started() const { return m_Pid > 0; }
+
+    /// The answer to one command; a failed answer fails the test, naming the command.
+    Json Do(const std::string& command) {
+        Json answer = Try(command);
+        EXPECT_TRUE(answer["ok"] == true) << command << ": " << answer.dump();
+        return answer;
+    }
+    /// The answer, whatever it is.
+    Json Try(const std::string& command) {
+        const std::string line = command + "\n";
+        if (m_In < 0 || ::write(m_In, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            ADD_FAILURE() << "the driver is gone before " << command;
+            return Json::object();
+        }
+        std::string answer;
+        for (char c; ::read(m_Out, &c, 1) == 1 && c != '\n';)
+            answer += c;
+        auto json = engine::ParseJson(answer);
+        return json ? *json : Json{{"ok", false}, {"error", "no answer"}};
+    }
+    /// Closes the game as its window would; the exit code.
+    int Quit() {
+        if (m_Pid <= 0) return -1;
+        Do("quit");
+        ::close(m_In);
+        ::close(m_Out);
+        m_In = m_Out = -1;
+        int status = 0;
+        ::waitpid(m_Pid, &status, 0);
+        m_Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool Shown(const std::string& window) {
+        const Json state = Do("state");
+        for (const Json& name : state["windows"])
+            if (name.get<std::string>() == window) return true;
+        return false;
+    }
+    int Painted() { return Do("state")["painted"].get<int>(); }
+    int Rooms() { return Do("state")["rooms"].get<int>(); }
+
+    /// Paints rooms not yet painted until `count` more are. The first colour chosen zooms in on its rooms, so the
+    /// view goes back to the whole picture first.
+    void PaintRooms(int count) {
+        std::vector<int> open;
+        const Json rooms = Do("rooms");
+        for (const Json& room : rooms["rooms"])
+            if (room["painted"] == false) open.push_back(room["id"].get<int>());
+        if (open.empty()) return;
+        Do(fmt::format("paint {}", open.front()));
+        Do("step 60");
+        Try("tap Reset"); // only there when the view has moved
+        Do("step 60");
+        const int before = Painted();
+        for (std::size_t i = 0; i < open.size() && Painted() - before < count; ++i)
+            Do(fmt::format("paint {}", open[i]));
+    }
+    /// From the home window into the open picture, past its loading screen.
+    void Open(const std::string& picture) {
+        Do("open " + picture);
+        EXPECT_TRUE(Shown("Panel_Loading"));
+        Do("wait Panel_PaintView 30");
+        Do("gone Panel_Loading 10");
+        Do("step 90");
+    }
+
+private:
+    pid_t m_Pid = -1;
+    int m_In = -1;
+    int m_Out = -1;
+};
+
+class JourneyThreaded : public ::testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(m_Folder); }
+
+    fs::path DataDir() const { return m_Folder / "data"; }
+    /// A screenshot, also copied to the folder PRISMVALE_SHOTS names when it is set.
+    void Keep(Drive& game, const std::string& name) {
+        const fs::path file = m_Folder / (name + ".png");
+        game.Do("shot " + file.string());
+        if (const char* shots = std::getenv("PRISMVALE_SHOTS"))
+            fs::copy_file(file, fs::path(shots) / file.filename(), fs::copy_options::overwrite_existing);
+    }
+    /// No error line in the runs' log.
+    void ExpectCleanLog() {
+        std::ifstream log(DataDir() / "game.log");
+        for (std::string line; std::getline(log, line);)
+            EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+    }
+    /// The player's record of a picture, from the save file the game wrote.
+    Json Record(const std::string& picture) {
+        std::ifstream file(DataDir() / "PlayerSave" / "PlayerDataProxy.dat");
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const auto save = engine::ParseJson(text);
+        if (save && save->contains("myPictures"))
+            for (const Json& entry : (*save)["myPictures"])
+                if (entry.value("picNameID", "") == picture) return entry;
+        return Json::object();
+    }
+
+private:
+    const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-journey-{}", ::getpid());
+};
+
+TEST_F(JourneyThreaded, APictureOpensPaintsToTheEndAndComesHomeFinished) {
+    Drive game(DataDir(), "540x960");
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do("step 60");
+    game.Do("open mandala_04");
+    game.Do("step 40");
+    Keep(game, "journey-loading");
+    EXPECT_TRUE(game.Shown("Panel_Loading"));
+    EXPECT_FALSE(game.Shown("GameMainWindow"));
+    game.Do("wait Panel_PaintView 30");
+    game.Do("gone Panel_Loading 10");
+    game.Do("step 90");
+    Keep(game, "journey-paint");
+
+    game.PaintRooms(game.Rooms());
+    EXPECT_EQ(game.Painted(), game.Rooms());
+    game.Do("wait Panel_PaintFinish 30");
+    game.Do("step 150");
+    Keep(game, "journey-finish-card");
+    game.Do("step 600");
+    Keep(game, "journey-finish-buttons");
+    game.Do("tap Panel_PaintFinish.btn_finished");
+    game.Do("gone Panel_PaintFinish 10");
+    game.Do("step 60");
+    Keep(game, "journey-home");
+    EXPECT_TRUE(game.Shown("GameMainWindow"));
+    EXPECT_FALSE(game.Shown("Panel_PaintView"));
+    EXPECT_EQ(game.Quit(), 0);
+
+    EXPECT_EQ(Record("mandala_04").value("isFinished", false), true);
+    ExpectCleanLog();
+}
+
+TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereItWasLeft) {
+    int painted = 0;
+    {
+        Drive game(DataDir(), "540x960");
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Open("quilt_08");
+        game.PaintRooms(game.Rooms() / 2);
+        painted = game.Painted();
+        ASSERT_GT(painted, 0);
+        game.Do("tap Panel_PaintView.btn_back");
+        game.Do("step 15");
+        Keep(game, "journey-back-slide");
+        game.Do("gone Panel_PaintView 5");
+        EXPECT_TRUE(game.Shown("GameMainWindow"));
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    const Json record = Record("quilt_08");
+    EXPECT_GT(record.value("paintProgress", 0.0), 0.0);
+    EXPECT_EQ(record.value("isFinished", true), false);
+
+    Drive game(DataDir(), "540x960");
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    // A started picture opens its detail window, whose main button goes on painting.
+    game.Do("open quilt_08");
+    game.Do("wait Panel_PaintDetail 10");
+    game.Do("step 60");
+    Keep(game, "journey-detail");
+    game.Do("tap Panel_PaintDetail.btn_enter");
+    game.Do("wait Panel_PaintView 30");
+    game.Do("gone Panel_Loading 10");
+    game.Do("step 60");
+    EXPECT_EQ(game.Painted(), painted);
+    EXPECT_EQ(game.Quit(), 0);
+    ExpectCleanLog();
+}
+
+} // namespace
+} // namespace pv::test
