@@ -143,7 +143,8 @@ void UIManager::AdjustWindowDepth(BaseWindow* window) {
     int highest = base;
     if (engine::Transform* layer = GetTargetWindowRoot(type)) {
         for (engine::Transform* child : layer->children()) {
-            if (!child->gameObject().activeInHierarchy()) continue;
+            // A window shown again during its exit animation is still active: it does not count itself.
+            if (child == &window->transform() || !child->gameObject().activeInHierarchy()) continue;
             highest = std::max(highest, WindowLayering::GetTargetMaxPanelDepth(&child->gameObject(), true));
         }
     }

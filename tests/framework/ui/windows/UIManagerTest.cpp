@@ -127,6 +127,7 @@ TEST_F(UIManagerTest, AnimationsHoldTheLockAndStaleCompletionsAreDropped) {
     EXPECT_TRUE(window->IsLock());
     EXPECT_TRUE(manager.IsWindowShown<AnimatedWindow>());
     ASSERT_EQ(window->enters.size(), 1u);
+    const int depth = window->MinPanelDepth;
 
     // Hidden in mid-entry: the entry's end must not unlock or finish a window that is leaving.
     bool hidden = false;
@@ -138,6 +139,7 @@ TEST_F(UIManagerTest, AnimationsHoldTheLockAndStaleCompletionsAreDropped) {
 
     // Shown again in mid-exit: the exit's end must not deactivate it or call the hide's completion.
     manager.ShowWindow<AnimatedWindow>();
+    EXPECT_EQ(window->MinPanelDepth, depth) << "the window, still active, does not stack above itself";
     window->exits[0]();
     EXPECT_FALSE(hidden);
     EXPECT_TRUE(window->gameObject().activeSelf());
