@@ -152,8 +152,9 @@ void BasicGuidePanel::OnClickGuideMask(const std::any& data) {
             const engine::Delegate<void()> successAct = stage->successAct;
             const bool autoNext = stage->autoNextStep;
             successAct();
-            // The stage's action may have moved the guide on or hidden it: go on only while this stage is current.
-            if (currentStage() == nullptr || _step != step) {
+            // The stage's action may have moved the guide on or hidden it (a hide with an exit animation changes
+            // the stage only when it ends): go on only while this stage is current and the guide is shown.
+            if (currentStage() == nullptr || _step != step || !IsShown()) {
                 ++_haveDoneStep;
                 return;
             }
