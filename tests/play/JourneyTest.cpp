@@ -127,6 +127,11 @@ private:
 
 class JourneyThreaded : public ::testing::Test {
 protected:
+    // The sanitizer builds do not pack the built-in pictures that an offline game plays.
+    void SetUp() override {
+        const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
+        if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the built-in pictures";
+    }
     void TearDown() override { fs::remove_all(m_Folder); }
 
     fs::path DataDir() const { return m_Folder / "data"; }
