@@ -15,8 +15,10 @@ foreach(entry "shuiyin;240;64")
   set(output ${PV_IMAGE_DIR}/${name}.png)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND prismvale-pack image ${PROJECT_SOURCE_DIR}/assets/images/${name}.svg ${output} --width ${width} --height
-            ${height}
+    # The SVG and font libraries are not built with the sanitizers: in a sanitized build their own threads and caches
+    # would be reported as faults of the packer.
+    COMMAND ${CMAKE_COMMAND} -E env TSAN_OPTIONS=report_bugs=0 ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:prismvale-pack>
+            image ${PROJECT_SOURCE_DIR}/assets/images/${name}.svg ${output} --width ${width} --height ${height}
     DEPENDS ${PROJECT_SOURCE_DIR}/assets/images/${name}.svg prismvale-pack
     COMMENT "Drawing the image ${name}"
     VERBATIM)
