@@ -12,6 +12,7 @@
 #include "game/services/Services.h"
 #include "game/services/sdk/SDKManager.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/services/TestDevice.h"
 
 namespace pv::test {
 
@@ -31,20 +32,7 @@ protected:
         Services::Reset();
     }
 
-    void StartDevice(const std::string& profileJson = {}) {
-        std::string profilePath;
-        if (!profileJson.empty()) {
-            profilePath = (root / "phone.json").string();
-            engine::WriteFileAtomic(profilePath, engine::AsBytes(profileJson), false);
-        }
-        std::string error;
-        ASSERT_TRUE(device::Device::Start({.dataDir = root.string(),
-                                           .albumDir = (root / "album").string(),
-                                           .profilePath = profilePath,
-                                           .openExternally = false},
-                                          error))
-            << error;
-    }
+    void StartDevice(const std::string& profileJson = {}) { StartTestDevice(root, profileJson); }
 
     /// Ends this run of the game and starts the next on the same data folder, as a restart of the app does.
     void Restart() {

@@ -20,6 +20,7 @@
 #include "game/services/Services.h"
 #include "game/services/sdk/SDKManager.h"
 #include "tests/game/paintview/playback/PlaybackTestSupport.h"
+#include "tests/game/services/TestDevice.h"
 
 namespace pv::test {
 namespace {
@@ -52,20 +53,7 @@ protected:
         engine::NativeCalls::Reset();
         Services::Reset();
     }
-    void StartDevice(const std::string& profileJson) {
-        std::string profilePath;
-        if (!profileJson.empty()) {
-            profilePath = (root / "phone.json").string();
-            engine::WriteFileAtomic(profilePath, engine::AsBytes(profileJson), false);
-        }
-        std::string error;
-        ASSERT_TRUE(device::Device::Start({.dataDir = root.string(),
-                                           .albumDir = (root / "album").string(),
-                                           .profilePath = profilePath,
-                                           .openExternally = false},
-                                          error))
-            << error;
-    }
+    void StartDevice(const std::string& profileJson) { StartTestDevice(root, profileJson); }
     /// A frame with the device's answers delivered, as the host runs them.
     void Pump(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
