@@ -196,6 +196,7 @@ bool App::StartContentServer(std::string& error) {
                                   .privateKeyPem = identity->privateKeyPem,
                                   .serverKey = m_Settings.serverKey};
     m_Server = std::make_unique<server::ContentServer>(std::move(options));
+    if (m_Options.serverTap) m_Server->SetTap(m_Options.serverTap);
     if (!m_Server->Start()) {
         m_Server.reset();
         error = fmt::format("The content server did not start on {}", content.string());

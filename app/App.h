@@ -13,7 +13,8 @@ class HttpClient;
 } // namespace engine
 namespace server {
 class ContentServer;
-}
+class Tap;
+} // namespace server
 
 namespace pv {
 
@@ -25,6 +26,8 @@ public:
     struct Options {
         /// No window is shown (the driver).
         bool hidden = false;
+        /// Sees every reply of the game's own content server (the driver's network faults); none by default.
+        std::shared_ptr<server::Tap> serverTap;
     };
 
     App(AppSettings settings, Options options);

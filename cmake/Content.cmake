@@ -19,6 +19,12 @@ set(PV_DEPFILE_DIR ${CMAKE_BINARY_DIR}/content-deps)
 file(GLOB_RECURSE PV_PICTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/art/*.yaml)
 # A picture's own parts (its animated scene, its skeletons) are named <id>.<part>.yaml and are not pictures.
 list(FILTER PV_PICTURE_SOURCES EXCLUDE REGEX "/[^/]+\\.[^/]+\\.yaml$")
+# A build may pack only some pictures: the sanitizer builds pack the few built-in ones that their plays open.
+set(PRISMVALE_CONTENT_PICTURES "" CACHE STRING "The ids of the pictures to pack (all when empty)")
+if(PRISMVALE_CONTENT_PICTURES)
+  list(JOIN PRISMVALE_CONTENT_PICTURES "|" PV_PICTURE_IDS)
+  list(FILTER PV_PICTURE_SOURCES INCLUDE REGEX "/(${PV_PICTURE_IDS})\\.yaml$")
+endif()
 file(GLOB_RECURSE PV_PACKER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/pack/*.cpp
      ${PROJECT_SOURCE_DIR}/tools/pack/*.h ${PROJECT_SOURCE_DIR}/engine/media/Image*.cpp
      ${PROJECT_SOURCE_DIR}/engine/core/Compression.cpp ${PROJECT_SOURCE_DIR}/engine/core/Zip.cpp

@@ -28,6 +28,8 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/view/UIBridge.h"
+#include "tools/drive/Monkey.h"
+#include "tools/drive/NetFaults.h"
 
 namespace tools {
 namespace {
@@ -120,7 +122,11 @@ const engine::Object* ObjectOf(engine::Tracked* target) {
 
 } // namespace
 
-Driver::Driver(engine::Host& host) : m_Host(host) {}
+Driver::Driver(engine::Host& host, std::shared_ptr<NetFaults> faults) : m_Host(host), m_NetFaults(std::move(faults)) {}
+
+glm::ivec2 Driver::ScreenSize() const {
+    return m_Host.ScreenSize();
+}
 
 glm::vec2 Driver::ToInput(glm::vec2 window) const {
     return {window.x, static_cast<float>(m_Host.ScreenSize().y) - window.y};
@@ -417,6 +423,28 @@ std::string Driver::Execute(std::string_view line) {
         if (png.empty() || !engine::WriteFileAtomic(path, png, false))
             return Failure(fmt::format("cannot write {}", path));
         return Answer({{"file", path}, {"width", size.x}, {"height", size.y}});
+    }
+    if (command == "net") {
+        const auto mode = count == 2 ? NetFaults::Parse(words[1]) : std::nullopt;
+        if (!mode) return Failure("usage: net off|flaky|down");
+        if (!m_NetFaults) return Failure("the game does not serve its own content in this run");
+        m_NetFaults->SetMode(*mode);
+        return Answer({{"net", NetFaults::Name(*mode)}, {"faulted", m_NetFaults->Faulted()}});
+    }
+    if (command == "monkey") {
+        const auto seed = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;
+        const auto steps = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
+        if (!seed || !steps || *seed < 0 || *steps < 0) return Failure("usage: monkey SEED STEPS");
+        const MonkeyReport report = Monkey(*this, static_cast<std::uint64_t>(*seed)).Run(*steps);
+        Json errors = Json::object();
+        for (const auto& [text, times] : report.errors)
+            errors[text] = times;
+        Json answer = {{"steps", report.steps},       {"actions", report.actions}, {"windows", report.windows},
+                       {"errors", std::move(errors)}, {"home", report.home},       {"lastWindows", report.lastWindows}};
+        if (report.home) return Answer(std::move(answer));
+        Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
+        failure.update(answer);
+        return failure.dump();
     }
     if (command == "quit") {
         if (count != 1) return Failure("usage: quit");

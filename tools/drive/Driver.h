@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class Object;
 
 namespace tools {
 
+class NetFaults;
+
 /// Plays the game from commands, one a line, each answered with one line of JSON (the commands and their answers are
 /// in tools/drive/README.md). Frames run only inside commands, 1/60 s of game time each, as fast as they can, but no
 /// faster than real time while a transfer or background job runs. Fingers go into the same input queue as the
@@ -25,7 +28,8 @@ class Driver {
 public:
     static constexpr float kStep = 1.0f / 60;
 
-    explicit Driver(engine::Host& host);
+    /// `faults`: the tap on the game's own content server that `net` switches; none when the game serves nothing.
+    explicit Driver(engine::Host& host, std::shared_ptr<NetFaults> faults = nullptr);
 
     /// Runs one command; returns its answer without the line end. An empty or blank line is an error answer too.
     std::string Execute(std::string_view line);
@@ -34,6 +38,8 @@ public:
 
     /// One frame, paced as above.
     void Frame();
+    /// The window's size in pixels.
+    glm::ivec2 ScreenSize() const;
 
     /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. A UI object's
     /// is its rectangle's; any other object is a point where its position shows through the main camera, and none
@@ -55,6 +61,7 @@ private:
     std::optional<glm::vec2> TargetCentre(std::string_view target, std::string& error) const;
 
     engine::Host& m_Host;
+    std::shared_ptr<NetFaults> m_NetFaults;
     FrameStats m_Stats;
     std::optional<std::chrono::steady_clock::time_point> m_LastFrame;
     /// Where each finger that `down` put on the screen was last queued, in the input's coordinates.

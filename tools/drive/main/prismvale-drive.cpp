@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "tools/drive/Driver.h"
+#include "tools/drive/NetFaults.h"
 
 int main(int argc, char** argv) {
     pv::AppSettings settings;
@@ -21,14 +22,18 @@ int main(int argc, char** argv) {
     // No window: a real GL context on no display.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    pv::App app(std::move(settings), {.hidden = true});
+    // The game's own server answers through a tap that `net` turns into a poor connection.
+    std::shared_ptr<tools::NetFaults> faults;
+    if (settings.ServesItself() && !settings.offline)
+        faults = std::make_shared<tools::NetFaults>(settings.seed.value_or(0));
+    pv::App app(std::move(settings), {.hidden = true, .serverTap = faults});
     std::string error;
     if (!app.Start(error)) {
         std::fprintf(stderr, "prismvale-drive: %s\n", error.c_str());
         return 1;
     }
     app.Boot();
-    tools::Driver driver(app.Host());
+    tools::Driver driver(app.Host(), faults);
     std::ios::sync_with_stdio(false);
     for (std::string line; !driver.Finished() && std::getline(std::cin, line);) {
         const std::string answer = driver.Execute(line) + "\n";

@@ -1,0 +1,91 @@
+#include "tools/drive/NetFaults.h"
+
+#include <chrono>
+
+namespace tools {
+namespace {
+
+enum class Fault { Status, Cut, Corrupt, Late, Dropped };
+
+void Fail(server::Reply& reply, int status) {
+    reply.file.clear();
+    reply.headers.clear();
+    reply.status = status;
+    reply.contentType = "text/plain";
+    reply.body = "unavailable\n";
+}
+
+} // namespace
+
+void NetFaults::SetMode(Mode mode) {
+    std::lock_guard lock(m_Mutex);
+    m_Mode = mode;
+}
+
+NetFaults::Mode NetFaults::GetMode() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Mode;
+}
+
+int NetFaults::Faulted() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Faulted;
+}
+
+std::optional<NetFaults::Mode> NetFaults::Parse(std::string_view name) {
+    for (Mode mode : {Mode::Off, Mode::Flaky, Mode::Down})
+        if (Name(mode) == name) return mode;
+    return std::nullopt;
+}
+
+std::string_view NetFaults::Name(Mode mode) {
+    switch (mode) {
+    case Mode::Off:
+        return "off";
+    case Mode::Flaky:
+        return "flaky";
+    case Mode::Down:
+        return "down";
+    }
+    return "off";
+}
+
+void NetFaults::OnReply(const server::ServedRequest&, server::Reply& reply) {
+    std::unique_lock lock(m_Mutex);
+    if (m_Mode == Mode::Off || m_Stopping) return;
+    if (m_Mode == Mode::Flaky && m_Random.Value() < 0.5f) return;
+    ++m_Faulted;
+    const Fault fault = m_Mode == Mode::Down ? (m_Random.Value() < 0.5f ? Fault::Status : Fault::Dropped)
+                                             : static_cast<Fault>(m_Random.Range(0, 5));
+    switch (fault) {
+    case Fault::Status:
+        Fail(reply, m_Random.Value() < 0.5f ? 500 : 503);
+        break;
+    case Fault::Dropped:
+        // The connection goes after the headers.
+        reply.cutAfter = 0;
+        break;
+    case Fault::Cut:
+        if (reply.ReadFileIntoBody()) reply.cutAfter = reply.body.size() / 2;
+        break;
+    case Fault::Corrupt:
+        if (reply.ReadFileIntoBody() && !reply.body.empty()) {
+            const std::size_t at = m_Random.Below(reply.body.size());
+            reply.body[at] = static_cast<char>(reply.body[at] ^ 0x5a);
+        }
+        break;
+    case Fault::Late: {
+        const auto delay = std::chrono::milliseconds(m_Random.Range(300, 1500));
+        m_Stopped.wait_for(lock, delay, [this] { return m_Stopping; });
+        break;
+    }
+    }
+}
+
+void NetFaults::OnStop() {
+    std::lock_guard lock(m_Mutex);
+    m_Stopping = true;
+    m_Stopped.notify_all();
+}
+
+} // namespace tools

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Random.h"
+#include "server/ContentServer.h"
+
+namespace tools {
+
+/// A poor connection between the game and its own content server. While `Flaky`, about half the replies fail in one
+/// of the ways a real connection fails (an error status, a body cut short or with a changed byte, a reply that comes
+/// up to a second and a half late); while `Down`, every reply fails. The choices follow the seed, in the order the
+/// server's workers ask. Any thread.
+class NetFaults : public server::Tap {
+public:
+    enum class Mode { Off, Flaky, Down };
+
+    explicit NetFaults(std::uint64_t seed) : m_Random(seed) {}
+
+    void SetMode(Mode mode);
+    Mode GetMode() const;
+    /// How many replies have been changed so far.
+    int Faulted() const;
+
+    /// "off", "flaky" or "down"; none otherwise.
+    static std::optional<Mode> Parse(std::string_view name);
+    static std::string_view Name(Mode mode);
+
+    void OnReply(const server::ServedRequest& request, server::Reply& reply) override;
+    /// Lets every delayed reply go at once.
+    void OnStop() override;
+
+private:
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Stopped;
+    engine::Random m_Random;
+    Mode m_Mode = Mode::Off;
+    int m_Faulted = 0;
+    bool m_Stopping = false;
+};
+
+} // namespace tools
