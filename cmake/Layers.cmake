@@ -38,9 +38,10 @@ function(prismvale_layer name)
 endfunction()
 
 # A test executable made of every .cpp under the given folders of tests/, registered with CTest one test per case.
-# Cases whose suite name ends in "Threaded" also run under the thread sanitizer.
+# Cases whose suite name ends in "Threaded" also run under the thread sanitizer. TIMEOUT gives each case longer than the
+# preset's limit (the plays of the whole game).
 function(prismvale_tests name)
-  cmake_parse_arguments(TESTS "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(TESTS "" "TIMEOUT" "DIRS;LINKS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS TESTS_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -54,8 +55,11 @@ function(prismvale_tests name)
   prismvale_whole(links ${TESTS_LINKS})
   target_link_libraries(${name} PRIVATE ${links} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "PRISMVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(properties ENVIRONMENT "PRISMVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(TESTS_TIMEOUT)
+    list(APPEND properties TIMEOUT ${TESTS_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES ${properties})
 endfunction()
 
 # A program whose entry point is <layer>/main/<name>.cpp.

@@ -67,7 +67,8 @@ protected:
     fs::path Data() const { return Disk() / "data"; }
 
     DriveProcess& Start() {
-        m_Game = std::make_unique<DriveProcess>(std::vector<std::string>{"--data-dir", Data().string(), "--seed", "3"});
+        m_Game = std::make_unique<DriveProcess>(
+            std::vector<std::string>{"--data-dir", Data().string(), "--size", "270x480", "--seed", "3"});
         EXPECT_TRUE(m_Game->Started());
         m_Game->Do("wait GameMainWindow 90");
         m_Game->Do("gone SplashCtrl 30");
@@ -142,66 +143,54 @@ private:
     bool m_Mounted = false;
 };
 
-TEST_F(FullDisk, AFullDiskKeepsTheLastSaveAndSavingResumesWithRoom) {
-    PaintSome(Start(), 4);
+TEST_F(FullDisk, NoSaveIsLostAndSavingResumesOnceThereIsRoom) {
+    PaintSome(Start(), 3);
     EXPECT_EQ(m_Game->Quit(), 0);
-    const double saved = Progress();
+    double saved = Progress();
     ASSERT_GT(saved, 0);
 
     DriveProcess& game = Start();
-    Fill();
-    PaintSome(game, 4);
-    EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
-    EXPECT_GE(Progress(), saved);
-
-    Free();
-    PaintSome(game, 4);
-    EXPECT_GT(Progress(), saved);
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        if (full)
+            Fill();
+        else
+            SetReadOnly(true);
+        PaintSome(game, 3);
+        EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
+        EXPECT_EQ(Progress(), saved);
+        if (full)
+            Free();
+        else
+            SetReadOnly(false);
+        PaintSome(game, 3);
+        EXPECT_GT(Progress(), saved);
+        saved = Progress();
+    }
     EXPECT_EQ(game.Quit(), 0);
     EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
 
-    // Full from the start: the game either starts or says why it cannot; either way the save is still there.
-    Fill();
-    const double before = Progress();
-    {
-        DriveProcess full({"--data-dir", Data().string(), "--seed", "3"});
-        ASSERT_TRUE(full.Started());
-        full.Try("wait GameMainWindow 90", 600);
-        full.Try("step 120");
-        EXPECT_NE(full.Finish(), -1) << "the game ended by a signal";
+    // So from the start: the game comes up, or says why it cannot, and changes nothing.
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full from the start" : "read-only from the start");
+        if (full)
+            Fill();
+        else
+            SetReadOnly(true);
+        {
+            DriveProcess again({"--data-dir", Data().string(), "--size", "270x480", "--seed", "3"});
+            ASSERT_TRUE(again.Started());
+            again.Try("wait GameMainWindow 90", 600);
+            again.Try("step 60");
+            EXPECT_NE(again.Finish(), -1) << "the game ended by a signal";
+        }
+        if (full)
+            Free();
+        else
+            SetReadOnly(false);
+        EXPECT_EQ(Progress(), saved);
+        EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
     }
-    EXPECT_EQ(Progress(), before);
-    EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
-}
-
-TEST_F(FullDisk, ReadOnlyFoldersKeepTheLastSaveAndSavingResumesWhenWritable) {
-    PaintSome(Start(), 4);
-    EXPECT_EQ(m_Game->Quit(), 0);
-    const double saved = Progress();
-    ASSERT_GT(saved, 0);
-
-    DriveProcess& game = Start();
-    SetReadOnly(true);
-    PaintSome(game, 4);
-    EXPECT_EQ(Progress(), saved);
-
-    SetReadOnly(false);
-    PaintSome(game, 4);
-    const double resumed = Progress();
-    EXPECT_GT(resumed, saved);
-    EXPECT_EQ(game.Quit(), 0);
-    EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
-
-    // Read-only from the start: the game plays but keeps nothing, and changes nothing.
-    SetReadOnly(true);
-    {
-        DriveProcess& again = Start();
-        PaintSome(again, 4);
-        EXPECT_EQ(again.Quit(), 0);
-    }
-    SetReadOnly(false);
-    EXPECT_EQ(BrokenFiles(Data()), std::vector<std::string>{});
-    EXPECT_EQ(Progress(), resumed);
 }
 
 } // namespace

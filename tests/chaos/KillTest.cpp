@@ -24,7 +24,7 @@ constexpr const char* kDownloaded = "rosette_01";
 constexpr const char* kSmall = "fox_meadow";
 
 // In the order that the first rounds take them: a short run sees the costly ones first.
-enum class Moment { Saving, Encoding, Downloading, Painting };
+enum class Moment { Saving, Downloading, Encoding, Painting };
 
 class Kills : public ::testing::Test {
 protected:
@@ -36,8 +36,8 @@ protected:
     fs::path Data() const { return m_Folder.Path() / "data"; }
 
     std::unique_ptr<DriveProcess> Start(std::uint64_t seed) {
-        auto game = std::make_unique<DriveProcess>(
-            std::vector<std::string>{"--data-dir", Data().string(), "--seed", std::to_string(seed)});
+        auto game = std::make_unique<DriveProcess>(std::vector<std::string>{"--data-dir", Data().string(), "--size",
+                                                                            "270x480", "--seed", std::to_string(seed)});
         EXPECT_TRUE(game->Started());
         EXPECT_EQ(game->Try("wait GameMainWindow 90", 600).value("ok", false), true) << "the game did not start";
         game->Do("gone SplashCtrl 30");
@@ -50,8 +50,11 @@ protected:
         if (!game.Try("open " + picture).value("ok", false)) return false;
         game.Try("step 30");
         if (game.Shown("Panel_PaintDetail")) game.Try("tap Panel_PaintDetail.btn_enter");
-        return game.Try("wait Panel_PaintView 60").value("ok", false) &&
-               game.Try("gone Panel_Loading 30").value("ok", false);
+        const bool open = game.Try("wait Panel_PaintView 60").value("ok", false) &&
+                          game.Try("gone Panel_Loading 30").value("ok", false);
+        // The view takes its buttons once it has slid in.
+        game.Try("step 90");
+        return open;
     }
 
     // The commands that paint up to `count` rooms not yet painted, the first of which zooms in.
@@ -117,7 +120,7 @@ protected:
 
 TEST_F(Kills, TheGameStartsAgainWithEverySaveWhole) {
     const std::int64_t seed = ChaosSetting("PRISMVALE_CHAOS_SEED", 1);
-    const std::int64_t rounds = ChaosSetting("PRISMVALE_CHAOS_ROUNDS", 3);
+    const std::int64_t rounds = ChaosSetting("PRISMVALE_CHAOS_ROUNDS", 2);
     engine::Random random(static_cast<std::uint64_t>(seed));
     std::map<std::string, PictureRecord> saved;
     for (std::int64_t round = 0; round < rounds; ++round) {

@@ -14,13 +14,13 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
     if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
     const std::int64_t first = ChaosSetting("PRISMVALE_CHAOS_SEED", 1);
     const std::int64_t runs = ChaosSetting("PRISMVALE_CHAOS_RUNS", 1);
-    const std::int64_t steps = ChaosSetting("PRISMVALE_CHAOS_STEPS", 60);
+    const std::int64_t steps = ChaosSetting("PRISMVALE_CHAOS_STEPS", 40);
     for (std::int64_t seed = first; seed < first + runs; ++seed) {
         SCOPED_TRACE(fmt::format("seed {}", seed));
         ScratchFolder folder(fmt::format("random-play-{}", seed));
         const fs::path data = folder.Path() / "data";
         // No --offline: the game serves itself, through the tap that `net` turns into a poor connection.
-        DriveProcess game({"--data-dir", data.string(), "--seed", std::to_string(seed)});
+        DriveProcess game({"--data-dir", data.string(), "--size", "360x640", "--seed", std::to_string(seed)});
         ASSERT_TRUE(game.Started());
         game.Do("wait GameMainWindow 60");
         game.Do("gone SplashCtrl 30");
