@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "framework/runtime/assets/AssetPackageLoader.h"
 #include "framework/runtime/assets/CSceneManager.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AppSetting.h"
@@ -163,8 +164,13 @@ void Procedure_ClearCache::OnEnter() {
 
 void Procedure_Download::OnEnter() {
     ProcedureBase::OnEnter();
-    // The built-in package's bundles are read straight from the game's asset folder.
-    ChangeToNextState();
+    AssetPackageLoader::Instance().InitLoader(GameAssetPackage::DefaultPackage, [this, alive = m_Alive](bool success) {
+        if (!*alive) return;
+        if (success)
+            ChangeToNextState();
+        else
+            engine::Log::Info("The built-in resources of the asset packages failed to load");
+    });
 }
 
 void Procedure_DownloadOver::OnEnter() {

@@ -88,10 +88,15 @@ public:
     void OnEnter() override;
 };
 
-/// The built-in asset package.
+/// Initialises the default asset package, which is built in; the boot goes on once it reports success and stays
+/// here when it fails.
 class Procedure_Download : public ProcedureBase {
 public:
+    ~Procedure_Download() override { *m_Alive = false; }
     void OnEnter() override;
+
+private:
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 class Procedure_DownloadOver : public ProcedureBase {

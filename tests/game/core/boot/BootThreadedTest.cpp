@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
+#include "framework/runtime/assets/AssetPackageWriter.h"
 #include "game/core/boot/GameManager.h"
 #include "game/core/catalogue/NetPictureDataProxy.h"
 #include "game/core/data/ConfigDataProxy.h"
@@ -32,8 +33,6 @@ protected:
     void SetUp() override {
         ApiTest::SetUp();
         const fs::path share = root / "share";
-        server::WriteTextFile(share / "builtin" / "buildin_pic.json",
-                              R"([{"picName": "lamp", "picClassName": "Place", "unlockDate": "12/01/2026 00:00:00"}])");
         server::WriteTextFile(share / "assets" / "tables" / "quotelist.json",
                               R"({"columns": [{"name": "Id", "type": "int32"}, {"name": "Author", "type": "string"},
                                   {"name": "Content", "type": "string"}, {"name": "Day", "type": "int32"}],
@@ -41,12 +40,24 @@ protected:
         server::WriteTextFile(share / "assets" / "tables" / "language.json",
                               R"({"columns": [{"name": "Id", "type": "string"}, {"name": "English", "type": "string"}],
                                   "rows": [["a", "Ann"], ["c", "Colour"]]})");
+        // The default package holds the built-in list; the tables come from the asset folder.
+        std::string error;
+        const std::string list =
+            R"([{"picName": "lamp", "picClassName": "Place", "unlockDate": "12/01/2026 00:00:00"}])";
+        ASSERT_TRUE(AssetPackageWriter::Write(
+            (share / "packages" / "DefaultPackage").string(), "DefaultPackage", "1",
+            {{"DefaultPackage.bundle",
+              {{"buildin_pic", engine::AssetKind::Text, engine::Bytes(list.begin(), list.end()), {}}}}},
+            error))
+            << error;
+        AssetPackageManager::SetBuiltinRoot((share / "packages").string());
         ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(share));
         m_Prefs = (root / "prefs.json").string();
         engine::Preferences::Open(m_Prefs);
     }
     void TearDown() override {
         ConfigDataProxy::SetTextAssets(nullptr);
+        AssetPackageManager::SetBuiltinRoot({});
         engine::Preferences::Close();
         ApiTest::TearDown();
     }
@@ -115,6 +126,15 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     ASSERT_TRUE(gallery->GetNetPictureList(2));
     EXPECT_EQ(*gallery->GetNetPictureList(2), (std::vector<std::string>{"fox", "owl"}));
     EXPECT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->IsPicHasWatchedUnlockVideo("fox"));
+}
+
+TEST_F(BootThreaded, WithoutItsBuiltInPackageTheBootStaysAtTheDownloadStep) {
+    AssetPackageManager::SetBuiltinRoot((root / "nowhere").string());
+    EXPECT_FALSE(Boot());
+    auto* manager = engine::Object::Find("GameManager")->GetComponent<GameManager>();
+    ASSERT_TRUE(manager && manager->Machine());
+    EXPECT_EQ(manager->Machine()->CurrentNode(), "pv::Procedure_Download");
+    EXPECT_FALSE(DataManager::InstanceNotAutoCreate());
 }
 
 TEST_F(BootThreaded, ASilentServerGivesALocalGroupAfterThreeSeconds) {
