@@ -95,6 +95,10 @@ public:
     ~Procedure_Download() override { *m_Alive = false; }
     void OnEnter() override;
 
+    /// Set when the package failed; the splash then shows `kFailureText` in place of its progress.
+    static inline bool failed = false;
+    static constexpr std::string_view kFailureText = "The game's files could not be read. Please reinstall the game.";
+
 private:
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

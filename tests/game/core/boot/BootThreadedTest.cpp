@@ -4,16 +4,20 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
+#include "engine/core/Text.h"
 #include "engine/host/Preferences.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
 #include "framework/runtime/assets/AssetPackageWriter.h"
 #include "game/core/boot/GameManager.h"
+#include "game/core/boot/ProcedureBase.h"
 #include "game/core/catalogue/NetPictureDataProxy.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/screens/splash/SplashCtrl.h"
@@ -108,6 +112,13 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     EXPECT_EQ(GamePrefs::GetInt(ConfigDataProxy::Key_Splash_Quote_Id_Next), 2);
     EXPECT_EQ(GamePrefs::GetString(ConfigDataProxy::Key_Splash_Quote_Content_Next), "Colour");
     EXPECT_TRUE(DataManager::Instance().GetData<ConfigDataProxy>()->IsBuiltinPicture("lamp"));
+    // Each data pass is timed in whole milliseconds.
+    const auto& report = GameRunReport::Instance().Entries();
+    for (const char* pass : {"Loading Proxy Cost Time", "Decode Proxy Cost Time", "Parse Proxy Cost Time"}) {
+        ASSERT_TRUE(report.contains(pass)) << pass;
+        EXPECT_TRUE(report.at(pass).ends_with(" ms")) << report.at(pass);
+        EXPECT_TRUE(engine::ParseInt(report.at(pass).substr(0, report.at(pass).size() - 3))) << report.at(pass);
+    }
     PlayABit();
     const int group = GlobalData::UserGroupId();
     Restart();
@@ -128,13 +139,28 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     EXPECT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->IsPicHasWatchedUnlockVideo("fox"));
 }
 
-TEST_F(BootThreaded, WithoutItsBuiltInPackageTheBootStaysAtTheDownloadStep) {
-    AssetPackageManager::SetBuiltinRoot((root / "nowhere").string());
+TEST_F(BootThreaded, ABrokenBuiltInPackageKeepsTheBootAtTheDownloadStepAndSaysSo) {
+    test::UsePackedTemplates();
+    engine::Object* splash = engine::Templates::Instantiate("Home/Enter_Splash");
+    ASSERT_NE(splash, nullptr);
+    engine::Handle<SplashCtrl> ctrl(splash->GetComponent<SplashCtrl>());
+    // A version without its manifest: the package fails.
+    server::WriteTextFile(root / "broken" / "DefaultPackage" / "DefaultPackage.version", "2");
+    AssetPackageManager::SetBuiltinRoot((root / "broken").string());
+    int errors = 0;
+    const int listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text, std::string_view) {
+        errors += level >= engine::LogLevel::Error && text.find("asset packages failed") != std::string_view::npos;
+    });
     EXPECT_FALSE(Boot());
+    engine::Log::RemoveListener(listener);
     auto* manager = engine::Object::Find("GameManager")->GetComponent<GameManager>();
     ASSERT_TRUE(manager && manager->Machine());
     EXPECT_EQ(manager->Machine()->CurrentNode(), "pv::Procedure_Download");
     EXPECT_FALSE(DataManager::InstanceNotAutoCreate());
+    EXPECT_EQ(errors, 1);
+    ASSERT_TRUE(ctrl);
+    EXPECT_EQ(ctrl->txt_process->text(), Procedure_Download::kFailureText);
+    engine::Templates::SetSource({});
 }
 
 TEST_F(BootThreaded, ASilentServerGivesALocalGroupAfterThreeSeconds) {
