@@ -67,6 +67,9 @@ public:
     /// The bytes of a text asset ("buildin_pic", "quotelist", "language"), from the default asset package; none
     /// when it is missing.
     static std::optional<engine::Bytes> LoadByteBuf(std::string_view file);
+    /// The translation pack that ships with the game for `language` ({"version", "language"} as the server sends
+    /// it); none for a name that is no plain file name or a language the game does not ship.
+    static std::optional<engine::Bytes> LoadBuiltinLanguagePack(std::string_view language);
 
     ~ConfigDataProxy() override { *m_Alive = false; }
 
