@@ -42,6 +42,8 @@ protected:
         EXPECT_EQ(game->Try("wait GameMainWindow 90", 600).value("ok", false), true) << "the game did not start";
         game->Do("gone SplashCtrl 30");
         game->Do("step 30");
+        // Whatever the kill left, the game reads it without complaint.
+        EXPECT_EQ(ErrorLines(Data()), std::vector<std::string>{});
         return game;
     }
 
