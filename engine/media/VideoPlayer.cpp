@@ -1,5 +1,7 @@
 #include "engine/media/VideoPlayer.h"
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "engine/media/MediaInput.h"
 
@@ -113,10 +115,17 @@ bool VideoPlayer::DecodeNext() {
         return false;
     }
     if (m_Pending.width != width || m_Pending.height != height) m_Pending = Image(width, height);
-    // Written bottom row first: the last row of the image with a negative stride.
-    std::uint8_t* target[4] = {m_Pending.Pixel(0, height - 1), nullptr, nullptr, nullptr};
-    int stride[4] = {-width * 4, 0, 0, 0};
+    // The scaler's vector code writes whole blocks of pixels, so a row whose width is no multiple of a block gets
+    // bytes past its end: it scales into rows with room to spare, which are then copied bottom row first.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const std::size_t scaledStride = (rowBytes + kScaledRowAlign - 1) / kScaledRowAlign * kScaledRowAlign;
+    m_Scaled.resize(scaledStride * static_cast<std::size_t>(height) + kScaledRowAlign);
+    std::uint8_t* target[4] = {m_Scaled.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {static_cast<int>(scaledStride), 0, 0, 0};
     sws_scale(AsScaler(m_Scaler), decoded->data, decoded->linesize, 0, height, target, stride);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(m_Pending.Pixel(0, height - 1 - y), m_Scaled.data() + scaledStride * static_cast<std::size_t>(y),
+                    rowBytes);
     m_PendingTime = Seconds(decoded->best_effort_timestamp, m_Input->Stream()->time_base) -
                     Seconds(m_Input->Stream()->start_time == AV_NOPTS_VALUE ? 0 : m_Input->Stream()->start_time,
                             m_Input->Stream()->time_base);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 #include "engine/media/Image.h"
@@ -69,6 +70,9 @@ private:
     std::string m_Error;
     Image m_Frame;
     Image m_Pending;
+    /// The scaler's output rows, each padded to a multiple of the alignment, with spare bytes after the last.
+    std::vector<std::uint8_t> m_Scaled;
+    static constexpr std::size_t kScaledRowAlign = 64;
     double m_PendingTime = 0;
     bool m_HasPending = false;
     std::uint64_t m_FrameSerial = 0;

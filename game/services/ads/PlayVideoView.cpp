@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeName.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/ui/windows/UIManager.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/core/util/GameUtil.h"
 #include "game/services/Services.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/native/GameHelper.h"
@@ -25,36 +28,10 @@ namespace {
 
 using engine::ui::RectTransform;
 
-// Above every window of the game but the test ads of the device.
-constexpr int kSortingOrder = 20000;
-constexpr glm::vec2 kCanvas{1080, 1920};
-constexpr glm::vec4 kNight{0.169f, 0.141f, 0.376f, 1}, kWhite{1, 1, 1, 1}, kInk{0.169f, 0.141f, 0.314f, 1},
-    kGold{1.0f, 0.788f, 0.361f, 1};
-
 engine::Handle<PlayVideoController> s_Controller;
-engine::Handle<Panel_PlayVideoView> s_View;
 
 RectTransform& Rect(engine::Object* object) {
     return static_cast<RectTransform&>(object->transform());
-}
-
-engine::Object* Node(const char* name, engine::Object* parent, glm::vec2 anchor, glm::vec2 at, glm::vec2 size) {
-    engine::Object* object = engine::Object::CreateWith<RectTransform>(name, &parent->transform());
-    Rect(object).SetAnchors(anchor, anchor);
-    Rect(object).SetAnchoredPosition(at);
-    Rect(object).SetSizeDelta(size);
-    return object;
-}
-
-engine::ui::Label* Text(engine::Object* object, const std::string& text, float size, glm::vec4 colour) {
-    auto* label = object->AddComponent<engine::ui::Label>();
-    label->SetText(text);
-    label->fontSize = size;
-    label->bold = true;
-    label->color = colour;
-    label->alignment = engine::ui::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    return label;
 }
 
 } // namespace
@@ -154,85 +131,104 @@ double PlayVideoController::GetVideoTotalTime() const {
 
 // ---- window ----
 
+ENGINE_REGISTER_CLASS(engine::Component, Panel_PlayVideoView);
+
+void Panel_PlayVideoView::Describe(engine::Fields& fields) {
+    BaseWindow::Describe(fields);
+    fields("loadingObj", loadingObj)("uicontent", uicontent)("rawImage", rawImage)("closeBtn", closeBtn)(
+        "countDownPanel", countDownPanel)("countDowntxt", countDowntxt);
+}
+
 void Panel_PlayVideoView::ShowView(const std::string& videoName, const std::string& jumpUrl,
                                    std::function<void(const std::string&, bool)> onfinish,
                                    std::function<void()> onClickAD, std::function<void()> onClickClose) {
-    if (videoName.empty() || s_View.Get()) {
+    if (videoName.empty() || IsShown()) {
         if (onfinish) onfinish(videoName, false);
         return;
     }
-    engine::Object* object = engine::Object::CreateWith<RectTransform>("Panel_PlayVideoView");
-    engine::DontDestroyOnLoad(object);
-    auto* canvas = object->AddComponent<engine::ui::Canvas>();
-    canvas->overrideSorting = true;
-    canvas->sortingOrder = kSortingOrder;
-    object->AddComponent<engine::ui::CanvasScaler>()->referenceResolution = kCanvas;
-    object->AddComponent<engine::ui::GraphicRaycaster>();
-    Panel_PlayVideoView* view = object->AddComponent<Panel_PlayVideoView>();
-    view->viewData = std::make_unique<PlayVideoViewData>(
-        PlayVideoViewData{videoName, jumpUrl, std::move(onfinish), std::move(onClickAD), std::move(onClickClose)});
-    s_View = view;
-    view->Build();
-    UIAdLogicCtrl::Instance().HideBanner();
-    view->videoStatus = VideoStatusEnum::prepareIng;
-    view->SetUIWithStatus();
-    PlayVideoController::Instance().PrepareInnerVideo(
-        videoName, [handle = engine::Handle<Panel_PlayVideoView>(view)](bool prepared) {
-            if (Panel_PlayVideoView* alive = handle.Get()) alive->OnPrepareFinish(prepared);
-        });
+    auto data = std::make_shared<PlayVideoViewData>(videoName, jumpUrl, std::move(onfinish));
+    data->onClickAD = std::move(onClickAD);
+    data->onClickClose = std::move(onClickClose);
+    UIWindowContextData context;
+    context.Add("data", data);
+    if (!UIManager::Instance().ShowWindow<Panel_PlayVideoView>(&context)) {
+        engine::Log::Error("The house video window could not be made");
+        if (data->onfinish) data->onfinish(videoName, false);
+    }
 }
 
 Panel_PlayVideoView* Panel_PlayVideoView::Current() {
-    return s_View.Get();
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    return manager && manager->IsWindowShown<Panel_PlayVideoView>() ? manager->GetWindow<Panel_PlayVideoView>()
+                                                                    : nullptr;
 }
 
 bool Panel_PlayVideoView::IsShown() {
-    return s_View.Get() != nullptr;
+    return Current() != nullptr;
 }
 
-void Panel_PlayVideoView::Build() {
-    engine::Object* root = &gameObject();
-    engine::Object* shade = Node("Shade", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Rect(shade).SetAnchors({0, 0}, {1, 1});
-    shade->AddComponent<engine::ui::Image>()->color = kNight;
+void Panel_PlayVideoView::OnInitProperty(UIWindowProperty& property) {
+    property.windowType = UIWindowType::Top3;
+    property.bgMaskMode = UIWindowBgMaskMode::None;
+}
 
-    loadingObj = Node("Loading", root, {0.5f, 0.5f}, {0, 0}, {600, 120});
-    Text(loadingObj, Services::Localize("Loading"), 48, kWhite);
+void Panel_PlayVideoView::OnInit() {
+    if (engine::Object* area = uicontent.Get())
+        if (auto* tap = area->GetComponent<engine::ui::Button>())
+            tap->onClick.Add(engine::Delegate<void()>::Bind(this, [this] { OnClickVideo(); }));
+    if (engine::Object* close = closeBtn.Get())
+        if (auto* button = close->GetComponent<engine::ui::Button>())
+            button->onClick.Add(engine::Delegate<void()>::Bind(this, [this] { OnClickClose(); }));
+}
 
-    uicontent = Node("VideoContent", root, {0.5f, 0.5f}, {0, 0}, kCanvas);
-    rawImage = uicontent->AddComponent<engine::ui::RawImage>();
-    auto* tap = uicontent->AddComponent<engine::ui::Button>();
-    tap->transition = engine::ui::Transition::None;
-    tap->onClick.Add(engine::Delegate<void()>::Bind(this, [this] { OnClickVideo(); }));
+void Panel_PlayVideoView::OnBeforeShow(const UIWindowContextData* showData) {
+    videoStatus = VideoStatusEnum::none;
+    SetUIWithStatus();
+    viewData.reset();
+    if (showData) {
+        const std::any record = (*showData)["data"];
+        if (const auto* data = std::any_cast<std::shared_ptr<PlayVideoViewData>>(&record); data && *data)
+            viewData = std::make_unique<PlayVideoViewData>(**data);
+    }
+    UIAdLogicCtrl::Instance().HideBanner();
+    if (viewData) TryToPrepareVideo();
+}
 
-    countDownPanel = Node("CountDown", root, {0.5f, 1}, {0, -150}, {560, 100});
-    auto* pill = countDownPanel->AddComponent<engine::ui::Image>();
-    pill->color = {0.169f, 0.141f, 0.314f, 0.75f};
-    pill->cornerRadius = 50;
-    pill->raycastTarget = false;
-    countDowntxt = Text(Node("Text", countDownPanel, {0.5f, 0.5f}, {0, 0}, {560, 100}), "", 44, kGold);
+void Panel_PlayVideoView::OnAfterShow(const UIWindowContextData*) {
+    m_AfterShown = true;
+    // No record, or a video that could not be prepared: nothing to watch here.
+    if (!viewData) Hide(false);
+}
 
-    closeBtn = Node("btn_close", root, {1, 1}, {-110, -150}, {120, 120});
-    auto* closeImage = closeBtn->AddComponent<engine::ui::Image>();
-    closeImage->color = kWhite;
-    closeImage->cornerRadius = 60;
-    auto* close = closeBtn->AddComponent<engine::ui::Button>();
-    close->targetGraphic = closeImage;
-    close->onClick.Add(engine::Delegate<void()>::Bind(this, [this] { OnClickClose(); }));
-    Text(Node("Label", closeBtn, {0.5f, 0.5f}, {0, 0}, {120, 120}), "X", 48, kInk);
-    closeBtn->SetActive(false);
+void Panel_PlayVideoView::OnBeforeHide(const UIWindowContextData*) {
+    UIAdLogicCtrl::Instance().ShowBanner();
+}
+
+void Panel_PlayVideoView::OnHide(const UIWindowContextData*) {
+    if (engine::ui::RawImage* image = rawImage.Get()) image->texture = nullptr;
+    PlayVideoController::Instance().Stop();
+    viewData.reset();
+    videoTotalTime = -1;
+    videoStatus = VideoStatusEnum::none;
+}
+
+void Panel_PlayVideoView::OnAfterHide(const UIWindowContextData*) {
+    m_AfterShown = false;
 }
 
 void Panel_PlayVideoView::SetUIWithStatus() {
     const bool loading = videoStatus == VideoStatusEnum::none || videoStatus == VideoStatusEnum::prepareIng;
-    uicontent->SetActive(!loading);
-    loadingObj->SetActive(loading);
+    const auto show = [](const engine::Handle<engine::Object>& object, bool active) {
+        if (engine::Object* at = object.Get()) at->SetActive(active);
+    };
+    show(uicontent, !loading);
+    show(loadingObj, loading);
     if (videoStatus == VideoStatusEnum::playIng) {
-        closeBtn->SetActive(false);
-        countDownPanel->SetActive(true);
+        show(closeBtn, false);
+        show(countDownPanel, true);
     } else if (videoStatus == VideoStatusEnum::playEnd) {
-        closeBtn->SetActive(true);
-        countDownPanel->SetActive(false);
+        show(closeBtn, true);
+        show(countDownPanel, false);
     }
 }
 
@@ -246,20 +242,38 @@ int Panel_PlayVideoView::SecondsLeft(double total, double position) {
     return static_cast<int>(std::max(0.0, total - position));
 }
 
+void Panel_PlayVideoView::TryToPrepareVideo() {
+    videoStatus = VideoStatusEnum::prepareIng;
+    SetUIWithStatus();
+    PlayVideoController::Instance().PrepareInnerVideo(
+        viewData->videoName, [handle = engine::Handle<Panel_PlayVideoView>(this)](bool prepared) {
+            if (Panel_PlayVideoView* alive = handle.Get()) alive->OnPrepareFinish(prepared);
+        });
+}
+
 void Panel_PlayVideoView::OnPrepareFinish(bool prepared) {
-    PlayVideoController& player = PlayVideoController::Instance();
+    if (!viewData) return;
     if (!prepared) {
-        // A video that cannot play must not leave a window with no way out.
-        Close(false);
+        // A video that cannot play must not leave a window with no way out: the record is forgotten before anyone
+        // is told, and the window goes (once shown, at once; while being shown, when the show ends).
+        std::unique_ptr<PlayVideoViewData> data = std::move(viewData);
+        if (m_AfterShown) Hide(false);
+        if (data->onfinish) data->onfinish(data->videoName, false);
         return;
     }
+    PlayVideoController& player = PlayVideoController::Instance();
     videoTotalTime = player.GetVideoTotalTime();
-    rawImage->texture = player.GetVideoTexture();
+    if (engine::ui::RawImage* image = rawImage.Get()) image->texture = player.GetVideoTexture();
     const glm::vec2 size = player.GetVideoSize();
-    Rect(uicontent).SetSizeDelta(AdaptTexture(kCanvas, size.x, size.y));
+    if (engine::Object* area = uicontent.Get())
+        Rect(area).SetSizeDelta(AdaptTexture(GameUtil::GetUICanvasSize(), size.x, size.y));
+    PlayVideo();
+}
+
+void Panel_PlayVideoView::PlayVideo() {
     videoStatus = VideoStatusEnum::playIng;
     SetUIWithStatus();
-    player.Play(engine::Delegate<void()>::Bind(this, [this] { OnVideoPlayFinish(); }));
+    PlayVideoController::Instance().Play(engine::Delegate<void()>::Bind(this, [this] { OnVideoPlayFinish(); }));
 }
 
 void Panel_PlayVideoView::OnVideoPlayFinish() {
@@ -267,8 +281,8 @@ void Panel_PlayVideoView::OnVideoPlayFinish() {
     SetUIWithStatus();
 }
 
-void Panel_PlayVideoView::Update() {
-    if (videoStatus != VideoStatusEnum::playIng) return;
+void Panel_PlayVideoView::OnUpdate() {
+    if (videoStatus != VideoStatusEnum::playIng || !countDowntxt) return;
     const double position = PlayVideoController::Instance().GetVideoCurrentlyTime();
     if (position >= 0 && videoTotalTime > 0)
         countDowntxt->SetText(engine::ReplaceAll(Services::Localize("Reward in {0}s"), "{0}",
@@ -278,26 +292,16 @@ void Panel_PlayVideoView::Update() {
 void Panel_PlayVideoView::OnClickClose() {
     if (videoStatus != VideoStatusEnum::playEnd || !viewData) return;
     if (auto close = viewData->onClickClose) close();
-    Close(true);
+    // The record is forgotten before anyone is told, so that the callback may show the next video.
+    std::unique_ptr<PlayVideoViewData> data = std::move(viewData);
+    Hide();
+    if (data->onfinish) data->onfinish(data->videoName, true);
 }
 
 void Panel_PlayVideoView::OnClickVideo() {
     if (!viewData || viewData->jumpUrl.empty()) return;
     if (auto ad = viewData->onClickAD) ad();
     GameHelper::OpenAdAppLink(viewData->jumpUrl);
-}
-
-void Panel_PlayVideoView::Close(bool watched) {
-    // The record is forgotten before anyone is told, so that a callback may show the next video.
-    std::unique_ptr<PlayVideoViewData> data = std::move(viewData);
-    UIAdLogicCtrl::Instance().ShowBanner();
-    rawImage->texture = nullptr;
-    PlayVideoController::Instance().Stop();
-    videoTotalTime = -1;
-    videoStatus = VideoStatusEnum::none;
-    s_View = nullptr;
-    engine::Destroy(&gameObject());
-    if (data && data->onfinish) data->onfinish(data->videoName, watched);
 }
 
 } // namespace pv

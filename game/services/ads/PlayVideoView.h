@@ -3,12 +3,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "framework/ui/windows/BaseWindow.h"
 
 namespace engine {
+class Object;
 class Texture;
 class VideoPlayer;
 namespace ui {
@@ -59,24 +65,33 @@ private:
 
 /// The house video window: one promotional video full screen with the countdown "Reward in {0}s"; only when it has
 /// played to its end does the close button appear, and closing then counts as watched. A tap on the video opens the
-/// promoted app's link. A video that cannot be played closes the window and counts as not watched. Above every
-/// other window; takes every touch. Main thread.
-class Panel_PlayVideoView : public engine::Component {
+/// promoted app's link. A video that cannot be played closes the window and counts as not watched. It sits above
+/// every other window of the game and takes every touch. Main thread.
+class Panel_PlayVideoView : public BaseWindow {
 public:
+    static constexpr std::string_view kPackagePath = "Assets/BundleRes/Ads/Panel_PlayVideoView.yaml";
     enum class VideoStatusEnum { none = 0, prepareIng = 1, playIng = 2, playEnd = 3 };
 
     struct PlayVideoViewData {
+        PlayVideoViewData() = default;
+        PlayVideoViewData(std::string name, std::string url, std::function<void(const std::string&, bool)> finish)
+            : videoName(std::move(name)), jumpUrl(std::move(url)), onfinish(std::move(finish)) {}
         std::string videoName, jumpUrl;
         std::function<void(const std::string&, bool)> onfinish;
         std::function<void()> onClickAD, onClickClose;
     };
 
-    /// With an empty name `onfinish(name, false)` and nothing is shown.
+    /// With an empty name, or while a video is already shown, `onfinish(name, false)` and nothing else.
     static void ShowView(const std::string& videoName, const std::string& jumpUrl,
                          std::function<void(const std::string&, bool)> onfinish, std::function<void()> onClickAD = {},
                          std::function<void()> onClickClose = {});
+    /// The window while it is shown, else null.
     static Panel_PlayVideoView* Current();
     static bool IsShown();
+
+    engine::Handle<engine::Object> loadingObj, uicontent, closeBtn, countDownPanel;
+    engine::Handle<engine::ui::RawImage> rawImage;
+    engine::Handle<engine::ui::Label> countDowntxt;
 
     VideoStatusEnum videoStatus = VideoStatusEnum::none;
     double videoTotalTime = -1;
@@ -88,23 +103,28 @@ public:
     /// The size that fits a video of w × h inside the canvas, aspect kept.
     static glm::vec2 AdaptTexture(glm::vec2 canvas, float w, float h);
 
+    void Describe(engine::Fields& fields) override;
+
 protected:
-    void Update() override;
+    void OnInitProperty(UIWindowProperty& property) override;
+    void OnInit() override;
+    void OnBeforeShow(const UIWindowContextData* showData) override;
+    void OnAfterShow(const UIWindowContextData* showData) override;
+    void OnBeforeHide(const UIWindowContextData* hideData) override;
+    void OnHide(const UIWindowContextData* hideData) override;
+    void OnAfterHide(const UIWindowContextData* hideData) override;
+    void OnUpdate() override;
 
 private:
-    void Build();
     void SetUIWithStatus();
+    void TryToPrepareVideo();
     void OnPrepareFinish(bool prepared);
+    void PlayVideo();
     void OnVideoPlayFinish();
-    void Close(bool watched);
+    void Forget();
 
     std::unique_ptr<PlayVideoViewData> viewData;
-    engine::Object* loadingObj = nullptr;
-    engine::Object* uicontent = nullptr;
-    engine::ui::RawImage* rawImage = nullptr;
-    engine::Object* closeBtn = nullptr;
-    engine::Object* countDownPanel = nullptr;
-    engine::ui::Label* countDowntxt = nullptr;
+    bool m_AfterShown = false;
 };
 
 } // namespace pv

@@ -110,6 +110,27 @@ TEST_F(VideoThreaded, EncodedFramesPlayBackInOrderAtGameTimePace) {
     EXPECT_EQ(ends, 2);
 }
 
+TEST_F(VideoThreaded, AWidthThatIsNoMultipleOfTheScalersBlocksDecodesWithinItsFrameUpToItsLastColumn) {
+    // 360 across, as the house videos are: the scaler's blocks of pixels overhang each row.
+    const std::string output = (folder / "narrow.mp4").string();
+    VideoEncoder encoder({output, 360, 48, 30});
+    for (int i = 0; i < 3; ++i)
+        encoder.AddFrame(NumberedFrame(i, 360, 48));
+    encoder.Finish();
+    ASSERT_EQ(Encode(encoder), "");
+    VideoPlayer player;
+    ASSERT_TRUE(player.Open("file://" + output)) << player.Error();
+    player.Play();
+    for (int i = 0; i < 3 && player.IsPlaying(); ++i)
+        player.Update(1.0f / 30.0f);
+    const Image& frame = player.Frame();
+    ASSERT_EQ(frame.width, 360);
+    for (int x : {0, 180, 359}) {
+        EXPECT_NEAR(frame.Pixel(x, 40)[1], 20 + 20 * 2, 10) << "column " << x;
+        EXPECT_NEAR(frame.Pixel(x, 4)[1], 235, 10) << "column " << x;
+    }
+}
+
 TEST_F(VideoThreaded, FrameFilesAreScaledToTheVideoSize) {
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {

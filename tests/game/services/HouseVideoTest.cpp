@@ -2,6 +2,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/media/VideoEncoder.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Template.h"
+#include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
@@ -11,6 +14,7 @@
 #include "game/services/ads/PlayVideoView.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "tests/game/services/ServicesTestSupport.h"
+#include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
 namespace {
@@ -35,8 +39,13 @@ protected:
         MakeVideo(folder / "tiles_01.mp4");
         MakeVideo(folder / "stitch_01.mp4");
         InnerVideoDataProxy::SetBuiltinResources(std::make_shared<engine::Resources>(root / "builtin"));
+        // The video window is a window of the window manager, built from its template.
+        UsePackedTemplates();
+        engine::Camera::SetScreenSize({1080, 1920});
+        UIManager::Instance();
     }
     void TearDown() override {
+        engine::Templates::SetSource({});
         InnerVideoDataProxy::SetBuiltinResources(nullptr);
         ServicesTest::TearDown();
     }
@@ -135,8 +144,8 @@ TEST_F(HouseVideos, WithNoOtherAdAHouseVideoPlaysItsCountdownAndRewardsWhenClose
     PumpSeconds(1.5f);
     ASSERT_EQ(view->videoStatus, Panel_PlayVideoView::VideoStatusEnum::playEnd);
     view->OnClickClose();
-    Pump();
     EXPECT_EQ(results, (std::vector<bool>{true}));
+    Pump(60);
     EXPECT_FALSE(Panel_PlayVideoView::IsShown());
 }
 
