@@ -21,6 +21,14 @@ if(PRISMVALE_PACK_CONTENT AND PV_BUILTIN_LIST)
   list(APPEND PV_PACKAGE_ASSETS --text buildin_pic=${PV_BUILTIN_LIST})
   list(APPEND PV_PACKAGE_INPUTS ${PV_BUILTIN_LIST})
 endif()
+# The translations, for a first start without a network: the content step copies them to builtin/languages/.
+if(PRISMVALE_PACK_CONTENT AND PV_CATALOGUE)
+  foreach(language English ChineseSimplified ChineseTraditional German Spanish Portuguese French Japanese Korean
+                   Russian)
+    list(APPEND PV_PACKAGE_ASSETS --text language_${language}=${PV_BUILTIN_DIR}/languages/${language}.json)
+  endforeach()
+  list(APPEND PV_PACKAGE_INPUTS ${PV_CATALOGUE})
+endif()
 
 add_custom_command(
   OUTPUT ${PV_DEFAULT_PACKAGE} ${PV_PACKAGE_ROOT}/BuildinFileManifest.json

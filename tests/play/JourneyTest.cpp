@@ -115,6 +115,13 @@ public:
         }
         return nullptr;
     }
+    /// Whether an active UI node shows exactly this text.
+    bool ShowsText(const std::string& text) {
+        const Json tree = Do("tree");
+        for (const Json& node : tree["nodes"])
+            if (node.value("text", "") == text) return true;
+        return false;
+    }
     bool Shown(const std::string& window) {
         const Json state = Do("state");
         for (const Json& name : state["windows"])
@@ -217,6 +224,8 @@ TEST_F(JourneyThreaded, APictureOpensPaintsToTheEndAndComesHomeFinished) {
     game.Do("step 40");
     Keep(game, "journey-loading");
     EXPECT_TRUE(game.Shown("Panel_Loading"));
+    // The picture's thumbnail fills up on the loading screen.
+    EXPECT_EQ(game.Node("Panel_Loading/Root/Image").value("picture", ""), "mandala_04");
     EXPECT_FALSE(game.Shown("GameMainWindow"));
     game.Do("wait Panel_PaintView 30");
     game.Do("gone Panel_Loading 10");
@@ -242,6 +251,18 @@ TEST_F(JourneyThreaded, APictureOpensPaintsToTheEndAndComesHomeFinished) {
     ExpectCleanLog();
 }
 
+TEST_F(JourneyThreaded, AFirstStartWithoutANetworkSpeaksThePlayersLanguage) {
+    Drive game(DataDir(), "540x960", {"--offline", "--language", "German"});
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do("step 30");
+    EXPECT_TRUE(game.ShowsText("Bibliothek"));
+    EXPECT_TRUE(game.ShowsText("Alle"));
+    EXPECT_FALSE(game.ShowsText("Library"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereItWasLeft) {
     int painted = 0;
     {
@@ -258,6 +279,19 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
         Keep(game, "journey-back-slide");
         game.Do("gone Panel_PaintView 5");
         EXPECT_TRUE(game.Shown("GameMainWindow"));
+        game.Do("step 60");
+        Keep(game, "journey-home-half");
+        // Its row in the gallery shows how far it is painted.
+        std::string badge;
+        const Json tree = game.Do("tree");
+        for (const Json& node : tree["nodes"]) {
+            const std::string text = node.value("text", "");
+            if (node.value("path", "").find("GalleryMainListItem") != std::string::npos && text.size() > 1 &&
+                text.back() == '%')
+                badge = text;
+        }
+        EXPECT_NE(badge, "") << "no progress badge in the gallery";
+        EXPECT_NE(badge, "0%");
         EXPECT_EQ(game.Quit(), 0);
     }
     const Json record = Record("quilt_08");

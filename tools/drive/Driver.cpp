@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -26,6 +27,7 @@
 #include "game/core/catalogue/NetConfigDataLoadHelper.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/TextureLoadAgent.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tools/drive/Monkey.h"
@@ -286,6 +288,10 @@ std::string Driver::Execute(std::string_view line) {
                          {"components", std::move(components)},
                          {"rect", {Rounded(box.x), Rounded(box.y), Rounded(box.z), Rounded(box.w)}}};
             if (const auto* label = object->GetComponent<engine::ui::Label>()) node["text"] = label->text();
+            // A picture's thumbnail, once it is on screen.
+            const auto* image = object->GetComponent<engine::ui::RawImage>();
+            const auto* agent = object->GetComponent<pv::TextureLoadAgent>();
+            if (image && image->texture && agent && !agent->PicNameID().empty()) node["picture"] = agent->PicNameID();
             nodes.push_back(std::move(node));
         }
         return Answer({{"nodes", std::move(nodes)}});

@@ -88,7 +88,13 @@ std::optional<engine::Bytes> ConfigDataProxy::LoadByteBuf(std::string_view file)
 }
 
 std::optional<engine::Bytes> ConfigDataProxy::LoadBuiltinLanguagePack(std::string_view language) {
-    if (!s_TextAssets || !engine::IsSafeName(language)) return std::nullopt;
+    if (!engine::IsSafeName(language)) return std::nullopt;
+    if (AssetPackageManager::GetPackage("DefaultPackage")) {
+        auto asset = ResourceManager::Instance().LoadSync<PackageAsset>("language_" + std::string(language),
+                                                                        GameAssetPackage::DefaultPackage);
+        if (asset) return asset->bytes;
+    }
+    if (!s_TextAssets) return std::nullopt;
     const std::string path = "builtin/languages/" + std::string(language);
     return s_TextAssets->Exists(path) ? s_TextAssets->Load(path) : std::nullopt;
 }

@@ -2,12 +2,17 @@
 
 // Translated labels. A LocalizationAgent puts the translation of its key into the label on its object, with an
 // optional prefix, suffix, arguments ({0}, {1} ...) and style, and translates again whenever the translations are
-// (re)loaded, until it is destroyed. TText is a label that carries a shared style id for authoring. Main thread only.
+// (re)loaded, until it is destroyed. TText is a label that carries a shared style id for authoring, and
+// TTextStyleConfigData the table of those styles. Main thread only.
 
 #include <any>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Label.h"
@@ -24,6 +29,24 @@ class TText : public engine::ui::Label {
 public:
     FontStyleType styleId = FontStyleType::noStyle;
     void Describe(engine::Fields& fields) override;
+};
+
+/// One shared text style, as the style table authors it.
+struct TTextStyleConfig {
+    FontStyleType type = FontStyleType::noStyle;
+    std::string font;
+    std::int32_t fontStyle = 0;
+    int fontSize = 0;
+    glm::vec4 fontColor{1};
+    void Describe(engine::Fields& fields) {
+        fields("type", type)("font", font)("fontStyle", fontStyle)("fontSize", fontSize)("fontColor", fontColor);
+    }
+};
+
+/// The style table: authoring data that the game does not read while it runs.
+struct TTextStyleConfigData {
+    std::vector<TTextStyleConfig> list;
+    void Describe(engine::Fields& fields) { fields("list", list); }
 };
 
 class LocalizationAgent : public engine::Component {
