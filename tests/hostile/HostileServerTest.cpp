@@ -70,17 +70,18 @@ protected:
     /// Lets a picture that began to open either open or fail; whichever it does, it must not stay loading.
     void LetItOpenOrFail(DriveProcess& game) {
         game.Do("step 30");
-        if (game.Shown("Panel_Loading")) game.Try("gone Panel_Loading 40");
+        if (game.Shown("Panel_Loading")) game.Try("gone Panel_Loading 20");
         game.Do("step 30");
     }
-    /// Taps the gallery's items one after the other, then opens one picture by name.
+    /// Taps the first gallery items (in the path mode, one with a path for a name and one with hostile URLs), then
+    /// opens one picture by name.
     void PlayAlong(DriveProcess& game) {
         const Json tree = game.Do("tree");
         std::vector<Json> items;
         for (const Json& node : tree.value("nodes", Json::array()))
             for (const Json& component : node["components"])
                 if (component == "GalleryMainListItem") items.push_back(node["rect"]);
-        for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 3); ++i) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 2); ++i) {
             const Json& rect = items[i];
             const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
             const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
