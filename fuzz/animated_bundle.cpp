@@ -1,6 +1,6 @@
-// An animated picture's bundle from the CDN: the bundle's index, then its scene template built as the paint view
-// builds it (checked, then instantiated with skeletons from the same bundle), run for a few frames and destroyed.
-// Any input gives a scene or an error, never a crash or an unbounded allocation.
+// An animated picture's bundle from the CDN: unscrambled, the bundle's index, then its scene template built as the
+// paint view builds it (checked, then instantiated with skeletons from the same bundle), run for a few frames and
+// destroyed. Any input gives a scene or an error, never a crash or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
+#include "framework/runtime/io/EorEcrypt.h"
 #include "game/paintview/animated/APSceneTemplate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    std::shared_ptr<engine::Bundle> bundle = engine::Bundle::OpenMemory(engine::Bytes(data, data + size), "fuzz.aba");
+    // As the CDN serves it: scrambled, which the loader undoes first; a plain bundle is read as it is.
+    auto decoded = pv::EorEcrypt::DecodeBundleBytes({data, size});
+    std::shared_ptr<engine::Bundle> bundle =
+        engine::Bundle::OpenMemory(decoded ? std::move(*decoded) : engine::Bytes(data, data + size), "fuzz.aba");
     if (!bundle) return 0;
     engine::SkeletonAnimation::Loader = [bundle](std::string_view name) -> std::shared_ptr<const engine::SkeletonData> {
         auto text = bundle->LoadText(std::string(name));

@@ -1,7 +1,7 @@
 // The game against a hostile server, mode by mode: the real program (through prismvale-drive) boots, opens pictures
-// from the gallery and by name, and comes home, against replies that a broken or malicious server would send. It must
-// never crash or hang, the player always finds the way back to the home window, and nothing is written outside the
-// data folder: the test gives the game a scratch home of its own and walks it afterwards.
+// from the gallery and an animated one by name, and comes home, against replies that a broken or malicious server would
+// send. It must never crash or hang, the player always finds the way back to the home window, and nothing is written
+// outside the data folder: the test gives the game a scratch home of its own and walks it afterwards.
 
 #include <filesystem>
 #include <string>
@@ -89,9 +89,10 @@ protected:
             LetItOpenOrFail(game);
             ComeHome(game, fmt::format("gallery item {}", i));
         }
-        // A picture of the sound catalogue, whatever the lists said about it.
-        if (game.Try("open fox_meadow")["ok"] == true) LetItOpenOrFail(game);
-        ComeHome(game, "opening fox_meadow");
+        // An animated picture of the sound catalogue, whatever the lists said about it: its package and its scene
+        // bundle come from the server.
+        if (game.Try("open anim_butterfly")["ok"] == true) LetItOpenOrFail(game);
+        ComeHome(game, "opening anim_butterfly");
     }
     /// Every file the run left in the scratch home, but for the data folder and what the test wrote itself.
     std::vector<std::string> WrittenOutsideTheDataFolder() const {
