@@ -40,7 +40,7 @@ endfunction()
 # A test executable made of every .cpp under the given folders of tests/, registered with CTest one test per case.
 # Cases whose suite name ends in "Threaded" also run under the thread sanitizer.
 function(prismvale_tests name)
-  cmake_parse_arguments(TESTS "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(TESTS "" "TIMEOUT" "DIRS;LINKS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS TESTS_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -54,8 +54,13 @@ function(prismvale_tests name)
   prismvale_whole(links ${TESTS_LINKS})
   target_link_libraries(${name} PRIVATE ${links} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  # TIMEOUT, in seconds, for suites that play the whole game and so need longer than the default on a busy machine.
+  set(timeout)
+  if(TESTS_TIMEOUT)
+    set(timeout TIMEOUT ${TESTS_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "PRISMVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "PRISMVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout})
 endfunction()
 
 # A program whose entry point is <layer>/main/<name>.cpp.

@@ -62,16 +62,16 @@ protected:
         for (int press = 0; press < 8 && (AwayFromHome(game) || !game.Shown("GameMainWindow")); ++press) {
             if (!game.Shown("Panel_PaintView") || game.Try("tap Panel_PaintView.btn_back")["ok"] != true)
                 game.Do("back");
-            game.Do("step 45");
+            game.Do("step 30");
         }
         EXPECT_TRUE(game.Shown("GameMainWindow") && !AwayFromHome(game))
             << "no way home after " << after << ": " << game.Do("state").dump();
     }
     /// Lets a picture that began to open either open or fail; whichever it does, it must not stay loading.
     void LetItOpenOrFail(DriveProcess& game) {
-        game.Do("step 30");
-        if (game.Shown("Panel_Loading")) game.Try("gone Panel_Loading 20");
-        game.Do("step 30");
+        game.Do("step 20");
+        if (game.Shown("Panel_Loading")) game.Try("gone Panel_Loading 15");
+        game.Do("step 20");
     }
     /// Taps the first gallery items (in the path mode, one with a path for a name and one with hostile URLs), then
     /// opens one picture by name.
@@ -137,7 +137,7 @@ TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideT
     {
         DriveProcess game({.arguments = {"--data-dir", (m_Root / "data").string(), "--api-host", host, "--cdn-host",
                                          host, "--ca-file", (m_Root / "ca.pem").string(), "--server-key",
-                                         std::string(kServerKey), "--seed", "7"},
+                                         std::string(kServerKey), "--seed", "7", "--size", "360x640"},
                            .environment = {{"HOME", home},
                                            {"TMPDIR", (m_Root / "tmp").string()},
                                            {"XDG_DATA_HOME", home + "/.local/share"},
@@ -148,7 +148,7 @@ TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideT
         ASSERT_TRUE(game.Started());
         game.Do("wait GameMainWindow 90");
         game.Do("gone SplashCtrl 30");
-        game.Do("step 120");
+        game.Do("step 60");
         PlayAlong(game);
         EXPECT_EQ(game.Quit(), 0) << "the game did not close cleanly; its log is in " << (m_Root / "driver.log");
     }
