@@ -96,6 +96,8 @@ bool CheckDeviceProfile(const std::string& path, std::string& error) {
     return true;
 }
 
+constexpr const char* kNoDisplay = "No display: set DISPLAY (or WAYLAND_DISPLAY) to the desktop to show the game on";
+
 } // namespace
 
 std::string FindShareDir() {
@@ -151,6 +153,16 @@ bool App::Start(std::string& error) {
         return false;
     }
     engine::Templates::SetSource(engine::Templates::FolderSource(templates));
+    // Without a desktop to show on, say so before anything starts: the window system would otherwise fall back to
+    // drawing nowhere, after the content server had started.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool chosenDriver = driver && *driver;
+    if (!m_Options.hidden && !chosenDriver && !(x11 && *x11) && !(wayland && *wayland)) {
+        error = kNoDisplay;
+        return false;
+    }
     if (m_Settings.ServesItself() && !m_Settings.offline && !StartContentServer(error)) return false;
     CipherKeys keys = CipherKeys::Get();
     keys.kDefualtServerAESKey = m_Settings.serverKey;
@@ -164,11 +176,10 @@ bool App::Start(std::string& error) {
                               .frameRate = kFrameRate};
     m_Host = engine::Host::Create(std::move(host), error);
     if (!m_Host) return false;
-    // With no display, the window system falls back to drawing nowhere; a window is wanted unless asked otherwise.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!m_Options.hidden && !m_Host->Context().HasDisplay() && !(driver && *driver)) {
+    // A display that is named but cannot be reached also leaves the window system drawing nowhere.
+    if (!m_Options.hidden && !m_Host->Context().HasDisplay() && !chosenDriver) {
         m_Host.reset();
-        error = "No display: set DISPLAY (or WAYLAND_DISPLAY) to the desktop to show the game on";
+        error = kNoDisplay;
         return false;
     }
     return true;
