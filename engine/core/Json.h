@@ -7,7 +7,10 @@
 
 namespace engine {
 
-/// Parses a whole text as JSON; none when it is not valid JSON. Never throws.
+/// Arrays and objects nest at most this deep in a text that ParseJson reads; far beyond any file or reply of ours.
+inline constexpr int kMaxJsonDepth = 512;
+
+/// Parses a whole text as JSON; none when it is not valid JSON or nests deeper than kMaxJsonDepth. Never throws.
 std::optional<Json> ParseJson(std::string_view text);
 
 } // namespace engine

@@ -3,12 +3,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
 #include "server/ContentServer.h"
 #include "server/Files.h"
+#include "server/HostileTap.h"
 #include "server/TlsIdentity.h"
 
 namespace {
@@ -20,10 +23,14 @@ constexpr std::string_view kUsage = R"(usage: prismvale-server --folder DIR [opt
   --key FILE           PEM private key of the certificate
   --server-key KEY     16 characters: encipher API replies with this key
   --request-key KEY    the key that "group" requests must send (default pv24)
+  --hostile MODE       answer as a broken or malicious server would: path-names, huge, cut, nested,
+                       undecipherable, wrong-md5, zip-bomb, image-bomb, untrusted-certificate (a new certificate
+                       that no client trusts, whatever --cert says) or file-redirect
 )";
 
 struct Flags {
     server::ServerOptions options;
+    std::optional<server::HostileMode> hostile;
     std::string certFile = "prismvale-server-cert.pem";
     std::string keyFile = "prismvale-server-key.pem";
 };
@@ -51,6 +58,9 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
             flags.options.serverKey = value;
         } else if (name == "--request-key") {
             flags.options.requestKey = value;
+        } else if (name == "--hostile") {
+            flags.hostile = server::HostileModeFromName(value);
+            if (!flags.hostile) return false;
         } else {
             return false;
         }
@@ -59,6 +69,13 @@ bool ParseFlags(int argc, char** argv, Flags& flags) {
 }
 
 bool LoadIdentity(Flags& flags) {
+    if (flags.hostile == server::HostileMode::UntrustedCertificate) {
+        auto stranger = server::MakeSelfSignedIdentity(flags.options.host, 1);
+        if (!stranger) return false;
+        flags.options.certificatePem = std::move(stranger->certificatePem);
+        flags.options.privateKeyPem = std::move(stranger->privateKeyPem);
+        return true;
+    }
     auto certificate = server::ReadTextFile(flags.certFile);
     auto key = server::ReadTextFile(flags.keyFile);
     if (!certificate && !key) {
@@ -99,9 +116,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     server::ContentServer contentServer(flags.options);
+    if (flags.hostile)
+        contentServer.SetTap(std::make_shared<server::HostileTap>(*flags.hostile, flags.options.serverKey));
     if (!contentServer.Start()) return 1;
-    engine::Log::Warning("serving {} on https://{}:{}", flags.options.folder.string(), flags.options.host,
-                         contentServer.Port());
+    engine::Log::Warning(
+        "serving {} on https://{}:{}{}", flags.options.folder.string(), flags.options.host, contentServer.Port(),
+        flags.hostile ? fmt::format(" as a hostile server ({})", server::HostileModeName(*flags.hostile)) : "");
     int signal = 0;
     sigwait(&stopSignals, &signal);
     contentServer.Stop();

@@ -40,12 +40,9 @@ bool JsonHelper::ToJsonFile(const engine::Json& obj, const std::filesystem::path
 
 std::optional<engine::Json> JsonHelper::ToObject(std::string_view jsonString, JsonLib, std::string* error) {
     if (jsonString.empty()) return std::nullopt;
-    try {
-        return engine::Json::parse(jsonString);
-    } catch (const std::exception& exception) {
-        if (error) *error = exception.what();
-        return std::nullopt;
-    }
+    auto parsed = engine::ParseJson(jsonString);
+    if (!parsed && error) *error = "not JSON, or nested too deep";
+    return parsed;
 }
 
 std::optional<engine::Json> JsonHelper::ToObjectWithPath(const std::filesystem::path& jsonFilePath, JsonLib libType) {

@@ -58,12 +58,9 @@ bool StaticTools_parse::IsValidJsonString(std::string_view strInput) {
 
 std::optional<engine::Json> StaticTools_parse::TryParseStringToJsonData(std::string_view str) {
     if (!IsValidJsonString(str)) return std::nullopt;
-    try {
-        return engine::Json::parse(str);
-    } catch (const std::exception& error) {
-        engine::Log::Info("ParseHelper => TryParseToJsonData failed, msg = {}", error.what());
-        return std::nullopt;
-    }
+    auto parsed = engine::ParseJson(str);
+    if (!parsed) engine::Log::Info("ParseHelper => TryParseToJsonData failed, msg = nested too deep");
+    return parsed;
 }
 
 engine::Json StaticTools_parse::ToJsonData(std::string_view str) {

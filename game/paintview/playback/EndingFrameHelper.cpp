@@ -120,6 +120,9 @@ void EndingFrameHelper::SaveEndingFrameBytes(engine::ByteSpan bytes, const std::
         PackReader reader(bytes);
         const std::int32_t count = reader.ReadInt32();
         if (count < 1) return;
+        // A count far beyond the frames a video ends with would fill the folders with empty files.
+        if (count > kMaxPackFrameCount)
+            throw std::runtime_error(fmt::format("{} frames in a set, at most {}", count, kMaxPackFrameCount));
         for (const std::string* folder : {&normalPath, &wallpaperPath}) {
             for (int k = 0; k < count; ++k) {
                 const std::int32_t length = reader.ReadInt32();

@@ -27,6 +27,8 @@ ENGINE_ENUM(VideoFrameSizeType, std::int32_t, type1 = 0, type2 = 1);
 class EndingFrameHelper : public ComponentSingleton<EndingFrameHelper> {
 public:
     static constexpr int kVideoEnding_FrameCount = 40;
+    /// A pack that claims more frames a set is refused whole.
+    static constexpr int kMaxPackFrameCount = 256;
     static constexpr std::string_view kVideoEnding_FrameFilePrefix = "VF1_";
 
     /// Some ending frame file is missing. Main thread.

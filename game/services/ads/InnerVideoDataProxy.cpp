@@ -122,8 +122,9 @@ std::vector<RewardVideoConfig> InnerVideoDataProxy::ParseJsonToConfig(const std:
     std::vector<RewardVideoConfig> configs;
     if (text.empty()) return configs;
     try {
-        const engine::Json json = engine::Json::parse(text);
-        if (!json.is_array()) throw std::runtime_error("not a JSON array");
+        const auto parsed = engine::ParseJson(text);
+        if (!parsed || !parsed->is_array()) throw std::runtime_error("not a JSON array");
+        const engine::Json& json = *parsed;
         for (const engine::Json& item : json) {
             RewardVideoConfig config;
             config.packageName = item.value("package_name", "");

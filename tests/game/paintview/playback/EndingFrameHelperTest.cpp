@@ -76,9 +76,12 @@ TEST_F(EndingFrameHelperTest, PacksThatAreNotWholeLeaveTheSetsIncomplete) {
         std::size_t normalFiles, wallpaperFiles;
         bool logged;
     } cases[] = {
-        {"no frames", Pack(0), 0, 0, false},           {"cut in the wallpaper set", cut, 40, 20, true},
-        {"a length beyond the end", huge, 0, 0, true}, {"a negative length", negative, 0, 0, true},
+        {"no frames", Pack(0), 0, 0, false},
+        {"cut in the wallpaper set", cut, 40, 20, true},
+        {"a length beyond the end", huge, 0, 0, true},
+        {"a negative length", negative, 0, 0, true},
         {"three frames", Pack(3), 3, 3, false},
+        {"more frames than a pack may hold", Pack(EndingFrameHelper::kMaxPackFrameCount + 1), 0, 0, true},
     };
     for (const auto& c : cases) {
         EndingFrameHelper::ClearNetEndingFrameFloderContent();
