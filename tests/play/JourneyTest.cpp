@@ -1,7 +1,9 @@
 // The whole game played through prismvale-drive, as a player with a mouse would: a picture from the home window, its
 // loading screen, painting it to the end, the finish window and home again; half a picture kept across a restart;
-// and, against a content server of the test's own, a download that stalls and a package that arrives broken.
+// a time-lapse video made whole after the game was killed while making it; and, against a content server of the
+// test's own, a download that stalls and a package that arrives broken.
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/core/Json.h"
+#include "engine/media/VideoPlayer.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
 #include "tests/server/TestServer.h"
@@ -58,6 +61,17 @@ public:
     ~Drive() { Quit(); }
 
     bool Started() const { return m_Pid > 0; }
+
+    /// Ends the game as the system does when it runs out of memory: at once, saving nothing.
+    void Kill() {
+        if (m_Pid <= 0) return;
+        ::kill(m_Pid, SIGKILL);
+        ::close(m_In);
+        ::close(m_Out);
+        m_In = m_Out = -1;
+        ::waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
 
     /// The answer to one command; a failed answer fails the test, naming the command.
     Json Do(const std::string& command) {
@@ -133,6 +147,20 @@ public:
         Do("wait Panel_PaintView 30");
         Do("gone Panel_Loading 10");
         Do("step 90");
+    }
+
+    /// From the home window, a finished picture's detail window asks for its video to be saved.
+    void SaveVideoFromDetail(const std::string& picture) {
+        Do("open " + picture);
+        Do("wait Panel_PaintDetail 10");
+        // The save button shows once the time-lapse has ended; a tap on the picture ends it.
+        for (int i = 0; i < 30 && Try("tap Panel_PaintDetail.btn_save")["ok"] != true; ++i) {
+            Do("step 20");
+            Try("tap DetailPicturePanel.btn");
+        }
+        Do("wait Panel_ShareAndSaveView 5");
+        Do("step 40");
+        Do("tap Panel_ShareAndSaveView.btn_video");
     }
 
 private:
@@ -252,6 +280,54 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     EXPECT_EQ(game.Painted(), painted);
     EXPECT_EQ(game.Quit(), 0);
     ExpectCleanLog();
+}
+
+TEST_F(JourneyThreaded, AVideoKilledWhileItIsEncodedIsMadeWholeTheNextTime) {
+    // A small window draws fast; the video's size is its own.
+    const std::string kSmall = "270x480";
+    const fs::path cache = DataDir() / "_VideoCache";
+    const fs::path video = cache / "city_tram_wm.mp4";
+    const fs::path partial = cache / "city_tram_wm.mp4.part";
+    {
+        Drive game(DataDir(), kSmall);
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Open("city_tram");
+        game.PaintRooms(game.Rooms());
+        game.Do("wait Panel_PaintFinish 30");
+        // Home as soon as the finish window offers the way.
+        for (int i = 0; i < 40 && game.Shown("Panel_PaintFinish"); ++i) {
+            game.Try("tap Panel_PaintFinish.btn_finished");
+            game.Do("step 30");
+        }
+        game.Do("gone Panel_PaintFinish 10");
+        game.SaveVideoFromDetail("city_tram");
+        // The frames are recorded, then encoded; the game dies in the middle of the encoding.
+        bool encoding = false;
+        for (int i = 0; i < 3000 && !encoding && !fs::exists(video); ++i) {
+            game.Do("step 1");
+            encoding = fs::exists(partial);
+        }
+        ASSERT_TRUE(encoding) << "the encoding was not seen running";
+        game.Kill();
+    }
+    EXPECT_FALSE(fs::exists(video)) << "a cut video never counts as made";
+
+    Drive game(DataDir(), kSmall);
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.SaveVideoFromDetail("city_tram");
+    game.Do("gone Panel_ShareAndSaveView 120");
+    EXPECT_FALSE(fs::exists(partial));
+    ASSERT_TRUE(fs::exists(DataDir() / "album" / "city_tram_wm.mp4"));
+    engine::VideoPlayer player;
+    ASSERT_TRUE(player.Open(video.string())) << player.Error();
+    EXPECT_EQ(player.Width(), 768);
+    EXPECT_EQ(player.Height(), 768);
+    EXPECT_GT(player.Length(), 3.0) << "every frame of the replay, and the last one held";
+    EXPECT_EQ(game.Quit(), 0);
 }
 
 TEST_F(JourneyThreaded, APictureBeingPaintedWhenTheWindowClosesIsSavedWithIt) {

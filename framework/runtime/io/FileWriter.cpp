@@ -89,7 +89,7 @@ void FileWriter::FlushWriteProcess(bool callFinishEvent) {
         while (!queue.empty()) {
             auto request = std::move(queue.front());
             queue.pop_front();
-            FileUtil::WriteAllBytes(request->filePath(), request->bytes());
+            FileUtil::WriteAllBytes(request->filePath(), request->bytes(), request->useTempFile());
             if (callFinishEvent) Finish(request);
         }
     };

@@ -56,7 +56,9 @@ void DataSaver::SavePainting() {
 
 void DataSaver::FlushWrites() {
     try {
-        FileWriter::Instance().FlushWriteProcess(false);
+        // With the writes' listeners: a download whose write failed takes its digest record back before the
+        // records are saved, so that it is fetched again rather than trusted.
+        FileWriter::Instance().FlushWriteProcess(true);
     } catch (const std::exception& e) {
         engine::Log::Error("DataSaver: queued writes failed: {}", e.what());
     }

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/FrameLoop.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/io/FileWriter.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/events/GameEventManager.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -136,6 +138,23 @@ TEST_F(DataManagerTest, APauseSavesEveryProxyOnlyOnceLoadingHasFinished) {
     engine::FrameLoop::SendApplicationPause(true);
     EXPECT_EQ(second->writes, before + 2);
     EXPECT_TRUE(fs::exists(Under("/PlayerSave/SecondProxy.dat")));
+}
+
+TEST_F(DataManagerTest, APauseWritesTheQueuedFilesAndRunsTheirListenersBeforeTheProxies) {
+    // A download's listener takes its digest record back when its write failed; that has to happen before the
+    // records are saved.
+    auto* first = Add<FirstProxy>();
+    DataSaver::Instance();
+    RunAllPasses();
+    const std::string queued = Under("/PlayerSave/queued.bin");
+    int writesWhenHeard = -1;
+    FileWriter::Instance().WriteFile(
+        queued, engine::Bytes{7, 8}, true,
+        FileWriteCallback([&](const std::shared_ptr<FileWriteRequest>&) { writesWhenHeard = first->writes; }));
+    const int before = first->writes;
+    engine::FrameLoop::SendApplicationPause(true);
+    EXPECT_EQ(writesWhenHeard, before) << "the listener ran, before the proxies were written";
+    EXPECT_EQ(engine::ReadFile(queued), engine::Bytes({7, 8}));
 }
 
 TEST_F(DataManagerTest, TheQuitSaveWritesOneProxyAFrameAndAPauseMeanwhileDoesNothing) {
