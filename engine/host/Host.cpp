@@ -34,6 +34,9 @@ void OnSignal(int) {
 constexpr int kDisplayMargin = 48;
 // The longest step a frame takes, however long the last one took (a debugger stop, a dragged window).
 constexpr float kMaxStep = 0.1f;
+// A minimised game runs a frame at least this often (ms), and each such frame steps at most this far (s).
+constexpr int kMinimisedWaitMs = 250;
+constexpr float kMaxMinimisedStep = 0.25f;
 
 glm::ivec2 FitToDisplay(glm::ivec2 size) {
     SDL_Rect bounds;
@@ -105,6 +108,16 @@ int Host::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     float step = static_cast<float>(frameTime);
     while (!m_Closed) {
+        if (m_Paused && IsMinimised()) {
+            // Minimised, the game runs a few frames a second, which draw nothing, and otherwise sleeps until the
+            // window has news; a signal still ends it within one wait.
+            SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+            const double waited = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+            last = SDL_GetPerformanceCounter();
+            Frame(std::min(static_cast<float>(waited), kMaxMinimisedStep));
+            step = static_cast<float>(frameTime);
+            continue;
+        }
         Frame(step);
         // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
@@ -121,6 +134,13 @@ int Host::Run() {
 void Host::Frame(float step) {
     PumpEvents();
     if (m_Closed) return;
+    if (m_Paused) {
+        // In the background the game goes on but draws nothing; the window and the screen keep the last frame.
+        FrameLoop::Step(step, false);
+        m_Renderer->EndFrame();
+        if (s_Signalled) Close();
+        return;
+    }
     m_Screen->Clear({0, 0, 0, 1});
     FrameLoop::Step(step);
     // Without a display nothing is shown; the frame stays in the screen target for read-back.
@@ -245,6 +265,10 @@ void Host::ResizeScreen(glm::ivec2 size) {
     m_Window->SetWindowSize(size.x, size.y);
     Screen::Set(m_Screen.get(), size);
     Camera::SetScreenSize(size);
+}
+
+bool Host::IsMinimised() const {
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_Context->NativeWindow())) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 glm::ivec2 Host::ScreenSize() const {

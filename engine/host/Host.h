@@ -58,8 +58,11 @@ public:
 
     /// Pauses or resumes as minimising and restoring do: the pause reaches every component, then the preferences
     /// are written. Nothing happens when the state does not change.
+    /// While paused a frame runs the game but draws nothing; while also minimised, Run sleeps between a few frames a
+    /// second.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
+    bool IsMinimised() const;
     /// Closes as the window's close button does: pause, preferences, quit. Run returns after the current frame.
     void Close();
     bool IsClosed() const { return m_Closed; }

@@ -50,7 +50,7 @@ bool FrameLoop::IsStepping() {
     return ThePhases().stepping;
 }
 
-void FrameLoop::Step(float step) {
+void FrameLoop::Step(float step, bool draw) {
     Phases& phases = ThePhases();
     phases.stepping = true;
     Time::BeginFrame(step);
@@ -71,7 +71,7 @@ void FrameLoop::Step(float step) {
     });
     Run(Phase::LateUpdate);
     Run(Phase::Layout);
-    Run(Phase::Cameras);
+    if (draw) Run(Phase::Cameras);
     Routines::StepEndOfFrame();
     Run(Phase::EndOfFrame);
     SceneHooks::RunDeferredDestroys();

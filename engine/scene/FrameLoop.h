@@ -40,8 +40,9 @@ public:
     static void AddPhase(Phase phase, Callback callback);
     static void RemovePhase(Phase phase, const Callback& callback);
 
-    /// Runs one frame that follows the last by `step` real seconds.
-    static void Step(float step);
+    /// Runs one frame that follows the last by `step` real seconds. Without `draw` the Cameras phase is left out: the
+    /// game goes on, but nothing is drawn (a minimised window).
+    static void Step(float step, bool draw = true);
     /// Runs frames until the condition holds or `maxFrames` have run; true when it held. For tests and the driver.
     static bool StepUntil(const Delegate<bool()>& condition, int maxFrames, float step = 1.0f / 60);
     /// Inside Step.

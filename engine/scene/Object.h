@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/FastCast.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -66,6 +67,13 @@ public:
         }
         return found;
     }
+    /// Calls `visit` with each component of this class or interface, in order, as GetComponents lists them.
+    template <class T, class Visit>
+    void ForEachComponent(Visit&& visit) const {
+        for (const auto& component : m_Components) {
+            if (auto* match = Cast<T>(component.get())) visit(match);
+        }
+    }
     /// This object first, then its descendants depth-first in sibling order.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -107,7 +115,7 @@ private:
         if constexpr (std::is_same_v<T, Component>)
             return component;
         else
-            return dynamic_cast<T*>(component);
+            return FastCast<T>(component);
     }
     static Object* Make(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
     Component* Attach(std::unique_ptr<Component> component, bool wake);

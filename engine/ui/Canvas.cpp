@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/motion/MeshSource.h"
@@ -109,7 +110,7 @@ float Canvas::pixelsPerUnit() const {
 }
 
 void Canvas::Awake() {
-    if (isRootCanvas() && dynamic_cast<RectTransform*>(&transform()))
+    if (isRootCanvas() && FastCast<RectTransform>(&transform()))
         CanvasDriver::Drive(static_cast<RectTransform&>(transform()));
 }
 
@@ -120,7 +121,7 @@ void Canvas::OnEnable() {
 void Canvas::ForceUpdateCanvases() {
     DriveRootCanvases();
     for (Canvas* canvas : RootCanvases())
-        if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform()))
+        if (auto* rect = FastCast<RectTransform>(&canvas->transform()))
             LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
@@ -163,7 +164,7 @@ void GraphicRaycaster::Describe(Fields& fields) {
 // RectMask2D
 
 Rect RectMask2D::worldClip() const {
-    auto* rect = dynamic_cast<RectTransform*>(&transform());
+    auto* rect = FastCast<RectTransform>(&transform());
     if (!rect) return {};
     const Rect local = rect->rect();
     const glm::vec2 min = local.min() + glm::vec2(padding.x, padding.y);
@@ -227,7 +228,7 @@ void DriveRootCanvases() {
     for (Object* root : SceneRoots())
         FindRootCanvases(root->transform(), true, canvases);
     for (Canvas* canvas : canvases)
-        if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) rect->Validate();
+        if (auto* rect = FastCast<RectTransform>(&canvas->transform())) rect->Validate();
 }
 
 namespace {
@@ -250,15 +251,15 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 void Walk(Transform& at, WalkState state, bool isRoot, std::vector<CanvasItem>& out) {
     Object& object = at.gameObject();
     if (!object.activeInHierarchy()) return;
-    if (auto* rect = dynamic_cast<RectTransform*>(&at)) rect->Validate();
+    if (auto* rect = FastCast<RectTransform>(&at)) rect->Validate();
     if (auto* canvas = object.GetComponent<Canvas>()) {
         if (!canvas->enabled()) return;
         if (!isRoot && canvas->overrideSorting) state.sort = canvas->sortKey();
     }
     if (auto* raycaster = object.GetComponent<GraphicRaycaster>(); raycaster && raycaster->enabled())
         state.raycaster = true;
-    for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
+    object.ForEachComponent<CanvasGroup>([&state](CanvasGroup* group) {
+        if (!group->enabled()) return;
         if (group->ignoreParentGroups) {
             state.alpha = group->alpha;
             state.blocks = group->blocksRaycasts;
@@ -266,23 +267,23 @@ void Walk(Transform& at, WalkState state, bool isRoot, std::vector<CanvasItem>& 
             state.alpha *= group->alpha;
             state.blocks = state.blocks && group->blocksRaycasts;
         }
-    }
+    });
     if (auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled())
         state.clip = Intersect(state.clip, mask->worldClip());
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (!graphic->enabled()) continue;
+    object.ForEachComponent<Graphic>([&](Graphic* graphic) {
+        if (!graphic->enabled()) return;
         out.push_back({.graphic = graphic,
                        .sort = state.sort,
                        .clip = state.clip,
                        .alpha = state.alpha,
                        .raycastable = state.raycaster && state.blocks});
-    }
+    });
     // Particles and skeletons sort by their own key; with the canvas's key they draw in hierarchy order.
-    for (MeshSource* source : object.GetComponents<MeshSource>()) {
-        auto* component = dynamic_cast<Component*>(source);
-        if (!component || !component->enabled()) continue;
+    object.ForEachComponent<MeshSource>([&](MeshSource* source) {
+        auto* component = FastCast<Component>(source);
+        if (!component || !component->enabled()) return;
         out.push_back({.source = source, .sort = source->sort, .clip = state.clip, .alpha = state.alpha});
-    }
+    });
     for (Transform* child : at.children())
         Walk(*child, state, false, out);
 }

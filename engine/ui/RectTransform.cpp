@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
@@ -9,12 +10,12 @@ namespace engine::ui {
 ENGINE_REGISTER_CLASS(Component, RectTransform);
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parentRect = dynamic_cast<RectTransform*>(parent())) return parentRect->rect();
+    if (auto* parentRect = FastCast<RectTransform>(parent())) return parentRect->rect();
     return {};
 }
 
 void RectTransform::Validate() const {
-    if (rootDriver && !dynamic_cast<RectTransform*>(parent())) rootDriver(const_cast<RectTransform&>(*this));
+    if (rootDriver && !FastCast<RectTransform>(parent())) rootDriver(const_cast<RectTransform&>(*this));
     const Rect parentRect = ParentRect();
     if (!m_Synced || Current() != m_SyncedShape) {
         Sync(parentRect);
@@ -57,7 +58,7 @@ void RectTransform::Changed(glm::vec2 oldSize) {
     const glm::vec2 newSize = size();
     if (newSize == oldSize) return;
     for (Transform* child : children()) {
-        if (auto* rectChild = dynamic_cast<RectTransform*>(child)) {
+        if (auto* rectChild = FastCast<RectTransform>(child)) {
             const glm::vec2 childOld =
                 rectChild->m_SyncedParent.size() * (rectChild->m_AnchorMax - rectChild->m_AnchorMin) +
                 rectChild->m_SizeDelta;
@@ -101,7 +102,7 @@ void RectTransform::SetPivot(glm::vec2 value) {
     Sync(m_SyncedParent);
     // Children sit relative to the pivot; their rectangles stay but their local positions change.
     for (Transform* child : children())
-        if (auto* rectChild = dynamic_cast<RectTransform*>(child)) rectChild->Validate();
+        if (auto* rectChild = FastCast<RectTransform>(child)) rectChild->Validate();
 }
 
 glm::vec2 RectTransform::offsetMin() const {

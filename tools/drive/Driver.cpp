@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <unordered_map>
+
+#include <time.h>
 
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Fields.h"
@@ -98,6 +101,32 @@ std::optional<float> Number(std::string_view word) {
     return value;
 }
 
+// The calling thread's processor time.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Resident memory of the process now and at its highest, in bytes (from the kernel's status lines); 0 when unknown.
+std::pair<std::size_t, std::size_t> ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::size_t now = 0, peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        const auto kilobytes = [&line] {
+            const auto digits = line.find_first_of("0123456789");
+            const auto end = line.find_first_not_of("0123456789", digits);
+            const auto value = digits == std::string::npos
+                                   ? std::nullopt
+                                   : engine::ParseInt64(std::string_view(line).substr(digits, end - digits));
+            return value ? static_cast<std::size_t>(*value) * 1024 : 0;
+        };
+        if (line.starts_with("VmRSS:")) now = kilobytes();
+        if (line.starts_with("VmHWM:")) peak = kilobytes();
+    }
+    return {now, peak};
+}
+
 // Hundredths are finer than any finger.
 double Rounded(double value) {
     return std::round(value * 100) / 100;
@@ -140,12 +169,14 @@ void Driver::Frame() {
     // A download or a job gets the real time that the game's clock claims.
     if (m_LastFrame && engine::BackgroundWork::Any()) std::this_thread::sleep_until(*m_LastFrame + step);
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     m_LastFrame = start;
     engine::RenderStats::Reset();
     m_Host.Frame(kStep);
     engine::Graphics::Finish();
     m_Stats.frames++;
     m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);
     m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
     m_Stats.uploadedBytes += engine::RenderStats::uploadedBytes;
     if (m_Host.IsClosed()) m_Finished = true;
@@ -406,11 +437,17 @@ std::string Driver::Execute(std::string_view line) {
     }
     if (command == "stats") {
         const FrameStats stats = std::exchange(m_Stats, {});
-        Json frameMs = Json::array();
+        Json frameMs = Json::array(), cpuMs = Json::array();
         for (double ms : stats.frameMs)
             frameMs.push_back(Rounded(ms));
+        for (double ms : stats.cpuMs)
+            cpuMs.push_back(Rounded(ms));
+        const auto [resident, peakResident] = ResidentBytes();
         return Answer({{"frames", stats.frames},
                        {"frameMs", std::move(frameMs)},
+                       {"cpuMs", std::move(cpuMs)},
+                       {"residentBytes", resident},
+                       {"peakResidentBytes", peakResident},
                        {"drawCalls", stats.drawCalls},
                        {"uploadedBytes", stats.uploadedBytes},
                        {"objects", engine::Object::All(true).size()},

@@ -52,6 +52,8 @@ private:
     struct FrameStats {
         int frames = 0;
         std::vector<double> frameMs;
+        /// The main thread's processor time in each frame: the game's own work, rasterising threads left out.
+        std::vector<double> cpuMs;
         int drawCalls = 0;
         std::size_t uploadedBytes = 0;
     };

@@ -95,6 +95,21 @@ TEST_F(HostTest, MinimisingPausesAndWritesPreferencesOnce) {
     EXPECT_TRUE(m_Host->IsPaused() == false);
 }
 
+TEST_F(HostTest, APausedGameGoesOnButDrawsNothing) {
+    m_Host->Frame(1.0f / 60);
+    Screen::Target()->Clear({1, 0, 0, 1});
+    m_Host->SetPaused(true);
+    g_Events.clear();
+    m_Host->Frame(1.0f / 60);
+    EXPECT_EQ(g_Events, std::vector<std::string>{"update touches 0"});
+    // The screen keeps the last frame: not even cleared.
+    EXPECT_EQ(m_Host->ReadScreen()[0], 255);
+    m_Host->SetPaused(false);
+    m_Host->Frame(1.0f / 60);
+    EXPECT_EQ(m_Host->ReadScreen()[0], 0);
+    EXPECT_FALSE(m_Host->IsMinimised());
+}
+
 TEST_F(HostTest, ASignalClosesAsTheWindowDoesPauseThenPreferencesThenQuit) {
     m_Host->Frame(1.0f / 60);
     g_Events.clear();

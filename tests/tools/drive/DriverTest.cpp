@@ -226,7 +226,10 @@ TEST_F(DriverTest, StatsCountTheFramesSinceTheLastAskAndShotWritesTheLastFrame) 
     const Json stats = Run("stats");
     EXPECT_EQ(stats["frames"], 3);
     EXPECT_EQ(stats["frameMs"].size(), 3u);
+    EXPECT_EQ(stats["cpuMs"].size(), 3u);
     EXPECT_GE(stats["objects"].get<int>(), 4);
+    EXPECT_GT(stats["residentBytes"].get<double>(), 1 << 20);
+    EXPECT_GE(stats["peakResidentBytes"].get<double>(), stats["residentBytes"].get<double>());
     EXPECT_EQ(Run("stats")["frames"], 0);
 
     const std::string file = (m_Folder / "shot.png").string();
