@@ -51,13 +51,16 @@ add_custom_command(
   COMMENT "Listing the built-in pictures"
   VERBATIM)
 
-# Then the catalogue (with the md5 of every packed file), the remote settings, the translations and the pages.
+# Then the catalogue (with the md5 of every packed file), the remote settings, the translations (also copied to
+# builtin/languages/) and the pages.
 file(GLOB_RECURSE PV_CONTENT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.json
      ${PROJECT_SOURCE_DIR}/content/topic/*.html)
 set(PV_CATALOGUE ${PV_CONTENT_DIR}/api/catalogue.json)
 add_custom_command(
   OUTPUT ${PV_CATALOGUE}
   COMMAND prismvale-pack content ${PROJECT_SOURCE_DIR}/content ${PV_CONTENT_DIR} --quiet
+  # The game ships the translations too, for a first start without a network.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_CONTENT_DIR}/api/languages ${PV_BUILTIN_DIR}/languages
   DEPENDS ${PV_CONTENT_SOURCES} ${PV_PACKAGES} ${PV_RECORDS} prismvale-pack
   COMMENT "Packing the catalogue, settings and translations"
   VERBATIM)

@@ -20,6 +20,12 @@ void UILoadingMask::Init() {
     }
 }
 
+void UILoadingMask::SetWaveTex(engine::Handle<engine::Texture> texture) {
+    waveTex = std::move(texture);
+    if (engine::Material* material = m_Material.Get(); material && waveTex)
+        material->SetTexture("_MaskTex", engine::TextureRef(waveTex.Get()));
+}
+
 std::unique_ptr<engine::Material> UILoadingMask::CreateMaterial() {
     if (engine::Material* preset = templateMaterial.Get()) return preset->Copy();
     return MakeMaterial("KxShader/ClampMask_V_Reverse_Corner", "ClampMask_V_Reverse_Corner");

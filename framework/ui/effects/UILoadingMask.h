@@ -26,6 +26,8 @@ public:
         amount = value;
         MarkDirty();
     }
+    /// Replaces the wave, also on a material already made.
+    void SetWaveTex(engine::Handle<engine::Texture> texture);
 
     void Describe(engine::Fields& fields) override;
 

@@ -81,6 +81,12 @@ std::optional<engine::Bytes> ConfigDataProxy::LoadByteBuf(std::string_view file)
     return std::nullopt;
 }
 
+std::optional<engine::Bytes> ConfigDataProxy::LoadBuiltinLanguagePack(std::string_view language) {
+    if (!s_TextAssets || !engine::IsSafeName(language)) return std::nullopt;
+    const std::string path = "builtin/languages/" + std::string(language);
+    return s_TextAssets->Exists(path) ? s_TextAssets->Load(path) : std::nullopt;
+}
+
 void ConfigDataProxy::Load() {
     m_isDone = false;
     LoadFromFile();

@@ -65,6 +65,9 @@ public:
     static void SetTextAssets(std::shared_ptr<const engine::Resources> resources);
     /// The bytes of a text asset ("buildin_pic", "quotelist", "language"); none when it is missing.
     static std::optional<engine::Bytes> LoadByteBuf(std::string_view file);
+    /// The translation pack that ships with the game for `language` ({"version", "language"} as the server sends
+    /// it); none for a name that is no plain file name or a language the game does not ship.
+    static std::optional<engine::Bytes> LoadBuiltinLanguagePack(std::string_view language);
 
     ~ConfigDataProxy() override { *m_Alive = false; }
 

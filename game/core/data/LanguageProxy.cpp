@@ -4,11 +4,13 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/util/ColorTools.h"
+#include "game/core/data/ConfigDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/net/NetData.h"
 #include "game/core/net/NetHelper.h"
@@ -20,6 +22,31 @@ void LanguageProxy::OnInit() {
     GameEventManager::RegistEvent(
         GameEventType::NetLoad_FinishLoadLanguageConfig_,
         EventHandler::Bind(m_Alive, [this](const std::any& args) { OnFinishLoadLanguageConfig(args); }));
+}
+
+void LanguageProxy::OnDataFinished() {
+    SeedBuiltinPacks();
+    RequestNetLanguageData();
+}
+
+void LanguageProxy::SeedBuiltinPacks() {
+    if (!saveData) return;
+    for (const std::string& language : {m_CurrentLanguate, std::string("English")}) {
+        if (auto held = saveData->languageDic.find(language);
+            held != saveData->languageDic.end() && !held->second.dic.empty())
+            continue;
+        const auto bytes = ConfigDataProxy::LoadBuiltinLanguagePack(language);
+        if (!bytes) continue;
+        const auto json = engine::ParseJson(engine::AsText(*bytes));
+        const auto config = json ? FormatToTlc(*json) : nullptr;
+        if (!config || config->dic.empty()) {
+            engine::Log::Warning("The built-in translations of {} do not read", language);
+            continue;
+        }
+        NetLanguageData& pack = saveData->languageDic[language];
+        if (!config->version.empty()) pack.languageVersion = config->version;
+        pack.dic = config->dic;
+    }
 }
 
 std::string LanguageProxy::GetText(std::string_view key, const std::string& language) const {

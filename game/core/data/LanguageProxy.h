@@ -37,8 +37,8 @@ struct LanguageSaveData : BaseSaveData {
 };
 
 /// The game's texts per language, fetched from the server at each start (with the version already held) and merged
-/// into the stored packs, which are written at once. A text is looked up in the current language, then in English,
-/// else the key itself shows. Main thread.
+/// into the stored packs, which are written at once; the packs that ship with the game stand in until then. A text is
+/// looked up in the current language, then in English, else the key itself shows. Main thread.
 class LanguageProxy : public BaseDataProxy {
 public:
     static constexpr std::string_view kKey_GameTest_GameLanguage = "_GameTest_GameLanguage";
@@ -67,9 +67,13 @@ protected:
     void OnInit() override;
     void OnParse(const std::string& text) override { saveData = ParseSaveData<LanguageSaveData>(text); }
     void OnRemake() override { saveData = std::make_unique<LanguageSaveData>(); }
-    void OnDataFinished() override { RequestNetLanguageData(); }
+    void OnDataFinished() override;
 
 private:
+    /// Fills the current language's pack and the English one, where none is stored yet, from the packs that ship
+    /// with the game, so that a first start without a network is translated; the request then asks only for what
+    /// is newer than them.
+    void SeedBuiltinPacks();
     void OnFinishLoadLanguageConfig(const std::any& args);
     static engine::Routine RequestRoutine(LanguageProxy* self, std::shared_ptr<bool> alive, std::string language,
                                           std::string version);

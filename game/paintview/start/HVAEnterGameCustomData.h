@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataHelper.h"
+#include "game/core/events/GameEventArgs.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 
 namespace engine::ui {
@@ -31,6 +32,19 @@ public:
     /// The rectangle of the shown row of that picture, or null when it is not on screen.
     virtual engine::ui::RectTransform* GetPictureRectTransform(const std::string& picName) = 0;
     virtual PicViewType GetPicViewType() const = 0;
+};
+
+/// The init-finish payload's fields as one record.
+struct PaintInitFinishArgs {
+    std::string picNameID;
+    bool isFinishPaint = false;
+    bool isDetectedBlackTexture = false;
+    std::shared_ptr<IPaintRuntimeData> runtimeData;
+};
+
+struct EntryPaintHelper {
+    /// An agent for a picture opened from no list: no row to fly to, shown as the gallery's.
+    static std::shared_ptr<IPictureWindowAgent> GetDefaultIPA();
 };
 
 class HVAEnterGameCustomData {

@@ -10,6 +10,7 @@
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/TextureLoadAgent.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/finish/Panel_PaintFinish.h"
 #include "game/paintview/start/GameStartController.h"
@@ -32,6 +33,10 @@ int Milliseconds(float seconds) {
     return static_cast<int>(std::nearbyint(static_cast<double>(seconds) * 1000.0));
 }
 
+void LogRefusedBack(GameStartLoadStateManager::LoadState state) {
+    engine::Log::Warning("loadState = {}, 此时不应该允许在Loading页面点击返回!", static_cast<int>(state));
+}
+
 } // namespace
 
 bool LoadingController::CheckIsStateCanExit(GameStartLoadStateManager::LoadState state, bool processingStarted) {
@@ -42,8 +47,7 @@ bool LoadingController::CheckIsStateCanExit(GameStartLoadStateManager::LoadState
     case State::StartLoadingImageData:
     case State::LoadingImageDataFromLocal:
     case State::LoadingAPSceneAssetbundleFromLocal:
-        engine::Log::Info("loading: back refused while the picture is read from the device, state {}",
-                          static_cast<int>(state));
+        LogRefusedBack(state);
         return false;
     default:
         return true;
@@ -173,7 +177,8 @@ void LoadingController::ExitLoadWindow(ExitLoadingReason reason) {
         engine::Log::Error("Canot Find LoadingPanel");
         return;
     }
-    loading->SetAutoClose({});
+    // Once the loading window is gone, the thumbnails that it and the lists held are let go, this picture's too.
+    loading->SetAutoClose(Action([] { DataCacheHelper::ClearPicCache_OnStartPaint(true); }));
 }
 
 void LoadingController::OnClickBack(const std::any&) {
@@ -184,8 +189,10 @@ void LoadingController::OnClickBack(const std::any&) {
     // An animated picture read from the device alone is nearly there; one part from the network is given up.
     const auto loader = GameStartController::Instance().GetLoader(picName);
     if (allowed && state == State::LoadingImageData_And_APSceneAssetbundle && loader &&
-        !loader->CanAbortImageDataAndAPSceneBundleLoading())
+        !loader->CanAbortImageDataAndAPSceneBundleLoading()) {
+        LogRefusedBack(state);
         allowed = false;
+    }
     if (!allowed) {
         engine::Log::Error("Player click Exit button, but state is not allow to exit!");
         return;

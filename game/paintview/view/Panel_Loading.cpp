@@ -1,32 +1,131 @@
 #include "game/paintview/view/Panel_Loading.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/motion/Tweens.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "framework/runtime/core/CoroutineController.h"
+#include "framework/ui/effects/UICamera.h"
+#include "framework/ui/effects/UILoadingMask.h"
 #include "framework/ui/widgets/UIAdaptor.h"
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataHelper.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/loading/TextureLoadAgent.h"
+#include "game/paint/control/PaintController.h"
 #include "game/paintview/view/Panel_PaintView.h"
+#include "game/screens/common/ListSizeHelper.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 
 namespace pv {
 
 ENGINE_REGISTER_CLASS(engine::Component, Panel_Loading);
+ENGINE_REGISTER_CLASS(engine::Component, Panel_loading_Animation_AutoPlayer);
+
+namespace {
+
+/// The thumbnail lands just inside the picture's outline.
+constexpr float kLandingScale = 0.98f;
+constexpr float kFlySeconds = 0.5f;
+constexpr float kFadeSeconds = 0.1f;
+constexpr int kWaveWidth = 64;
+
+engine::Tween& FadeGroup(engine::ui::CanvasGroup* group, float to, float seconds) {
+    const engine::Handle<engine::ui::CanvasGroup> handle(group);
+    return engine::Tweens::To<float>([handle] { return handle ? handle->alpha : 0.0f; },
+                                     [handle](const float& a) {
+                                         if (handle) handle->alpha = a;
+                                     },
+                                     to, seconds);
+}
+
+} // namespace
+
+// Thumbnail reveal ---------------------------------------------------------------------------------------------------
+
+void Panel_loading_Animation_AutoPlayer::Describe(engine::Fields& fields) {
+    fields("rawImage", rawImage)("loadingMaskCmp", loadingMaskCmp);
+}
+
+void Panel_loading_Animation_AutoPlayer::Awake() {
+    if (!loadingMaskCmp) loadingMaskCmp = engine::Handle<UILoadingMask>(gameObject().GetComponent<UILoadingMask>());
+    if (!rawImage) rawImage = engine::Handle<engine::ui::RawImage>(gameObject().GetComponent<engine::ui::RawImage>());
+    // A soft double wave, so that the rising edge looks like paint rather than a ruler.
+    m_Wave = engine::Texture::Create(kWaveWidth, 1, engine::TextureFormat::RGBA8, "LoadingWave");
+    engine::Bytes pixels(kWaveWidth * 4);
+    for (int x = 0; x < kWaveWidth; ++x) {
+        const float t = static_cast<float>(x) / kWaveWidth * 2 * std::numbers::pi_v<float>;
+        const float wave = 0.5f + 0.3f * std::sin(t) + 0.2f * std::sin(3 * t + 1);
+        pixels[x * 4] = static_cast<std::uint8_t>(std::clamp(wave, 0.0f, 1.0f) * 255);
+        pixels[x * 4 + 3] = 255;
+    }
+    m_Wave->SetPixels(pixels);
+    m_Wave->Apply();
+    if (UILoadingMask* mask = loadingMaskCmp.Get()) mask->SetWaveTex(engine::Handle<engine::Texture>(m_Wave.get()));
+}
+
+void Panel_loading_Animation_AutoPlayer::OnEnable() {
+    m_OnStart = EventHandler(this, &Panel_loading_Animation_AutoPlayer::OnStartAnimation);
+    GameEventManager::RegistEvent(GameEventType::Paint_UI_Loading_StartAnimation, m_OnStart);
+}
+
+void Panel_loading_Animation_AutoPlayer::OnDisable() {
+    GameEventManager::RemoveEvent(GameEventType::Paint_UI_Loading_StartAnimation, m_OnStart);
+    if (engine::ui::RawImage* image = rawImage.Get()) CacheExtension::SetTexture(image, nullptr);
+    engine::Tweens::KillTarget(this);
+    if (UILoadingMask* mask = loadingMaskCmp.Get()) mask->SetAmount(0);
+}
+
+void Panel_loading_Animation_AutoPlayer::OnStartAnimation(const std::any&) {
+    engine::ui::RawImage* image = rawImage.Get();
+    if (!image) return;
+    const std::string& picName = CGameSettings::picName;
+    const PicTextureType type =
+        DataHelper::IsPictureHasPainted(picName) ? PicTextureType::Paint_Low : PicTextureType::NoPaint_Low;
+    const engine::Handle<Panel_loading_Animation_AutoPlayer> self(this);
+    CacheExtension::LoadPicture(image, picName, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::High,
+                                [self](engine::Texture* texture, const PictureLoadContextInfo&) {
+                                    if (!texture || !self || !self->gameObject().activeInHierarchy()) return;
+                                    CacheExtension::SetTexture(self->rawImage.Get(), texture);
+                                    self->Reveal();
+                                });
+}
+
+void Panel_loading_Animation_AutoPlayer::Reveal() {
+    UILoadingMask* mask = loadingMaskCmp.Get();
+    if (!mask) return;
+    engine::Tweens::KillTarget(this);
+    const engine::Handle<UILoadingMask> handle(mask);
+    engine::Tweens::To<float>([handle] { return handle ? handle->Amount() : 1.0f; },
+                              [handle](const float& amount) {
+                                  if (handle) handle->SetAmount(amount);
+                              },
+                              1.0f, kRevealSeconds)
+        .SetEase(engine::Ease::Linear)
+        .SetTarget(engine::Handle<engine::Tracked>(this));
+}
+
+// Window -------------------------------------------------------------------------------------------------------------
 
 void Panel_Loading::Describe(engine::Fields& fields) {
     BaseWindow::Describe(fields);
-    fields("rect_root", rect_root)("slider", slider)("lb_percent", lb_percent)("lb_networkTip", lb_networkTip)(
-        "btn_back", btn_back)("group_content", group_content);
+    fields("rect_root", rect_root)("rect_image", rect_image)("slider", slider)("lb_percent", lb_percent)(
+        "lb_networkTip", lb_networkTip)("btn_back", btn_back)("group_content", group_content)("group_bg", group_bg);
 }
 
 void Panel_Loading::OnInitProperty(UIWindowProperty& property) {
@@ -36,6 +135,16 @@ void Panel_Loading::OnInitProperty(UIWindowProperty& property) {
 
 void Panel_Loading::OnInit() {
     if (engine::ui::Button* back = btn_back.Get()) back->onClick.Add(Action(this, &Panel_Loading::OnBackClicked));
+    if (haveAdapt) return;
+    haveAdapt = true;
+    // The way back sits where every screen's top-left button does, its corner on the lists' margin below the notch.
+    if (engine::ui::RectTransform* back =
+            btn_back ? btn_back->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr) {
+        const glm::vec2 anchor = ListSizeHelper::Get_TopBtn_Dictanch(true);
+        const glm::vec2 half = back->sizeDelta() * 0.5f;
+        back->SetAnchoredPosition({anchor.x + half.x, -anchor.y - half.y});
+    }
+    if (engine::ui::RectTransform* image = rect_image.Get()) m_ImagePosition = image->anchoredPosition();
 }
 
 void Panel_Loading::OnBackClicked() {
@@ -55,6 +164,12 @@ void Panel_Loading::OnBeforeShow(const UIWindowContextData* showData) {
     StopSlowRoutine();
     if (SliceSlider* bar = slider.Get()) bar->SetValue(0);
     if (engine::ui::CanvasGroup* group = group_content.Get()) group->alpha = 1;
+    if (engine::ui::CanvasGroup* group = group_bg.Get()) group->alpha = 1;
+    if (engine::ui::RectTransform* image = rect_image.Get()) {
+        engine::Tweens::KillTarget(image);
+        if (m_ImagePosition) image->SetAnchoredPosition(*m_ImagePosition);
+        image->SetLocalScale({1, 1, 1});
+    }
     auto& book = GameEvetnCtrl::Instance();
     book.RegistEvent<Panel_Loading>(GameEventType::Paint_UI_DisplayShowProcess_,
                                     EventHandler(this, &Panel_Loading::OnDisplayProgress));
@@ -150,22 +265,55 @@ void Panel_Loading::EnterAnimation(const UIWindowContextData*, Action onComplete
     UITweenHelper::ScreenRightToCenter(rect_root.Get(), nullptr, std::move(onComplete));
 }
 
+std::optional<std::pair<glm::vec2, glm::vec2>> Panel_Loading::PictureTarget() const {
+    const PaintController* paint = PaintController::InstanceNotAutoCreate();
+    const engine::Transform* picture = paint ? paint->Rect_picRenderer() : nullptr;
+    const engine::Camera* world = engine::Camera::main();
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    engine::ui::RectTransform* image = rect_image.Get();
+    if (!picture || !world || !manager || !manager->IsWindowShown<Panel_PaintView>() || !image) return std::nullopt;
+    auto* parent = dynamic_cast<engine::ui::RectTransform*>(image->parent());
+    if (!parent) return std::nullopt;
+    const engine::Camera* ui = manager->uiCamera() ? manager->uiCamera()->currentCamera() : nullptr;
+    // The picture is a unit quad about its object: its centre and its top-right corner, in the thumbnail's parent.
+    auto toLocal = [&](glm::vec2 point) {
+        const glm::vec2 screen =
+            engine::ui::RectTransformUtility::WorldToScreenPoint(world, picture->TransformPoint({point, 0}));
+        return engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*parent, screen, ui);
+    };
+    const auto centre = toLocal({0, 0});
+    const auto corner = toLocal({0.5f, 0.5f});
+    if (!centre || !corner) return std::nullopt;
+    return std::pair(*centre, (*corner - *centre) * 2.0f);
+}
+
 void Panel_Loading::ExitAnimation(const UIWindowContextData*, Action onComplete) {
     GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_StartAnimation);
-    UIManager* manager = UIManager::InstanceNotAutoCreate();
-    engine::ui::CanvasGroup* group = group_content.Get();
-    if (!manager || !manager->IsWindowShown<Panel_PaintView>() || !group) {
+    const auto target = PictureTarget();
+    engine::ui::RectTransform* image = rect_image.Get();
+    if (!target || !image) {
         if (onComplete) onComplete();
         return;
     }
-    const engine::Handle<engine::ui::CanvasGroup> handle(group);
-    auto& fade = engine::Tweens::To<float>([handle] { return handle ? handle->alpha : 0.0f; },
-                                           [handle](const float& a) {
-                                               if (handle) handle->alpha = a;
-                                           },
-                                           0.0f, 0.3f);
-    fade.SetTarget(engine::Handle<engine::Tracked>(this));
-    fade.OnComplete(engine::TweenCallback([onComplete] {
+    const auto [centre, size] = *target;
+    const float width = std::max(1.0f, image->sizeDelta().x);
+    engine::Sequence& seq = engine::Tweens::NewSequence();
+    const engine::Handle<engine::ui::RectTransform> handle(image);
+    seq.Insert(0, engine::Tweens::To<glm::vec2>([handle] { return handle ? handle->anchoredPosition() : glm::vec2(0); },
+                                                [handle](const glm::vec2& at) {
+                                                    if (handle) handle->SetAnchoredPosition(at);
+                                                },
+                                                centre, kFlySeconds));
+    const glm::vec3 scale(size.x / width * kLandingScale, size.y / width * kLandingScale, 0);
+    seq.Insert(0, engine::Tweens::To<glm::vec3>([handle] { return handle ? handle->localScale() : glm::vec3(1); },
+                                                [handle](const glm::vec3& s) {
+                                                    if (handle) handle->SetLocalScale(s);
+                                                },
+                                                scale, kFlySeconds));
+    if (engine::ui::CanvasGroup* group = group_content.Get()) seq.Insert(0, FadeGroup(group, 0, kFadeSeconds));
+    if (engine::ui::CanvasGroup* group = group_bg.Get()) seq.Insert(0, FadeGroup(group, 0, kFadeSeconds));
+    seq.SetTarget(engine::Handle<engine::Tracked>(this));
+    seq.OnComplete(engine::TweenCallback([onComplete] {
         if (onComplete) onComplete();
         GameEventManager::DispatchEvent(GameEventType::Paint_UI_Loading_AnimationEnd);
     }));

@@ -1,17 +1,30 @@
 #pragma once
 
-// The full-screen window shown while a picture opens: a progress bar with its percentage and, when loading is slow,
-// a tip and a way back. It stays up at least `minShowTime` and then gives way to the paint view. Main thread only.
+// The full-screen window shown while a picture opens: the picture's thumbnail filling up, a progress bar with its
+// percentage and, when loading is slow, a tip and a way back. It stays up at least `minShowTime` and then gives way
+// to the paint view, the thumbnail flying onto the picture there. Main thread only.
 
 #include <any>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/scene/Component.h"
+#include "framework/runtime/core/CEventManager.h"
 #include "framework/ui/windows/BaseWindow.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace engine::ui {
 class Button;
+class RawImage;
 class CanvasGroup;
 class Label;
 class RectTransform;
@@ -20,6 +33,33 @@ class RectTransform;
 namespace pv {
 
 class SliceSlider;
+class UILoadingMask;
+
+/// Loads the opening picture's small thumbnail into its image when the loading window starts its animation, and
+/// fills the image's loading mask from where it stands to full in `kRevealSeconds`. Let go when disabled.
+class Panel_loading_Animation_AutoPlayer : public engine::Component {
+public:
+    static constexpr float kRevealSeconds = 2;
+
+    engine::Handle<engine::ui::RawImage> rawImage;
+    /// Its own component when the template sets none.
+    engine::Handle<UILoadingMask> loadingMaskCmp;
+
+    void Describe(engine::Fields& fields) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnStartAnimation(const std::any& args);
+    void Reveal();
+
+    EventHandler m_OnStart;
+    /// The wave along the mask's edge.
+    std::unique_ptr<engine::Texture> m_Wave;
+};
 
 ENGINE_ENUM(Panel_LoadingState, std::int32_t, Begin = 0, LowConnect = 1, GameReady = 2, AutoClose = 3);
 
@@ -40,11 +80,13 @@ public:
     void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
     void Describe(engine::Fields& fields) override;
 
-    engine::Handle<engine::ui::RectTransform> rect_root;
+    engine::Handle<engine::ui::RectTransform> rect_root, rect_image;
     engine::Handle<SliceSlider> slider;
     engine::Handle<engine::ui::Label> lb_percent, lb_networkTip;
     engine::Handle<engine::ui::Button> btn_back;
     engine::Handle<engine::ui::CanvasGroup> group_content;
+    /// The sky behind everything, faded with the content as the thumbnail leaves.
+    engine::Handle<engine::ui::CanvasGroup> group_bg;
 
 protected:
     void OnInitProperty(UIWindowProperty& property) override;
@@ -62,11 +104,15 @@ private:
     void OnProcessStarted(const std::any& args);
     void StopSlowRoutine();
     void ShowBackAndTip(bool show);
+    /// Where the paint view's picture lies in the thumbnail's parent, as centre and size; none when it is not up.
+    std::optional<std::pair<glm::vec2, glm::vec2>> PictureTarget() const;
 
     Panel_LoadingState curState = Panel_LoadingState::Begin;
     bool m_isNetworkSlow = false;
     float openTime = 0;
     bool haveSendProgressEndEvent = false;
+    bool haveAdapt = false;
+    std::optional<glm::vec2> m_ImagePosition;
     Action onHideHandler;
     Action m_RealAct;
     engine::RoutineHandle m_SlowRoutine;

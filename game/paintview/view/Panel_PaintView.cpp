@@ -13,14 +13,17 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/CoroutineController.h"
+#include "framework/runtime/data/GamePrefs.h"
 #include "framework/ui/effects/UICamera.h"
 #include "framework/ui/guide/GuideDataProxy.h"
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/PopManager.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataManager.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/net/ServerConfig.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/finish/Panel_PaintFinish.h"
@@ -28,12 +31,18 @@
 #include "game/paintview/guide/Guide_ClickColoringRoom.h"
 #include "game/paintview/hint/PaintViewHint.h"
 #include "game/paintview/shortcut/Panel_PaintShootcut.h"
+#include "game/paintview/view/LoadingController.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/Services.h"
+#include "game/services/ads/AdManager.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
+#include "game/services/analytics/StatisticsImageFunnel.h"
+#include "game/services/analytics/StatisticsLiquidity.h"
+#include "game/services/native/GameHelper.h"
 
 namespace pv {
 
@@ -131,8 +140,26 @@ void Panel_PaintView::Adapt() {
         for (engine::ui::RectTransform* button : {rect_back.Get(), rect_hint.Get(), rect_reset.Get()})
             if (button) button->SetAnchoredPosition(button->anchoredPosition() - glm::vec2(0, notch));
     }
-    // The bottom sheet keeps its banner space under the strip; the enter animation starts the sheet one height down.
-    if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) m_BottomHeight = bottom->rect().height;
+    // The bottom sheet grows by the banner's height and keeps that space under the strip for it.
+    const AdManager* ads = AdManager::InstanceNotAutoCreate();
+    const float banner = ads ? std::max(0.0f, ads->GetBannerHeight()) : 0.0f;
+    if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) {
+        bottom->SetSizeDelta(bottom->sizeDelta() + glm::vec2(0, banner));
+        // The enter animation starts the sheet one height down.
+        m_BottomHeight = bottom->sizeDelta().y;
+    }
+    if (engine::ui::RectTransform* ad = rect_adContent.Get()) ad->SetSizeDelta({ad->sizeDelta().x, banner});
+    // The top buttons keep the lists' side margin: the back button's outer edge at x, the reset button's at -x and
+    // the hint button's 30 further in.
+    const float x = ListSizeHelper::Get_TopBtn_Dictanch(false).x;
+    auto placeEdge = [](engine::ui::RectTransform* button, float edge, float side) {
+        if (!button) return;
+        const float half = button->sizeDelta().x * 0.5f;
+        button->SetAnchoredPosition({edge + side * half, button->anchoredPosition().y});
+    };
+    placeEdge(rect_back.Get(), x, 1);
+    placeEdge(rect_hint.Get(), -30 - x, -1);
+    placeEdge(rect_reset.Get(), -x, -1);
 }
 
 void Panel_PaintView::ReportPaintArea() {
@@ -184,8 +211,10 @@ void Panel_PaintView::OnBeforeShow(const UIWindowContextData* showData) {
     if (obj_reset) obj_reset->SetActive(false);
     if (PlayerDataProxy* player = Player(); player && player->IsPictureHasFinished(PicNameID())) return;
 
+    guide_LongPressCount = ServerConfigHelper::Get_set_color_count_before_long_guide();
     if (blockPanel && viewData.finishData) blockPanel->RefreshByData(viewData.finishData->runtimeData);
     if (PaintViewHint* hint = hintCtrl.Get()) hint->OnBeforeShow();
+    SendFunnel(StatisticsImageOperateType::enter);
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate())
         sound->PlayBGMFadeIn("AMB_Prismvale_Rain", 1.0f, 1.0f);
 
@@ -331,7 +360,10 @@ void Panel_PaintView::ShowPickColorToast() {
 void Panel_PaintView::OnFinishRoomGroup(const std::any& args) {
     const auto* finished = Payload<GameEventArgs::Paint_FinishRoomGroup>(args);
     if (!finished) return;
+    GameHelper::DeviceVibrate(DeviceVibrateLevel::level2);
     if (blockPanel) blockPanel->CallItem_Finished(finished->groupID, true);
+    SendFunnel(StatisticsImageOperateType::start);
+    StatisticsHelper::Liquidity::CheckPictureAction(Action_LiquidityPicRecord::start, CGameSettings::picName);
     PlaySound("UI_Prismvale_CompleteNumber");
     cooldown_pickToast = engine::Time::time();
 }
@@ -354,6 +386,7 @@ void Panel_PaintView::OnShowOrHideReset(const std::any& args) {
 void Panel_PaintView::OnRoomLongPress(const std::any& args) {
     const auto* press = Payload<GameEventArgs::Paint_RoomLongPress>(args);
     if (!press) return;
+    LongPressTip();
     if (blockPanel) blockPanel->PlayerSelectColorByLongPress(press->groupID);
     StatisticsHelper::LongPress();
 }
@@ -370,7 +403,55 @@ void Panel_PaintView::OnSelectedRoomGroup(const std::any& args) {
     if (!guides->IsFinishedGuideStep(blockGuide)) guides->AddGuideStep(blockGuide);
     if (!guides->IsFinishedGuideStep(GuideName<Guide_ClickColoringRoom>())) {
         UIManager::Instance().ShowWindow<Guide_ClickColoringRoom>();
+        return;
     }
+    // After enough colours picked by hand, the player learns that a long press finds a room's colour.
+    if (!GamePrefs::HasKey(kGuide_LongPress) && player_SelectCount() >= guide_LongPressCount) {
+        MarkLongPressTipShown();
+        Services::ShowToast(std::string(kLongPressTip), kLongPressTipAfterPicksSeconds);
+        enterGuide_longPress = true;
+        guide_longPress = engine::Time::time();
+    }
+}
+
+void Panel_PaintView::LongPressTip() {
+    if (!GamePrefs::HasKey(kGuide_LongPress)) {
+        MarkLongPressTipShown();
+        Services::ShowToast(std::string(kLongPressTip), kLongPressTipSeconds);
+        enterGuide_longPress = true;
+        guide_longPress = engine::Time::time();
+        StatisticsHelper::Guide(GuideProp::show, GuideStatus::long_press);
+        CoroutineController::DelayDoAction(kLongPressTipSeconds, Action::Bind(this, [this] {
+                                               if (enterGuide_longPress)
+                                                   StatisticsHelper::Guide(GuideProp::complete_guide,
+                                                                           GuideStatus::long_press);
+                                           }));
+        return;
+    }
+    // A second long press while the tip shows has taught it.
+    if (enterGuide_longPress && engine::Time::time() - guide_longPress < kLongPressTipSeconds) {
+        Panel_CommonTipView::HideView();
+        StatisticsHelper::Guide(GuideProp::complete_guide, GuideStatus::long_press);
+        enterGuide_longPress = false;
+    }
+}
+
+void Panel_PaintView::MarkLongPressTipShown() {
+    GamePrefs::SetInt(kGuide_LongPress, 1);
+    GamePrefs::Save();
+    GamePrefs::RealSave();
+}
+
+int Panel_PaintView::player_SelectCount() {
+    PlayerDataProxy* player = Player();
+    return player ? player->GetSelectBlockItemCount() : 0;
+}
+
+void Panel_PaintView::SendFunnel(StatisticsImageOperateType operate) {
+    LoadingController* loading = LoadingController::InstanceNotAutoCreate();
+    const auto entry = loading ? loading->EnterGameCustomData() : nullptr;
+    const FunnelEnterData funnel = entry ? entry->ToFunnel() : FunnelEnterData{};
+    StatisticsHelper::ImageFunnel::CheckSendImageFunnle(operate, CGameSettings::picName, entry ? &funnel : nullptr, 0);
 }
 
 void Panel_PaintView::OnGuideBlockItemClick(const std::any&) {

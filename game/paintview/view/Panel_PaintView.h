@@ -39,6 +39,13 @@ public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/PaintView/Panel_PaintView.yaml";
     /// Seconds between two "pick a colour" toasts, and after a colour was completed.
     static constexpr float kPickToastCooldown = 5;
+    /// Set once the long-press tip has been shown.
+    static constexpr std::string_view kGuide_LongPress = "Guide_LongPress";
+    static constexpr std::string_view kLongPressTip = "Long press the area & jump to the color";
+    /// The tip after the first long press, and the window in which a second one completes it.
+    static constexpr float kLongPressTipSeconds = 5;
+    /// The tip after enough colours were picked by hand.
+    static constexpr float kLongPressTipAfterPicksSeconds = 10;
 
     /// The first holder shows the window with `data` (a PaintViewData); later holders only count.
     static void ShowView(const UIWindowContextData* data);
@@ -103,12 +110,18 @@ private:
     void OnStartAnimation(const std::any& args);
     void OnLoadingAnimationEnd(const std::any& args);
     void ShowPickColorToast();
+    void LongPressTip();
+    void MarkLongPressTipShown();
+    static int player_SelectCount();
+    void SendFunnel(StatisticsImageOperateType operate);
 
     static inline int refCount = 0;
 
     PaintViewData viewData;
     bool m_IsPreAllPaintFinished = false;
     int guide_LongPressCount = 50;
+    bool enterGuide_longPress = false;
+    float guide_longPress = 0;
     float cooldown_pickToast = -1000;
     bool needWaitEnterAnimation = false;
     bool haveAdapt = false;

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Dates.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "game/core/events/GameEventArgs.h"
@@ -60,6 +61,12 @@ struct PaintAreaRectangleChanegedArgs {
     /// Screen pixels: x min, y min, width, height.
     glm::vec4 screenRect{0};
     glm::vec4 screenRect_withoutTopUI{0};
+};
+
+/// Asks the daily tab to bring the day of `dt` into view.
+struct RequestDailyScrollToDtArgs {
+    explicit RequestDailyScrollToDtArgs(engine::DateTime dt_) : dt(dt_) {}
+    engine::DateTime dt;
 };
 
 /// The paint screen's requests to the paint engine, as multicast slots that each take one payload: the screen raises

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
+#include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/events/GameEventManager.h"
@@ -18,6 +20,7 @@ class LanguageProxyThreaded : public test::ApiTest {
 protected:
     void TearDown() override {
         LanguageProxy::SetSystemLanguage("English");
+        ConfigDataProxy::SetTextAssets(nullptr);
         ApiTest::TearDown();
     }
     LanguageProxy& Start(const std::string& language) {
@@ -51,6 +54,29 @@ TEST_F(LanguageProxyThreaded, TheFirstStartAsksForTheWholePackAndKeepsItWithTheE
         engine::AsText(engine::ReadFile(Under("/NetConfig/LanguageProxy.dat"), 1 << 20).value_or(engine::Bytes())));
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["languageDic"]["German"]["languageVersion"], "g1");
+}
+
+TEST_F(LanguageProxyThreaded, TheShippedPacksTranslateAFirstStartWithoutNetworkAndOnlyNewerTextsAreAskedFor) {
+    const fs::path share = Under("/share");
+    server::WriteTextFile(share / "builtin/languages/German.json",
+                          R"({"version": "g1", "language": {"All": "Alle", "ok": "Gut"}})");
+    server::WriteTextFile(share / "builtin/languages/English.json",
+                          R"({"version": "e1", "language": {"All": "All", "Daily": "Daily"}})");
+    ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(share));
+    engine::HttpClient::SetOffline(true);
+    LanguageProxy& language = Start("German");
+    Pass(1);
+    EXPECT_EQ(language.GetText("All"), "Alle");
+    EXPECT_EQ(language.GetText("Daily"), "Daily");
+    EXPECT_TRUE(language.IsRequesting());
+
+    engine::HttpClient::SetOffline(false);
+    ASSERT_TRUE(FramesUntil([&] { return !language.IsRequesting(); }, 0.1f, 200));
+    auto calls = ApiCalls("localization");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(Field(calls.back(), "language_version"), "g1");
+    EXPECT_EQ(Field(calls.back(), "force_get"), "0");
+    EXPECT_EQ(language.GetText("ok"), "Gut");
 }
 
 TEST_F(LanguageProxyThreaded, PlainChineseUsesTheSimplifiedPack) {

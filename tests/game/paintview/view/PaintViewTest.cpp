@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "framework/runtime/data/GamePrefs.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
@@ -17,6 +18,8 @@
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/services/Services.h"
+#include "game/services/ads/AdManager.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paintview/PaintViewFixture.h"
@@ -189,6 +192,43 @@ TEST_F(PaintViewTest, TheTopBarReachesUnderTheNotchAndItsButtonsMoveOutOfIt) {
     EXPECT_NEAR(window->rect_back->anchoredPosition().y, -210, 0.5f);
     EXPECT_NEAR(window->rect_hint->anchoredPosition().y, -210, 0.5f);
     EXPECT_NEAR(window->rect_reset->anchoredPosition().y, -350, 0.5f);
+}
+
+TEST_F(PaintViewTest, TheBottomSheetGrowsByTheBannerAndTheTopButtonsKeepTheListMargin) {
+    AdManager::Instance();
+    Panel_PaintView* window = Open({1}, {});
+    ASSERT_NE(window, nullptr);
+    const float banner = AdManager::Instance().GetBannerHeight();
+    ASSERT_GT(banner, 0);
+    EXPECT_NEAR(window->rect_bottomPanel->sizeDelta().y, 290 + banner, 0.5f);
+    EXPECT_NEAR(window->rect_adContent->sizeDelta().y, banner, 0.5f);
+    // The phone margin is 35 design units: the back button's left edge, the reset button's right edge there, the
+    // hint button 30 further in.
+    EXPECT_NEAR(window->rect_back->anchoredPosition().x - window->rect_back->sizeDelta().x / 2, 35, 0.5f);
+    EXPECT_NEAR(window->rect_reset->anchoredPosition().x + window->rect_reset->sizeDelta().x / 2, -35, 0.5f);
+    EXPECT_NEAR(window->rect_hint->anchoredPosition().x + window->rect_hint->sizeDelta().x / 2, -65, 0.5f);
+}
+
+TEST_F(PaintViewTest, TheFirstLongPressShowsItsTipOnceAndASecondPressSoonAfterEndsIt) {
+    GamePrefs::DeleteKey(Panel_PaintView::kGuide_LongPress);
+    std::vector<std::pair<std::string, float>> toasts;
+    Services::showToast = [&](const std::string& key, float seconds) { toasts.emplace_back(key, seconds); };
+    Panel_PaintView* window = Open({1, 2}, {});
+    ASSERT_NE(window, nullptr);
+    auto press = [](int group) {
+        GameEventManager::DispatchEvent(GameEventType::Paint_RoomLongPress_,
+                                        GameEventArgs::Paint_RoomLongPress{.roomID = 1, .groupID = group});
+    };
+    press(2);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].first, Panel_PaintView::kLongPressTip);
+    EXPECT_EQ(toasts[0].second, 5);
+    EXPECT_TRUE(GamePrefs::HasKey(Panel_PaintView::kGuide_LongPress));
+    press(1);
+    press(2);
+    EXPECT_EQ(toasts.size(), 1u);
+    Services::showToast = nullptr;
+    GamePrefs::DeleteKey(Panel_PaintView::kGuide_LongPress);
 }
 
 TEST_F(PaintViewTest, HoldersShareTheViewAndTheLastOneHidesIt) {
