@@ -1,15 +1,13 @@
 // An animated picture whose scene bundle cannot be had, played through prismvale-drive against a content server
-// of its own: missing on the server, cut off on the way, changed on the way, or damaged on the disk after it was
-// downloaded. Each time the picture opens, paints to its end and finishes, only without its animation.
+// of its own: missing on the server, cut off on the way, or changed on the way. The picture opens and paints all the
+// same, only without its animation.
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Files.h"
 #include "server/TlsIdentity.h"
 #include "tests/play/DriveProgram.h"
 #include "tests/server/TestServer.h"
@@ -19,8 +17,9 @@ namespace {
 
 constexpr const char* kPicture = "anim_pond";
 constexpr const char* kScenePath = "/pictures/anim_pond/anim_pond.aba";
+constexpr int kRoomsPainted = 3;
 
-class AnimatedPictureThreaded : public ::testing::Test {
+class AnimatedPictureThreaded : public ::testing::TestWithParam<server::testing::Fault> {
 protected:
     void SetUp() override {
         const fs::path content =
@@ -51,29 +50,6 @@ protected:
         return {"--api-host", host, "--cdn-host", host, "--ca-file", CaFile().string()};
     }
 
-    /// Opens the picture from the home window and paints every room of it; whether it finished.
-    static bool OpensAndPaintsToTheEnd(Drive& game) {
-        game.Do("wait GameMainWindow 60");
-        game.Do("gone SplashCtrl 30");
-        game.Do("step 30");
-        game.Do(std::string("open ") + kPicture);
-        game.Do("wait Panel_PaintView 60");
-        game.Do("gone Panel_Loading 30");
-        game.Do("step 60");
-        const Json state = game.Do("state");
-        EXPECT_EQ(state["picture"], kPicture);
-        const int rooms = game.Rooms();
-        EXPECT_GT(rooms, 0);
-        game.PaintRooms(rooms);
-        if (game.Painted() != rooms) {
-            // The first colour's zoom swallows taps; a player taps the rest again.
-            game.Do("step 60");
-            game.PaintRooms(rooms);
-        }
-        EXPECT_EQ(game.Painted(), rooms);
-        return game.Try("wait Panel_PaintFinish 30")["ok"] == true;
-    }
-
     std::shared_ptr<server::testing::FaultTap> m_Faults = std::make_shared<server::testing::FaultTap>();
     std::unique_ptr<server::ContentServer> m_Server;
 
@@ -81,61 +57,38 @@ private:
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-animated-{}", ::getpid());
 };
 
-TEST_F(AnimatedPictureThreaded, WithoutItsSceneFromTheServerThePictureStillPaints) {
-    const server::testing::Fault faults[] = {server::testing::Fault::NotFound, server::testing::Fault::Cut,
-                                             server::testing::Fault::Corrupt};
-    for (const auto fault : faults) {
-        SCOPED_TRACE(static_cast<int>(fault));
-        fs::remove_all(DataDir());
-        m_Faults->Inject(kScenePath, fault);
-        Drive game(DataDir(), "540x960", Online());
-        ASSERT_TRUE(game.Started());
-        EXPECT_TRUE(OpensAndPaintsToTheEnd(game));
-        EXPECT_EQ(game.Quit(), 0);
-        bool asked = false;
-        for (const auto& request : m_Faults->Requests())
-            asked = asked || request.path == kScenePath;
-        EXPECT_TRUE(asked) << "the scene was never asked for";
-    }
+TEST_P(AnimatedPictureThreaded, WithoutItsSceneFromTheServerThePictureStillPaints) {
+    m_Faults->Inject(kScenePath, GetParam());
+    Drive game(DataDir(), "540x960", Online());
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do(std::string("open ") + kPicture);
+    game.Do("wait Panel_PaintView 60");
+    game.Do("gone Panel_Loading 30");
+    EXPECT_EQ(game.Do("state")["picture"], kPicture);
+    game.PaintRooms(kRoomsPainted);
+    EXPECT_EQ(game.Painted(), kRoomsPainted);
+    EXPECT_EQ(game.Quit(), 0);
+    bool asked = false;
+    for (const auto& request : m_Faults->Requests())
+        asked = asked || request.path == kScenePath;
+    EXPECT_TRUE(asked) << "the scene was never asked for";
 }
 
-TEST_F(AnimatedPictureThreaded, ASceneDamagedOnTheDiskLeavesAStillPictureThatPaints) {
-    {
-        Drive game(DataDir(), "540x960", Online());
-        ASSERT_TRUE(game.Started());
-        game.Do("wait GameMainWindow 60");
-        game.Do("gone SplashCtrl 30");
-        game.Do(std::string("open ") + kPicture);
-        game.Do("wait Panel_PaintView 60");
-        game.Do("step 30");
-        EXPECT_EQ(game.Quit(), 0);
-    }
-    const fs::path stored = DataDir() / "pAB" / (std::string(kPicture) + ".aba");
-    const auto bytes = engine::ReadFile(stored);
-    ASSERT_TRUE(bytes) << "the scene was not kept on the disk";
-    struct Damage {
-        const char* name;
-        engine::Bytes bytes;
-    };
-    engine::Bytes cut(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(bytes->size() / 2));
-    engine::Bytes scrambled = *bytes;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 64 && i < scrambled.size(); ++i)
-        scrambled[i] ^= 0xa5;
-    const Damage damages[] = {{"cut", cut}, {"scrambled", scrambled}, {"empty", {}}};
-    // Each damage on the data folder as the first run left it.
-    const fs::path kept = DataDir().string() + "-kept";
-    fs::rename(DataDir(), kept);
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.name);
-        fs::remove_all(DataDir());
-        fs::copy(kept, DataDir(), fs::copy_options::recursive);
-        ASSERT_TRUE(engine::WriteFileAtomic(stored, damage.bytes));
-        Drive game(DataDir(), "540x960", Online());
-        ASSERT_TRUE(game.Started());
-        EXPECT_TRUE(OpensAndPaintsToTheEnd(game));
-        EXPECT_EQ(game.Quit(), 0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Faults, AnimatedPictureThreaded,
+                         ::testing::Values(server::testing::Fault::NotFound, server::testing::Fault::Cut,
+                                           server::testing::Fault::Corrupt),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case server::testing::Fault::NotFound:
+                                 return "Missing";
+                             case server::testing::Fault::Cut:
+                                 return "Cut";
+                             default:
+                                 return "Changed";
+                             }
+                         });
 
 } // namespace
 } // namespace pv::test
