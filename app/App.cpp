@@ -29,6 +29,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/screens/debug/DebugConsoleWindow.h"
+#include "game/screens/home/HomeStatistics.h"
 #include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 #include "server/ContentServer.h"
@@ -232,6 +233,7 @@ void App::Boot() {
     PaintWaterMarker::SetBuiltinResources(builtinAssets);
     LanguageProxy::SetSystemLanguage(m_Settings.language);
     InstallPopupServices();
+    InstallHomeStatistics();
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);
     // The debug console can hand out hints, so it is there only when asked for.
     DebugConsoleButton::Install(m_Settings.debugConsole);

@@ -119,17 +119,27 @@ void Image::AppendFilled(Mesh& mesh, const Rect& rect, glm::u8vec4 color) const 
     const float start = (static_cast<float>(fillOrigin % 4) - 1.0f) * kPi * 0.5f;
     const float sweep = amount * 2 * kPi * (fillClockwise ? -1.0f : 1.0f);
     std::vector<float> angles{0.0f, sweep};
-    const float cornerAngle = std::atan2(half.y, half.x);
-    for (const float corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
-        for (float turn = -2 * kPi; turn <= 2 * kPi; turn += 2 * kPi) {
-            const float offset = corner + turn - start;
-            if ((sweep > 0 && offset > 0 && offset < sweep) || (sweep < 0 && offset < 0 && offset > sweep))
-                angles.push_back(offset);
+    // A fully rounded image (a disc or a ring's fill) sweeps along its ellipse, sampled every few degrees; any
+    // other along its rectangle.
+    const bool round = cornerRadius > 0 && cornerRadius >= std::min(half.x, half.y);
+    if (round) {
+        constexpr float kStep = kPi / 45;
+        for (float offset = kStep; offset < std::abs(sweep); offset += kStep)
+            angles.push_back(sweep > 0 ? offset : -offset);
+    } else {
+        const float cornerAngle = std::atan2(half.y, half.x);
+        for (const float corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
+            for (float turn = -2 * kPi; turn <= 2 * kPi; turn += 2 * kPi) {
+                const float offset = corner + turn - start;
+                if ((sweep > 0 && offset > 0 && offset < sweep) || (sweep < 0 && offset < 0 && offset > sweep))
+                    angles.push_back(offset);
+            }
         }
     }
     std::ranges::sort(angles, [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
     auto boundary = [&](float angle) {
         const glm::vec2 direction(std::cos(start + angle), std::sin(start + angle));
+        if (round) return center + direction * half;
         const float tx = std::abs(direction.x) > 1e-6f ? half.x / std::abs(direction.x) : 1e9f;
         const float ty = std::abs(direction.y) > 1e-6f ? half.y / std::abs(direction.y) : 1e9f;
         return center + direction * std::min(tx, ty);

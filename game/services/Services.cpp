@@ -84,6 +84,8 @@ void Services::Reset() {
     hintCount = nullptr;
     highlightTextureName = nullptr;
     settingSwitch = nullptr;
+    homeTab = nullptr;
+    galleryClassName = nullptr;
     askTwoButtons = nullptr;
     remoteConfig = nullptr;
     finishedPictureCount = nullptr;

@@ -55,6 +55,11 @@ struct Services {
     static inline std::function<std::string()> highlightTextureName;
     static inline std::function<bool(int settingType)> settingSwitch;
 
+    /// The home window's selected tab (0 gallery, 1 daily, 2 my work); none while there is no home window.
+    static inline std::function<std::optional<int>()> homeTab;
+    /// The gallery's current category; none while there is no gallery window.
+    static inline std::function<std::optional<std::string>()> galleryClassName;
+
     static std::string RemoteConfig(std::string_view key);
     static int FinishedPictureCount();
     static std::string Localize(const std::string& key);

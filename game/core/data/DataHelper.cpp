@@ -14,6 +14,7 @@
 #include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/services/Services.h"
+#include "game/services/ads/InnerVideoDataProxy.h"
 
 namespace pv {
 
@@ -318,6 +319,29 @@ bool DataHelper::IsPictureFileLocalExist(const std::string& name, PicTextureType
 }
 
 // ---- clicks ----
+
+namespace {
+
+InnerVideoDataProxy* InnerVideos() {
+    DataManager* data = DataManager::InstanceNotAutoCreate();
+    return data ? data->GetData<InnerVideoDataProxy>() : nullptr;
+}
+
+} // namespace
+
+bool DataHelper::HasReadyInnerVideo() {
+    const InnerVideoDataProxy* proxy = InnerVideos();
+    return proxy && proxy->HasWaitVideo();
+}
+
+std::optional<VideoInfoData> DataHelper::PopReadyInnerVideoInfo() {
+    InnerVideoDataProxy* proxy = InnerVideos();
+    return proxy ? proxy->GetCanPlayVideoInfo(true) : std::nullopt;
+}
+
+void DataHelper::OnWatchInnerVideoFinish(const std::string& videoName) {
+    if (InnerVideoDataProxy* proxy = InnerVideos()) proxy->UpdateWaitVideoListWhenWatchFinish(videoName);
+}
 
 bool DataHelper::CheckToShowNoNetWorkTip() {
     if (Services::NetworkReachable()) return false;

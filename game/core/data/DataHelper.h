@@ -15,6 +15,7 @@
 namespace pv {
 
 struct PicAssetConfig;
+struct VideoInfoData;
 
 /// The list a picture is shown in.
 enum class PicTypeInUI : std::int32_t { baseType = 0, gallery = 1, daily = 2 };
@@ -108,6 +109,13 @@ public:
     static std::shared_ptr<PicAssetConfig> GetPicAssetConfig(const std::string& name);
     static bool IsPictureFileLocalExist(const std::string& name, PicTextureType tType, PicAspectType aType,
                                         PicSourceType sType);
+
+    // The house videos: false, none or nothing without the data manager.
+    static bool HasReadyInnerVideo();
+    /// Takes the next ready video out of its list.
+    static std::optional<VideoInfoData> PopReadyInnerVideoInfo();
+    /// A watched video goes to the end of its ready list.
+    static void OnWatchInnerVideoFinish(const std::string& videoName);
 
     /// With no network, opens the error pop-up of kind "no network" and answers true.
     static bool CheckToShowNoNetWorkTip();

@@ -1,6 +1,8 @@
 #include "game/paintview/export/PicSaver.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,7 +14,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/io/DataCacheManager.h"
 #include "framework/runtime/util/TextureHelper.h"
@@ -21,6 +27,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/PaintPlaybackController.h"
 #include "game/paintview/playback/PaintPlaybackHelper.h"
 #include "game/services/native/GameHelper.h"
@@ -43,6 +50,43 @@ SDKBase* Sdk() {
 engine::Material* ComposeMaterial() {
     static std::unique_ptr<engine::Material> material = engine::Material::Create("PaintGame/Transparent", "compose");
     return material.get();
+}
+
+// What the screen shows in [low, high) (screen pixels from the bottom-left), read at the end of this frame as RGB,
+// then scaled to `ownSize` a frame later and handed over a frame after that.
+engine::Routine CaptureScreenRect(glm::vec2 low, glm::vec2 high, glm::vec2 ownSize,
+                                  std::function<void(std::unique_ptr<engine::Texture>)> action) {
+    co_await engine::EndOfFrame();
+    const engine::RenderTarget* screen = engine::Screen::Target();
+    const int x0 = static_cast<int>(low.x), y0 = static_cast<int>(low.y);
+    const int width = static_cast<int>(high.x) - x0, height = static_cast<int>(high.y) - y0;
+    std::unique_ptr<engine::Texture> read;
+    if (screen && width > 0 && height > 0 && x0 + width <= screen->Width() && y0 + height <= screen->Height()) {
+        const engine::Bytes pixels = screen->ReadPixels();
+        read = engine::Texture::Create(width, height, engine::TextureFormat::RGB24, "capture");
+        auto out = read->Pixels();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t from = (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(screen->Width()) +
+                                          static_cast<std::size_t>(x0 + x)) *
+                                         4;
+                const std::size_t to =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+                std::copy_n(pixels.data() + from, 3, out.data() + to);
+            }
+        read->MarkDirty();
+        read->Apply(false);
+    }
+    co_await engine::NextFrame();
+    std::unique_ptr<engine::Texture> copy;
+    if (read) {
+        const int ownWidth = std::max(1, static_cast<int>(std::lround(ownSize.x)));
+        const int ownHeight = std::max(1, static_cast<int>(std::lround(ownSize.y)));
+        copy = TextureHelper::CreateFrom(read.get(), ownWidth, ownHeight, false);
+        read.reset();
+    }
+    co_await engine::NextFrame();
+    action(std::move(copy));
 }
 
 } // namespace
@@ -101,22 +145,59 @@ void PicSaver::SavePictureToPhotoAlbumOrSetWallpaper(const std::string& picNameI
 void PicSaver::SaveFromReplay(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper) {
     using State = PaintPlaybackController::State;
     PaintPlaybackController* replay = PaintPlaybackController::InstanceNotAutoCreate();
-    const std::string playbackPicNameID = replay ? replay->CurrentPicNameID() : std::string();
+    const State state = replay ? replay->CurrentState() : State::None;
+    // With the replay idle, this picture is replayed here: the windows that save reset theirs before they ask.
+    if (state == State::None) {
+        ReplayAndSave(picNameID, useWaterMark, isSetWallpaper);
+        return;
+    }
+    const std::string playbackPicNameID = replay->CurrentPicNameID();
     if (playbackPicNameID != picNameID) {
         engine::Log::Error(
             "当前正在回放的图片ID和要保存的图片ID不相同，无法保存! picNameID = {}, playbackPicNameID = {}", picNameID,
             playbackPicNameID);
         return;
     }
-    const State state = replay->CurrentState();
     if (state != State::Playing && state != State::FinishPlaying) return;
     if (state == State::Playing) PaintPlaybackHelper::PlayToEnd();
+    SaveReplayFrameNextFrame(picNameID, useWaterMark, isSetWallpaper, false);
+}
+
+void PicSaver::ReplayAndSave(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper) {
+    m_IsLock = true;
+    const auto fail = [isSetWallpaper] {
+        Instance().m_IsLock = false;
+        if (isSetWallpaper)
+            OnSetWallPaperResult(SetWallpaperResult::Failed);
+        else
+            OnSavePhotoToAlbumResult(SavePhotoResult::Failed);
+    };
+    // A still picture needs no animated scene.
+    PaintPlaybackHelper::PreprocessWithoutAPScene(
+        picNameID, [picNameID, useWaterMark, isSetWallpaper, fail](bool prepared) {
+            auto* replay = PaintPlaybackController::InstanceNotAutoCreate();
+            if (!prepared || !replay || replay->CurrentPicNameID() != picNameID) {
+                engine::Log::Error("PicSaver: {} has no stored picture and cannot be replayed, nothing is saved",
+                                   picNameID);
+                PaintPlaybackHelper::BreakAndResetPlayback();
+                fail();
+                return;
+            }
+            PaintPlaybackHelper::Play(picNameID, nullptr);
+            PaintPlaybackHelper::PlayToEnd();
+            Instance().SaveReplayFrameNextFrame(picNameID, useWaterMark, isSetWallpaper, true);
+        });
+}
+
+void PicSaver::SaveReplayFrameNextFrame(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper,
+                                        bool resetAfter) {
     // The last frame is drawn in the frame after the jump, so it is read one frame later.
     m_IsLock = true;
-    CoroutineController::DelayDoActionNextFrame([picNameID, useWaterMark, isSetWallpaper] {
+    CoroutineController::DelayDoActionNextFrame([picNameID, useWaterMark, isSetWallpaper, resetAfter] {
         PicSaver& saver = Instance();
         saver.m_IsLock = false;
         saver.SaveRT(picNameID, PaintPlaybackHelper::GetPlaybackTexture(), useWaterMark, isSetWallpaper);
+        if (resetAfter) PaintPlaybackHelper::BreakAndResetPlayback();
     });
 }
 
@@ -127,7 +208,7 @@ void PicSaver::SaveTexture2D(const std::string& picName, engine::Texture* tex, b
         name += kWaterMarkSuffix;
         if (PaintWaterMarker::Instance().ShouldUseWaterMark()) PaintWaterMarker::Instance().PaintOnTexture2D(tex);
     }
-    DoSaveTexToPhotoAlbumOrSetWallpaper(name, tex, isSetWallpaper);
+    DoSaveTexToPhotoAlbumOrSetWallpaper(name, tex, isSetWallpaper, "SaveTexture2D");
 }
 
 void PicSaver::SaveRT(const std::string& picName, const engine::RenderTarget* rt, bool useWaterMark,
@@ -137,28 +218,24 @@ void PicSaver::SaveRT(const std::string& picName, const engine::RenderTarget* rt
                                                ? PaintWaterMarker::Instance().PaintFromRT(rt)
                                                : TextureHelper::CreateFromRT(rt, rt->Width(), rt->Height());
     if (!tex) return;
-    DoSaveTexToPhotoAlbumOrSetWallpaper(picName, tex.get(), isSetWallpaper);
+    DoSaveTexToPhotoAlbumOrSetWallpaper(picName, tex.get(), isSetWallpaper, "SaveRT");
 }
 
-void PicSaver::SaveTexture2DAndDestoryTex(const std::string& picName, std::unique_ptr<engine::Texture> tex,
+void PicSaver::SaveTexture2DAndDestoryTex(const std::string& picName, std::shared_ptr<engine::Texture> tex,
                                           bool useWaterMark, bool isSetWallpaper, bool destroyTexAfterSave) {
     SaveTexture2D(picName, tex.get(), useWaterMark, isSetWallpaper);
-    // A texture that is not destroyed here outlives the call only while someone else holds it.
-    if (!destroyTexAfterSave) tex.release();
+    if (destroyTexAfterSave) tex.reset();
 }
 
-void PicSaver::SaveTextureToPhotoAlbum(const std::string& picNameID, std::unique_ptr<engine::Texture> tex,
+void PicSaver::SaveTextureToPhotoAlbum(const std::string& picNameID, std::shared_ptr<engine::Texture> tex,
                                        bool isSetWallpaper, bool destroyTexAfterSave) {
     if (!tex) return;
     const bool watermark = !DataHelper::IsPicRemoveWatermark(picNameID);
-    auto held = std::make_shared<std::unique_ptr<engine::Texture>>(std::move(tex));
     GameHelper::TryToApplyStorageAccess(
-        [picNameID, held, watermark, isSetWallpaper, destroyTexAfterSave](bool granted) {
+        [picNameID, tex = std::move(tex), watermark, isSetWallpaper, destroyTexAfterSave](bool granted) mutable {
             if (granted)
-                Instance().SaveTexture2DAndDestoryTex(picNameID, std::move(*held), watermark, isSetWallpaper,
+                Instance().SaveTexture2DAndDestoryTex(picNameID, std::move(tex), watermark, isSetWallpaper,
                                                       destroyTexAfterSave);
-            else if (!destroyTexAfterSave)
-                held->release();
         });
 }
 
@@ -181,21 +258,61 @@ engine::Bytes PicSaver::EncodeForExport(const engine::Texture& tex) {
     return engine::EncodeJpeg(image, sdk && sdk->IsLowDevice() ? kLowDeviceJpegQuality : kJpegQuality);
 }
 
-void PicSaver::DoSaveTexToPhotoAlbumOrSetWallpaper(const std::string& picName, const engine::Texture* tex,
-                                                   bool isSetWallpaper) {
-    if (!tex) return;
+bool PicSaver::DoSaveTexToPhotoAlbumOrSetWallpaper(const std::string& picName, const engine::Texture* tex,
+                                                   bool isSetWallpaper, const char* caller) {
+    if (!tex) return false;
     SDKBase* sdk = Sdk();
-    if (!sdk) return;
+    if (!sdk) return false;
     const engine::Bytes bytes = EncodeForExport(*tex);
     if (bytes.empty()) {
-        engine::Log::Error("PaintPicSaver: SaveTexture2D(): _DoSaveTexToPhotoAlbum(): error! msg = {}",
-                           "the picture could not be encoded");
-        return;
+        if (std::string_view(caller) == "SaveRT")
+            engine::Log::Error("PaintPicSaver: SaveRT(): _DoSaveTexToPhotoAlbum(): error! msg = {}",
+                               "the picture could not be encoded");
+        else
+            engine::Log::Error("PaintPicSaver: SaveTexture2D(): _DoSaveTexToPhotoAlbum(): error! msg = {}",
+                               "the picture could not be encoded");
+        return false;
     }
     if (isSetWallpaper)
         sdk->SetWallPaper(bytes, &PicSaver::OnSetWallPaperResult);
     else
         sdk->SaveToPhotoAlbum(picName, bytes, &PicSaver::OnSavePhotoToAlbumResult);
+    return true;
+}
+
+void PicSaver::RenderAndSaveAlbumPictureToPhotoAlbum(const std::string& picName, const engine::Object* cardTemplate,
+                                                     std::any data, std::function<void()> onRenderFinish) {
+    SavePicRenderController::Instance().RenderPic_Album(
+        cardTemplate, std::move(data),
+        [picName, onRenderFinish = std::move(onRenderFinish)](std::unique_ptr<engine::Texture> tex) {
+            if (onRenderFinish) onRenderFinish();
+            if (tex) Instance().SaveTexture2D(picName, tex.get(), false, false);
+        });
+}
+
+// --- screenshots ---
+
+void PicSaver::CaptureByRectTransform(const engine::ui::RectTransform* rectTransform,
+                                      std::function<void(std::unique_ptr<engine::Texture>)> action) {
+    if (!action) return;
+    if (!rectTransform) {
+        action(nullptr);
+        return;
+    }
+    const auto corners = rectTransform->GetWorldCorners();
+    // The camera of the rectangle's own canvas: the UI camera for the game's windows, none for an overlay.
+    const engine::Camera* camera = engine::ui::RectTransformUtility::CameraOf(*rectTransform);
+    const glm::vec2 size = engine::Screen::Size();
+    glm::vec2 low = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+    glm::vec2 high = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
+    low = glm::clamp(low, glm::vec2(0), size);
+    high = glm::clamp(high, glm::vec2(0), size);
+    if (low.x >= high.x || low.y >= high.y) {
+        action(nullptr);
+        return;
+    }
+    const glm::vec2 ownSize = rectTransform->size();
+    CoroutineController::DoCoroutine(CaptureScreenRect(low, high, ownSize, std::move(action)));
 }
 
 // --- videos ---
@@ -271,6 +388,10 @@ std::unique_ptr<engine::RenderTarget> PicComposer::CreateRenderRT(int width, int
     return engine::RenderTarget::Create(width, height, "compose");
 }
 
+void PicComposer::ReleaseRenderRT(std::unique_ptr<engine::RenderTarget>& rt) {
+    rt.reset();
+}
+
 std::unique_ptr<engine::RenderTarget>
 PicComposer::RenderComposedRT(int renderWidth, int renderHeight, const std::vector<const engine::Texture*>& textures) {
     if (textures.empty() || textures.size() % kColumnCount != 0) return nullptr;
@@ -334,11 +455,12 @@ std::unique_ptr<engine::Texture> PicComposer::CreateComposedTex(bool useHighResu
     CalcRenderSize(count, true, width, height);
     auto large = RenderComposedRT(width, height, textures);
     if (!large) return nullptr;
-    if (useHighResulotion) return TextureHelper::CreateFromRT(large.get(), width, height, engine::TextureFormat::RGB24);
-    int smallWidth = 0, smallHeight = 0;
-    CalcRenderSize(count, false, smallWidth, smallHeight);
+    int outWidth = width, outHeight = height;
     // CreateFromRT scales the large image down to the small size on the way.
-    return TextureHelper::CreateFromRT(large.get(), smallWidth, smallHeight, engine::TextureFormat::RGB24);
+    if (!useHighResulotion) CalcRenderSize(count, false, outWidth, outHeight);
+    auto composed = TextureHelper::CreateFromRT(large.get(), outWidth, outHeight, engine::TextureFormat::RGB24);
+    ReleaseRenderRT(large);
+    return composed;
 }
 
 } // namespace pv

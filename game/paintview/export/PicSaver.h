@@ -1,18 +1,24 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Bytes.h"
+#include "engine/core/Handle.h"
 #include "engine/media/Image.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/core/events/GameEventArgs.h"
 
 namespace engine {
+class Object;
 class RenderTarget;
 class Texture;
+namespace ui {
+class RectTransform;
+}
 } // namespace engine
 
 namespace pv {
@@ -33,16 +39,26 @@ public:
     void SaveTexture2D(const std::string& picName, engine::Texture* tex, bool useWaterMark, bool isSetWallpaper);
     /// A copy of the target, stamped with `useWaterMark`, under the name as it is.
     void SaveRT(const std::string& picName, const engine::RenderTarget* rt, bool useWaterMark, bool isSetWallpaper);
-    void SaveTexture2DAndDestoryTex(const std::string& picName, std::unique_ptr<engine::Texture> tex, bool useWaterMark,
+    /// With `destroyTexAfterSave` this call lets go of the texture once it is saved; otherwise the texture stays as
+    /// long as the caller holds it too.
+    void SaveTexture2DAndDestoryTex(const std::string& picName, std::shared_ptr<engine::Texture> tex, bool useWaterMark,
                                     bool isSetWallpaper, bool destroyTexAfterSave);
     /// Asks for storage access, then saves the texture with the picture's mark.
-    void SaveTextureToPhotoAlbum(const std::string& picNameID, std::unique_ptr<engine::Texture> tex,
+    void SaveTextureToPhotoAlbum(const std::string& picNameID, std::shared_ptr<engine::Texture> tex,
                                  bool isSetWallpaper, bool destroyTexAfterSave);
     /// Several pictures laid out two a row, saved as one image without a storage prompt.
     void ComposeAndSavePictureToPhotoAlbum(bool useWaterMark, const std::vector<std::string>& picNameIDs);
     /// Asks for storage access and hands the cached video over. A refusal, or a video that is not there, is reported
     /// as a failed video save, so that whoever waits for the video's result hears of it.
     void SaveVideoToAlbum(const std::string& picNameID, bool watermark);
+    /// Renders a card from `cardTemplate` filled with `data` and saves it to the album as it is, without the mark;
+    /// `onRenderFinish` runs first, whether or not a picture came out.
+    void RenderAndSaveAlbumPictureToPhotoAlbum(const std::string& picName, const engine::Object* cardTemplate,
+                                               std::any data, std::function<void()> onRenderFinish);
+    /// A screenshot of what the screen shows inside the rectangle, at the rectangle's own size, two frames later;
+    /// none for no rectangle or one wholly off screen. The receiver owns the texture.
+    static void CaptureByRectTransform(const engine::ui::RectTransform* rectTransform,
+                                       std::function<void(std::unique_ptr<engine::Texture>)> action);
 
     /// JPEG on Android (quality 40 on low-end devices, else 75), PNG elsewhere; row 0 of the texture at the bottom.
     static engine::Bytes EncodeForExport(const engine::Texture& tex);
@@ -58,8 +74,12 @@ public:
 
 private:
     void SaveFromReplay(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper);
-    void DoSaveTexToPhotoAlbumOrSetWallpaper(const std::string& picName, const engine::Texture* tex,
-                                             bool isSetWallpaper);
+    void ReplayAndSave(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper);
+    void SaveReplayFrameNextFrame(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper,
+                                  bool resetAfter);
+    /// False when nothing was handed over (no SDK, or the picture did not encode); `caller` names the log line.
+    bool DoSaveTexToPhotoAlbumOrSetWallpaper(const std::string& picName, const engine::Texture* tex,
+                                             bool isSetWallpaper, const char* caller);
 
     bool m_IsLock = false;
 };
@@ -83,6 +103,7 @@ public:
     static std::unique_ptr<engine::RenderTarget> RenderComposedRT(int renderWidth, int renderHeight,
                                                                   const std::vector<const engine::Texture*>& textures);
     static std::unique_ptr<engine::RenderTarget> CreateRenderRT(int width, int height);
+    static void ReleaseRenderRT(std::unique_ptr<engine::RenderTarget>& rt);
     static void RenderTex(const engine::RenderTarget& target, const std::vector<const engine::Texture*>& textures,
                           const std::vector<VertexInfo>& vertexInfos);
 };

@@ -125,7 +125,10 @@ engine::Routine SavePicRenderController::DoRenderPic(engine::Handle<engine::Obje
                                                      bool achievement, Finish onFinish) {
     const char* routine = achievement ? "_DoRenderPic_Achievement()" : "_DoRenderPic()";
     if (m_IsRenderingPic) {
-        engine::Log::Error("{}: m_IsRenderingPic == true", routine);
+        if (achievement)
+            engine::Log::Error("_DoRenderPic_Achievement(): m_IsRenderingPic == true");
+        else
+            engine::Log::Error("_DoRenderPic(): m_IsRenderingPic == true");
         if (onFinish) onFinish(nullptr);
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/media/Image.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLoad.h"
 #include "framework/runtime/core/AppEventManager.h"
@@ -14,6 +15,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/paintview/export/PicSaver.h"
+#include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/services/sdk/SDKManager.h"
 
@@ -170,6 +172,37 @@ void ShareManager::ComposeAndSharePicToSocial(const std::vector<std::string>& pi
     tex.reset();
     DoSharePicToSocial(fmt::format("{}_(composed{})", picNameIDs.front(), picNameIDs.size()), bytes, useWaterMark,
                        std::move(onFinish));
+}
+
+void ShareManager::RenderAndShareAlbumPicToSocial(const engine::Object* cardTemplate, std::any data,
+                                                  std::function<void(bool)> onFinish) {
+    SavePicRenderController::Instance().RenderPic_Album(
+        cardTemplate, std::move(data), [onFinish = std::move(onFinish)](std::unique_ptr<engine::Texture> tex) mutable {
+            Instance().ShareRenderedCard("album_pic_share", std::move(tex), std::move(onFinish));
+        });
+}
+
+void ShareManager::RenderAndShareAchievementPicToSocial(const engine::Object* cardTemplate, std::any data,
+                                                        std::function<void(bool)> onFinish) {
+    SavePicRenderController::Instance().RenderPic_Achievement(
+        cardTemplate, std::move(data), [onFinish = std::move(onFinish)](std::unique_ptr<engine::Texture> tex) mutable {
+            Instance().ShareRenderedCard("achievement_pic_share", std::move(tex), std::move(onFinish));
+        });
+}
+
+void ShareManager::ShareRenderedCard(const char* fileName, std::unique_ptr<engine::Texture> tex,
+                                     std::function<void(bool)> onFinish) {
+    if (!tex) {
+        if (onFinish) onFinish(false);
+        return;
+    }
+    const engine::Bytes bytes = engine::EncodePng(TextureToImage(*tex));
+    tex.reset();
+    if (bytes.empty()) {
+        if (onFinish) onFinish(false);
+        return;
+    }
+    DoSharePicToSocial(fileName, bytes, false, std::move(onFinish));
 }
 
 engine::Bytes ShareManager::PaintWaterMark(const engine::Bytes& srcImageBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,8 +10,9 @@
 #include "framework/runtime/core/Singleton.h"
 
 namespace engine {
+class Object;
 class Texture;
-}
+} // namespace engine
 
 namespace pv {
 
@@ -52,6 +54,12 @@ public:
                               std::function<void(bool)> onFinish);
     void ComposeAndSharePicToSocial(const std::vector<std::string>& picNameIDs, bool useWaterMark,
                                     std::function<void(bool)> onFinish);
+    /// A card rendered from the template and its data, shared without the mark as "album_pic_share" or
+    /// "achievement_pic_share"; false when nothing was rendered.
+    void RenderAndShareAlbumPicToSocial(const engine::Object* cardTemplate, std::any data,
+                                        std::function<void(bool)> onFinish);
+    void RenderAndShareAchievementPicToSocial(const engine::Object* cardTemplate, std::any data,
+                                              std::function<void(bool)> onFinish);
     /// The image with the mark drawn on, as PNG; the bytes as they are when they do not decode.
     static engine::Bytes PaintWaterMark(const engine::Bytes& srcImageBytes);
     /// Writes the share file and opens the share sheet. A share file that cannot be written is a failed share.
@@ -62,6 +70,8 @@ protected:
     void OnInit() override;
 
 private:
+    void ShareRenderedCard(const char* fileName, std::unique_ptr<engine::Texture> tex,
+                           std::function<void(bool)> onFinish);
     void OnCreateVideoResultCallback(bool success);
     void OnCreateVideoProgressCallback(float progress);
 

@@ -335,6 +335,10 @@ void Panel_PaintFinish::OnAfterHide(const UIWindowContextData*) {
         panel->SetAnchoredPosition({0, panel->anchoredPosition().y});
 }
 
+void Panel_PaintFinish::OnAndroidBackDown() {
+    if (!IsLock() && Touchable(group_down.Get())) OnBtnClicked_Finished();
+}
+
 void Panel_PaintFinish::OnBtnClicked_Finished() {
     SendPage(PageFinishProp::Continue);
     if (!UIBridge::onBeforePaintFinishViewExit.Empty()) {

@@ -65,6 +65,8 @@ protected:
     void OnBeforeShow(const UIWindowContextData* showData) override;
     void OnBeforeHide(const UIWindowContextData* hideData) override;
     void OnAfterHide(const UIWindowContextData* hideData) override;
+    /// Back leaves as Continue does, once Continue can be pressed.
+    void OnAndroidBackDown() override;
 
 private:
     /// What the entry learns from the replay's preparation.

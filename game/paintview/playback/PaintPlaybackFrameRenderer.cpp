@@ -67,6 +67,7 @@ void PaintPlaybackFrameRenderer::Begin() {
     if (!m_Context) return;
     CheckFiles();
     const int width = m_Context->width, height = m_Context->height;
+    CheckTex(width, height);
     CheckBuffer(width, height);
     m_WaterMarker.CalcData(width, height);
     if (m_SaveFolderPath.empty()) m_SaveFolderPath = GamePathDefine::GetVideoRecordFrameCacheFolderPath();
@@ -87,13 +88,28 @@ void PaintPlaybackFrameRenderer::CheckFiles() {
     FileHelper::CheckVideoCacheFileAndDeleteSomeIfNeed();
 }
 
+void PaintPlaybackFrameRenderer::CheckTex(int width, int height) {
+    if (m_FrameImage.width == width && m_FrameImage.height == height && !m_FrameImage.Empty()) return;
+    ReleaseTex();
+    m_FrameImage = engine::Image(width, height);
+}
+
+void PaintPlaybackFrameRenderer::ReleaseTex() {
+    m_FrameImage = {};
+}
+
+void PaintPlaybackFrameRenderer::ReleaseBuffer() {
+    if (m_RenderBuffer) m_RenderBuffer->Release();
+    m_RenderBuffer.reset();
+}
+
 void PaintPlaybackFrameRenderer::CheckBuffer(int width, int height) {
     if (m_RenderBuffer && m_RenderBuffer->bufferWidth() == width && m_RenderBuffer->bufferHeight() == height &&
         m_RenderBuffer->frontBuffer()) {
         m_RenderBuffer->ResetDirtyFlags();
         return;
     }
-    if (m_RenderBuffer) m_RenderBuffer->Release();
+    ReleaseBuffer();
     m_RenderBuffer = std::make_unique<FrameRenderBuffer>(width, height, kUseDoubleBuffer);
     m_RenderBuffer->Create();
 }
@@ -144,10 +160,10 @@ void PaintPlaybackFrameRenderer::CreateFrame() {
         m_RenderBuffer->isDoubleBuffer() ? m_RenderBuffer->backBufferDirty() : m_RenderBuffer->frontBufferDirty();
     engine::RenderTarget* source =
         m_RenderBuffer->isDoubleBuffer() ? m_RenderBuffer->backBuffer() : m_RenderBuffer->frontBuffer();
-    if (!dirty || !source) return;
-    m_FrameImage.width = source->Width();
-    m_FrameImage.height = source->Height();
-    m_FrameImage.pixels = source->ReadPixels();
+    if (!dirty || !source || m_FrameImage.Empty()) return;
+    engine::Bytes pixels = source->ReadPixels();
+    if (pixels.size() != m_FrameImage.pixels.size()) return;
+    m_FrameImage.pixels = std::move(pixels);
     if (m_RenderBuffer->isDoubleBuffer())
         m_RenderBuffer->SetBackDirty(false);
     else
@@ -190,9 +206,8 @@ void PaintPlaybackFrameRenderer::End(bool isFinishCall) {
 }
 
 void PaintPlaybackFrameRenderer::Destroy() {
-    m_FrameImage = {};
-    if (m_RenderBuffer) m_RenderBuffer->Release();
-    m_RenderBuffer.reset();
+    ReleaseTex();
+    ReleaseBuffer();
     m_WaterMarker.Release();
     m_State = State::None;
 }

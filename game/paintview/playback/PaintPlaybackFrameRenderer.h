@@ -102,7 +102,11 @@ public:
 
 private:
     void CheckFiles();
+    /// Keeps the frame image when it has that size, else makes a new one.
+    void CheckTex(int width, int height);
     void CheckBuffer(int width, int height);
+    void ReleaseTex();
+    void ReleaseBuffer();
     void CreateFrame();
     void WriteFrame();
     void _Draw(const engine::RenderTarget& target, const engine::Material* playbackMat, bool useWaterMark);

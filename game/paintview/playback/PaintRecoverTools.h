@@ -32,7 +32,8 @@ public:
     /// Writes both thumbnails from the target over about a dozen frames; `onFinish(false)` when a write failed.
     void RecoverTexFile(const std::string& picNameID, PicAspectType aType, engine::RenderTarget* rt,
                         std::function<void(bool)> onFinish);
-    /// Wallpaper pictures 350 x 700 and 700 x 1400, others 400 x 400 and 1024 x 1024; 256 x 256 for other types.
+    /// As painting saves them: wallpaper pictures 350 x 700 and 700 x 1400, others 512 x 512 and 1024 x 1024; 256 x
+    /// 256 for other types.
     static glm::ivec2 GetPicSaveSize(PicTextureType picTextureType, bool isWallpaper);
 
 private:

@@ -121,14 +121,14 @@ void DebugConsoleWindow::OnInit() {
         m_Rows.emplace_back(row);
     }
     const engine::Handle<DebugConsoleWindow> self(this);
-    m_PropertyHandler = options.AddPropertyChanged([self](DebugOptions*, const std::string&) {
+    m_PropertyHandler = options.PropertyChanged.Add([self](DebugOptions*, const std::string&) {
         if (DebugConsoleWindow* window = self.Get()) window->RefreshRows();
     });
 }
 
 void DebugConsoleWindow::OnDestroyWindow() {
     if (DebugOptions* options = DebugOptions::InstanceNotAutoCreate())
-        options->RemovePropertyChanged(m_PropertyHandler);
+        options->PropertyChanged.Remove(m_PropertyHandler);
 }
 
 void DebugConsoleWindow::OnBeforeShow(const UIWindowContextData*) {

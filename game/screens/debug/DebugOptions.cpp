@@ -53,13 +53,14 @@ DebugOptions::DebugOptions() {
         entry.text = [this, getter] { return (this->*getter)(); };
         m_Entries.push_back(std::move(entry));
     };
-    const auto hints = [this](std::string name, int step) {
+    const auto hints = [this](std::string name, int step, int (DebugOptions::*getter)() const,
+                              void (DebugOptions::*setter)(int)) {
         Entry entry;
         entry.kind = Kind::Number;
         entry.category = CATEGORY_PROP;
         entry.displayName = std::move(name);
-        entry.get = [this] { return OperateHintCount(); };
-        entry.set = [this](int value) { SetOperateHintCount(value); };
+        entry.get = [this, getter] { return (this->*getter)(); };
+        entry.set = [this, setter](int value) { (this->*setter)(value); };
         entry.max = kMaxHints;
         entry.step = step;
         m_Entries.push_back(std::move(entry));
@@ -69,8 +70,8 @@ DebugOptions::DebugOptions() {
     action(CATEGORY_BASE, "切换服务器", &DebugOptions::ChangeTestServer);
     action(CATEGORY_BASE, "Mediation Debugger", &DebugOptions::ShowAdMediationDebugger);
     panel(CATEGORY_PROP, "<--------------道具信息面板-------------->", &DebugOptions::PropPanelInfo);
-    hints("1 Hint", 1);
-    hints("100 Hint", 100);
+    hints("1 Hint", 1, &DebugOptions::OperateHintCount, &DebugOptions::SetOperateHintCount);
+    hints("100 Hint", 100, &DebugOptions::OperateHintCount_, &DebugOptions::SetOperateHintCount_);
     panel(CATEGORY_DATE, "<-------------时间信息面板-------------->", &DebugOptions::TimePanelInfo);
     action(CATEGORY_DATE, "活跃天数加1天", &DebugOptions::AddOneActiveDay);
     action(CATEGORY_DATE, "活跃天数加10天", &DebugOptions::AddTenActiveDay);
@@ -161,13 +162,17 @@ void DebugOptions::SetPanelString(std::string& field, std::string text, const ch
 }
 
 void DebugOptions::OnPropertyChanged(const std::string& propertyName) {
-    const std::shared_ptr<const Handlers> handlers = m_Handlers.load();
-    for (const auto& [id, handler] : *handlers)
-        if (handler) handler(this, propertyName);
+    PropertyChanged.Invoke(this, propertyName);
 }
 
-int DebugOptions::AddPropertyChanged(DebugOptionsPropertyChanged handler) {
-    const int id = m_NextHandlerId.fetch_add(1);
+void DebugOptionsPropertyChangedEvent::Invoke(DebugOptions* sender, const std::string& propertyName) const {
+    const std::shared_ptr<const Handlers> handlers = m_Handlers.load();
+    for (const auto& [id, handler] : *handlers)
+        if (handler) handler(sender, propertyName);
+}
+
+int DebugOptionsPropertyChangedEvent::Add(DebugOptionsPropertyChanged handler) {
+    const int id = m_NextId.fetch_add(1);
     std::shared_ptr<const Handlers> current = m_Handlers.load();
     for (;;) {
         auto next = std::make_shared<Handlers>(*current);
@@ -176,7 +181,7 @@ int DebugOptions::AddPropertyChanged(DebugOptionsPropertyChanged handler) {
     }
 }
 
-void DebugOptions::RemovePropertyChanged(int id) {
+void DebugOptionsPropertyChangedEvent::Remove(int id) {
     std::shared_ptr<const Handlers> current = m_Handlers.load();
     for (;;) {
         auto next = std::make_shared<Handlers>(*current);

@@ -17,6 +17,26 @@
 
 namespace pv {
 
+class DebugOptions;
+
+/// Called with the options and the name of the property that changed ("BasePanelInfo", ...).
+using DebugOptionsPropertyChanged = std::function<void(DebugOptions* sender, const std::string& propertyName)>;
+
+/// The handlers of a change notice. Adding and removing swap the whole list, so either is safe from any thread while
+/// the main thread raises the notice.
+class DebugOptionsPropertyChangedEvent {
+public:
+    /// Returns the id to remove the handler with.
+    int Add(DebugOptionsPropertyChanged handler);
+    void Remove(int id);
+    void Invoke(DebugOptions* sender, const std::string& propertyName) const;
+
+private:
+    using Handlers = std::vector<std::pair<int, DebugOptionsPropertyChanged>>;
+    std::atomic<std::shared_ptr<const Handlers>> m_Handlers{std::make_shared<const Handlers>()};
+    std::atomic<int> m_NextId{1};
+};
+
 class DebugOptions : public Singleton<DebugOptions> {
     friend class Singleton<DebugOptions>;
 
@@ -26,9 +46,6 @@ public:
     static constexpr const char* CATEGORY_DATE = "「时间信息修改」";
     static constexpr const char* CATEGORY_AD = "「播放广告」";
     static constexpr int kMaxHints = 10000;
-
-    /// Called with the options and the name of the property that changed ("BasePanelInfo", ...).
-    using DebugOptionsPropertyChanged = std::function<void(DebugOptions* sender, const std::string& propertyName)>;
 
     /// One entry of the page, in declaration order.
     struct Entry {
@@ -60,8 +77,11 @@ public:
     void OpenOrClosePaintAll();
     void ChangeTestServer();
     void ShowAdMediationDebugger();
+    /// The hint count, set in steps of one ("1 Hint") or of a hundred ("100 Hint"); setting grants the difference.
     int OperateHintCount() const;
     void SetOperateHintCount(int value);
+    int OperateHintCount_() const { return OperateHintCount(); }
+    void SetOperateHintCount_(int value) { SetOperateHintCount(value); }
     void AddOneActiveDay();
     void AddTenActiveDay();
     void PlayRewardAD();
@@ -70,24 +90,18 @@ public:
     void RefreshPanel();
     /// Raises PropertyChanged with the name when a handler is registered.
     void OnPropertyChanged(const std::string& propertyName);
-    /// Returns the id to remove it with.
-    int AddPropertyChanged(DebugOptionsPropertyChanged handler);
-    void RemovePropertyChanged(int id);
+    DebugOptionsPropertyChangedEvent PropertyChanged;
 
     const std::vector<Entry>& Entries() const { return m_Entries; }
 
 private:
     using Panel = std::vector<std::pair<std::string, std::any>>;
-    using Handlers = std::vector<std::pair<int, DebugOptionsPropertyChanged>>;
-
     DebugOptions();
     static std::string PanelText(const Panel& panel);
     void SetPanelString(std::string& field, std::string text, const char* propertyName);
 
     Panel mBasePanelDict, mPropPanelDict, mTimePanelDict;
     std::string mBasePanelString, mPropPanelString, mTimePanelString;
-    std::atomic<std::shared_ptr<const Handlers>> m_Handlers{std::make_shared<const Handlers>()};
-    std::atomic<int> m_NextHandlerId{1};
     std::vector<Entry> m_Entries;
     bool m_Inited = false;
 };

@@ -17,6 +17,7 @@
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paintview/export/FrameAnimationPlayer.h"
 #include "game/paintview/playback/PaintPlaybackHelper.h"
+#include "game/paintview/playback/PaintRecoverTools.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/detail/DetailPicturePanel.h"
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
@@ -227,11 +228,21 @@ void Panel_PaintDetail::StopReplay(bool stopHideFinishPicAni, bool showFinishPic
 }
 
 void Panel_PaintDetail::CheckIsRecoverPicture() {
-    // Pictures are never rebuilt from their steps in this game (DataHelper::IsPicShouldRecover answers false), so
-    // a picture that would need it shows its low picture and closes as the close button does.
     if (!m_isNeedRecoverPic) return;
-    Panel_CommonTipView::ShowView(DataHelper::GetLocalizationText("Failed to download the pictures"), 2);
-    HideView(DetailViewExitReason::ClickExit, true);
+    const std::weak_ptr<int> alive = m_Alive;
+    const int serial = m_ShowSerial;
+    PaintRecoverTools::Instance().RecoverPic(PicName(), PicAspectType::Normal, [this, alive, serial](bool success) {
+        if (alive.expired() || serial != m_ShowSerial || !IsShown() || IsLock()) return;
+        if (!success) {
+            Panel_CommonTipView::ShowView(DataHelper::GetLocalizationText("Failed to download the pictures"), 2);
+            HideView(DetailViewExitReason::ClickExit, true);
+            return;
+        }
+        m_isNeedRecoverPic = false;
+        SetActive(btn_playback, true);
+        LoadPicture();
+        ReadyPlayback();
+    });
 }
 
 // --- hiding ---

@@ -180,11 +180,11 @@ void MyPaintedSinglePicList::ScrollToTop(engine::TweenCallback onFinish) {
     grid->ScrollToPos({0, 0}, kScrollToTopSeconds, std::move(onFinish));
 }
 
-GalleryMainListItem* MyPaintedSinglePicList::FindShownListItem(const std::string& picName) {
+MyPaintListItem* MyPaintedSinglePicList::FindShownListItem(const std::string& picName) {
     if (picName.empty() || !myScrollView) return nullptr;
-    GalleryMainListItem* found = nullptr;
+    MyPaintListItem* found = nullptr;
     myScrollView->ForeachItem([&](ScrollViewItem& view) {
-        auto* cell = dynamic_cast<GalleryMainListItem*>(&view);
+        auto* cell = dynamic_cast<MyPaintListItem*>(&view);
         if (!found && cell && cell->GetPictureName() == picName) found = cell;
     });
     return found;

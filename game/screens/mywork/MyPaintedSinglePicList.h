@@ -18,8 +18,8 @@
 #include "framework/ui/lists/ScrollViewItem.h"
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/list/GalleryListItemData.h"
-#include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/ListPosRecordUtil.h"
+#include "game/screens/mywork/MyPaintListItem.h"
 
 namespace engine {
 class Object;
@@ -66,8 +66,8 @@ public:
     std::optional<PaintTagType> TagType() const { return tagType; }
     /// Only the pager's current page scrolls.
     void ScrollToTop(engine::TweenCallback onFinish);
-    /// The live cell of that picture, or none. The cells are the gallery's picture cells.
-    GalleryMainListItem* FindShownListItem(const std::string& picName);
+    /// The live cell of that picture, or none.
+    MyPaintListItem* FindShownListItem(const std::string& picName);
     /// The grid's top and bottom padding: under the tab's header and above the home window's menu.
     void SetScrollPadding(float top, float bottom);
     /// The pictures of a tag, in the player's order (newest save first); none without records or a tag.

@@ -174,7 +174,7 @@ engine::ui::RectTransform* MyPaintedWindow::GetPictureRectTransform(const std::s
     pages->ForeachItem([&](ScrollViewItem& view) {
         auto* page = dynamic_cast<MyPaintedSinglePicList*>(&view);
         if (found || !page) return;
-        if (GalleryMainListItem* cell = page->FindShownListItem(picName)) found = &cell->rectTransform();
+        if (MyPaintListItem* cell = page->FindShownListItem(picName)) found = &cell->rectTransform();
     });
     return found;
 }

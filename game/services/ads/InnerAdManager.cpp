@@ -1,6 +1,6 @@
 #include "game/services/ads/InnerAdManager.h"
 
-#include "game/core/data/DataManager.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/services/Services.h"
@@ -8,18 +8,8 @@
 #include "game/services/ads/PlayVideoView.h"
 
 namespace pv {
-namespace {
-
-InnerVideoDataProxy* Proxy() {
-    DataManager* data = DataManager::InstanceNotAutoCreate();
-    return data ? data->GetData<InnerVideoDataProxy>() : nullptr;
-}
-
-} // namespace
-
 void InnerAdManager::OnInit() {
-    InnerVideoDataProxy* proxy = Proxy();
-    UpdateInnerVidepStatus(proxy && proxy->HasWaitVideo());
+    UpdateInnerVidepStatus(DataHelper::HasReadyInnerVideo());
     GameEventManager::RegistEvent(GameEventType::Data_InnerVideoReadyDataChanged_,
                                   SingletonHandler<InnerAdManager>(&InnerAdManager::OnReadyDataChanged));
 }
@@ -49,8 +39,7 @@ void InnerAdManager::OnReadyDataChanged(const std::any& payload) {
 
 void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::function<void(const std::string&)> onClickAD,
                                   std::function<void(const std::string&)> onClickClose) {
-    InnerVideoDataProxy* proxy = Proxy();
-    const auto video = proxy ? proxy->GetCanPlayVideoInfo(true) : std::nullopt;
+    const std::optional<VideoInfoData> video = DataHelper::PopReadyInnerVideoInfo();
     if (!video || !video->isExit || !VideoDownloader::IsInnerVideoExist(video->videoFileName)) {
         if (onfinish) onfinish(false);
         return;
@@ -59,8 +48,7 @@ void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::funct
     Panel_PlayVideoView::ShowView(
         name, video->jumpUrl,
         [onfinish](const std::string& watched, bool success) {
-            if (success)
-                if (InnerVideoDataProxy* alive = Proxy()) alive->UpdateWaitVideoListWhenWatchFinish(watched);
+            if (success) DataHelper::OnWatchInnerVideoFinish(watched);
             if (onfinish) onfinish(success);
         },
         [onClickAD, name] {

@@ -83,9 +83,12 @@ void StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch action) {
     __Send("act_first_open", map, true);
 }
 
+Source_AppLaunch StatisticsHelper::Get_Source_AppLaunch_ByEnterType(int enterType) {
+    return enterType >= 0 && enterType <= 5 ? kSourceByEnterType[enterType] : Source_AppLaunch::other;
+}
+
 std::string StatisticsHelper::Get_Source_AppLaunch(int enterType, const std::string& pushTime) {
-    const Source_AppLaunch source =
-        enterType >= 0 && enterType <= 5 ? kSourceByEnterType[enterType] : Source_AppLaunch::other;
+    const Source_AppLaunch source = Get_Source_AppLaunch_ByEnterType(enterType);
     return pushTime.empty() ? Name(source) : fmt::format("{}_{}", Name(source), pushTime);
 }
 
@@ -150,6 +153,18 @@ std::string StatisticsHelper::GetNavigateType(StatisticsNavigateType type) {
         return "my_work";
     }
     return {};
+}
+
+std::string StatisticsHelper::Get_Current_Dlg_Error_Scence() {
+    const std::optional<int> tab = Services::homeTab ? Services::homeTab() : std::nullopt;
+    if (tab && *tab != static_cast<int>(StatisticsNavigateType::Gallery)) {
+        if (*tab == static_cast<int>(StatisticsNavigateType::Mine)) return "my_work";
+        if (*tab == static_cast<int>(StatisticsNavigateType::Daily)) return "daily";
+        return {};
+    }
+    const std::optional<std::string> category =
+        Services::galleryClassName ? Services::galleryClassName() : std::nullopt;
+    return category ? "library_" + *category : std::string("library");
 }
 
 void StatisticsHelper::Send_Act_Tab(Action_Act_Tab action, StatisticsNavigateType navigateType) {

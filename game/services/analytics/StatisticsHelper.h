@@ -90,7 +90,7 @@ public:
     static void Send_Detail_Page(Action_Detail_Page action, Status_Detail_Page status, const std::string& scene);
     static void Send_SettingEvent(Action_Setting action, Object_Setting object);
     static void Send_Act_Tab(Action_Act_Tab action, StatisticsNavigateType navigateType);
-    /// `scene`: the error dialog's scene text (GetDlgErrorScene of the screens).
+    /// `scene`: the error dialog's scene text (Get_Current_Dlg_Error_Scence).
     static void Send_Dlg_Error_Event(Action_Dlg_Error action, Source_Dlg_Error source, const std::string& msg,
                                      const std::string& scene);
     static void Send_Dlg_ShareAndSave(Action_Dlg_ShareAndSave action, Source_Dlg_ShareAndSave source,
@@ -121,6 +121,11 @@ public:
 
     /// The tab's scene text: "library", "daily", "my_work", else empty.
     static std::string GetNavigateType(StatisticsNavigateType type);
+    /// The error dialog's scene: "my_work" or "daily" on those tabs, empty on an unknown tab, otherwise (gallery tab
+    /// or no home window) "library_" and the gallery's category, or "library" without a gallery window.
+    static std::string Get_Current_Dlg_Error_Scence();
+    /// The launch source of an enter type; other above 5.
+    static Source_AppLaunch Get_Source_AppLaunch_ByEnterType(int enterType);
     /// The launch source of an enter type and push time ("other", "local_notify_20260103_1800", ...).
     static std::string Get_Source_AppLaunch(int enterType, const std::string& pushTime);
 

@@ -120,6 +120,13 @@ TEST_F(CanvasDrawingTest, FilledImagesDrawTheirPartAndNativeSizeTakesTheTextureP
     EXPECT_EQ(Pixel(340, 40).b, 255);
     EXPECT_EQ(Pixel(460, 160).a, 0);
     EXPECT_EQ(Pixel(460, 40).a, 0);
+    // A round dial fills its disc, not the square around it.
+    dial->cornerRadius = 1000;
+    dial->fillAmount = 1;
+    Step();
+    EXPECT_EQ(Pixel(400, 100).b, 255);
+    EXPECT_EQ(Pixel(304, 4).a, 0) << "the corner outside the disc";
+    EXPECT_EQ(Pixel(400, 197).b, 255) << "the edge of the disc";
 
     auto texture = Texture::Create(64, 32, TextureFormat::RGBA8);
     bar->texture = Handle<Texture>(texture.get());

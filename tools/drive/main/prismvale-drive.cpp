@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     if (settings.albumDir.empty()) settings.albumDir = settings.dataDir + "/album";
     // No window: a real GL context on no display.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software rasteriser starts a thread per core unless told otherwise; scripts and tests often run several
+    // drivers side by side, and a headless frame gains little from more than two.
+    ::setenv("LP_NUM_THREADS", "2", 0);
 
     pv::App app(std::move(settings), {.hidden = true});
     std::string error;

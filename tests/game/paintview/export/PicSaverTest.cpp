@@ -61,11 +61,11 @@ TEST_F(PicSaverTest, APictureGoesToTheAlbumUprightWithTheMarkUntilTheMarkIsRemov
     EXPECT_TRUE(near(At(*plain, 497, 7), kGrass));
 }
 
-TEST_F(PicSaverTest, WithoutAStoredPictureOrItsReplayNothingIsSaved) {
+TEST_F(PicSaverTest, APictureWithNeitherItsStoredImageNorAPackageToReplayFailsItsSave) {
     PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("owl", true, false);
-    Pump(10);
-    EXPECT_FALSE(photo);
-    EXPECT_TRUE(Logged("无法保存! picNameID = owl"));
+    PumpUntilAnswered(photo);
+    EXPECT_EQ(photo, SavePhotoResult::Failed) << "the player hears of it";
+    EXPECT_FALSE(PicSaver::Instance().IsLocked());
     EXPECT_FALSE(std::filesystem::exists(root / "album"));
 }
 

@@ -100,5 +100,32 @@ TEST_F(SavePicRenderControllerTest, ATemplateWithoutACardRootIsRefusedAndFreesTh
     EXPECT_FALSE(SavePicRenderController::Instance().IsRendering());
 }
 
+TEST_F(SavePicRenderControllerTest, AScreenshotOfARectangleHoldsWhatTheScreenShowsThereAtItsOwnSize) {
+    engine::Object* shown = MakeRect("Shown", {-100, 60}, {120, 60});
+    shown->AddComponent<engine::ui::Image>()->color = {0, 1, 0, 1};
+    Frame();
+    std::optional<std::unique_ptr<engine::Texture>> shot;
+    PicSaver::CaptureByRectTransform(&static_cast<engine::ui::RectTransform&>(shown->transform()),
+                                     [&](std::unique_ptr<engine::Texture> tex) { shot = std::move(tex); });
+    Frame();
+    EXPECT_FALSE(shot.has_value()) << "read at the end of the frame, handed over two frames later";
+    Frame(2);
+    ASSERT_TRUE(shot.has_value() && *shot);
+    EXPECT_EQ((*shot)->Size(), glm::ivec2(120, 60));
+    const engine::Image image = TextureToImage(**shot);
+    const std::uint8_t* middle = image.Pixel(60, 30);
+    EXPECT_LT(middle[0], 10);
+    EXPECT_GT(middle[1], 245);
+
+    // Wholly off the screen, or no rectangle: none, at once.
+    engine::Object* away = MakeRect("Away", {2000, 2000}, {50, 50});
+    std::vector<bool> got;
+    PicSaver::CaptureByRectTransform(&static_cast<engine::ui::RectTransform&>(away->transform()),
+                                     [&](std::unique_ptr<engine::Texture> tex) { got.push_back(tex != nullptr); });
+    PicSaver::CaptureByRectTransform(nullptr,
+                                     [&](std::unique_ptr<engine::Texture> tex) { got.push_back(tex != nullptr); });
+    EXPECT_EQ(got, (std::vector<bool>{false, false}));
+}
+
 } // namespace
 } // namespace pv::test

@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Json.h"
+#include "engine/core/TypeName.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/CanvasDrawing.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "game/core/data/DataHelper.h"
+#include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "tests/game/paintview/export/ExportTestSupport.h"
 
@@ -21,6 +28,16 @@ namespace fs = std::filesystem;
 
 constexpr glm::u8vec4 kRed{230, 40, 40, 255}, kGreen{40, 200, 60, 255}, kBlue{40, 60, 220, 255},
     kGold{255, 201, 92, 255};
+
+/// A square card of one colour whose picture is there at once.
+class ShareCard : public engine::Component, public IRenderImageObject {
+public:
+    void SetData(const std::any&, bool) override {}
+    glm::vec2 GetSize() const override { return {200, 200}; }
+    bool IsPictureLoadFinish() const override { return true; }
+    void Describe(engine::Fields&) override {}
+};
+ENGINE_REGISTER_CLASS(engine::Component, ShareCard);
 
 class ShareManagerTest : public ExportTest {
 protected:
@@ -172,6 +189,35 @@ TEST_F(ShareManagerTest, AShareFileThatCannotBeWrittenIsAFailedShare) {
     Pump(10);
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_FALSE(fs::exists(root / "device" / "outbox" / "fox.png"));
+}
+
+TEST_F(ShareManagerTest, ARenderedCardIsSharedUnderItsOwnNameWithoutTheMark) {
+    engine::ui::CanvasDrawing::Install();
+    engine::Object* card = engine::Object::CreateWith<engine::ui::RectTransform>("Card");
+    static_cast<engine::ui::RectTransform&>(card->transform()).SetSizeDelta({200, 200});
+    card->AddComponent<engine::ui::Image>()->color = glm::vec4(kBlue) / 255.0f;
+    card->AddComponent<ShareCard>();
+    card->SetActive(false);
+
+    std::vector<bool> results;
+    ShareManager::Instance().RenderAndShareAlbumPicToSocial(card, {}, [&](bool ok) { results.push_back(ok); });
+    for (int i = 0; i < 60 && results.empty(); ++i)
+        Pump();
+    ASSERT_EQ(results, std::vector<bool>{true});
+    const auto shared = ReadImage(root / "device" / "outbox" / "album_pic_share.png");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->width, 1024);
+    EXPECT_TRUE(Near(At(*shared, shared->width - 10, 5), kBlue)) << "no mark in the corner";
+
+    ShareManager::Instance().RenderAndShareAchievementPicToSocial(card, {}, [&](bool ok) { results.push_back(ok); });
+    for (int i = 0; i < 60 && results.size() < 2; ++i)
+        Pump();
+    ASSERT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_EQ(ReadImage(root / "device" / "outbox" / "achievement_pic_share.png")->width, 512);
+
+    ShareManager::Instance().RenderAndShareAlbumPicToSocial(nullptr, {}, [&](bool ok) { results.push_back(ok); });
+    Pump(2);
+    EXPECT_EQ(results, (std::vector<bool>{true, true, false})) << "nothing rendered";
 }
 
 } // namespace

@@ -50,6 +50,8 @@ TEST_F(PaintFinishTest, WithoutAReplayTheButtonsComeUpAndTheReplayButtonStaysARe
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Panel_PaintView::RefCount(), 1); // the canvas stays on screen underneath
     EXPECT_FALSE(Touchable(window->group_middle_1));
+    window->OnAndroidBackKey();
+    EXPECT_EQ(closed, 0) << "back waits until Continue can be pressed";
 
     Step(5 * 60);
     EXPECT_FALSE(window->IsLock()); // the entry has completed
@@ -66,8 +68,11 @@ TEST_F(PaintFinishTest, WithoutAReplayTheButtonsComeUpAndTheReplayButtonStaysARe
     EXPECT_TRUE(window->obj_video->activeSelf());
     EXPECT_FALSE(window->obj_skip2->activeSelf());
 
-    window->btn_finished->onClick.Invoke();
+    // Back leaves as Continue does.
+    window->OnAndroidBackKey();
     EXPECT_EQ(closed, 1);
+    window->btn_finished->onClick.Invoke();
+    EXPECT_EQ(closed, 2);
     UIManager::Instance().HideWindow<Panel_PaintFinish>(true);
     Step(60);
     EXPECT_EQ(Panel_PaintView::RefCount(), 0);

@@ -119,6 +119,26 @@ TEST_F(DailyTabThreaded, AReplyRebuildsTheRowsWithoutAskingAgainButANewDayAsks) 
     EXPECT_EQ(DailyCalls(), 2u);
 }
 
+TEST_F(DailyTabThreaded, APictureWhoseUnlockTimeIsStillToComeWaitsForIt) {
+    NewDailyWindow* panel = MakePanel();
+    ASSERT_TRUE(panel && UntilFed());
+    panel->OnBeforeShow();
+    ASSERT_EQ(Describe(*panel).front(), "big 15");
+    // The list holds the 15th, but the game's clock stands an hour before it unlocks.
+    auto setClock = [this](std::chrono::system_clock::time_point at) {
+        TimeManager::Instance().UpdateTime(static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count()));
+        Pass(1.5f);
+    };
+    setClock(server::testing::LocalNoon(kYear, kMonth, 14) + std::chrono::hours(11));
+    ASSERT_EQ(DataHelper::GetTime().Day(), 14);
+    panel->MarkDirty();
+    EXPECT_EQ(Describe(*panel), Expected(14, 29, true));
+    setClock(server::testing::LocalNoon(kYear, kMonth, kDay));
+    panel->MarkDirty();
+    EXPECT_EQ(Describe(*panel), Expected(15, 29, true));
+}
+
 TEST_F(DailyTabThreaded, MonthHeadersReadTheMonthsNameAndYear) {
     struct Case {
         int month;

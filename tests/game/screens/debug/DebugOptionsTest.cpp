@@ -22,7 +22,7 @@ protected:
     }
     /// The properties announced as changed from now on.
     std::vector<std::string>& WatchPanels() {
-        DebugOptions::Current().AddPropertyChanged(
+        DebugOptions::Current().PropertyChanged.Add(
             [this](DebugOptions*, const std::string& name) { changed.push_back(name); });
         return changed;
     }

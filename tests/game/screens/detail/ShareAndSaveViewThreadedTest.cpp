@@ -210,5 +210,45 @@ TEST_F(ShareAndSaveViewThreaded, APictureWithoutItsStoredImageIsSavedFromTheEndO
     EXPECT_TRUE(fs::exists(root / "album" / "quarters.png")) << "saved from the replay, under the name as it is";
 }
 
+TEST_F(ShareAndSaveViewThreaded, TheDetailWindowSavesAPictureWithoutItsStoredImageFromAReplayOfItsOwn) {
+    std::optional<SavePhotoResult> photo;
+    GameEventManager::RegistEvent(GameEventType::Share_Save_Photo_Result_, EventHandler([&](const std::any& payload) {
+                                      photo = std::any_cast<SavePhotoResult>(payload);
+                                  }));
+    auto picture = std::make_shared<NormalPicture>();
+    picture->SetPicName("quarters");
+    Panel_PaintDetail::ShowView(picture, std::make_shared<HVAEnterGameCustomData>());
+    auto* detail = UIManager::Instance().GetWindow<Panel_PaintDetail>();
+    ASSERT_TRUE(detail);
+    Pump(60);
+    detail->btn_save->onClick.Invoke();
+    Pump(60);
+    auto* share = UIManager::Instance().GetWindow<Panel_ShareAndSaveView>();
+    ASSERT_TRUE(share && WindowShown());
+    ASSERT_EQ(PaintPlaybackController::Instance().CurrentState(), PaintPlaybackController::State::None)
+        << "the detail window let its replay go";
+    share->btn_picture->onClick.Invoke();
+    ASSERT_TRUE(PumpUntil([&] { return photo.has_value(); }));
+    EXPECT_EQ(*photo, SavePhotoResult::Success);
+    EXPECT_TRUE(fs::exists(root / "album" / "quarters.png"));
+    EXPECT_EQ(PaintPlaybackController::Instance().CurrentState(), PaintPlaybackController::State::None)
+        << "and the replay made for the save is let go too";
+}
+
+TEST_F(ShareAndSaveViewThreaded, WhileAnotherPictureReplaysNothingIsSaved) {
+    std::optional<SavePhotoResult> photo;
+    GameEventManager::RegistEvent(GameEventType::Share_Save_Photo_Result_, EventHandler([&](const std::any& payload) {
+                                      photo = std::any_cast<SavePhotoResult>(payload);
+                                  }));
+    std::optional<bool> prepared;
+    PaintPlaybackHelper::Preprocess("quarters", [&](bool ok) { prepared = ok; });
+    ASSERT_TRUE(FramesUntil([&] { return prepared.has_value(); }));
+    PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("owl", true, false);
+    Pump(10);
+    EXPECT_FALSE(photo);
+    EXPECT_TRUE(Logged("无法保存! picNameID = owl"));
+    EXPECT_EQ(PaintPlaybackController::Instance().CurrentPicNameID(), "quarters") << "the running replay is kept";
+}
+
 } // namespace
 } // namespace pv::test
