@@ -25,12 +25,12 @@ using engine::Json;
 /// One run of the driver program beside this test, spoken to a line at a time; no shell is involved.
 class Drive {
 public:
-    /// Offline unless `flags` say otherwise (they replace "--offline").
-    Drive(const fs::path& dataDir, const std::string& size, std::vector<std::string> flags = {"--offline"}) {
+    /// Offline unless `network` names the flags of a server to use.
+    Drive(const fs::path& dataDir, const std::string& size, std::vector<std::string> network = {"--offline"}) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "prismvale-drive";
         std::vector<std::string> words = {program.string(), "--data-dir", dataDir.string(), "--size", size,
                                           "--seed",         "5"};
-        words.insert(words.end(), flags.begin(), flags.end());
+        words.insert(words.end(), network.begin(), network.end());
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -85,6 +85,16 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    /// The active UI node whose path ends with `suffix`, or null.
+    Json Node(const std::string& suffix) {
+        const Json tree = Do("tree");
+        for (const Json& node : tree["nodes"]) {
+            const std::string path = node.value("path", "");
+            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return node;
+        }
+        return nullptr;
+    }
     bool Shown(const std::string& window) {
         const Json state = Do("state");
         for (const Json& name : state["windows"])

@@ -1,5 +1,6 @@
 // The whole game played through prismvale-drive, as a player with a mouse would: a picture from the home window, its
-// loading screen, painting it to the end, the finish window and home again; half a picture kept across a restart.
+// loading screen, painting it to the end, the finish window and home again; half a picture kept across a restart;
+// and, against a content server of the test's own, a download that stalls and a package that arrives broken.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "server/ContentServer.h"
+#include "server/TlsIdentity.h"
 #include "tests/play/DriveProgram.h"
+#include "tests/server/TestServer.h"
 
 namespace pv::test {
 namespace {
@@ -124,6 +128,98 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     EXPECT_EQ(game.Painted(), painted);
     EXPECT_EQ(game.Quit(), 0);
     ExpectCleanLog();
+}
+
+/// The game's own packed content served on loopback by a server whose replies the test can stall or spoil.
+class LoadingFaultsThreaded : public JourneyThreaded {
+protected:
+    void SetUp() override {
+        JourneyThreaded::SetUp();
+        if (IsSkipped()) return;
+        const fs::path content =
+            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale" / "content";
+        m_Identity = server::MakeSelfSignedIdentity().value_or(server::TlsIdentity{});
+        server::ServerOptions options;
+        options.folder = content;
+        options.certificatePem = m_Identity.certificatePem;
+        options.privateKeyPem = m_Identity.privateKeyPem;
+        options.serverKey = kServerKey;
+        m_Server = std::make_unique<server::ContentServer>(std::move(options));
+        m_Server->SetTap(m_Faults);
+        ASSERT_TRUE(m_Server->Start());
+        m_CaFile = DataDir().parent_path() / "ca.pem";
+        fs::create_directories(m_CaFile.parent_path());
+        std::ofstream(m_CaFile) << m_Identity.certificatePem;
+    }
+    void TearDown() override {
+        if (m_Server) m_Server->Stop();
+        JourneyThreaded::TearDown();
+    }
+    std::vector<std::string> Network() const {
+        const std::string host = fmt::format("127.0.0.1:{}", m_Server->Port());
+        return {"--api-host", host, "--cdn-host", host, "--ca-file", m_CaFile.string(), "--server-key", kServerKey};
+    }
+    static std::string Package(const std::string& picture) { return fmt::format("/pictures/{0}/{0}.npic", picture); }
+    void Start(Drive& game) {
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Do("step 30");
+    }
+
+    static constexpr const char* kServerKey = "prismvale-tests1";
+    std::shared_ptr<server::testing::FaultTap> m_Faults = std::make_shared<server::testing::FaultTap>();
+
+private:
+    server::TlsIdentity m_Identity;
+    std::unique_ptr<server::ContentServer> m_Server;
+    fs::path m_CaFile;
+};
+
+TEST_F(LoadingFaultsThreaded, AStalledDownloadHoldsAtNinetyPercentAndOffersTheWayBackAfterFiveSeconds) {
+    m_Faults->Inject(Package("mandala_01"), server::testing::Fault::Stall);
+    Drive game(DataDir(), "540x960", Network());
+    Start(game);
+    game.Do("open mandala_01");
+    game.Do("step 180");
+    EXPECT_EQ(game.Node("Panel_Loading/Root/Content/Percent").value("text", ""), "90%");
+    EXPECT_TRUE(game.Node("Panel_Loading/Root/Back").is_null());
+    EXPECT_TRUE(game.Node("Panel_Loading/Root/Content/Tip").is_null());
+    // Five seconds after the window has come in.
+    game.Do("step 210");
+    Keep(game, "loading-stalled");
+    EXPECT_FALSE(game.Node("Panel_Loading/Root/Back").is_null());
+    EXPECT_FALSE(game.Node("Panel_Loading/Root/Content/Tip").is_null());
+
+    game.Do("tap Panel_Loading.btn_back");
+    game.Do("gone Panel_Loading 5");
+    EXPECT_TRUE(game.Shown("GameMainWindow"));
+    // The download was given up: nothing opens over the home window once the server lets the reply go.
+    m_Faults->Release();
+    game.Do("step 120");
+    EXPECT_FALSE(game.Shown("Panel_PaintView"));
+    EXPECT_TRUE(game.Shown("GameMainWindow"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST_F(LoadingFaultsThreaded, ABrokenPackageEndsInTheErrorPopUpAndTheNextPictureOpens) {
+    m_Faults->Inject(Package("mandala_01"), server::testing::Fault::Corrupt);
+    Drive game(DataDir(), "540x960", Network());
+    Start(game);
+    game.Do("open mandala_01");
+    game.Do("wait Panel_CommonErrorView 30");
+    game.Do("gone Panel_Loading 5");
+    game.Do("step 30");
+    Keep(game, "loading-broken");
+    EXPECT_FALSE(game.Shown("Panel_PaintView"));
+    game.Do("tap Panel_CommonErrorView.okBtn");
+    game.Do("gone Panel_CommonErrorView 5");
+    EXPECT_TRUE(game.Shown("GameMainWindow"));
+
+    game.Open("rosette_01");
+    EXPECT_TRUE(game.Shown("Panel_PaintView"));
+    EXPECT_GT(game.Rooms(), 0);
+    EXPECT_EQ(game.Quit(), 0);
 }
 
 } // namespace

@@ -108,9 +108,10 @@ void GuideMask::OnPopulateMesh(engine::Mesh& mesh) {
 
 engine::Texture* GuideMask::HoleTexture() {
     if (m_HoleTexture) return m_HoleTexture.get();
-    // 64 x 64: a rounded rectangle whose corners take a quarter of the side, faded over two texels.
+    // 64 x 64: a rounded rectangle (or a circle), faded over two texels.
     constexpr int kSize = 64;
-    constexpr float kRadius = 16, kHalf = kSize / 2.0f;
+    constexpr float kHalf = kSize / 2.0f;
+    const float kRadius = std::clamp(holeRoundness, 0.0f, 1.0f) * (kHalf - 1);
     engine::Bytes pixels(static_cast<std::size_t>(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -175,7 +176,7 @@ void GuideMask::Update() {
 
 void GuideMask::Describe(engine::Fields& fields) {
     RawImage::Describe(fields);
-    fields("rayStop", rayStop)("sendClickMessage", sendClickMessage);
+    fields("rayStop", rayStop)("sendClickMessage", sendClickMessage)("holeRoundness", holeRoundness);
 }
 
 } // namespace pv

@@ -24,6 +24,8 @@ public:
     bool rayStop = true;
     /// A release reports the tap; when off every release reports a miss and the press stays recorded.
     bool sendClickMessage = true;
+    /// The stage picture's corner radius as a share of half its side: 0.5 rounds a card, 1 makes a round hole.
+    float holeRoundness = 0.5f;
 
     /// The area the mask covers: the canvas's active size.
     void Init();

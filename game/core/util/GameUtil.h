@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ struct GameConst {
 /// UI or the game's clock; the rest anywhere.
 class GameUtil {
 public:
+    /// Debug hooks for painting without tapping: the whole picture, or the selected colour. Nothing in the game fills
+    /// them, so a debug screen's buttons do nothing until a tool does.
+    static inline std::function<void()> AutoPaintAll;
+    static inline std::function<void()> AutoPaintGroupColor;
+
     /// The UI's active canvas size, else the screen's pixels.
     static glm::vec2 GetUICanvasSize();
     static glm::vec2 GetUICanvasDesignResolution();

@@ -5,6 +5,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/motion/ClipPlayer.h"
+#include "engine/motion/ParticleSystem.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "framework/ui/widgets/BaseEffect.h"
@@ -32,12 +35,33 @@ void GalleryBgComp::Describe(engine::Fields& fields) {
 void GalleryBgComp::OnInit() {
     originOutlineColor = titleOutline ? titleOutline->outlineColor : glm::vec4(1, 1, 1, 1);
     SetSkyPlaying(true);
-    if (effect) effect->Play();
+    PlayEffect();
     IsPlayAni = true;
 }
 
 void GalleryBgComp::OnEnable() {
-    if (IsPlayAni && effect) effect->Play();
+    if (IsPlayAni) PlayEffect();
+}
+
+void GalleryBgComp::PlayEffect() {
+    if (BaseEffect* sparkles = effect.Get()) {
+        FollowCanvasOrder();
+        sparkles->Play();
+    }
+}
+
+void GalleryBgComp::FollowCanvasOrder() {
+    // With the window canvas's own drawing key the sparkles draw in their place, over the sky and under the sheet;
+    // the window manager renumbers the canvas as windows come and go.
+    const BaseEffect* sparkles = effect.Get();
+    const engine::ui::Canvas* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>();
+    if (!sparkles || !canvas) return;
+    for (engine::ParticleSystem* system : sparkles->gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
+        system->sort = canvas->sortKey();
+}
+
+void GalleryBgComp::LateUpdate() {
+    FollowCanvasOrder();
 }
 
 void GalleryBgComp::SetSkyPlaying(bool playing) {

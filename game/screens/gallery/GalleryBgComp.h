@@ -42,8 +42,12 @@ public:
 protected:
     void OnInit() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
+    /// Plays the particle effect in its place among the window's graphics.
+    void PlayEffect();
+    void FollowCanvasOrder();
     void SetSkyPlaying(bool playing);
 };
 
