@@ -18,13 +18,14 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
+#include "framework/runtime/assets/AssetPackageHooks.h"
+#include "framework/runtime/assets/AssetPackageManager.h"
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/io/CipherKeys.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
 #include "game/core/boot/GameManager.h"
-#include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
 #include "game/paintview/export/PaintWaterMarker.h"
@@ -227,7 +228,10 @@ int App::ServerPort() const {
 }
 
 void App::Boot() {
-    ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(m_ShareDir));
+    // The default asset package is built in: the boot initialises it before anything loads from it.
+    const fs::path packages = fs::path(m_ShareDir) / "packages";
+    AssetPackageManager::SetBuiltinRoot(packages.string());
+    StreamingAssetsHelper::SetResources(std::make_shared<engine::Resources>(packages));
     auto builtinAssets = std::make_shared<engine::Resources>(fs::path(m_ShareDir) / "assets");
     InnerVideoDataProxy::SetBuiltinResources(builtinAssets);
     PaintWaterMarker::SetBuiltinResources(builtinAssets);

@@ -130,6 +130,38 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     ExpectCleanLog();
 }
 
+TEST_F(JourneyThreaded, APictureBeingPaintedWhenTheWindowClosesIsSavedWithIt) {
+    int painted = 0;
+    {
+        Drive game(DataDir(), "540x960");
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Open("mandala_04");
+        // Too few rooms, too quickly, for the autosave: only the close can keep them.
+        game.PaintRooms(4);
+        painted = game.Painted();
+        ASSERT_GT(painted, 0);
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    EXPECT_EQ(Record("mandala_04").value("isFinished", true), false);
+
+    Drive game(DataDir(), "540x960");
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do("open mandala_04");
+    game.Do("wait Panel_PaintDetail 10");
+    game.Do("step 30");
+    game.Do("tap Panel_PaintDetail.btn_enter");
+    game.Do("wait Panel_PaintView 30");
+    game.Do("gone Panel_Loading 10");
+    game.Do("step 60");
+    EXPECT_EQ(game.Painted(), painted);
+    EXPECT_EQ(game.Quit(), 0);
+    ExpectCleanLog();
+}
+
 /// The game's own packed content served on loopback by a server whose replies the test can stall or spoil.
 class LoadingFaultsThreaded : public JourneyThreaded {
 protected:

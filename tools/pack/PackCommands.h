@@ -17,5 +17,6 @@ void AddTemplateCommand(CLI::App& app);
 void AddVideosCommand(CLI::App& app);
 void AddImageCommand(CLI::App& app);
 void AddEndingFramesCommand(CLI::App& app);
+void AddPackageCommand(CLI::App& app);
 
 } // namespace tools

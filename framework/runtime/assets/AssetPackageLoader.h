@@ -10,12 +10,10 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/assets/AssetPackageManager.h"
+#include "framework/runtime/assets/GameAssetPackage.h"
 #include "framework/runtime/core/Singleton.h"
 
 namespace pv {
-
-/// The game's asset packages.
-enum class GameAssetPackage : std::int32_t { DefaultPackage = 0, KXTest = 1 };
 
 struct AssetPackageConfig {
     std::string PackageName;

@@ -41,6 +41,9 @@ public:
     /// Forgets the asset and gives its package handle back; nothing for a key never loaded.
     void Release_Ab(const std::string& path, GameAssetPackage gamePackage) { Release_Ab({path, gamePackage}); }
     void Release_Ab(const ResourceVertifyInfo& key);
+    /// Packaged assets load synchronously only: this starts nothing and calls neither callback.
+    void LoadAsync(const ResourceVertifyInfo& key, const std::function<void(std::shared_ptr<PackageAsset>)>& onFinish,
+                   const std::function<void(float)>& onProgress) {}
     /// From the built-in resources folder, not cached; none for an empty path or a missing file.
     std::shared_ptr<TextAsset> LoadSync_Res(const std::string& path);
     static void SetResources(std::shared_ptr<const engine::Resources> resources);

@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
+#include "engine/motion/Tweens.h"
+#include "framework/runtime/assets/ResourceManager.h"
 
 namespace pv {
 
@@ -247,7 +249,15 @@ AudioClipPtr SoundManager::GetAudioClip(const std::string& name) {
         if (found->second) return found->second;
         m_AudioClipsDic.erase(found);
     }
-    return nullptr;
+    if (SoundDefine::soundsPaths.empty() || SoundDefine::package_soundsPaths.empty()) return nullptr;
+    // Clips that ship only in the default package; the asset's bytes stay cached by the resource manager.
+    auto asset = ResourceManager::Instance().LoadSync<PackageAsset>(SoundDefine::package_soundsPaths.front() + name +
+                                                                        std::string(SoundDefine::kPackageClipExtension),
+                                                                    GameAssetPackage::DefaultPackage);
+    if (!asset) return nullptr;
+    auto clip = engine::DecodeAudio(asset->bytes, name);
+    if (clip) m_AudioClipsDic[name] = clip;
+    return clip;
 }
 
 void SoundManager::UnloadSounds(const std::string& clipName) {
@@ -387,6 +397,14 @@ void SoundManager::GoAheadBGM() {
 void SoundManager::SetBGMVolume(float volume) {
     m_BGMVolume = volume;
     if (m_BGM) m_BGM->SetVolume(volume);
+}
+
+engine::Tween* SoundManager::SetFadeBGMVolume(float volume, float time) {
+    if (!m_BGM) return nullptr;
+    engine::Tween& tween =
+        engine::Tweens::DelayedCall(time, engine::TweenCallback::Bind(this, [this, volume] { SetBGMVolume(volume); }));
+    tween.SetTarget(engine::Handle<engine::Tracked>(this));
+    return &tween;
 }
 
 float SoundManager::BGMVolume() const {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -12,6 +13,7 @@
 #include "framework/runtime/core/Singleton.h"
 
 namespace engine {
+class Tween;
 class AudioClip;
 class AudioDevice;
 class AudioSource;
@@ -24,6 +26,8 @@ struct SoundDefine {
     /// Built-in resources folders whose clips are loaded at start-up.
     static inline std::vector<std::string> soundsPaths = {"Sound"};
     static inline std::vector<std::string> package_soundsPaths = {"Assets/BundleRes/Sound/"};
+    /// Clips of the package are named with this ending, whatever codec they hold.
+    static constexpr std::string_view kPackageClipExtension = ".ogg";
 };
 
 using AudioClipPtr = std::shared_ptr<engine::AudioClip>;
@@ -122,6 +126,9 @@ public:
     void CrossFadeBGM(const AudioClipPtr& clip, float fadeOutTime, float fadeInTime, float volume = 1);
     void GoAheadBGM();
     void SetBGMVolume(float volume);
+    /// Sets the music volume once `time` seconds of game time have passed; the tween can be killed before. None
+    /// without a music source.
+    engine::Tween* SetFadeBGMVolume(float volume, float time);
     void CheckFadeCoroutineAndStop();
     bool IsBGMPlaying() const;
     bool IsBGMPlayingWith(const AudioClipPtr& clip) const;

@@ -45,7 +45,11 @@ void FileWriter::WriteFile(std::string path, engine::Bytes bytes, FileWriteCallb
 void FileWriter::WriteFile(std::string path, engine::Bytes bytes, bool useTempFile, FileWriteCallback onFinish) {
     auto request = std::make_shared<FileWriteRequest>(std::move(path), std::move(bytes), useTempFile);
     request->AddFinishListener(std::move(onFinish));
-    m_WriteRequestQueue.push_back(std::move(request));
+    AddWriteRequest(std::move(request));
+}
+
+void FileWriter::AddWriteRequest(std::shared_ptr<FileWriteRequest> request) {
+    if (request) m_WriteRequestQueue.push_back(std::move(request));
 }
 
 void FileWriter::WriteFileImmediate(const std::string& path, engine::ByteSpan bytes, bool useTempFile) {
@@ -97,12 +101,24 @@ void FileWriter::FlushWriteProcess(bool callFinishEvent) {
 void FileWriter::AddAsyncWriteRequest(std::shared_ptr<FileWriteRequest> request) {
     if (!request) return;
     std::lock_guard lock(m_Lock_AsyncWriteRequestQueue);
-    if (!m_IsWriteThreadStart && !m_WriteThread.joinable()) {
-        m_IsWriteThreadStart = true;
-        m_WriteThread = std::thread([this] { WriteLoop(); });
-    }
+    CheckInitAsyncWriteProcess();
     m_AsyncWriteRequestQueue.push_back(std::move(request));
     m_AsyncWriteChanged.notify_one();
+}
+
+void FileWriter::CheckInitAsyncWriteProcess() {
+    if (m_IsAsyncWriteProcessInit) return;
+    m_IsAsyncWriteProcessInit = true;
+    m_IsWriteThreadStart = true;
+    m_WriteThread = std::thread([this] { WriteLoop(); });
+}
+
+std::shared_ptr<FileWriteRequest> FileWriter::DequeueAsyncWriteRequest(std::unique_lock<std::mutex>& lock) {
+    m_AsyncWriteChanged.wait(lock, [&] { return !m_IsWriteThreadStart || !m_AsyncWriteRequestQueue.empty(); });
+    if (!m_IsWriteThreadStart) return nullptr;
+    auto request = std::move(m_AsyncWriteRequestQueue.front());
+    m_AsyncWriteRequestQueue.pop_front();
+    return request;
 }
 
 void FileWriter::WriteLoop() {
@@ -110,11 +126,9 @@ void FileWriter::WriteLoop() {
         std::shared_ptr<FileWriteRequest> request;
         {
             std::unique_lock lock(m_Lock_AsyncWriteRequestQueue);
-            m_AsyncWriteChanged.wait(lock, [&] { return !m_IsWriteThreadStart || !m_AsyncWriteRequestQueue.empty(); });
-            if (!m_IsWriteThreadStart) return;
-            request = std::move(m_AsyncWriteRequestQueue.front());
-            m_AsyncWriteRequestQueue.pop_front();
+            request = DequeueAsyncWriteRequest(lock);
         }
+        if (!request) return;
         if (!FileUtil::WriteAllBytes(request->filePath(), request->bytes(), false))
             engine::Log::Error("FileWriter: _WriteAllBytesByAsyncProcess() error! msg = could not write {}",
                                request->filePath());

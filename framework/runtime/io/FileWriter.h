@@ -69,7 +69,12 @@ protected:
 private:
     static engine::Routine WriteRoutine(engine::Handle<FileWriter> self);
     static void Finish(const std::shared_ptr<FileWriteRequest>& request);
+    void AddWriteRequest(std::shared_ptr<FileWriteRequest> request);
     void AddAsyncWriteRequest(std::shared_ptr<FileWriteRequest> request);
+    /// Starts the background thread on the first asynchronous write; the queue lock is held.
+    void CheckInitAsyncWriteProcess();
+    /// Waits, with the queue lock held, for a request or for the thread to be stopped (none).
+    std::shared_ptr<FileWriteRequest> DequeueAsyncWriteRequest(std::unique_lock<std::mutex>& lock);
     void StopWriteThread();
     void WriteLoop();
 
@@ -77,6 +82,7 @@ private:
     std::mutex m_Lock_AsyncWriteRequestQueue;
     std::condition_variable m_AsyncWriteChanged;
     std::deque<std::shared_ptr<FileWriteRequest>> m_AsyncWriteRequestQueue;
+    bool m_IsAsyncWriteProcessInit = false;
     bool m_IsWriteThreadStart = false;
     std::thread m_WriteThread;
 };

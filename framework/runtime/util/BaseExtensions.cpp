@@ -5,6 +5,8 @@
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/runtime/io/CipherKeys.h"
 #include "framework/runtime/io/StringEncrypt.h"
 
@@ -56,6 +58,37 @@ void BaseExtensions::SetParentIdentity(engine::Transform* transform, engine::Tra
     transform->SetLocalPosition({0, 0, 0});
     transform->SetLocalScale({1, 1, 1});
     transform->SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void BaseExtensions::ChangeAnchorPositionX(engine::ui::RectTransform* rect, float x) {
+    if (!rect || !rect->IsAlive()) return;
+    rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+}
+
+void BaseExtensions::ChangeAnchorPositionY(engine::ui::RectTransform* rect, float y) {
+    if (!rect || !rect->IsAlive()) return;
+    rect->SetAnchoredPosition({rect->anchoredPosition().x, y});
+}
+
+void BaseExtensions::ChangeScaleY(engine::ui::RectTransform* rect, float value) {
+    if (!rect || !rect->IsAlive()) return;
+    glm::vec3 scale = rect->localScale();
+    scale.y = value;
+    rect->SetLocalScale(scale);
+}
+
+void BaseExtensions::ChangeColorAlpha(engine::ui::Graphic* graphic, float value) {
+    if (!graphic || !graphic->IsAlive()) return;
+    graphic->color.a = value;
+    graphic->SetVerticesDirty();
+}
+
+void BaseExtensions::SetAlpha(engine::ui::Graphic* graphic, float alpha) {
+    ChangeColorAlpha(graphic, std::clamp(alpha, 0.0f, 1.0f));
+}
+
+float BaseExtensions::GetAlpha(const engine::ui::Graphic* graphic) {
+    return graphic && graphic->IsAlive() ? graphic->color.a : 0.0f;
 }
 
 std::string BaseExtensions::ConfigKey() {

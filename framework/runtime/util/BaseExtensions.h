@@ -15,6 +15,11 @@
 #include "framework/runtime/util/Color32.h"
 #include "framework/runtime/util/MathUtil.h"
 
+namespace engine::ui {
+class Graphic;
+class RectTransform;
+} // namespace engine::ui
+
 namespace pv {
 
 /// Everyday chores on colours, lists and maps. Any thread, on values the caller owns.
@@ -37,6 +42,18 @@ public:
     static void ChangeLocalPositionZ(engine::Transform* transform, float value);
     /// Under `parent` with local position 0, scale 1 and no world rotation.
     static void SetParentIdentity(engine::Transform* transform, engine::Transform* parent);
+    /// One component of the anchored position replaced, the other kept.
+    static void ChangeAnchorPositionX(engine::ui::RectTransform* rect, float x);
+    static void ChangeAnchorPositionY(engine::ui::RectTransform* rect, float y);
+    static void SetAnchoredPositionX(engine::ui::RectTransform* rect, float x) { ChangeAnchorPositionX(rect, x); }
+    static void SetAnchoredPositionY(engine::ui::RectTransform* rect, float y) { ChangeAnchorPositionY(rect, y); }
+    static void ChangeScaleY(engine::ui::RectTransform* rect, float value);
+    /// The colour's alpha as given, unclamped.
+    static void ChangeColorAlpha(engine::ui::Graphic* graphic, float value);
+    /// The colour's alpha clamped to 0..1.
+    static void SetAlpha(engine::ui::Graphic* graphic, float alpha);
+    /// 0 for a missing graphic.
+    static float GetAlpha(const engine::ui::Graphic* graphic);
     /// The object's T, added when absent; null for a missing object.
     template <class T>
     static T* GetOrAddComponent(engine::Object* gameObject) {

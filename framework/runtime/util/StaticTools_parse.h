@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/core/TypeName.h"
+#include "framework/runtime/util/ColorTools.h"
 #include "framework/runtime/util/JsonHelper.h"
 #include "framework/runtime/util/ParseHelper.h"
 
@@ -72,6 +73,10 @@ public:
     static std::string GetProtocolParamToStr(const UrlParams& param) { return ParseHelper::ParseDicToUrlStr(param); }
     /// As ParseHelper::GetDateTimeString; its error line does not carry the reason.
     static std::string GetDateTimeString(const engine::DateTime& date, std::string_view format);
+
+    /// Eight upper-case hexadecimal digits, red, green, blue, alpha.
+    static std::string ColorToStr(const glm::vec4& colour) { return ColorTools::EncodeColor32(colour); }
+    static glm::vec4 StrToColor(std::string_view str) { return ColorTools::ParseColor32(str); }
 
     static std::string EncodeBytesToBase64Str(engine::ByteSpan bytes);
     /// None for text that is not Base64.

@@ -19,6 +19,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Component.h"
+#include "framework/runtime/assets/GameAssetPackage.h"
 
 namespace pv {
 
@@ -30,9 +31,6 @@ ENGINE_ENUM(UIWindowType, std::int32_t, Bottom = 2, Fixed = 10, Normal = 100, No
             SpecialEffect = 500, Popup2 = 600, Top = 700, Top2 = 1000, Top3 = 2000, Debug = 5000)
 
 ENGINE_ENUM(UIWindowBgMaskMode, std::int32_t, None = 0, Normal = 1, Black = 2)
-
-/// Where a window's template is kept.
-ENGINE_ENUM(GameAssetPackage, std::int32_t, DefaultPackage = 0, KXTest = 1)
 
 /// What a window says about itself in OnInitProperty: its layer and its background mask.
 struct UIWindowProperty {

@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "framework/runtime/assets/AssetPackageLoader.h"
 #include "framework/runtime/assets/CSceneManager.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AppSetting.h"
@@ -127,6 +128,10 @@ void Procedure_Splash::OnProcessCallBack(const std::any& args) {
 
 void Procedure_Splash::UpdateProcess(float deltaTime) {
     if (!splashCtrl) return;
+    if (Procedure_Download::failed) {
+        splashCtrl->UpdateProcess(std::string(Procedure_Download::kFailureText));
+        return;
+    }
     curProcess = std::min(targetProcess, curProcess + kProgressPerSecond * deltaTime);
     splashCtrl->UpdateProcess(fmt::format("{}%", static_cast<int>(curProcess * 100)));
 }
@@ -163,8 +168,17 @@ void Procedure_ClearCache::OnEnter() {
 
 void Procedure_Download::OnEnter() {
     ProcedureBase::OnEnter();
-    // The built-in package's bundles are read straight from the game's asset folder.
-    ChangeToNextState();
+    failed = false;
+    AssetPackageLoader::Instance().InitLoader(GameAssetPackage::DefaultPackage, [this, alive = m_Alive](bool success) {
+        if (!*alive) return;
+        if (success) {
+            ChangeToNextState();
+            return;
+        }
+        // The boot cannot go on: said in the log and on the splash.
+        engine::Log::Error("The built-in resources of the asset packages failed to load");
+        failed = true;
+    });
 }
 
 void Procedure_DownloadOver::OnEnter() {
@@ -279,7 +293,7 @@ engine::Routine PassRoutine(ProcedureBase* self, StateMachine* machine, Pass pas
                                            "Parse Proxy Cost Time"};
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    engine::Log::Info("{}: {} ms", kNames[static_cast<int>(pass)], spent);
+    GameRunReport::Instance().Add(std::string(kNames[static_cast<int>(pass)]), fmt::format("{} ms", spent));
     if (pass == Pass::Parse) GameEventManager::DispatchEvent(GameEventType::LoadData_Finished);
     StateMachine::TryChangeNextState(*self, machine);
 }
@@ -303,7 +317,7 @@ void Procedure_ParseProxy::OnEnter() {
 
 void Procedure_ShowHomePage::OnEnter() {
     ProcedureBase::OnEnter();
-    engine::Log::Info("The game has started");
+    GameRunReport::Instance().Report();
     UIManager::Instance().ShowWindow<GameMainWindow>();
 }
 

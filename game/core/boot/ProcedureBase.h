@@ -88,10 +88,19 @@ public:
     void OnEnter() override;
 };
 
-/// The built-in asset package.
+/// Initialises the default asset package, which is built in; the boot goes on once it reports success and stays
+/// here when it fails.
 class Procedure_Download : public ProcedureBase {
 public:
+    ~Procedure_Download() override { *m_Alive = false; }
     void OnEnter() override;
+
+    /// Set when the package failed; the splash then shows `kFailureText` in place of its progress.
+    static inline bool failed = false;
+    static constexpr std::string_view kFailureText = "The game's files could not be read. Please reinstall the game.";
+
+private:
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 class Procedure_DownloadOver : public ProcedureBase {

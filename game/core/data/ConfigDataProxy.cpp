@@ -9,6 +9,7 @@
 #include "engine/core/Records.h"
 #include "engine/core/SafeName.h"
 #include "engine/core/Text.h"
+#include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/data/GamePrefs.h"
@@ -75,6 +76,11 @@ void ConfigDataProxy::SetTextAssets(std::shared_ptr<const engine::Resources> res
 }
 
 std::optional<engine::Bytes> ConfigDataProxy::LoadByteBuf(std::string_view file) {
+    if (AssetPackageManager::GetPackage("DefaultPackage")) {
+        auto asset =
+            ResourceManager::Instance().LoadSync<PackageAsset>(std::string(file), GameAssetPackage::DefaultPackage);
+        if (asset) return asset->bytes;
+    }
     if (!s_TextAssets) return std::nullopt;
     for (const auto& [name, path] : kTextAssets)
         if (name == file && s_TextAssets->Exists(path)) return s_TextAssets->Load(path);

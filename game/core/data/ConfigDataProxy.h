@@ -61,9 +61,11 @@ public:
     static constexpr std::string_view Key_Splash_Quote_Save_Language = "splash_quote_save_language";
     static constexpr std::string_view Key_IsCopyImagesIconToBuiltinFolder = "__IsCopyImagesIconToBuiltinFolder";
 
-    /// Where the game's text assets are read from: the folder that holds "builtin/" and "assets/". Set at start-up.
+    /// A folder that holds "builtin/" and "assets/", read for what the default package does not hold (a game run
+    /// without the built-in package, as tests make).
     static void SetTextAssets(std::shared_ptr<const engine::Resources> resources);
-    /// The bytes of a text asset ("buildin_pic", "quotelist", "language"); none when it is missing.
+    /// The bytes of a text asset ("buildin_pic", "quotelist", "language"), from the default asset package; none
+    /// when it is missing.
     static std::optional<engine::Bytes> LoadByteBuf(std::string_view file);
     /// The translation pack that ships with the game for `language` ({"version", "language"} as the server sends
     /// it); none for a name that is no plain file name or a language the game does not ship.

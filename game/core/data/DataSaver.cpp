@@ -2,11 +2,15 @@
 
 #include <exception>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
+#include "framework/runtime/core/TotalGameCtrl.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileWriter.h"
 #include "game/core/data/DataManager.h"
+#include "game/paint/control/PaintController.h"
+#include "game/services/sdk/SDKManager.h"
 
 namespace pv {
 
@@ -40,15 +44,29 @@ void DataSaver::WriteProxy(IDataProxy* proxy) {
     }
 }
 
-void DataSaver::SaveData() {
-    if (!CanSaveData()) return;
-    m_IsSaving = true;
-    // The paint controller's save of the picture in progress joins here when the paint engine lands.
+void DataSaver::SavePainting() {
+    PaintController* paint = PaintController::InstanceNotAutoCreate();
+    if (!paint) return;
+    try {
+        paint->CheckSave();
+    } catch (const std::exception& e) {
+        engine::Log::Error("DataSaver: the picture in progress could not be saved: {}", e.what());
+    }
+}
+
+void DataSaver::FlushWrites() {
     try {
         FileWriter::Instance().FlushWriteProcess(false);
     } catch (const std::exception& e) {
         engine::Log::Error("DataSaver: queued writes failed: {}", e.what());
     }
+}
+
+void DataSaver::SaveData() {
+    if (!CanSaveData()) return;
+    m_IsSaving = true;
+    SavePainting();
+    FlushWrites();
     for (IDataProxy* proxy : DataManager::Instance().DataArray())
         WriteProxy(proxy);
     GamePrefs::RealSave();
@@ -63,11 +81,9 @@ void DataSaver::OnWillQuit() {
 engine::Routine DataSaver::QuitSave(engine::Handle<DataSaver> self) {
     if (!self || !self->CanSaveData()) co_return;
     self->m_IsSaving = true;
-    try {
-        FileWriter::Instance().FlushWriteProcess(false);
-    } catch (const std::exception& e) {
-        engine::Log::Error("DataSaver: queued writes failed: {}", e.what());
-    }
+    // The picture being painted is saved too: its images and step file join the queue that the flush writes.
+    SavePainting();
+    FlushWrites();
     const std::vector<IDataProxy*> proxies = DataManager::Instance().DataArray();
     for (IDataProxy* proxy : proxies) {
         WriteProxy(proxy);
@@ -78,7 +94,17 @@ engine::Routine DataSaver::QuitSave(engine::Handle<DataSaver> self) {
     if (!self) co_return;
     GamePrefs::RealSave();
     self->m_IsSaving = false;
-    // Ending the process belongs to the publisher SDK's facade, which asks the native side once it lands.
+    self->ForceExit();
+}
+
+void DataSaver::ForceExit() {
+    if (SDKManager* sdk = SDKManager::Instance()) sdk->ForceExit();
+}
+
+void DataSaver::SaveGameData(const ExitGameInfo* info) {
+    if (info)
+        engine::Log::Info("Try SaveGameData by ExitGame<{}> : {} ", engine::EnumName(info->_curGame),
+                          engine::EnumName(info->_reason));
 }
 
 } // namespace pv

@@ -7,16 +7,22 @@
 
 namespace pv {
 
-/// Writes what lives only in memory when the application pauses: queued file writes, every file-backed data proxy
-/// and the preferences. Nothing is saved before data loading has finished, and no save starts while one runs. A quit
-/// request on Android runs the same save spread over frames, one proxy a frame, and then ends the process. Main
-/// thread.
+struct ExitGameInfo;
+
+/// Writes what lives only in memory when the application pauses: the picture being painted, queued file writes,
+/// every file-backed data proxy and the preferences. Nothing is saved before data loading has finished, and no save
+/// starts while one runs. A quit request on Android runs the same save spread over frames, one proxy a frame, and
+/// then ends the process. Main thread.
 class DataSaver : public ComponentSingleton<DataSaver> {
 public:
     /// The whole save now. A proxy whose write throws is logged, and the others are still written.
     void SaveData();
     bool CanSaveData() const;
     bool IsSaving() const { return m_IsSaving; }
+    /// Asks the SDK facade to end the process.
+    void ForceExit();
+    /// Only logs which game asked and why; nothing calls it.
+    void SaveGameData(const ExitGameInfo* info);
 
 protected:
     void OnInit() override;
@@ -27,6 +33,8 @@ private:
     void OnWillQuit();
     static engine::Routine QuitSave(engine::Handle<DataSaver> self);
     static void WriteProxy(IDataProxy* proxy);
+    static void SavePainting();
+    static void FlushWrites();
 
     bool m_IsSaving = false;
     int m_WillQuitId = 0;

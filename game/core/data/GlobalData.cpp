@@ -236,4 +236,11 @@ void UserRecordCtrl::ReFreshUserRecord() {
     GlobalData::SetAppLaunchDailyCount(GlobalData::appLaunchDailyCount() + 1);
 }
 
+void GameRunReport::Report() const {
+    std::string line = "GameRunReport:";
+    for (const auto& [key, value] : dic)
+        line += fmt::format(" {} = {};", key, value);
+    engine::Log::Info("{}", line);
+}
+
 } // namespace pv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,21 @@ public:
 
 protected:
     void OnInit() override;
+};
+
+/// Named timings that the boot collects (the three data passes); reported once the home page shows. Main thread.
+class GameRunReport : public Singleton<GameRunReport> {
+public:
+    /// Records or replaces one entry.
+    void Add(const std::string& key, std::string value) { dic[key] = std::move(value); }
+    /// Writes the entries, in name order, as one plain log line.
+    void Report() const;
+    const std::map<std::string, std::string>& Entries() const { return dic; }
+
+    bool switchFlag = true;
+
+private:
+    std::map<std::string, std::string> dic;
 };
 
 } // namespace pv

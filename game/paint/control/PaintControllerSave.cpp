@@ -56,7 +56,11 @@ void PaintController::_DoSavePicData(bool forceSave, float extraTexCacheProtecte
 
     bool written = true;
     const auto store = [&](const std::shared_ptr<engine::Texture>& image, PicTextureType type, float protectedTime) {
-        if (!image) return;
+        // An image that was not made is not on the disk either: the picture stays unsaved for the next try.
+        if (!image) {
+            written = false;
+            return;
+        }
         written &= FileHelper::SavePaintedTexture(_PicNameID, type, aspect, image.get()).has_value();
         if (auto cache = DataCacheManager::Instance().CacheTexture(_PicNameID, type, aspect, image, true)) {
             cache->SetProtectedTime(extraTexCacheProtectedTime + protectedTime);

@@ -120,12 +120,16 @@ void PaintRoomAnimRenderer::Prepare(const PaintProcessor& processor, const std::
     m_TopRight = {right, up};
     m_BottomRight = {right, down};
 
-    // A room one pixel wide or high has bounds of zero extent; it counts as one pixel so that the disc stays finite.
+    // The disc is measured across the quad just laid out: its centre is the middle of the tapped pixel and its aspect
+    // that of the quad, whose width and height count every column and row of the bounds (so never zero).
+    const float quadWidth = static_cast<float>(bounds.width() + 1);
+    const float quadHeight = static_cast<float>(bounds.height() + 1);
+    m_Center = {(static_cast<float>(gx - bounds.left) + 0.5f) / quadWidth,
+                (static_cast<float>(gy - bounds.down) + 0.5f) / quadHeight};
+    const float aspect = quadWidth / quadHeight;
+    // How long the fill takes goes by the bounds' extent; a room one pixel wide or high counts as one pixel.
     const int w = std::max(bounds.width(), 1);
     const int h = std::max(bounds.height(), 1);
-    m_Center = {static_cast<float>(gx - bounds.left) / static_cast<float>(w),
-                static_cast<float>(gy - bounds.down) / static_cast<float>(h)};
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
 
     const float ex = 0.5f * aspect + std::abs((m_Center.x - 0.5f) * aspect);
     const float ey = std::abs(m_Center.y - 0.5f) + 0.5f;

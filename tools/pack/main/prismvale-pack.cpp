@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     tools::AddVideosCommand(app);
     tools::AddImageCommand(app);
     tools::AddEndingFramesCommand(app);
+    tools::AddPackageCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

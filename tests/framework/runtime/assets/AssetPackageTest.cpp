@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Bundle.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "framework/runtime/assets/AssetPackageHooks.h"
 #include "framework/runtime/assets/AssetPackageLoader.h"
+#include "framework/runtime/assets/AssetPackageWriter.h"
 #include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/io/CRC32.h"
 #include "framework/runtime/io/FileUtil.h"
@@ -78,6 +80,7 @@ protected:
         settings.caFile = caFile;
         m_Client = std::make_shared<engine::HttpClient>(settings);
         NetLoader::SetHttpClient(m_Client);
+        m_Hosts = NetUrlDefine::kCDNUrlPrefixs;
         NetUrlDefine::kCDNUrlPrefixs = {fmt::format("127.0.0.1:{}", m_Server->Port())};
         AppPathDefine::SetPersistentDataPath((m_Data.Path() / "data").string());
         AssetPackageManager::SetBuiltinRoot((m_Data.Path() / "builtin").string());
@@ -89,6 +92,7 @@ protected:
         m_Client.reset();
         m_Server.reset();
         AssetPackageManager::SetBuiltinRoot({});
+        NetUrlDefine::kCDNUrlPrefixs = m_Hosts;
         AssetPackageResponse::OnLoadPackageFinish.Clear();
         AssetPackageResponse::OnLoadPackageProgress.Clear();
         engine::Log::RemoveListener(m_Listener);
@@ -147,6 +151,7 @@ private:
     server::testing::TemporaryFolder m_Content;
     server::testing::TemporaryFolder m_Data;
     int m_Listener = 0;
+    std::vector<std::string> m_Hosts;
 };
 
 TEST_F(AssetPackageThreaded, AFileIsFetchedOnceKeptAcrossRunsAndFetchedAgainWhenItChanges) {
@@ -233,6 +238,44 @@ TEST_F(AssetPackageThreaded, TheDefaultPackageIsServedFromBuiltInFilesOnly) {
     EXPECT_EQ(Text(GameAssetPackage::DefaultPackage, "missing"), "<none>");
     EXPECT_EQ(AssetPackageLoader::Instance().GetResPathListFromTargetPackage(GameAssetPackage::DefaultPackage, "table"),
               (std::vector<std::string>{"buildin_pic", "quotelist"}));
+}
+
+TEST_F(AssetPackageThreaded, APackageWrittenAtBuildTimeLoadsAsBuiltInAndListsItsFiles) {
+    std::string error;
+    const auto files =
+        AssetPackageWriter::Write(Builtin("KXTest").string(), "KXTest", "7",
+                                  {{"KXTest.bundle",
+                                    {{"buildin_pic", engine::AssetKind::Text, engine::Bytes{'[', ']'}, {}},
+                                     {"quotelist", engine::AssetKind::Bytes, engine::Bytes{1, 2, 3}, {"table"}}}}},
+                                  error);
+    ASSERT_TRUE(files) << error;
+    ASSERT_EQ(files->size(), 1u);
+    server::WriteTextFile(Builtin("KXTest").parent_path() / "BuildinFileManifest.json",
+                          AssetPackageWriter::BuildinFileManifestJson(*files));
+    StreamingAssetsHelper::SetResources(std::make_shared<engine::Resources>(Builtin("KXTest").parent_path()));
+    // The CDN serves the same version: everything it lists is built in, so nothing is downloaded.
+    fs::create_directories(Cdn());
+    for (const char* name : {"KXTest.version", "KXTest_7.manifest"})
+        fs::copy_file(Builtin("KXTest") / name, Cdn() / name, fs::copy_options::overwrite_existing);
+
+    EXPECT_TRUE(StreamingAssetsHelper::FileExists("KXTest", "KXTest.bundle", "other"));
+    EXPECT_EQ(Init(GameAssetPackage::KXTest), true);
+    EXPECT_EQ(Seen("KXTest.bundle"), 0u);
+    EXPECT_EQ(Text(GameAssetPackage::KXTest, "buildin_pic"), "[]");
+    auto bytes =
+        AssetPackageLoader::Instance().LoadPackageAssetSync<PackageAsset>(GameAssetPackage::KXTest, "quotelist", false);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->Object->bytes, (engine::Bytes{1, 2, 3}));
+    bytes->ReleaseData();
+
+    // What the writer refuses never reaches the disk as a package.
+    EXPECT_FALSE(AssetPackageWriter::Write(Builtin("Bad").string(), "Bad", "1", {{"../x.bundle", {}}}, error));
+    EXPECT_FALSE(AssetPackageWriter::Write(Builtin("Bad").string(), "Bad", "1",
+                                           {{"a.bundle", {{"same", engine::AssetKind::Text, {}, {}}}},
+                                            {"b.bundle", {{"same", engine::AssetKind::Text, {}, {}}}}},
+                                           error));
+    EXPECT_FALSE(fs::exists(Builtin("Bad") / "Bad.version"));
+    StreamingAssetsHelper::SetResources(nullptr);
 }
 
 TEST_F(AssetPackageThreaded, ResourcesAreCachedByPathAndPackageUntilReleased) {

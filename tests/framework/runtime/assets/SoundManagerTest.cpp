@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "engine/core/Files.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
+#include "engine/motion/Tween.h"
+#include "framework/runtime/assets/AssetPackageLoader.h"
+#include "framework/runtime/assets/AssetPackageWriter.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/server/TestServer.h"
 
@@ -72,6 +76,9 @@ protected:
 
 private:
     server::testing::TemporaryFolder m_Folder;
+
+protected:
+    server::testing::TemporaryFolder m_Packages;
 };
 
 TEST_F(SoundManagerTest, AnEffectSoundsAtMostOnceAFrameAndNotWhileEffectsAreOff) {
@@ -143,6 +150,42 @@ TEST_F(SoundManagerTest, MusicFollowsItsSwitchAndFades) {
         Frame(0.25f);
     EXPECT_EQ(finished, 2);
     EXPECT_FALSE(Sound().IsBGMPlaying());
+}
+
+TEST_F(SoundManagerTest, AClipOnlyInTheDefaultPackageIsFoundOnceAndKept) {
+    std::string error;
+    ASSERT_TRUE(AssetPackageWriter::Write(
+        (m_Packages.Path() / "DefaultPackage").string(), "DefaultPackage", "1",
+        {{"sounds.bundle", {{"Assets/BundleRes/Sound/UI_Extra.ogg", engine::AssetKind::Bytes, Wav(400), {}}}}}, error))
+        << error;
+    AssetPackageManager::SetBuiltinRoot(m_Packages.Path().string());
+    std::optional<bool> ready;
+    AssetPackageLoader::Instance().InitLoader(GameAssetPackage::DefaultPackage, [&](bool ok) { ready = ok; });
+    for (int i = 0; i < 10 && !ready; ++i)
+        Frame();
+    ASSERT_EQ(ready, true);
+
+    auto clip = Sound().GetAudioClip("UI_Extra");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(Sound().GetAudioClip("UI_Extra"), clip) << "kept in the clip table";
+    EXPECT_TRUE(Sound().PlaySound2D("UI_Extra"));
+    EXPECT_FALSE(Sound().GetAudioClip("UI_Missing"));
+    AssetPackageManager::SetBuiltinRoot({});
+}
+
+TEST_F(SoundManagerTest, AVolumeSetForLaterLandsWhenItsTimeHasPassed) {
+    ASSERT_TRUE(Sound().PlayBGM("AMB_Prismvale_Forest", 1));
+    engine::Tween* tween = Sound().SetFadeBGMVolume(0.25f, 0.5f);
+    ASSERT_TRUE(tween);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(Sound().BGMVolume(), 1.0f);
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(Sound().BGMVolume(), 0.25f);
+
+    // Killed before its time, it sets nothing.
+    Sound().SetFadeBGMVolume(0.75f, 0.5f)->Kill();
+    Frame(1.0f);
+    EXPECT_FLOAT_EQ(Sound().BGMVolume(), 0.25f);
 }
 
 TEST_F(SoundManagerTest, AHeldVoiceStaysWithItsPlayerUntilReleased) {

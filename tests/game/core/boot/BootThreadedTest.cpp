@@ -4,15 +4,20 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
+#include "engine/core/Text.h"
 #include "engine/host/Preferences.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
+#include "framework/runtime/assets/AssetPackageWriter.h"
 #include "game/core/boot/GameManager.h"
+#include "game/core/boot/ProcedureBase.h"
 #include "game/core/catalogue/NetPictureDataProxy.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"
+#include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/screens/splash/SplashCtrl.h"
@@ -32,8 +37,6 @@ protected:
     void SetUp() override {
         ApiTest::SetUp();
         const fs::path share = root / "share";
-        server::WriteTextFile(share / "builtin" / "buildin_pic.json",
-                              R"([{"picName": "lamp", "picClassName": "Place", "unlockDate": "12/01/2026 00:00:00"}])");
         server::WriteTextFile(share / "assets" / "tables" / "quotelist.json",
                               R"({"columns": [{"name": "Id", "type": "int32"}, {"name": "Author", "type": "string"},
                                   {"name": "Content", "type": "string"}, {"name": "Day", "type": "int32"}],
@@ -41,12 +44,24 @@ protected:
         server::WriteTextFile(share / "assets" / "tables" / "language.json",
                               R"({"columns": [{"name": "Id", "type": "string"}, {"name": "English", "type": "string"}],
                                   "rows": [["a", "Ann"], ["c", "Colour"]]})");
+        // The default package holds the built-in list; the tables come from the asset folder.
+        std::string error;
+        const std::string list =
+            R"([{"picName": "lamp", "picClassName": "Place", "unlockDate": "12/01/2026 00:00:00"}])";
+        ASSERT_TRUE(AssetPackageWriter::Write(
+            (share / "packages" / "DefaultPackage").string(), "DefaultPackage", "1",
+            {{"DefaultPackage.bundle",
+              {{"buildin_pic", engine::AssetKind::Text, engine::Bytes(list.begin(), list.end()), {}}}}},
+            error))
+            << error;
+        AssetPackageManager::SetBuiltinRoot((share / "packages").string());
         ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(share));
         m_Prefs = (root / "prefs.json").string();
         engine::Preferences::Open(m_Prefs);
     }
     void TearDown() override {
         ConfigDataProxy::SetTextAssets(nullptr);
+        AssetPackageManager::SetBuiltinRoot({});
         engine::Preferences::Close();
         ApiTest::TearDown();
     }
@@ -97,6 +112,13 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     EXPECT_EQ(GamePrefs::GetInt(ConfigDataProxy::Key_Splash_Quote_Id_Next), 2);
     EXPECT_EQ(GamePrefs::GetString(ConfigDataProxy::Key_Splash_Quote_Content_Next), "Colour");
     EXPECT_TRUE(DataManager::Instance().GetData<ConfigDataProxy>()->IsBuiltinPicture("lamp"));
+    // Each data pass is timed in whole milliseconds.
+    const auto& report = GameRunReport::Instance().Entries();
+    for (const char* pass : {"Loading Proxy Cost Time", "Decode Proxy Cost Time", "Parse Proxy Cost Time"}) {
+        ASSERT_TRUE(report.contains(pass)) << pass;
+        EXPECT_TRUE(report.at(pass).ends_with(" ms")) << report.at(pass);
+        EXPECT_TRUE(engine::ParseInt(report.at(pass).substr(0, report.at(pass).size() - 3))) << report.at(pass);
+    }
     PlayABit();
     const int group = GlobalData::UserGroupId();
     Restart();
@@ -115,6 +137,30 @@ TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSaves
     ASSERT_TRUE(gallery->GetNetPictureList(2));
     EXPECT_EQ(*gallery->GetNetPictureList(2), (std::vector<std::string>{"fox", "owl"}));
     EXPECT_TRUE(DataManager::Instance().GetData<PlayerDataProxy>()->IsPicHasWatchedUnlockVideo("fox"));
+}
+
+TEST_F(BootThreaded, ABrokenBuiltInPackageKeepsTheBootAtTheDownloadStepAndSaysSo) {
+    test::UsePackedTemplates();
+    engine::Object* splash = engine::Templates::Instantiate("Home/Enter_Splash");
+    ASSERT_NE(splash, nullptr);
+    engine::Handle<SplashCtrl> ctrl(splash->GetComponent<SplashCtrl>());
+    // A version without its manifest: the package fails.
+    server::WriteTextFile(root / "broken" / "DefaultPackage" / "DefaultPackage.version", "2");
+    AssetPackageManager::SetBuiltinRoot((root / "broken").string());
+    int errors = 0;
+    const int listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text, std::string_view) {
+        errors += level >= engine::LogLevel::Error && text.find("asset packages failed") != std::string_view::npos;
+    });
+    EXPECT_FALSE(Boot());
+    engine::Log::RemoveListener(listener);
+    auto* manager = engine::Object::Find("GameManager")->GetComponent<GameManager>();
+    ASSERT_TRUE(manager && manager->Machine());
+    EXPECT_EQ(manager->Machine()->CurrentNode(), "pv::Procedure_Download");
+    EXPECT_FALSE(DataManager::InstanceNotAutoCreate());
+    EXPECT_EQ(errors, 1);
+    ASSERT_TRUE(ctrl);
+    EXPECT_EQ(ctrl->txt_process->text(), Procedure_Download::kFailureText);
+    engine::Templates::SetSource({});
 }
 
 TEST_F(BootThreaded, ASilentServerGivesALocalGroupAfterThreeSeconds) {

@@ -52,20 +52,27 @@ TEST(PaintRoomAnimRenderer, DurationAndStartRadiusFollowTheRectangleArea) {
     }
 }
 
-TEST(PaintRoomAnimRenderer, TheDiscEndsAtTheFarthestCornerFromTheTap) {
+TEST(PaintRoomAnimRenderer, TheDiscGrowsFromTheTappedPixelToTheQuadsFarthestCorner) {
+    // Bounds 10..30 are 21 pixels a side, which the quad covers whole; radii count the quad's height as 1.
     const PaintProcessor processor;
     PaintRoomAnimRenderer renderer;
     renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 20, 20, false, nullptr, nullptr, ColorChannel::G,
                      0.5f, 0.2f);
+    EXPECT_NEAR(renderer.Center().x, 0.5f, 1e-5f);
     EXPECT_NEAR(renderer.EndRadius(), std::sqrt(0.5f), 1e-5f);
     renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 10, 10, false, nullptr, nullptr, ColorChannel::G,
                      0.5f, 0.2f);
-    EXPECT_NEAR(renderer.EndRadius(), std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(renderer.Center().x, 0.5f / 21, 1e-5f);
+    EXPECT_NEAR(renderer.EndRadius(), 20.5f / 21 * std::sqrt(2.0f), 1e-5f);
+    // The last column: its pixel's middle, inside the quad's right edge.
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 30, 10, false, nullptr, nullptr, ColorChannel::G,
+                     0.5f, 0.2f);
+    EXPECT_NEAR(renderer.Center().x, 20.5f / 21, 1e-5f);
 
-    // Two rooms: the union of their bounds.
+    // Two rooms: the union of their bounds, 21 x 11 pixels.
     renderer.Prepare(processor, {RoomWithBounds(0, 10, 0, 10), RoomWithBounds(10, 20, 0, 10)}, 0, 0, false, nullptr,
                      nullptr, ColorChannel::G, 0.5f, 0.2f);
-    EXPECT_NEAR(renderer.EndRadius(), std::sqrt(2.0f * 2.0f + 1.0f), 1e-5f);
+    EXPECT_NEAR(renderer.EndRadius(), std::hypot(20.5f / 11, 10.5f / 11), 1e-5f);
 }
 
 TEST(PaintRoomAnimRenderer, ARoomOnePixelWideStillGrowsAndFinishes) {
