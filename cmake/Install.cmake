@@ -1,6 +1,9 @@
-# cmake --install gives a game that runs from anywhere: programs in bin/, packed assets and content in share/prismvale.
+# cmake --install gives a game that runs from anywhere: programs in bin/, and beside them share/prismvale with the
+# packed assets, templates, built-in pictures and server content of the build, and the shaders from the source tree.
 foreach(program prismvale prismvale-server prismvale-pack prismvale-drive)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
 endforeach()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/share/prismvale/ DESTINATION share/prismvale)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/shaders/ DESTINATION share/prismvale/shaders)
