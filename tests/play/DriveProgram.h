@@ -2,6 +2,7 @@
 
 // The driver program beside the play tests, spawned and spoken to as a player's script would speak to it.
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,17 @@ public:
     ~Drive() { Quit(); }
 
     bool Started() const { return m_Pid > 0; }
+
+    /// Ends the game as the system does when it runs out of memory: at once, saving nothing.
+    void Kill() {
+        if (m_Pid <= 0) return;
+        ::kill(m_Pid, SIGKILL);
+        ::close(m_In);
+        ::close(m_Out);
+        m_In = m_Out = -1;
+        ::waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
 
     /// The answer to one command; a failed answer fails the test, naming the command.
     Json Do(const std::string& command) {
@@ -127,6 +139,20 @@ public:
         Do("wait Panel_PaintView 30");
         Do("gone Panel_Loading 10");
         Do("step 90");
+    }
+
+    /// From the home window, a finished picture's detail window asks for its video to be saved.
+    void SaveVideoFromDetail(const std::string& picture) {
+        Do("open " + picture);
+        Do("wait Panel_PaintDetail 10");
+        // The save button shows once the time-lapse has ended; a tap on the picture ends it.
+        for (int i = 0; i < 30 && Try("tap Panel_PaintDetail.btn_save")["ok"] != true; ++i) {
+            Do("step 20");
+            Try("tap DetailPicturePanel.btn");
+        }
+        Do("wait Panel_ShareAndSaveView 5");
+        Do("step 40");
+        Do("tap Panel_ShareAndSaveView.btn_video");
     }
 
 private:

@@ -1,6 +1,7 @@
 // The whole game played through prismvale-drive, as a player with a mouse would: a picture from the home window, its
 // loading screen, painting it to the end, the finish window and home again; half a picture kept across a restart;
-// and, against a content server of the test's own, a download that stalls and a package that arrives broken.
+// a time-lapse video made whole after the game was killed while making it; and, against a content server of the
+// test's own, a download that stalls and a package that arrives broken.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/media/VideoPlayer.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
 #include "tests/play/DriveProgram.h"
@@ -128,6 +130,54 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     EXPECT_EQ(game.Painted(), painted);
     EXPECT_EQ(game.Quit(), 0);
     ExpectCleanLog();
+}
+
+TEST_F(JourneyThreaded, AVideoKilledWhileItIsEncodedIsMadeWholeTheNextTime) {
+    // A small window draws fast; the video's size is its own.
+    const std::string kSmall = "270x480";
+    const fs::path cache = DataDir() / "_VideoCache";
+    const fs::path video = cache / "city_tram_wm.mp4";
+    const fs::path partial = cache / "city_tram_wm.mp4.part";
+    {
+        Drive game(DataDir(), kSmall);
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Open("city_tram");
+        game.PaintRooms(game.Rooms());
+        game.Do("wait Panel_PaintFinish 30");
+        // Home as soon as the finish window offers the way.
+        for (int i = 0; i < 40 && game.Shown("Panel_PaintFinish"); ++i) {
+            game.Try("tap Panel_PaintFinish.btn_finished");
+            game.Do("step 30");
+        }
+        game.Do("gone Panel_PaintFinish 10");
+        game.SaveVideoFromDetail("city_tram");
+        // The frames are recorded, then encoded; the game dies in the middle of the encoding.
+        bool encoding = false;
+        for (int i = 0; i < 3000 && !encoding && !fs::exists(video); ++i) {
+            game.Do("step 1");
+            encoding = fs::exists(partial);
+        }
+        ASSERT_TRUE(encoding) << "the encoding was not seen running";
+        game.Kill();
+    }
+    EXPECT_FALSE(fs::exists(video)) << "a cut video never counts as made";
+
+    Drive game(DataDir(), kSmall);
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.SaveVideoFromDetail("city_tram");
+    game.Do("gone Panel_ShareAndSaveView 120");
+    EXPECT_FALSE(fs::exists(partial));
+    ASSERT_TRUE(fs::exists(DataDir() / "album" / "city_tram_wm.mp4"));
+    engine::VideoPlayer player;
+    ASSERT_TRUE(player.Open(video.string())) << player.Error();
+    EXPECT_EQ(player.Width(), 768);
+    EXPECT_EQ(player.Height(), 768);
+    EXPECT_GT(player.Length(), 3.0) << "every frame of the replay, and the last one held";
+    EXPECT_EQ(game.Quit(), 0);
 }
 
 TEST_F(JourneyThreaded, APictureBeingPaintedWhenTheWindowClosesIsSavedWithIt) {

@@ -5,9 +5,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/loading/TextureLoadAgent.h"
 
 namespace pv {
@@ -37,14 +39,15 @@ void DetailPicturePanel::OnLoadPicture() {
     const std::string picName = m_picName;
     CacheExtension::LoadPicture(
         image.Get(), picName, PicTextureType::Paint_Low, aspect, PicSourceType::Default, LoadPriority::High,
-        [image, picName, aspect](engine::Texture* low, const PictureLoadContextInfo&) {
-            if (!image) return;
-            if (low) CacheExtension::SetTexture(image.Get(), low);
+        [self = engine::Handle<DetailPicturePanel>(this), image, picName, aspect](engine::Texture* low,
+                                                                                  const PictureLoadContextInfo&) {
+            if (!image || !self) return;
+            if (low) self->ShowTexture(image.Get(), low);
             // The sharp picture replaces the small one in the same image once it is there.
             const PicTextureType high = low ? PicTextureType::Paint_High : PicTextureType::NoPaint_High;
             CacheExtension::LoadPicture(image.Get(), picName, high, aspect, PicSourceType::Default, LoadPriority::High,
-                                        [image](engine::Texture* texture, const PictureLoadContextInfo&) {
-                                            if (image && texture) CacheExtension::SetTexture(image.Get(), texture);
+                                        [self, image](engine::Texture* texture, const PictureLoadContextInfo&) {
+                                            if (self && image && texture) self->ShowTexture(image.Get(), texture);
                                         });
         });
 }
@@ -55,8 +58,9 @@ void DetailPicturePanel::OnLoadLowPicture() {
     if (m_picName.empty()) return;
     const engine::Handle<engine::ui::RawImage> image = img_highPic;
     CacheExtension::LoadPictureSmart(image.Get(), m_picName, PicSourceType::Default, LoadPriority::High,
-                                     [image](engine::Texture* texture, const PictureLoadContextInfo&) {
-                                         if (image && texture) CacheExtension::SetTexture(image.Get(), texture);
+                                     [self = engine::Handle<DetailPicturePanel>(this),
+                                      image](engine::Texture* texture, const PictureLoadContextInfo&) {
+                                         if (self && image && texture) self->ShowTexture(image.Get(), texture);
                                      });
 }
 
@@ -65,7 +69,37 @@ void DetailPicturePanel::ShowReplayPicture(const engine::RenderTarget* target) {
     if (!image) return;
     image->texture = engine::Handle<engine::Texture>(target ? target->ColorTexture() : nullptr);
     image->SetVerticesDirty();
+    if (target) FitToShape(image, {target->Width(), target->Height()});
     SetReplayPictureActive(true);
+}
+
+void DetailPicturePanel::ShowTexture(engine::ui::RawImage* image, engine::Texture* texture) {
+    if (!image || !texture) return;
+    CacheExtension::SetTexture(image, texture);
+    FitToShape(image, texture->Size());
+}
+
+void DetailPicturePanel::FitToShape(engine::ui::RawImage* image, glm::ivec2 size) {
+    auto* rect = dynamic_cast<engine::ui::RectTransform*>(&image->transform());
+    auto* area = dynamic_cast<engine::ui::RectTransform*>(&transform());
+    if (!rect || !area || size.x <= 0 || size.y <= 0) return;
+    if (!m_HasInsets) {
+        m_InsetMin = rect->offsetMin();
+        m_InsetMax = rect->offsetMax();
+        m_HasInsets = true;
+    }
+    // The room the template gives the picture, and the picture's shape inside it, centred.
+    const glm::vec2 room = area->rect().size() - m_InsetMin + m_InsetMax;
+    if (room.x <= 0 || room.y <= 0) return;
+    const float shape = static_cast<float>(size.x) / static_cast<float>(size.y);
+    glm::vec2 fitted = room;
+    if (shape < room.x / room.y)
+        fitted.x = room.y * shape;
+    else
+        fitted.y = room.x / shape;
+    const glm::vec2 margin = (room - fitted) * 0.5f;
+    rect->SetOffsetMin(m_InsetMin + margin);
+    rect->SetOffsetMax(m_InsetMax - margin);
 }
 
 void DetailPicturePanel::SetHighPictureActive(bool active) {

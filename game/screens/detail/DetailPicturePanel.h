@@ -9,6 +9,7 @@
 
 namespace engine {
 class RenderTarget;
+class Texture;
 namespace ui {
 class Button;
 class RawImage;
@@ -38,6 +39,9 @@ public:
     virtual void OnLoadLowPicture();
 
     void ShowReplayPicture(const engine::RenderTarget* target);
+    /// Sets the image's texture and fits the image to the texture's shape inside the picture area, so that a tall
+    /// picture shows narrower rather than squashed.
+    void ShowTexture(engine::ui::RawImage* image, engine::Texture* texture);
     void SetHighPictureActive(bool active);
     void SetReplayPictureActive(bool active);
     /// Lets the images go of their textures.
@@ -48,6 +52,11 @@ protected:
 
 private:
     void OnClick();
+    void FitToShape(engine::ui::RawImage* image, glm::ivec2 size);
+
+    /// The insets the template gives the images, taken before any fitting.
+    bool m_HasInsets = false;
+    glm::vec2 m_InsetMin{0}, m_InsetMax{0};
 };
 
 /// The badge that tells an exported picture will carry the game's mark; a tap on it offers to remove the mark.

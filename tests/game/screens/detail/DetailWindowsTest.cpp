@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataHelper.h"
@@ -176,6 +179,27 @@ TEST_F(DetailWindowTest, TheDeletedNoticeClosesByItselfAfterTwoSecondsAndNotBefo
     EXPECT_TRUE(tip->frameAnimationPlayer->gameObject().activeSelf()) << "the tick has played from 0.3 s";
     Step(20);
     EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_DeletedTipView>());
+}
+
+TEST_F(DetailWindowTest, ATallPictureShowsNarrowerInThePictureAreaNotSquashed) {
+    Panel_PaintDetail* window = Open("owl");
+    ASSERT_TRUE(window);
+    DetailPicturePanel* panel = window->picturePanel.Get();
+    const auto sizeOf = [](const engine::Handle<engine::ui::RawImage>& image) {
+        return static_cast<engine::ui::RectTransform&>(image->transform()).rect().size();
+    };
+    const glm::vec2 square = sizeOf(panel->img_highPic);
+
+    auto tall = engine::RenderTarget::Create(100, 200, "tall");
+    panel->ShowReplayPicture(tall.get());
+    const glm::vec2 fitted = sizeOf(panel->img_replayPic);
+    EXPECT_FLOAT_EQ(fitted.y, square.y);
+    EXPECT_FLOAT_EQ(fitted.x, square.y / 2) << "half as wide as it is tall";
+
+    auto even = engine::RenderTarget::Create(300, 300, "square");
+    panel->ShowReplayPicture(even.get());
+    EXPECT_EQ(sizeOf(panel->img_replayPic), square) << "a square picture fills the area again";
+    panel->ShowReplayPicture(nullptr);
 }
 
 } // namespace
