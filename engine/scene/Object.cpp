@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -60,7 +61,55 @@ Component* Object::AddComponent(std::string_view className) {
         Log::Error("no component class named {} (object {})", className, m_Name);
         return nullptr;
     }
+    if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+        if (typeid(*transform) == typeid(*m_Transform)) return m_Transform;
+        component.release();
+        return ReplaceTransform(std::unique_ptr<Transform>(transform));
+    }
     return Attach(std::move(component), true);
+}
+
+Transform* Object::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    Transform* old = m_Transform;
+    if (typeid(*old) != typeid(Transform)) {
+        Log::Error("{} has a {} already and cannot take a {}", m_Name, old->ClassName(), transform->ClassName());
+        return nullptr;
+    }
+    const glm::vec3 position = old->m_LocalPosition, scale = old->m_LocalScale;
+    const glm::quat rotation = old->m_LocalRotation;
+    Transform* fresh = transform.get();
+    fresh->m_Object = this;
+    // The new one stands where the old one stood: among the same siblings, over the same children.
+    fresh->m_Parent = old->m_Parent;
+    auto& siblings = old->Siblings();
+    *std::ranges::find(siblings, old) = fresh;
+    fresh->m_Children = std::move(old->m_Children);
+    old->m_Children.clear();
+    old->m_Parent = nullptr;
+    for (Transform* child : fresh->m_Children)
+        child->m_Parent = fresh;
+    const auto owned =
+        std::ranges::find_if(m_Components, [old](const auto& component) { return component.get() == old; });
+    std::unique_ptr<Component> gone = std::exchange(*owned, std::move(transform));
+    m_Transform = fresh;
+    World().components.push_back(fresh);
+
+    old->m_Destroying = true;
+    if (old->m_EnableSent) {
+        old->m_EnableSent = false;
+        old->OnDisable();
+    }
+    old->StopAllRoutines();
+    if (old->m_Awake) old->OnDestroy();
+    ReleaseAtEndOfFrame(std::move(gone));
+
+    if (!World().building) SceneHooks::RefreshComponent(*fresh);
+    // A rectangle first places itself by its anchors; the old placement then moves it back.
+    SceneHooks::ParentChanged(*fresh);
+    fresh->SetLocalPosition(position);
+    fresh->SetLocalRotation(rotation);
+    fresh->SetLocalScale(scale);
+    return fresh;
 }
 
 void Object::SetLayer(int layer) {

@@ -42,13 +42,20 @@ public:
     Transform& transform() const { return *m_Transform; }
     Scene* scene() const { return m_Scene; }
 
-    /// Runs Awake and OnEnable inside the call when this object is active in the hierarchy.
+    /// Runs Awake and OnEnable inside the call when this object is active in the hierarchy. An object has one
+    /// Transform: asking for the kind it has gives that one, and a derived kind (a UI rectangle) takes the place of a
+    /// plain one, with its parent, children, sibling index and local placement; the plain one is destroyed.
     template <class T>
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(Attach(std::make_unique<T>(), true));
+        if constexpr (std::is_base_of_v<Transform, T>) {
+            if (auto* existing = dynamic_cast<T*>(m_Transform)) return existing;
+            return static_cast<T*>(ReplaceTransform(std::make_unique<T>()));
+        } else {
+            return static_cast<T*>(Attach(std::make_unique<T>(), true));
+        }
     }
-    /// A registered class by name; null (and an error) when the class is unknown.
+    /// A registered class by name, Transforms as above; null (and an error) when the class is unknown.
     Component* AddComponent(std::string_view className);
 
     /// The first component of this class or interface (any base class), or null.
@@ -119,6 +126,8 @@ private:
     }
     static Object* Make(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
     Component* Attach(std::unique_ptr<Component> component, bool wake);
+    // Null (and an error) unless the object's Transform is a plain one.
+    Transform* ReplaceTransform(std::unique_ptr<Transform> transform);
     void CollectTree(std::vector<Object*>& out, bool includeInactive) const;
 
     std::string m_Name;

@@ -55,7 +55,8 @@ std::unique_ptr<engine::Mesh> APAreaMark::CreateAreaMaskMesh(const engine::Objec
 void APAreaMark::CreateAreaMaskObj() {
     if (m_AreaMaskRenderObj) return;
     auto* object = engine::Object::Create("area_mask_obj", &transform());
-    object->SetLayer(gameObject().layer());
+    // Only the scene camera may draw a mask, wherever the mark itself was put.
+    object->SetLayer(APAnimationController::kSceneLayer);
     auto* render = object->AddComponent<APMaskMesh>();
     if (auto mesh = CreateAreaMaskMesh(gameObject())) render->mesh = std::move(*mesh);
     render->material = SharedMaskMaterial();

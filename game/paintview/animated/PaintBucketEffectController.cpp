@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "framework/runtime/util/PoolManager.h"
@@ -23,6 +24,8 @@ ENGINE_REGISTER_CLASS(engine::Component, PaintOverlayEffectCamera);
 ENGINE_REGISTER_CLASS(engine::Component, PoolEffect);
 
 namespace {
+
+const bool s_EffectLayerNamed = (engine::Layers::Define(PaintOverlayEffectCamera::kEffectLayer, "PaintEffect"), true);
 
 // Clustering: the first reach is the closest two rooms plus this, and each pass that gives too many clusters adds
 // the step.

@@ -163,6 +163,9 @@ private:
 /// A camera that sees what the main camera sees but draws only the effect layers, over the canvas.
 class PaintOverlayEffectCamera : public engine::Component {
 public:
+    /// The layer of the paint scene's effects, which only this camera draws.
+    static constexpr int kEffectLayer = 9;
+
     std::uint32_t effLayerMask = 0;
     void Describe(engine::Fields& fields) override;
 

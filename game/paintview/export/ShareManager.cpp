@@ -17,6 +17,7 @@
 #include "game/paintview/export/PicSaver.h"
 #include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
+#include "game/paintview/playback/PaintPlaybackController.h"
 #include "game/services/sdk/SDKManager.h"
 
 namespace pv {
@@ -38,6 +39,15 @@ std::string VideoPath(const std::string& picNameID, bool watermark) {
 bool IsFile(const std::string& path) {
     std::error_code failure;
     return !path.empty() && fs::is_regular_file(path, failure) && fs::file_size(path, failure) > 0 && !failure;
+}
+
+// The frames just recorded for this picture stand taller than wide: a tall animated picture is no wallpaper in the
+// catalogue, and square ending frames would be squashed onto it.
+bool RecordedTall(const std::string& picNameID) {
+    auto* playback = PaintPlaybackController::InstanceNotAutoCreate();
+    if (!playback || playback->CurrentPicNameID() != picNameID) return false;
+    const engine::RenderTarget* target = playback->GetPlaybackTexture();
+    return target && target->Height() > target->Width();
 }
 
 // Both sets of ending frames are complete on the device.
@@ -70,7 +80,7 @@ void ShareManager::OnInit() {
 std::string ShareManager::BuildVideoOptions(const std::string& picNameID) const {
     const auto picData = DataHelper::GetGenericPicData(picNameID);
     const bool animated = picData && picData->GetIsAPPic();
-    const bool wallpaper = picData && picData->IsWallPaperPic();
+    const bool wallpaper = (picData && picData->IsWallPaperPic()) || RecordedTall(picNameID);
     engine::Json options = engine::Json::object();
     if (kUseEndingLogo && EndingFramesReady())
         options[kVideoCreator_EndingImageFolderKey] = GamePathDefine::GetNetVideoFrameEndingFolderPath(wallpaper);

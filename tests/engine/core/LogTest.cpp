@@ -58,5 +58,21 @@ TEST_F(LogTest, StackTextIsStablePerCallSiteAndDiffersBetweenSites) {
     EXPECT_NE(lines[0].stack.find("tests/engine/core/LogTest.cpp"), std::string::npos);
 }
 
+// The two run in this order in one process: what the first leaves behind must not reach the second.
+TEST(LogFilterAcrossTests, ATestThatBootsTheGameRaisesTheFilter) {
+    Log::SetFilter(LogLevel::Error);
+    EXPECT_EQ(Log::Filter(), LogLevel::Error);
+}
+
+TEST(LogFilterAcrossTests, TheNextTestStillHearsWarnings) {
+    EXPECT_EQ(Log::Filter(), LogLevel::Info);
+    std::vector<std::string> heard;
+    const int id =
+        Log::AddListener([&heard](LogLevel, std::string_view text, std::string_view) { heard.emplace_back(text); });
+    Log::Warning("heard");
+    Log::RemoveListener(id);
+    EXPECT_EQ(heard, std::vector<std::string>{"heard"});
+}
+
 } // namespace
 } // namespace engine

@@ -68,6 +68,36 @@ TEST_F(RectTransformTest, ClonesUnderAnotherParentSitByTheirAnchors) {
     EXPECT_EQ(copy->transform().localPosition(), glm::vec3(140, 140, 0));
 }
 
+TEST_F(RectTransformTest, AddingARectangleToAPlainObjectTakesThePlaceOfItsTransform) {
+    Object* parent = Object::Create("Parent");
+    Object* before = Object::Create("Before", &parent->transform());
+    Object* node = Object::Create("Node", &parent->transform());
+    Object* after = Object::Create("After", &parent->transform());
+    Object* child = Object::Create("Child", &node->transform());
+    node->transform().SetLocalPosition({3, 4, 0});
+    node->transform().SetLocalScale({2, 2, 1});
+    const Handle<Transform> old(&node->transform());
+
+    auto* rect = node->AddComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(&node->transform(), rect);
+    EXPECT_FALSE(old) << "the plain transform is gone";
+    EXPECT_EQ(node->GetComponents<Transform>().size(), 1u);
+    EXPECT_EQ(rect->parent(), &parent->transform());
+    EXPECT_EQ(rect->GetSiblingIndex(), 1) << "between its siblings, where the old one stood";
+    EXPECT_EQ(before->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(after->transform().GetSiblingIndex(), 2);
+    EXPECT_EQ(child->transform().parent(), rect);
+    EXPECT_EQ(rect->localPosition(), glm::vec3(3, 4, 0));
+    EXPECT_EQ(rect->localScale(), glm::vec3(2, 2, 1));
+    EXPECT_EQ(child->transform().position(), glm::vec3(3, 4, 0));
+
+    EXPECT_EQ(node->AddComponent<RectTransform>(), rect) << "one rectangle is enough";
+    EXPECT_EQ(node->AddComponent<Transform>(), rect);
+    DestroyImmediate(parent);
+    FlushReleased();
+}
+
 TEST_F(RectTransformTest, TemplatesPlaceNodesByTheRectKey) {
     struct Case {
         const char* rect;

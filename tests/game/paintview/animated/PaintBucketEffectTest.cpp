@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Camera.h"
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/model/Room.h"
@@ -90,6 +92,43 @@ TEST_F(PaintBucketEffectTest, LeavingThePictureMidFlightStopsEverythingAndTheNex
     FlyOut();
     EXPECT_TRUE(Painted(0));
     EXPECT_TRUE(Painted(3));
+}
+
+TEST_F(PaintBucketEffectTest, TrailsFlyOverThePictureSeenAsTheMainCameraSeesIt) {
+    Open(QuartersPackage(), "quarters");
+    auto* overlay = scene->GetComponentInChildren<PaintOverlayEffectCamera>();
+    ASSERT_TRUE(overlay);
+    auto* effects = overlay->GetComponent<engine::Camera>();
+    ASSERT_TRUE(effects);
+    const int red = controller->GetCurrentPaintTextureData()->GetRoom(0)->groupID;
+    Select(red);
+    ASSERT_EQ(UseBucket(red), true);
+    ASSERT_TRUE(FramesUntil([&] { return bucket->FlyingCount() > 0; }, 200));
+    Frame(3);
+
+    auto target = engine::RenderTarget::Create(540, 960);
+    ASSERT_TRUE(target);
+    const auto render = [&](engine::Camera& with) {
+        with.SetTargetTexture(engine::Handle<engine::Tracked>(target.get()), {540, 960});
+        with.Render();
+        with.SetTargetTexture(nullptr, {0, 0});
+        return target->ReadPixels();
+    };
+    const engine::Bytes picture = render(*camera);
+    EXPECT_EQ(render(*camera), picture) << "the picture's own camera draws no trail";
+    const engine::Bytes over = render(*effects);
+    ASSERT_EQ(over.size(), picture.size());
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < over.size(); i += 4)
+        lit += over[i] != picture[i] || over[i + 1] != picture[i + 1] || over[i + 2] != picture[i + 2];
+    EXPECT_GT(lit, 0u) << "the trails draw over the picture";
+
+    // Wherever the canvas camera goes, the effects follow.
+    camera->orthographicSize = 4;
+    camera->transform().SetPosition({1.5f, -2, -10});
+    Frame();
+    EXPECT_FLOAT_EQ(effects->orthographicSize, 4);
+    EXPECT_EQ(glm::vec2(effects->transform().position()), glm::vec2(1.5f, -2));
 }
 
 // Rooms at grid points of a 50000-pixel-wide grid, each its own size.

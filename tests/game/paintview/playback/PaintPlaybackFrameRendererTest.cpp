@@ -1,4 +1,8 @@
 // Recording a replay as video frames: which frames are written, what they show, and how a recording ends.
+#include "engine/core/Json.h"
+#include "game/core/storage/GamePathDefine.h"
+#include "game/paintview/export/ShareManager.h"
+#include "game/paintview/playback/EndingFrameHelper.h"
 #include "tests/game/paintview/playback/PlaybackTestSupport.h"
 
 namespace pv {
@@ -174,6 +178,12 @@ TEST_F(PaintPlaybackRecordThreaded, ATallPictureRecordsTallFramesWhateverTheCata
     EXPECT_EQ(glm::ivec2(first.width, first.height), glm::ivec2(640, 1280));
     ExpectNear(At(first, 320, 200), kRed, "the lower room at the bottom");
     ExpectNear(At(first, 320, 1080), kBlue, "the upper room at the top");
+
+    // Its video ends on the tall ending frames too.
+    EndingFrameHelper::Instance().NeedLoad = false;
+    const auto options = engine::ParseJson(ShareManager::Instance().BuildVideoOptions("tall"));
+    ASSERT_TRUE(options);
+    EXPECT_EQ((*options)["EndingImageFolder"], GamePathDefine::GetNetVideoFrameEndingFolderPath(true));
 }
 
 TEST_F(PaintPlaybackRecordThreaded, TheWatermarkSitsInTheBottomRightScaledByTheFrameWidth) {
