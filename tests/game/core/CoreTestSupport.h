@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -25,7 +26,11 @@ protected:
     }
     void TearDown() override {
         RuntimeTest::TearDown();
-        std::filesystem::remove_all(root);
+        // A worker of the device (a video encoder told to stop) may still be closing a file in the folder; cleaning
+        // up after it is no part of the test.
+        std::error_code ignored;
+        for (int attempt = 0; attempt < 100 && std::filesystem::exists(root, ignored); ++attempt)
+            std::filesystem::remove_all(root, ignored);
     }
     std::string Under(std::string_view relative) const { return root.string() + std::string(relative); }
 
