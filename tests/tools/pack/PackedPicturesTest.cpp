@@ -95,6 +95,9 @@ protected:
 
 TEST(PackedPictures, EveryPictureSourceIsPacked) {
     if (!ContentIsPacked()) GTEST_SKIP() << "this build does not pack the content";
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    GTEST_SKIP() << "the sanitizer build packs only the pictures its plays open";
+#endif
     const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
     std::vector<std::string> sources;
