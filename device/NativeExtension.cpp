@@ -73,6 +73,12 @@ std::string FileNameFor(std::string_view wanted, std::string_view extension) {
     return stem + std::string(extension);
 }
 
+// The album names a picture by what its bytes are: the game hands over JPEG on a phone and PNG elsewhere.
+std::string_view ImageExtension(const engine::Bytes& bytes) {
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    return jpeg ? ".jpg" : ".png";
+}
+
 bool CopyInto(const std::string& source, const fs::path& folder, std::string& written) {
     const auto bytes = engine::ReadFile(source, kMaxShareBytes);
     if (!bytes) return false;
@@ -308,7 +314,7 @@ void RegisterNativeExtension() {
             const fs::path folder = Device::Settings().albumDir;
             std::error_code failure;
             fs::create_directories(folder, failure);
-            const fs::path target = folder / FileNameFor(name, ".png");
+            const fs::path target = folder / FileNameFor(name, ImageExtension(bytes.value_or(engine::Bytes{})));
             const bool ok = bytes && !bytes->empty() && engine::WriteFileAtomic(target, *bytes, true);
             Device::Record("native", "save_picture", engine::Json{{"path", target.string()}, {"ok", ok}}.dump());
             engine::NativeCalls::Send(listener, "callback", std::string(ok ? kSaveSuccess : kSaveFailed));
@@ -336,7 +342,8 @@ void RegisterNativeExtension() {
         const fs::path folder = Device::Settings().albumDir;
         std::error_code failure;
         fs::create_directories(folder, failure);
-        const fs::path target = folder / FileNameFor("", "_wallpaper.png");
+        const fs::path target =
+            folder / FileNameFor("", std::string("_wallpaper") + std::string(ImageExtension(*bytes)));
         const bool ok = engine::WriteFileAtomic(target, *bytes, true);
         Device::Record("native", "set_wallpaper", engine::Json{{"path", target.string()}, {"ok", ok}}.dump());
         return Bool(ok);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "game/core/catalogue/PicData.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/net/ServerConfig.h"
 
@@ -42,11 +44,22 @@ std::string Services::RemoteConfig(std::string_view key) {
 }
 
 int Services::FinishedPictureCount() {
-    return finishedPictureCount ? finishedPictureCount() : 0;
+    return finishedPictureCount ? finishedPictureCount() : DataHelper::GetAllFinishPicCount();
 }
 
 std::string Services::Localize(const std::string& key) {
-    return localize ? localize(key) : key;
+    return localize ? localize(key) : DataHelper::GetLocalizationText(key);
+}
+
+int Services::HintCount() {
+    return hintCount ? hintCount() : DataHelper::GetPropCount(PropType::Hint);
+}
+
+std::optional<Services::PictureFacts> Services::FactsOf(const std::string& picName) {
+    if (pictureFacts) return pictureFacts(picName);
+    const auto picture = DataHelper::GetGenericPicData(picName);
+    if (!picture) return std::nullopt;
+    return PictureFacts{picture->GetPicNameID(), picture->GetClassName(), picture->GetTags()};
 }
 
 bool Services::NetworkReachable() {

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the services need of the rest of the game, reached through hooks that the game core and the screens fill at
-// boot, with plain answers until they do: the remote settings (kept here from their download as well), the finished
-// pictures, translations, the network's state and the player-facing tips.
+// What the services need of the rest of the game: the remote settings (kept here from their download as well), the
+// finished pictures, translations, the catalogue, the network's state and the player-facing tips. The game's data is
+// read from the game core; the screens fill the hooks of what they show at boot, with plain answers until they do.
+// Tests may set any hook in place of the game's own answer.
 
 #include <any>
 #include <functional>
@@ -63,6 +64,8 @@ struct Services {
     static std::string RemoteConfig(std::string_view key);
     static int FinishedPictureCount();
     static std::string Localize(const std::string& key);
+    static int HintCount();
+    static std::optional<PictureFacts> FactsOf(const std::string& picName);
     static bool NetworkReachable();
     static void ShowNoNetworkTip();
     static void ShowToast(const std::string& key, float seconds);

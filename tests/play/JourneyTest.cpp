@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,14 @@ protected:
                 if (entry.value("picNameID", "") == picture) return entry;
         return Json::object();
     }
+    /// The events that the device's analytics record holds, in the order they were sent.
+    std::vector<Json> Sent() {
+        std::ifstream file(DataDir() / "device" / "analytics.jsonl");
+        std::vector<Json> events;
+        for (std::string line; std::getline(file, line);)
+            if (auto event = engine::ParseJson(line)) events.push_back(std::move(*event));
+        return events;
+    }
 
 private:
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-journey-{}", ::getpid());
@@ -96,6 +105,29 @@ TEST_F(JourneyThreaded, APictureOpensPaintsToTheEndAndComesHomeFinished) {
 
     EXPECT_EQ(Record("mandala_04").value("isFinished", false), true);
     ExpectCleanLog();
+
+    // What the analytics heard of the picture along the way.
+    int loads = 0, pages = 0, views = 0, carts = 0;
+    std::string finishedCount;
+    for (const Json& event : Sent()) {
+        const std::string name = event.value("event", "");
+        const Json& params = event["params"];
+        if (name == "act_load_pic" || name == "page_finish") {
+            ++(name == "act_load_pic" ? loads : pages);
+            EXPECT_EQ(params.value("e_object", ""), "mandala_04") << name;
+        }
+        if (name == "fb_mobile_content_view" || name == "fb_mobile_add_to_cart") {
+            ++(name == "fb_mobile_content_view" ? views : carts);
+            EXPECT_EQ(params.value("fb_content_id", ""), "mandala_04") << name;
+        }
+        if (params.is_object() && params.contains("u_total_completed_pic_count"))
+            finishedCount = params["u_total_completed_pic_count"];
+    }
+    EXPECT_EQ(loads, 3) << "its load began, its package came and it was ready";
+    EXPECT_GE(pages, 2) << "the finish window was shown and left";
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(carts, 1);
+    EXPECT_EQ(finishedCount, "1") << "the finished picture counts";
 }
 
 TEST_F(JourneyThreaded, AFirstStartWithoutANetworkSpeaksThePlayersLanguage) {

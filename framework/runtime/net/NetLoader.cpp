@@ -5,6 +5,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeName.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/Image.h"
@@ -67,6 +68,14 @@ std::shared_ptr<engine::Texture> MakeTexture(const std::optional<engine::Image>&
     return engine::TextureFromImage(*image, options, name);
 }
 
+// A downloaded bundle is named like its file, as one loaded from the disk is; the address never becomes a name.
+std::string BundleName(const NetUrl& url) {
+    std::string_view path = url.urlContent();
+    path = path.substr(0, path.find_first_of("?#"));
+    if (const auto slash = path.find_last_of('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    return engine::IsSafeName(path) ? std::string(path) : std::string();
+}
+
 // Turns the received body into the results of the request's kind; the error text when that kind cannot be made.
 std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engine::Bytes body,
                         NetLoadRequest::Results& results) {
@@ -95,7 +104,8 @@ std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engin
         if (request.loadType() == NetLoadType::Assetbundle_encoded)
             payload = loader ? loader->DecodeBytes(results.bytes, NetFileType::Assetbundle) : std::nullopt;
         std::unique_ptr<engine::Bundle> bundle =
-            payload && !payload->empty() ? engine::Bundle::OpenMemory(std::move(*payload), url) : nullptr;
+            payload && !payload->empty() ? engine::Bundle::OpenMemory(std::move(*payload), BundleName(*request.url()))
+                                         : nullptr;
         if (!bundle) {
             results = {};
             return std::string(NetUrlDefine::AssetBundleCreatError);

@@ -237,7 +237,7 @@ void StatisticsHelper::PageFinish(PageFinishProp type, const std::string& scene)
     PV_BEGIN_EVENT;
     map.Insert(K::e_action, engine::ToLowerAscii(Name(type)));
     map.Insert(K::e_scenes, scene);
-    map.Insert(K::e_object, currentPicture);
+    map.Insert(K::e_object, CGameSettings::picName);
     __Send("page_finish", map, true);
 }
 
@@ -245,21 +245,21 @@ void StatisticsHelper::Guide(GuideProp type, GuideStatus status) {
     PV_BEGIN_EVENT;
     map.Insert(K::e_action, Name(type));
     map.Insert(K::e_status, Name(status));
-    map.Insert(K::e_object, currentPicture);
+    map.Insert(K::e_object, CGameSettings::picName);
     __Send("act_guide", map, true);
 }
 
 void StatisticsHelper::LongPress() {
     PV_BEGIN_EVENT;
     map.Insert(K::e_action, std::string("activate_long_press"));
-    map.Insert(K::e_object, currentPicture);
+    map.Insert(K::e_object, CGameSettings::picName);
     __Send("act_long_press", map, true);
 }
 
 void StatisticsHelper::LoadPic(LoadPicType type, int timeCount) {
     PV_BEGIN_EVENT;
     map.Insert(K::e_action, Name(type));
-    map.Insert(K::e_object, currentPicture);
+    map.Insert(K::e_object, CGameSettings::picName);
     if (type != LoadPicType::load_pic_resource) map.Insert(K::e_number, timeCount);
     __Send("act_load_pic", map, true);
 }

@@ -129,9 +129,6 @@ public:
     /// The launch source of an enter type and push time ("other", "local_notify_20260103_1800", ...).
     static std::string Get_Source_AppLaunch(int enterType, const std::string& pushTime);
 
-    /// The id of the picture being painted, for the events that carry it.
-    static inline std::string currentPicture;
-
     /// The last send's wire form (for the builders that fill it themselves).
     static StatMap& SendDic();
 

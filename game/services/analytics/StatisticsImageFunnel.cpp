@@ -170,7 +170,7 @@ void Funnel::Send_FacebookECommerceEvent(StatisticsImageOperateType action, cons
     default:
         return;
     }
-    const auto picture = Services::pictureFacts ? Services::pictureFacts(picNameID) : std::nullopt;
+    const auto picture = Services::FactsOf(picNameID);
     SDKManager* sdk = SDKManager::Instance();
     if (!picture || !sdk) return;
     StatMap properties;
@@ -205,7 +205,7 @@ void Property::TotalPropCount(StatisticsPropType propType) {
     SDKManager* sdk = SDKManager::Instance();
     if (!sdk) return;
     StatMap map;
-    map.Insert("u_total_hint_count", Services::hintCount ? Services::hintCount() : 0);
+    map.Insert("u_total_hint_count", Services::HintCount());
     sdk->SendProperty(map, SDKPropertyType::SetUserProperty, false);
 }
 

@@ -64,6 +64,7 @@ TEST(StatisticsSources, TheLaunchSourceFollowsTheEnterTypeAndPushTime) {
 
 TEST_F(Statistics, BuildersKeepTheirOptionalKeysAndForms) {
     BootFacade();
+    CGameSettings::picName = "fox";
     StatisticsHelper::Send_Dlg_Rate(Action_Dlg_Rate::rate, 4);
     StatisticsHelper::Send_Dlg_Rate(Action_Dlg_Rate::close, 4);
     StatisticsHelper::PageFinish(PageFinishProp::Continue, "daily");
@@ -78,6 +79,8 @@ TEST_F(Statistics, BuildersKeepTheirOptionalKeysAndForms) {
     EXPECT_EQ(rates[0]["params"]["e_number"], "4");
     EXPECT_FALSE(rates[1]["params"].contains("e_number"));
     EXPECT_EQ(Events("page_finish")[0]["params"]["e_action"], "continue");
+    EXPECT_EQ(Events("page_finish")[0]["params"]["e_object"], "fox") << "the picture being painted";
+    CGameSettings::picName.clear();
     const auto details = Events("dlg_detail");
     EXPECT_EQ(details[0]["params"]["e_action"], "Continue");
     EXPECT_EQ(details[0]["params"]["e_scenes"], "");

@@ -8,6 +8,7 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
+#include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/services/ads/AdEventManager.h"
@@ -208,6 +209,25 @@ TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {
     EXPECT_EQ(again.Data()->todayEarning, 0);
     EXPECT_TRUE(again.Data()->sendedEventList.empty());
     EXPECT_DOUBLE_EQ(again.Data()->onceEarning, 0.004);
+}
+
+TEST_F(PlayerStatistics, ThePlayersOwnRecordIsWhatTheStartPropertiesSay) {
+    std::filesystem::create_directories(Under("/PlayerSave"));
+    ASSERT_TRUE(engine::WriteFileAtomic(Under("/PlayerSave/PlayerDataProxy.dat"), engine::AsBytes(R"({
+        "myPictures": [{"picNameID": "a", "paintProgress": 1, "isFinished": true},
+                       {"picNameID": "b", "paintProgress": 0.5, "isFinished": false},
+                       {"picNameID": "c", "paintProgress": 1, "isFinished": true}],
+        "propData": {"hint": 7}})"),
+                                        false));
+    StartProxies();
+    AddProxy<PlayerDataProxy>();
+    GameEventManager::DispatchEvent(GameEventType::LoadData_Finished);
+    std::map<std::string, engine::Json> set;
+    for (const auto& record : Events("user_set", "thinkinggame"))
+        for (const auto& [key, value] : record["params"].items())
+            set[key] = value;
+    EXPECT_EQ(set["u_total_completed_pic_count"], "2");
+    EXPECT_EQ(set["u_total_hint_count"], 7);
 }
 
 TEST_F(PlayerStatistics, ThreeDaysOfFrameTimesStillAddUpToTheSecond) {

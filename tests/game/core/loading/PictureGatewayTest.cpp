@@ -26,6 +26,7 @@
 #include "tests/game/core/net/ApiTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
+#include "tests/support/LogCapture.h"
 
 namespace pv {
 namespace {
@@ -286,9 +287,13 @@ TEST_F(PictureGatewayThreaded, FrameBundlesComeFromTheCdnThenFromMemoryThenFromT
     EXPECT_FALSE(local->info.isNet);
     EXPECT_EQ(Seen("/pictures/fox/fa_line_fox.aba"), 0u);
 
+    std::optional<test::LogCapture> log(std::in_place);
     auto net = load(AssetbundleLoadType::CheckUpdate);
     ASSERT_TRUE(net && net->cache);
     EXPECT_TRUE(net->info.isNet);
+    EXPECT_EQ(net->cache->GetBundleName(), "fa_line_fox.aba");
+    EXPECT_FALSE(log->Logged("bundle.name")) << "named like the file it is stored as";
+    log.reset();
     EXPECT_EQ(net->cache->LoadAssetSync<TextAsset>("frames")->text, "line frames");
     auto memory = load(AssetbundleLoadType::CheckUpdate);
     ASSERT_TRUE(memory && memory->cache);

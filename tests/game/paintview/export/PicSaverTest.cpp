@@ -41,8 +41,9 @@ TEST_F(PicSaverTest, APictureGoesToTheAlbumUprightWithTheMarkUntilTheMarkIsRemov
     PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("fox", false);
     PumpUntilAnswered(photo);
     ASSERT_EQ(photo, SavePhotoResult::Success);
-    // Android pictures are JPEG, so colours are compared loosely.
-    const auto marked = ReadImage(Album("fox_wm.png"));
+    // Android pictures are JPEG, named so, and their colours are compared loosely.
+    EXPECT_FALSE(std::filesystem::exists(Album("fox_wm.png")));
+    const auto marked = ReadImage(Album("fox_wm.jpg"));
     ASSERT_TRUE(marked);
     const auto near = [](glm::u8vec4 a, glm::u8vec4 b) {
         return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24;
@@ -56,7 +57,7 @@ TEST_F(PicSaverTest, APictureGoesToTheAlbumUprightWithTheMarkUntilTheMarkIsRemov
     PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("fox", false);
     PumpUntilAnswered(photo);
     ASSERT_EQ(photo, SavePhotoResult::Success);
-    const auto plain = ReadImage(Album("fox.png"));
+    const auto plain = ReadImage(Album("fox.jpg"));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(near(At(*plain, 497, 7), kGrass));
 }

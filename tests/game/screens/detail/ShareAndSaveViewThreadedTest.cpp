@@ -207,7 +207,7 @@ TEST_F(ShareAndSaveViewThreaded, APictureWithoutItsStoredImageIsSavedFromTheEndO
     ASSERT_TRUE(PumpUntil([&] { return photo.has_value(); }));
     EXPECT_EQ(*photo, SavePhotoResult::Success);
     EXPECT_FALSE(PicSaver::Instance().IsLocked());
-    EXPECT_TRUE(fs::exists(root / "album" / "quarters.png")) << "saved from the replay, under the name as it is";
+    EXPECT_TRUE(fs::exists(root / "album" / "quarters.jpg")) << "saved from the replay, under the name as it is";
 }
 
 TEST_F(ShareAndSaveViewThreaded, TheDetailWindowSavesAPictureWithoutItsStoredImageFromAReplayOfItsOwn) {
@@ -230,7 +230,7 @@ TEST_F(ShareAndSaveViewThreaded, TheDetailWindowSavesAPictureWithoutItsStoredIma
     share->btn_picture->onClick.Invoke();
     ASSERT_TRUE(PumpUntil([&] { return photo.has_value(); }));
     EXPECT_EQ(*photo, SavePhotoResult::Success);
-    EXPECT_TRUE(fs::exists(root / "album" / "quarters.png"));
+    EXPECT_TRUE(fs::exists(root / "album" / "quarters.jpg"));
     EXPECT_EQ(PaintPlaybackController::Instance().CurrentState(), PaintPlaybackController::State::None)
         << "and the replay made for the save is let go too";
 }
