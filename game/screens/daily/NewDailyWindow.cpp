@@ -16,6 +16,7 @@
 #include "game/screens/home/GameMainWindow.h"
 #include "game/screens/list/MainBgComp.h"
 #include "game/screens/list/PullRefresh.h"
+#include "game/screens/list/ShownPictureRow.h"
 
 namespace pv {
 
@@ -308,13 +309,7 @@ void NewDailyWindow::OnItemClick(const std::shared_ptr<IPicData>& picData, int d
 }
 
 DailyTotalListItem* NewDailyWindow::FindShownListItem(const std::string& picName) {
-    if (picName.empty() || !m_gridView) return nullptr;
-    DailyTotalListItem* found = nullptr;
-    m_gridView->ForeachItem([&](ScrollViewItem& view) {
-        auto* cell = dynamic_cast<DailyTotalListItem*>(&view);
-        if (!found && cell && cell->GetPictureName() == picName) found = cell;
-    });
-    return found;
+    return FindShownPictureRow<DailyTotalListItem>(m_gridView.Get(), picName);
 }
 
 engine::ui::RectTransform* NewDailyWindow::GetPictureRectTransform(const std::string& picName) {

@@ -180,19 +180,14 @@ void Panel_PaintDetail::ReadyPlayback() {
             m_customData->picRoomCount = data ? static_cast<int>(data->rooms.size()) : 0;
         }
         engine::ui::RawImage* still = picture ? picture->img_highPic.Get() : nullptr;
-        const auto play = [this, alive, serial, name] {
+        PaintPlaybackHelper::Play(name, [this, alive, serial] {
             if (alive.expired() || serial != m_ShowSerial) return;
-            PaintPlaybackHelper::Play(name, [this, alive, serial] {
-                if (alive.expired() || serial != m_ShowSerial) return;
-                m_isReplaying = false;
-                SetOtherPanelActive(true);
-            });
-        };
-        if (!still) {
-            play();
-            return;
-        }
-        // The still picture fades away over the replay's first frame, which shows the empty picture.
+            m_isReplaying = false;
+            SetOtherPanelActive(true);
+        });
+        if (!still) return;
+        // The replay starts from the empty picture: it runs under the still picture while that fades, so the
+        // player never looks at an empty frame.
         still->gameObject().SetActive(true);
         const engine::Handle<engine::ui::RawImage> image(still);
         auto& fade = engine::Tweens::To<float>([image] { return image ? image->color.a : 0.0f; },
@@ -201,12 +196,10 @@ void Panel_PaintDetail::ReadyPlayback() {
                                                },
                                                0.0f, kHighPicFadeSeconds);
         fade.SetTarget(engine::Handle<engine::Tracked>(still));
-        fade.OnComplete([image, play] {
-            if (image) {
-                image->gameObject().SetActive(false);
-                image->color.a = 1;
-            }
-            play();
+        fade.OnComplete([image] {
+            if (!image) return;
+            image->gameObject().SetActive(false);
+            image->color.a = 1;
         });
         m_HighPicFade = engine::Handle<engine::Tween>(&fade);
     });

@@ -18,13 +18,13 @@
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/paintview/export/PicSaver.h"
 #include "game/paintview/export/SaveFinishComp.h"
 #include "game/paintview/export/ShareManager.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/common/LocalizationAgent.h"
 #include "game/screens/detail/Panel_PaintDetail.h"
 #include "game/screens/popups/Panel_CommonTipView.h"
+#include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 #include "game/services/analytics/StatisticsLiquidity.h"
@@ -432,9 +432,9 @@ void Panel_ShareAndSaveView::OnPictureClick() {
     SendChoiceEvents();
     const std::string name = viewData->picName;
     if (IsSharing())
-        ShareManager::Instance().SharePicToSocial(name, [](bool) {});
+        UILogicCtrl::Instance().SharePicture(name);
     else
-        PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper(name, false);
+        UILogicCtrl::Instance().SavePicture(name);
 }
 
 void Panel_ShareAndSaveView::OnVideoClick() {
@@ -463,10 +463,10 @@ void Panel_ShareAndSaveView::OnVideoMade(bool result) {
     if (!result) return;
     const std::string name = viewData->picName;
     if (IsSharing())
-        ShareManager::Instance().ShareVideoToSocial(name, viewData->watermark, [](bool) {});
+        UILogicCtrl::Instance().ShareVideo(name, viewData->watermark);
     else
         // The progress panel stays until the video's save result.
-        PicSaver::Instance().SaveVideoToAlbum(name, viewData->watermark);
+        UILogicCtrl::Instance().SaveVideo(name, viewData->watermark);
 }
 
 void Panel_ShareAndSaveView::OnCreateVideo_UIShow(bool shown) {

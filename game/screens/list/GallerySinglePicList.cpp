@@ -15,6 +15,7 @@
 #include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/ListPosRecordUtil.h"
 #include "game/screens/list/PullRefresh.h"
+#include "game/screens/list/ShownPictureRow.h"
 
 namespace pv {
 
@@ -313,13 +314,7 @@ void GallerySinglePicList::ScrollToTop(engine::TweenCallback onFinish) {
 // ---- queries ----
 
 GalleryMainListItem* GallerySinglePicList::FindShownListItem(const std::string& picName) {
-    if (picName.empty() || !myScrollView) return nullptr;
-    GalleryMainListItem* found = nullptr;
-    myScrollView->ForeachItem([&](ScrollViewItem& view) {
-        auto* row = dynamic_cast<GalleryMainListItem*>(&view);
-        if (!found && row && row->GetPictureName() == picName) found = row;
-    });
-    return found;
+    return FindShownPictureRow<GalleryMainListItem>(myScrollView.Get(), picName);
 }
 
 std::optional<std::string> GallerySinglePicList::GetNormalPicNameByIndex(int index) {

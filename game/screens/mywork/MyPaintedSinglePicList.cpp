@@ -13,6 +13,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/home/GameMainWindow.h"
+#include "game/screens/list/ShownPictureRow.h"
 #include "game/screens/mywork/MyPaintedWindow.h"
 
 namespace pv {
@@ -181,13 +182,7 @@ void MyPaintedSinglePicList::ScrollToTop(engine::TweenCallback onFinish) {
 }
 
 MyPaintListItem* MyPaintedSinglePicList::FindShownListItem(const std::string& picName) {
-    if (picName.empty() || !myScrollView) return nullptr;
-    MyPaintListItem* found = nullptr;
-    myScrollView->ForeachItem([&](ScrollViewItem& view) {
-        auto* cell = dynamic_cast<MyPaintListItem*>(&view);
-        if (!found && cell && cell->GetPictureName() == picName) found = cell;
-    });
-    return found;
+    return FindShownPictureRow<MyPaintListItem>(myScrollView.Get(), picName);
 }
 
 void MyPaintedSinglePicList::OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex) {

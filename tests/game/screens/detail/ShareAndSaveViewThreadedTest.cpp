@@ -173,6 +173,11 @@ TEST_F(ShareAndSaveViewThreaded, TheDetailWindowReplaysThePictureAndATapEndsTheR
     Pump(40);
     ASSERT_TRUE(FramesUntil([&] { return window->picturePanel->img_replayPic->gameObject().activeSelf(); }));
     EXPECT_TRUE(window->IsReplaying());
+    // The replay starts from the empty picture: it runs at once, under the still picture, which fades over it.
+    const DetailPicturePanel& panel = *window->picturePanel;
+    EXPECT_EQ(PaintPlaybackController::Instance().CurrentState(), PaintPlaybackController::State::Playing);
+    EXPECT_TRUE(panel.img_highPic->gameObject().activeSelf());
+    EXPECT_GT(panel.img_highPic->transform().GetSiblingIndex(), panel.img_replayPic->transform().GetSiblingIndex());
     EXPECT_FALSE(window->otherPanel->activeSelf()) << "hidden while the time-lapse plays";
     EXPECT_TRUE(window->btn_close->gameObject().activeInHierarchy()) << "close stays";
     Frame(40);
