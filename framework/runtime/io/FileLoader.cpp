@@ -9,21 +9,18 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/media/Image.h"
 #include "engine/net/HttpClient.h"
-#include "engine/render/TextureLoad.h"
 #include "framework/runtime/io/FileUtil.h"
+#include "framework/runtime/io/ImageDecoder.h"
 #include "framework/runtime/net/NetLoader.h"
 
 namespace pv {
 namespace {
 
-std::shared_ptr<engine::Texture> Decode(engine::ByteSpan bytes, bool nonReadable, const std::string& name) {
-    auto image = engine::DecodeImage(bytes, name);
-    if (!image) return nullptr;
+engine::TextureOptions TextureOptionsOf(const TextureLoadRequest& request) {
     engine::TextureOptions options;
-    options.keepPixels = !nonReadable;
-    return engine::TextureFromImage(*image, options, name);
+    options.keepPixels = !request.markNonReadable();
+    return options;
 }
 
 } // namespace
@@ -270,6 +267,7 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
         self->m_CurrentTextureLoadRequestList.push_back(request);
         request->MarkStarted();
         std::optional<std::string> error;
+        std::optional<engine::Bytes> encoded;
         const std::string& name = request->srcPath();
         if (request->isBundle() || request->useWebRequest()) {
             auto read = StartRead(request->filePath());
@@ -286,17 +284,14 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
                 else if (!bundle)
                     error = "Texture AssetBundle Load Error!";
                 else
-                    request->m_Texture = Decode(bundle->LoadBytes(request->textureName()).value_or(engine::Bytes{}),
-                                                request->markNonReadable(), request->textureName());
+                    encoded = bundle->LoadBytes(request->textureName()).value_or(engine::Bytes{});
                 if (bundle) bundle->Unload();
-                if (!error && !request->m_Texture) error = "LoadImage() failed!";
             } else if (request->isAbort()) {
                 error = "Request aborted";
             } else if (!readOk) {
                 error = read ? read->ErrorText() : std::string("no reader for local files");
             } else {
-                request->m_Texture = Decode(read->Body(), request->markNonReadable(), name);
-                if (!request->m_Texture) error = "LoadImage() failed!";
+                encoded = read->Body();
             }
             if (read) read->Abort();
         } else {
@@ -306,8 +301,15 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
                 error = bytes ? "Request aborted" : "texture file not found!";
             else if (!bytes)
                 error = "texture bytes is null!";
-            else if (request->m_Texture = Decode(*bytes, request->markNonReadable(), name); !request->m_Texture)
-                error = "LoadImage() failed!";
+            else
+                encoded = std::move(*bytes);
+        }
+        // Decoded off the main thread, made into a texture in its turn.
+        if (encoded) {
+            const std::string& textureName = request->isBundle() ? request->textureName() : name;
+            request->m_Texture =
+                co_await ImageDecoder::LoadTexture(std::move(*encoded), TextureOptionsOf(*request), textureName);
+            if (!request->m_Texture) error = "LoadImage() failed!";
         }
         if (!self) co_return;
         std::erase(self->m_CurrentTextureLoadRequestList, request);

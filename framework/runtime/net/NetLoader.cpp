@@ -10,7 +10,7 @@
 #include "engine/media/AudioClip.h"
 #include "engine/media/Image.h"
 #include "engine/net/HttpClient.h"
-#include "engine/render/TextureLoad.h"
+#include "framework/runtime/io/ImageDecoder.h"
 
 namespace pv {
 namespace {
@@ -60,12 +60,10 @@ engine::HttpRequestOptions BuildOptions(const NetLoadRequest& request) {
     return options;
 }
 
-std::shared_ptr<engine::Texture> MakeTexture(const std::optional<engine::Image>& image, bool nonReadable,
-                                             const std::string& name) {
-    if (!image) return nullptr;
+engine::TextureOptions TextureOptionsOf(const NetLoadRequest& request) {
     engine::TextureOptions options;
-    options.keepPixels = !nonReadable;
-    return engine::TextureFromImage(*image, options, name);
+    options.keepPixels = !request.markTextureNonReadable();
+    return options;
 }
 
 // A downloaded bundle is named like its file, as one loaded from the disk is; the address never becomes a name.
@@ -76,9 +74,16 @@ std::string BundleName(const NetUrl& url) {
     return engine::IsSafeName(path) ? std::string(path) : std::string();
 }
 
-// Turns the received body into the results of the request's kind; the error text when that kind cannot be made.
+/// An image still to be decoded into the results' texture, with the name it is logged and made under.
+struct EncodedImage {
+    engine::Bytes bytes;
+    std::string name;
+};
+
+// Turns the received body into the results of the request's kind; the error text when that kind cannot be made. A
+// texture is left to be decoded off the main thread: its encoded bytes are put in `image`.
 std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engine::Bytes body,
-                        NetLoadRequest::Results& results) {
+                        NetLoadRequest::Results& results, std::optional<EncodedImage>& image) {
     const std::string url = request.url()->GetCurrentUrl();
     results.bytes = std::move(body);
     switch (request.loadType()) {
@@ -95,8 +100,8 @@ std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engin
         results.audio = engine::DecodeAudio(results.bytes, url);
         return results.audio ? std::string() : std::string(kAudioClipCreatError);
     case NetLoadType::Texture:
-        results.texture = MakeTexture(engine::DecodeImage(results.bytes, url), request.markTextureNonReadable(), url);
-        return results.texture ? std::string() : std::string(kTextureCreatError);
+        image = EncodedImage{results.bytes, url};
+        return {};
     case NetLoadType::Assetbundle:
     case NetLoadType::Assetbundle_encoded:
     case NetLoadType::TextureBundle: {
@@ -116,9 +121,11 @@ std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engin
         }
         // The texture asset is named like the file, without its extension; the bundle goes, the texture stays.
         const std::string asset = std::filesystem::path(request.url()->urlContent()).stem().string();
-        results.texture = MakeTexture(bundle->LoadImage(asset), request.markTextureNonReadable(), asset);
+        std::optional<engine::Bytes> encoded = bundle->LoadBytes(asset);
         bundle->Unload();
-        return results.texture ? std::string() : std::string(kTextureCreatError);
+        if (!encoded) return std::string(kTextureCreatError);
+        image = EncodedImage{std::move(*encoded), asset};
+        return {};
     }
     }
     return {};
@@ -207,7 +214,13 @@ engine::Routine NetLoaderProcessor::Transfer(std::shared_ptr<NetLoaderProcessor>
         error = fmt::format("HTTP/1.1 {}", http->Status());
     } else {
         request->SetResponseHeaders(http->ResponseHeaders());
-        error = TakeResults(*request, self->m_NetLoader, http->Body(), results);
+        std::optional<EncodedImage> image;
+        error = TakeResults(*request, self->m_NetLoader, http->Body(), results, image);
+        if (image) {
+            results.texture = co_await ImageDecoder::LoadTexture(std::move(image->bytes), TextureOptionsOf(*request),
+                                                                 std::move(image->name));
+            if (!results.texture) error = kTextureCreatError;
+        }
     }
     if (http) request->RecordResponseCode(*http);
 

@@ -503,6 +503,16 @@ engine::Routine PaintController::FinishSequence(bool forceSave) {
     while (m_PaintCollectionCtrl && !m_PaintCollectionCtrl->IsAllFinish())
         co_await engine::NextFrame();
 
+    // An animated picture glides back to its whole view before it is shown finished.
+    if (m_IsUseAPScene && m_FinishTweenEnable && m_PaintDragCtrl) {
+        while (m_PaintDragCtrl && m_PaintDragCtrl->IsInTweening())
+            co_await engine::NextFrame();
+        if (m_PaintDragCtrl) m_PaintDragCtrl->TweenFinish(nullptr);
+        while (m_PaintDragCtrl && m_PaintDragCtrl->IsInTweening())
+            co_await engine::NextFrame();
+        co_await engine::NextFrame();
+    }
+
     const auto finish = args();
     GameEventManager::DispatchEvent(
         GameEventType::Paint_FinishAllPaint_,

@@ -94,14 +94,8 @@ void PaintRoomAnimBlurPass::DoBlur(engine::RenderTarget* target) {
 
 // ---- PaintRoomAnimRenderer ---------------------------------------------------------------------------------------
 
-void PaintRoomAnimRenderer::SetMaterial(const engine::Material* material) {
-    if (!m_Mat && material) m_Mat = material->Copy();
-}
-
 void PaintRoomAnimRenderer::Prepare(const PaintProcessor& processor, const std::vector<std::shared_ptr<Room>>& rooms,
-                                    int gx, int gy, bool useNoise, engine::TextureRef noiseTex,
-                                    engine::TextureRef rampTex, ColorChannel channel, float maxDuration,
-                                    float minDuration) {
+                                    int gx, int gy, ColorChannel channel, float maxDuration, float minDuration) {
     const auto& data = processor.GetPaintTextureData();
     const float pictureWidth = data ? static_cast<float>(std::max(data->width, 1)) : 1.0f;
     const float pictureHeight = data ? static_cast<float>(std::max(data->height, 1)) : 1.0f;
@@ -127,6 +121,7 @@ void PaintRoomAnimRenderer::Prepare(const PaintProcessor& processor, const std::
     m_Center = {(static_cast<float>(gx - bounds.left) + 0.5f) / quadWidth,
                 (static_cast<float>(gy - bounds.down) + 0.5f) / quadHeight};
     const float aspect = quadWidth / quadHeight;
+    m_Aspect = aspect;
     // How long the fill takes goes by the bounds' extent; a room one pixel wide or high counts as one pixel.
     const int w = std::max(bounds.width(), 1);
     const int h = std::max(bounds.height(), 1);
@@ -155,15 +150,7 @@ void PaintRoomAnimRenderer::Prepare(const PaintProcessor& processor, const std::
     m_CurRadius = 0;
     m_TimerFactor = 0;
     m_IsFinish = false;
-
-    if (!m_Mat) return;
-    m_Mat->SetTexture("_NoiseTex", noiseTex);
-    m_Mat->SetTexture("_RampTex", rampTex);
-    m_Mat->SetVector("_Center", {m_Center.x, m_Center.y, 0, 0});
-    m_Mat->SetFloat("_Aspect", aspect);
-    m_Mat->SetTexture("_MaskTex", engine::TextureRef(processor.GetSpecialMaskTexture()));
-    m_Mat->SetVector("_MaskChannelCol", MaskChannelColor(channel));
-    m_Mat->SetKeyword("USE_NOISE", useNoise);
+    maskChannel = channel;
 }
 
 void PaintRoomAnimRenderer::Tick(float deltaTime) {
@@ -176,21 +163,19 @@ void PaintRoomAnimRenderer::Tick(float deltaTime) {
 
 void PaintRoomAnimRenderer::Render(engine::Drawer& drawer) {
     if (!m_Mat) return;
-    m_Mat->SetFloat("_CurRadius", m_CurRadius);
+    const glm::u8vec4 channel = engine::ToVertexColor(MaskChannelColor(maskChannel));
+    const glm::vec4 disc{m_Center.x, m_Center.y, m_CurRadius, m_Aspect};
     const std::array<engine::Vertex, 4> corners{{
-        {.position = {m_BottomLeft, 0}, .uv = {0, 0}},
-        {.position = {m_TopLeft, 0}, .uv = {0, 1}},
-        {.position = {m_TopRight, 0}, .uv = {1, 1}},
-        {.position = {m_BottomRight, 0}, .uv = {1, 0}},
+        {.position = {m_BottomLeft, 0}, .color = channel, .uv = {0, 0}, .extra = disc},
+        {.position = {m_TopLeft, 0}, .color = channel, .uv = {0, 1}, .extra = disc},
+        {.position = {m_TopRight, 0}, .color = channel, .uv = {1, 1}, .extra = disc},
+        {.position = {m_BottomRight, 0}, .color = channel, .uv = {1, 0}, .extra = disc},
     }};
-    drawer.AddQuad({.material = m_Mat.get()}, corners);
+    drawer.AddQuad({.material = m_Mat}, corners);
 }
 
 void PaintRoomAnimRenderer::Clear() {
-    if (m_Mat) {
-        m_Mat->Remove("_NoiseTex");
-        m_Mat->Remove("_MaskTex");
-    }
+    m_Mat = nullptr;
     targetRooms.clear();
 }
 
@@ -305,16 +290,27 @@ void PaintRoomAnimation::PlayPaintRooms(PaintProcessor& processor, const std::ve
     }
 
     std::unique_ptr<PaintRoomAnimRenderer> renderer = m_RoomAnimRendererPool.Pop();
-    renderer->SetMaterial(m_AnimRendererMat.get());
-    engine::TextureRef noise;
-    if (!m_NoiseTexs.empty())
-        noise = m_NoiseTexs[static_cast<std::size_t>(
-            engine::SharedRandom().Range(0, static_cast<int>(m_NoiseTexs.size())))];
-    renderer->Prepare(processor, rooms, gx, gy, useNoise, noise, engine::TextureRef(m_RampTex.get()), channel,
-                      maxDuration, minDuration);
+    renderer->SetMaterial(FillMaterial(processor));
+    renderer->Prepare(processor, rooms, gx, gy, channel, maxDuration, minDuration);
     renderer->targetRooms = rooms;
-    renderer->maskChannel = channel;
     m_CurrentRoomAnimRendererList.push_back(std::move(renderer));
+}
+
+const engine::Material* PaintRoomAnimation::FillMaterial(const PaintProcessor& processor) {
+    if (!m_AnimRendererMat) return nullptr;
+    engine::Material* material = m_AnimRendererMat.get();
+    if (!m_NoiseTexs.empty()) {
+        const auto pick =
+            static_cast<std::size_t>(engine::SharedRandom().Range(0, static_cast<int>(m_NoiseTexs.size())));
+        m_NoiseFillMats.resize(m_NoiseTexs.size());
+        if (!m_NoiseFillMats[pick]) m_NoiseFillMats[pick] = m_AnimRendererMat->Copy();
+        material = m_NoiseFillMats[pick].get();
+        material->SetTexture("_NoiseTex", m_NoiseTexs[pick]);
+    }
+    material->SetTexture("_RampTex", engine::TextureRef(m_RampTex.get()));
+    material->SetTexture("_MaskTex", engine::TextureRef(processor.GetSpecialMaskTexture()));
+    material->SetKeyword("USE_NOISE", useNoise);
+    return material;
 }
 
 void PaintRoomAnimation::PreTick(PaintProcessor& processor) {
@@ -371,6 +367,7 @@ void PaintRoomAnimation::OnDestroy() {
     StopAll();
     ReleaseRenderBuffer();
     m_RampTex.reset();
+    m_NoiseFillMats.clear();
     blurPass.reset();
 }
 

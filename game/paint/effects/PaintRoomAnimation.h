@@ -58,15 +58,16 @@ private:
 };
 
 /// One running fill: a disc growing from the tap over the bounding rectangle of its rooms, drawn into one channel of
-/// the tween mask. Radii are in units where the quad is 1 high and `aspect` wide.
+/// the tween mask. Radii are in units where the quad is 1 high and `aspect` wide. The disc travels in the quad's
+/// vertices (its channel as their colour, centre, radius and aspect as their extra values), so that every fill drawn
+/// with one material shares a draw call.
 class PaintRoomAnimRenderer {
 public:
-    /// Copies `material` the first time; the copy stays with the renderer while it is pooled.
-    void SetMaterial(const engine::Material* material);
+    /// The fill material, shared with the other fills and owned by the animation.
+    void SetMaterial(const engine::Material* material) { m_Mat = material; }
     /// (gx, gy) is the grid position the disc grows from; rooms must not be empty.
     void Prepare(const PaintProcessor& processor, const std::vector<std::shared_ptr<Room>>& rooms, int gx, int gy,
-                 bool useNoise, engine::TextureRef noiseTex, engine::TextureRef rampTex, ColorChannel maskChannel,
-                 float maxDuration, float minDuration);
+                 ColorChannel maskChannel, float maxDuration, float minDuration);
     void Tick(float deltaTime);
     /// Adds the quad to a pass over the tween mask (0..1 in x and y).
     void Render(engine::Drawer& drawer);
@@ -80,15 +81,17 @@ public:
     float EndRadius() const { return m_EndRadius; }
     float Duration() const { return m_Duration; }
     glm::vec2 Center() const { return m_Center; }
-    const engine::Material* GetMaterial() const { return m_Mat.get(); }
+    float Aspect() const { return m_Aspect; }
+    const engine::Material* GetMaterial() const { return m_Mat; }
 
     std::vector<std::shared_ptr<Room>> targetRooms;
     ColorChannel maskChannel = ColorChannel::G;
 
 private:
     glm::vec2 m_BottomLeft{0}, m_TopLeft{0}, m_TopRight{0}, m_BottomRight{0};
-    std::unique_ptr<engine::Material> m_Mat;
+    const engine::Material* m_Mat = nullptr;
     glm::vec2 m_Center{0};
+    float m_Aspect = 1;
     float m_CurRadius = 0, m_StartRadius = 0, m_EndRadius = 0;
     float m_Duration = 0;
     float m_TimerFactor = 0;
@@ -149,12 +152,17 @@ protected:
 private:
     void ResetChannelStack();
     void ReturnChannel(ColorChannel channel);
+    /// The material a new fill is drawn with, set for this picture: the fill material, or its copy for one of the
+    /// noise textures (picked at random) when there are any.
+    const engine::Material* FillMaterial(const PaintProcessor& processor);
 
     TemplateClassPool<PaintRoomAnimRenderer> m_RoomAnimRendererPool;
     std::vector<std::unique_ptr<PaintRoomAnimRenderer>> m_CurrentRoomAnimRendererList;
     std::unique_ptr<RenderBufferInfo> m_TweenRenderBuffer;
     std::vector<ColorChannel> m_RemainChannelStack;
     std::unique_ptr<engine::Texture> m_RampTex;
+    /// The fill material's copies, one for each noise texture, made when first drawn with.
+    std::vector<std::unique_ptr<engine::Material>> m_NoiseFillMats;
     engine::Drawer m_Drawer;
 };
 

@@ -1,12 +1,15 @@
 #include "framework/runtime/io/FileLoader.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/assets/Bundle.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Files.h"
 #include "engine/media/Image.h"
 #include "engine/net/HttpClient.h"
@@ -42,7 +45,10 @@ protected:
     template <class F>
     bool FramesUntil(F condition, int maxFrames = 500) {
         for (int i = 0; i < maxFrames && !condition(); ++i) {
-            if (NetLoader::HttpClient()->ActiveCount() > 0) NetLoader::HttpClient()->Wait(2);
+            if (NetLoader::HttpClient()->ActiveCount() > 0)
+                NetLoader::HttpClient()->Wait(2);
+            else if (engine::BackgroundWork::Any()) // an image being decoded
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Step();
         }
         return condition();

@@ -1,11 +1,17 @@
 #include "game/paint/control/PaintController.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/assets/Bundle.h"
+#include "engine/core/Files.h"
 #include "engine/render/RenderStats.h"
+#include "framework/runtime/io/EorEcrypt.h"
 #include "framework/runtime/io/FileUtil.h"
+#include "game/core/loading/AssetbundleCache.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/view/PaintDragCtrl.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv {
@@ -224,6 +230,10 @@ TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
     ASSERT_TRUE(package);
     ASSERT_NO_FATAL_FAILURE(Open(package, name));
     Frame();
+    // The player has moved the view away from the whole picture.
+    engine::Transform& canvas = controller->dragCtrl()->transform();
+    const glm::vec3 whole = canvas.position();
+    canvas.SetPosition(whole + glm::vec3(2, 1, 0));
     const auto data = controller->GetCurrentPaintTextureData();
     for (const auto& group : data->roomGroups)
         EXPECT_TRUE(controller->PaintRoomGroup(group->groupID, false, {}));
@@ -237,6 +247,72 @@ TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded, ::testing::Values("daisy", "dusk", "rosette"));
+
+// The first animated picture the build packed, with its scene bundle; none when the content is not packed.
+struct AnimatedPicture {
+    std::string id;
+    std::shared_ptr<ImageData> package;
+    std::shared_ptr<AssetbundleCache> scene;
+};
+
+AnimatedPicture FirstAnimatedPicture() {
+    namespace fs = std::filesystem;
+    const fs::path pictures =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share/prismvale/content/cdn/pictures";
+    std::vector<std::string> ids;
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(pictures, code))
+        if (fs::exists(entry.path() / (entry.path().filename().string() + ".aba")))
+            ids.push_back(entry.path().filename());
+    if (ids.empty()) return {};
+    std::ranges::sort(ids);
+    AnimatedPicture picture{.id = ids.front()};
+    const fs::path folder = pictures / picture.id;
+    const auto package = engine::ReadFile(folder / (picture.id + ".npic"));
+    const auto bundleBytes = engine::ReadFile(folder / (picture.id + ".aba"));
+    auto decoded = bundleBytes ? EorEcrypt::DecodeBundleBytes(*bundleBytes) : std::nullopt;
+    if (!package || !decoded) return {};
+    picture.package = ImageDataParser::ToImageData(*package);
+    std::shared_ptr<engine::Bundle> bundle = engine::Bundle::OpenMemory(std::move(*decoded), picture.id + ".aba");
+    picture.scene = AssetbundleCacheManager::Instance().CacheBundle(picture.id + ".aba", bundle, false);
+    return picture;
+}
+
+TEST_F(PaintControllerThreaded, AnAnimatedPictureGlidesBackToItsWholeViewBeforeItIsShownFinished) {
+    const AnimatedPicture picture = FirstAnimatedPicture();
+    if (picture.id.empty()) GTEST_SKIP() << "this build does not pack the content";
+    ASSERT_TRUE(picture.package && picture.scene);
+    picture.scene->Retain();
+    controller->SetAPScene(picture.scene);
+    picture.scene->Release();
+    ASSERT_NO_FATAL_FAILURE(Open(picture.package, picture.id));
+    ASSERT_TRUE(controller->IsUseAPScene());
+
+    // The player has moved the view away from the whole picture.
+    engine::Transform& canvas = controller->dragCtrl()->transform();
+    const glm::vec3 whole = canvas.position();
+    canvas.SetPosition(whole + glm::vec3(2, 1, 0));
+    const auto data = controller->GetCurrentPaintTextureData();
+    for (const auto& group : data->roomGroups)
+        for (const auto& room : group->rooms)
+            controller->PaintRoom({room, data->gridData->GetGX(room->centerGrid),
+                                   data->gridData->GetGY(room->centerGrid), PaintCheckResult::Result::Success},
+                                  false, true, true, true, true);
+    ASSERT_TRUE(log.Last(Type::Paint_PreFinishAllPaint_));
+    bool glided = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            glided =
+                glided || (controller->CurrentState() == State::Finished && controller->dragCtrl()->IsInTweening());
+            return log.Last(Type::Paint_FinishAllPaint_) != nullptr;
+        },
+        2000));
+    EXPECT_TRUE(glided) << "the finish tween ran between the save and the finish";
+    EXPECT_FALSE(controller->dragCtrl()->IsInTweening()) << "the finish is raised once the view is back";
+    EXPECT_LT(glm::length(canvas.position() - whole), 1e-3f);
+    EXPECT_TRUE(controller->root->activeSelf()) << "an animated picture stays shown";
+    Exit();
+}
 
 } // namespace
 } // namespace pv

@@ -7,6 +7,7 @@
 
 #include "engine/media/Image.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "game/paint/processing/TextureProcessTask.h"
@@ -45,8 +46,7 @@ TEST(PaintRoomAnimRenderer, DurationAndStartRadiusFollowTheRectangleArea) {
     const PaintProcessor processor;
     for (const FillCase& c : cases) {
         PaintRoomAnimRenderer renderer;
-        renderer.Prepare(processor, {RoomWithBounds(0, c.width, 0, c.height)}, 0, 0, false, nullptr, nullptr,
-                         ColorChannel::G, 0.5f, 0.2f);
+        renderer.Prepare(processor, {RoomWithBounds(0, c.width, 0, c.height)}, 0, 0, ColorChannel::G, 0.5f, 0.2f);
         EXPECT_NEAR(renderer.Duration(), c.duration, 1e-5f) << c.name;
         EXPECT_NEAR(renderer.StartRadius(), c.startFactor * renderer.EndRadius(), 1e-5f) << c.name;
     }
@@ -56,22 +56,19 @@ TEST(PaintRoomAnimRenderer, TheDiscGrowsFromTheTappedPixelToTheQuadsFarthestCorn
     // Bounds 10..30 are 21 pixels a side, which the quad covers whole; radii count the quad's height as 1.
     const PaintProcessor processor;
     PaintRoomAnimRenderer renderer;
-    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 20, 20, false, nullptr, nullptr, ColorChannel::G,
-                     0.5f, 0.2f);
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 20, 20, ColorChannel::G, 0.5f, 0.2f);
     EXPECT_NEAR(renderer.Center().x, 0.5f, 1e-5f);
     EXPECT_NEAR(renderer.EndRadius(), std::sqrt(0.5f), 1e-5f);
-    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 10, 10, false, nullptr, nullptr, ColorChannel::G,
-                     0.5f, 0.2f);
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 10, 10, ColorChannel::G, 0.5f, 0.2f);
     EXPECT_NEAR(renderer.Center().x, 0.5f / 21, 1e-5f);
     EXPECT_NEAR(renderer.EndRadius(), 20.5f / 21 * std::sqrt(2.0f), 1e-5f);
     // The last column: its pixel's middle, inside the quad's right edge.
-    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 30, 10, false, nullptr, nullptr, ColorChannel::G,
-                     0.5f, 0.2f);
+    renderer.Prepare(processor, {RoomWithBounds(10, 30, 10, 30)}, 30, 10, ColorChannel::G, 0.5f, 0.2f);
     EXPECT_NEAR(renderer.Center().x, 20.5f / 21, 1e-5f);
 
     // Two rooms: the union of their bounds, 21 x 11 pixels.
-    renderer.Prepare(processor, {RoomWithBounds(0, 10, 0, 10), RoomWithBounds(10, 20, 0, 10)}, 0, 0, false, nullptr,
-                     nullptr, ColorChannel::G, 0.5f, 0.2f);
+    renderer.Prepare(processor, {RoomWithBounds(0, 10, 0, 10), RoomWithBounds(10, 20, 0, 10)}, 0, 0, ColorChannel::G,
+                     0.5f, 0.2f);
     EXPECT_NEAR(renderer.EndRadius(), std::hypot(20.5f / 11, 10.5f / 11), 1e-5f);
 }
 
@@ -79,8 +76,7 @@ TEST(PaintRoomAnimRenderer, ARoomOnePixelWideStillGrowsAndFinishes) {
     const PaintProcessor processor;
     for (const auto& room : {RoomWithBounds(5, 5, 0, 40), RoomWithBounds(0, 40, 7, 7), RoomWithBounds(3, 3, 3, 3)}) {
         PaintRoomAnimRenderer renderer;
-        renderer.Prepare(processor, {room}, room->bounds.left, room->bounds.down, false, nullptr, nullptr,
-                         ColorChannel::B, 0.5f, 0.2f);
+        renderer.Prepare(processor, {room}, room->bounds.left, room->bounds.down, ColorChannel::B, 0.5f, 0.2f);
         EXPECT_TRUE(std::isfinite(renderer.EndRadius()));
         EXPECT_TRUE(std::isfinite(renderer.Center().x) && std::isfinite(renderer.Center().y));
         renderer.Tick(0.1f);
@@ -230,7 +226,9 @@ TEST_F(PaintRoomAnimationThreaded, TheDiscLightsOnlyItsChannelAndOnlyOverItsRoom
     anim->PlayPaintRoom(processor, RoomAt(0), 0, 0);
     anim->PlayPaintRoom(processor, RoomAt(1), 8, 0);
     anim->PlayPaintRoom(processor, RoomAt(3), 8, 4);
+    const int callsBefore = engine::RenderStats::drawCalls;
     Frame(0.05f);
+    EXPECT_EQ(engine::RenderStats::drawCalls - callsBefore, 1) << "the three fills share one draw";
     const engine::RenderTarget* mask = nullptr;
     ASSERT_TRUE(anim->GetTweenMaskTexture());
     // The front buffer's texture is what the picture reads; read it back through a blit-free readout.
