@@ -474,7 +474,7 @@ engine::Routine ResourceDownloaderOperation::Runner(std::shared_ptr<ResourceDown
             });
             package.reset();
             co_await engine::Until([result] { return result->has_value(); });
-            auto& [bytes, error] = **result;
+            auto& [bytes, error] = result->value();
             if (!bytes) {
                 lastError = error;
                 continue;

@@ -322,8 +322,8 @@ bool SoundManager::PlayBGMFadeIn(const AudioClipPtr& clip, float fadeInTime, flo
                                  engine::Delegate<void()> onFinish) {
     if (!clip || !m_BGM) return false;
     CheckFadeCoroutineAndStop();
-    m_CurrentBGMFadeCoroutine =
-        StartRoutine(Fade(engine::Handle<SoundManager>(this), clip, 0, fadeInTime, volume, false, true, onFinish));
+    m_CurrentBGMFadeCoroutine = StartRoutine(
+        Fade(engine::Handle<SoundManager>(this), clip, 0, fadeInTime, volume, false, true, std::move(onFinish)));
     return true;
 }
 
@@ -334,8 +334,8 @@ void SoundManager::StopBGMFadeOut(float fadeOutTime, engine::Delegate<void()> on
         return;
     }
     CheckFadeCoroutineAndStop();
-    m_CurrentBGMFadeCoroutine =
-        StartRoutine(Fade(engine::Handle<SoundManager>(this), nullptr, fadeOutTime, 0, 0, true, false, onFinish));
+    m_CurrentBGMFadeCoroutine = StartRoutine(
+        Fade(engine::Handle<SoundManager>(this), nullptr, fadeOutTime, 0, 0, true, false, std::move(onFinish)));
 }
 
 void SoundManager::CrossFadeBGM(const std::string& name, float fadeOutTime, float fadeInTime, float volume) {

@@ -39,6 +39,7 @@ void TimeEventManager::Update() {
     const float elapsed = engine::Time::deltaTime() * 1000;
     // Handlers may add or remove timers: walk the types as they were, and find each one again.
     std::vector<AppEventType> types;
+    types.reserve(m_TimerList.size());
     for (const LoopTimerArgs& timer : m_TimerList)
         types.push_back(timer.eventType);
     for (AppEventType type : types) {

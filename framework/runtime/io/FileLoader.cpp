@@ -306,7 +306,7 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
                 error = bytes ? "Request aborted" : "texture file not found!";
             else if (!bytes)
                 error = "texture bytes is null!";
-            else if (!(request->m_Texture = Decode(*bytes, request->markNonReadable(), name)))
+            else if (request->m_Texture = Decode(*bytes, request->markNonReadable(), name); !request->m_Texture)
                 error = "LoadImage() failed!";
         }
         if (!self) co_return;
@@ -319,7 +319,7 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
 void FileLoader::LoadFileAsync(const std::string& fullPath, FileResult result,
                                FileLoadRequest::ProgressCallback progress) {
     LoadFile(fullPath, FilePathType::www_Persistent_full, LoadPriority::Normal,
-             FileLoadRequest::FinishCallback([result](const FileLoadRequestPtr& request, int) {
+             FileLoadRequest::FinishCallback([result = std::move(result)](const FileLoadRequestPtr& request, int) {
                  const bool ok = request->isDone() && !request->error() && !request->bytes().empty();
                  result(ok, ok ? &request->bytes() : nullptr);
              }),
@@ -328,22 +328,24 @@ void FileLoader::LoadFileAsync(const std::string& fullPath, FileResult result,
 
 void FileLoader::LoadTextureAsync(const std::string& fullPath, TextureResult result,
                                   TextureLoadRequest::ProgressCallback progress) {
-    LoadTexture(fullPath, FilePathType::www_Persistent_full, LoadPriority::Normal, true, false,
-                TextureLoadRequest::FinishCallback([result](const TextureLoadRequestPtr& request, int) {
-                    const bool ok = request->isDone() && !request->error() && request->texture();
-                    result(ok, ok ? request->texture() : nullptr);
-                }),
-                std::move(progress), -1);
+    LoadTexture(
+        fullPath, FilePathType::www_Persistent_full, LoadPriority::Normal, true, false,
+        TextureLoadRequest::FinishCallback([result = std::move(result)](const TextureLoadRequestPtr& request, int) {
+            const bool ok = request->isDone() && !request->error() && request->texture();
+            result(ok, ok ? request->texture() : nullptr);
+        }),
+        std::move(progress), -1);
 }
 
 void FileLoader::LoadTextureAsync_Net(const std::string& fullPath, TextureResult result,
                                       TextureLoadRequest::ProgressCallback progress) {
-    LoadTexture(fullPath, FilePathType::Persistent_full, LoadPriority::Normal, true, false,
-                TextureLoadRequest::FinishCallback([result](const TextureLoadRequestPtr& request, int) {
-                    const bool ok = request->isDone() && !request->error() && request->texture();
-                    result(ok, ok ? request->texture() : nullptr);
-                }),
-                std::move(progress), -1);
+    LoadTexture(
+        fullPath, FilePathType::Persistent_full, LoadPriority::Normal, true, false,
+        TextureLoadRequest::FinishCallback([result = std::move(result)](const TextureLoadRequestPtr& request, int) {
+            const bool ok = request->isDone() && !request->error() && request->texture();
+            result(ok, ok ? request->texture() : nullptr);
+        }),
+        std::move(progress), -1);
 }
 
 } // namespace pv

@@ -264,7 +264,7 @@ bool CopyFolderImpl(const std::string& folderPath, const std::string& desPath, b
     if (folderPath.empty() || desPath.empty() || !FileUtil::DirExit(folderPath)) return false;
     for (const auto& entry : fs::directory_iterator(folderPath)) {
         const std::string name = entry.path().filename().string();
-        const std::string target = desPath + "/" + name;
+        const std::string target = fmt::format("{}/{}", desPath, name);
         if (!entry.is_directory()) {
             FileUtil::Copy(entry.path().string(), target, true);
         } else if (deep) {

@@ -94,8 +94,10 @@ std::string TakeResults(const NetLoadRequest& request, INetLoader* loader, engin
         std::optional<engine::Bytes> payload = results.bytes;
         if (request.loadType() == NetLoadType::Assetbundle_encoded)
             payload = loader ? loader->DecodeBytes(results.bytes, NetFileType::Assetbundle) : std::nullopt;
+        // A bundle is known by its file name, as one read from the disk is, whichever host served it.
+        const std::string name = std::filesystem::path(request.url()->urlContent()).filename().string();
         std::unique_ptr<engine::Bundle> bundle =
-            payload && !payload->empty() ? engine::Bundle::OpenMemory(std::move(*payload), url) : nullptr;
+            payload && !payload->empty() ? engine::Bundle::OpenMemory(std::move(*payload), name) : nullptr;
         if (!bundle) {
             results = {};
             return std::string(NetUrlDefine::AssetBundleCreatError);

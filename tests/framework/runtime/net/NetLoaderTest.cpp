@@ -1,18 +1,23 @@
 #include "framework/runtime/net/NetLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Bundle.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/Time.h"
+#include "engine/media/Image.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/FrameLoop.h"
+#include "framework/runtime/io/EorEcrypt.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LogCapture.h"
 
@@ -31,6 +36,14 @@ protected:
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "a.bin", "picture a");
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "b.bin", "picture b");
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "c.bin", "picture c");
+        // One bundle holding a texture named after it, as a plain file and in the downloaded container.
+        engine::BundleWriter writer;
+        writer.Add("pond", engine::AssetKind::Texture, engine::EncodePng(engine::Image(2, 3)));
+        const engine::Bytes bundle = writer.Finish();
+        engine::WriteFileAtomic(m_Content.Path() / "cdn" / "pics" / "pond.aba", bundle, false);
+        std::filesystem::create_directories(m_Content.Path() / "cdn" / "pics" / "sealed");
+        engine::WriteFileAtomic(m_Content.Path() / "cdn" / "pics" / "sealed" / "pond.aba",
+                                EorEcrypt::EncodeBundleBytes(bundle), false);
         for (auto& host : m_Hosts) {
             host = std::make_unique<TestServer>(m_Content.Path());
             ASSERT_TRUE(host->Start());
@@ -273,6 +286,28 @@ TEST_F(NetLoaderThreaded, ServerErrorsAndUndecodableBodiesFailWithoutRetry) {
     EXPECT_EQ(notATexture.error, "texture creat error");
     EXPECT_EQ(notABundle.error, "assetBundle creat error");
     EXPECT_TRUE(notABundle.body.empty());
+}
+
+TEST_F(NetLoaderThreaded, DownloadedBundlesAreKnownByTheirFileNameOnEveryHost) {
+    NetLoadRequestPtr sealed, texture;
+    auto keep = [](NetLoadRequestPtr& into) {
+        return NetLoader::FinishCallback([&into](const NetLoadRequestPtr& request, int, int) { into = request; });
+    };
+    auto url = Cdn("/pics/sealed/pond.aba");
+    url->ChangeCDN();
+    Loader().LoadAssetbundle(url, LoadPriority::Normal, true, NetLoadTimeoutInfo::None(), keep(sealed));
+    Loader().LoadTexture(Cdn("/pics/pond.aba"), LoadPriority::Normal, true, false, NetLoadTimeoutInfo::None(),
+                         keep(texture));
+    ASSERT_TRUE(FramesUntil([&] { return sealed && texture; }));
+
+    ASSERT_TRUE(sealed->IsSuccess()) << sealed->error();
+    ASSERT_TRUE(sealed->assetbundle());
+    EXPECT_EQ(sealed->assetbundle()->Name(), "pond.aba");
+    EXPECT_TRUE(sealed->assetbundle()->Contains("pond"));
+    ASSERT_TRUE(texture->IsSuccess()) << texture->error();
+    ASSERT_TRUE(texture->texture());
+    EXPECT_EQ(texture->texture()->Width(), 2);
+    EXPECT_EQ(texture->texture()->Height(), 3);
 }
 
 TEST_F(NetLoaderThreaded, SharedFormRequestsCountTheirCallersAndAbortsTakeOneEach) {
