@@ -49,6 +49,7 @@ bool DeviceProfile::Parse(const std::string& text, DeviceProfile& profile, std::
     Read(*json, "fontSize", profile.fontSize);
     Read(*json, "enterType", profile.enterType);
     Read(*json, "freeStorage", profile.freeStorage);
+    Read(*json, "totalStorage", profile.totalStorage);
     Read(*json, "webviewVersion", profile.webviewVersion);
     Read(*json, "chromeVersion", profile.chromeVersion);
     Read(*json, "installReferrer", profile.installReferrer);

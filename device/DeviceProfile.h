@@ -36,6 +36,8 @@ struct DeviceProfile {
     int enterType = 1;
     /// Free storage in bytes; below 0 means the real figure of the data folder's disk.
     long long freeStorage = -1;
+    /// Total storage in bytes; below 0 means the real figure of the data folder's disk.
+    long long totalStorage = -1;
     std::string webviewVersion = "120.0.6099.230";
     std::string chromeVersion = "120.0.6099.230";
     std::string installReferrer = "utm_source=desktop&utm_medium=organic";

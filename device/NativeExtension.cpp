@@ -239,6 +239,7 @@ void RegisterNativeExtension() {
     Register("getStringDataFromLaunchBundle", [](std::string_view) { return std::string(); });
     Register("getFreeStorageSpace", [](std::string_view) { return std::to_string(FreeBytes()); });
     Register("getDeviceTotalBytes", [](std::string_view) {
+        if (Device::Profile().totalStorage >= 0) return std::to_string(Device::Profile().totalStorage);
         std::error_code failure;
         const auto space = fs::space(Device::Settings().dataDir, failure);
         return failure ? std::string("-1") : std::to_string(space.capacity);

@@ -23,6 +23,7 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/util/YTools.h"
+#include "framework/ui/effects/UICamera.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/boot/MainListener.h"
 #include "game/core/data/DataManager.h"
@@ -84,6 +85,7 @@ void Procedure_Init::OnCreate(StateMachine& owner) {
     engine::Log::Info("Game Version: {}", AppSetting::ApplicationVersion());
     engine::Log::Info("Game Platform: {}", "Android");
     engine::Log::Info("Game Language: {}", LanguageProxy::SystemLanguage());
+    engine::Log::Info("Game DataPath: {}", AppPathDefine::ApplicationPackagePath());
     engine::Log::Info("Game PersistentDataPath: {}", AppPathDefine::PersistentDataPath());
     engine::Log::Info("{}", rule);
 }
@@ -202,15 +204,16 @@ void Procedure_BootTools::OnEnter() {
     UserRecordCtrl::Instance().Init();
     CAppStateCtrl::Instance().Init();
     MainListener::Instance().Init();
+    UIManager::Instance().Init();
     DataManager::Instance().Init();
     DataManager::Instance().AddGameProxies();
     CSceneManager::Instance().Init();
     SoundManager::Instance().Init();
+    LoadingController::Instance().Init();
+    UILogicCtrl::Instance().Init();
     ShowProxy::Instance().Init();
     DebugConsoleManager::Instance().Init();
     SDKManager::InitAdSDK();
-    LoadingController::Instance().Init();
-    UILogicCtrl::Instance().Init();
     // Listens for the start of data loading, when it fetches the video ending frames that are missing.
     EndingFrameHelper::Instance().Init();
     NotificationManager::Instance().Init();
@@ -267,6 +270,9 @@ void Procedure_AddScene::OnEnter() {
             if (camera->gameObject().scene() != paint && camera->name() == "Main Camera")
                 camera->gameObject().SetActive(false);
     }
+    // The windows draw over the paint scene.
+    if (UIManager* windows = UIManager::InstanceNotAutoCreate())
+        if (UICamera* camera = windows->uiCamera()) camera->ResetClearFlag();
     ChangeToNextStateNextFrame();
 }
 

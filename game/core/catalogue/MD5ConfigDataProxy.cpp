@@ -33,6 +33,15 @@ std::shared_ptr<T> FindOrAdd(std::map<std::string, std::shared_ptr<T>>& map, std
     return entry.ptr;
 }
 
+template <class T>
+void Remove(std::map<std::string, std::shared_ptr<T>>& map, std::vector<SharedRecord<T>>& list,
+            const std::string& name) {
+    auto found = map.find(name);
+    if (found == map.end()) return;
+    std::erase_if(list, [&](const SharedRecord<T>& entry) { return entry.ptr == found->second; });
+    map.erase(found);
+}
+
 } // namespace
 
 std::string* PicMD5::Of(PicMD5Type type) {
@@ -103,6 +112,18 @@ void ConfigMD5Info::AddOrModifyUiImage(const UiImageMD5& entry) {
         return;
     }
     *FindOrAdd(m_MD5UiImageDic, uiImageMD5s, entry.nameID) = entry;
+}
+
+void ConfigMD5Info::RemovePic(const std::string& name) {
+    Remove(m_MD5PicDic, picMD5s, name);
+}
+
+void ConfigMD5Info::RemoveAssetbundle(const std::string& name) {
+    Remove(m_MD5AssetbundleDic, assetbundleMD5s, name);
+}
+
+void ConfigMD5Info::RemoveUiImage(const std::string& name) {
+    Remove(m_MD5UiImageDic, uiImageMD5s, name);
 }
 
 std::string MD5ConfigDataProxy::GetSaveFolder() const {

@@ -72,6 +72,10 @@ struct ConfigMD5Info : BaseSaveData {
     void AddOrModifyPic(const std::string& name, PicMD5Type type, const std::string& md5);
     void AddOrModifyAssetbundle(const AssetbundleMD5& entry);
     void AddOrModifyUiImage(const UiImageMD5& entry);
+    /// Forget the entry of that name, as if it had never been recorded.
+    void RemovePic(const std::string& name);
+    void RemoveAssetbundle(const std::string& name);
+    void RemoveUiImage(const std::string& name);
 
 private:
     std::map<std::string, std::shared_ptr<PicMD5>> m_MD5PicDic;

@@ -13,7 +13,9 @@
 #include "game/core/data/TimeManager.h"
 #include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/core/util/GameUtil.h"
 #include "game/services/Services.h"
+#include "game/services/ads/AdManager.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
 
 namespace pv {
@@ -358,6 +360,23 @@ bool DataHelper::CheckAndSetClickGolalCD(float cd) {
     if (cd > 0 && now - lastGlobalClickTime < cd) return false;
     lastGlobalClickTime = now;
     return true;
+}
+
+float DataHelper::GetBannerHeight() {
+    const AdManager* ads = AdManager::InstanceNotAutoCreate();
+    return BannerRoom(GameUtil::GetUICanvasSize().y, ads ? ads->GetBannerHeight() : 0.0f);
+}
+
+float DataHelper::BannerRoom(float canvasHeight, float bannerHeight) {
+    constexpr float margin = 30;
+    const float low = std::max(canvasHeight * 0.0625f, 220.0f);
+    const float high = canvasHeight * 0.15f;
+    float room = bannerHeight;
+    if (bannerHeight < low)
+        room = low;
+    else if (bannerHeight > high)
+        room = high;
+    return room + margin;
 }
 
 bool DataHelper::LowerEquals(const std::string& text, std::string_view word) {

@@ -11,6 +11,7 @@
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
+#include "game/core/net/NetData.h"
 
 namespace pv {
 
@@ -124,6 +125,12 @@ public:
     static bool CheckAndSetClickGolalCD();
     static bool CheckAndSetClickGolalCD(float cd);
 
+    /// The room the paint view leaves for the banner, in canvas units: the ad's banner height held between a
+    /// sixteenth of the canvas height (at least 220) and 15 % of it, plus a margin of 30.
+    static float GetBannerHeight();
+    /// The same rule for a canvas height and a banner height.
+    static float BannerRoom(float canvasHeight, float bannerHeight);
+
     // Link and reward kinds.
     static bool IsRewardCollectEvenType(const std::string& type) { return LowerEquals(type, "reward"); }
     static bool IsDeepLinkBonusPic(const std::string& type) { return LowerEquals(type, "bonus_pic"); }
@@ -147,6 +154,8 @@ public:
     static const std::vector<std::string>* GetDislikePicList() { return nullptr; }
     static void AddDislikePicture(const std::vector<std::string>&) {}
     static void RemoveDislikePicture(const std::vector<std::string>&) {}
+    /// Rewards of events arrive through no channel in this game.
+    static void GatherRedeemingReward(const std::string&, const NetData_RewardInfoConfig&) {}
 
     /// Game time of the last accepted click; 0 at start.
     static inline float lastGlobalClickTime = 0;

@@ -5,6 +5,7 @@
 #include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/core/CAppVersion.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/util/ColorTools.h"
 #include "game/core/data/TimeManager.h"
 #include "game/core/events/GameEventManager.h"
 
@@ -25,6 +26,7 @@ constexpr std::string_view kLastLoginTimeCache = "last_login_time_cache";
 constexpr std::string_view kLastShowDailyRedPointDate = "__LastShowDailyRedPointDate";
 constexpr std::string_view kAutoZoomOnFirstClick = "_IsAlreadyAutoZoomOnFirstClickInPainting";
 constexpr std::string_view kPaintHighlightTextureName = "_PaintHighlightTextureName";
+constexpr std::string_view kPaintHighlightColor = "_PaintHighlightColor";
 constexpr std::string_view kChoosingGameMusicName = "_ChoosingGameMusicName";
 
 } // namespace
@@ -136,6 +138,14 @@ std::string GlobalData::paintHighlightTextureName() {
 void GlobalData::SetPaintHighlightTextureName(std::string_view value) {
     GamePrefs::SetString(kPaintHighlightTextureName, value);
 }
+glm::vec4 GlobalData::paintHighlightColor() {
+    const std::string text = GamePrefs::GetString(kPaintHighlightColor);
+    return text.empty() ? glm::vec4(1) : ColorTools::ParseColor32(text);
+}
+void GlobalData::SetPaintHighlightColor(const glm::vec4& value) {
+    GamePrefs::SetString(kPaintHighlightColor, ColorTools::EncodeColor32(value));
+}
+
 std::string GlobalData::choosingGameMusicName() {
     return GamePrefs::GetString(kChoosingGameMusicName);
 }

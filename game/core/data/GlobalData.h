@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Dates.h"
 #include "framework/runtime/core/Singleton.h"
 
@@ -63,6 +65,9 @@ public:
     static void SetIsAlreadyAutoZoomOnFirstClickInPainting(bool value);
     static std::string paintHighlightTextureName();
     static void SetPaintHighlightTextureName(std::string_view value);
+    /// Tints the highlight texture; opaque white while nothing is stored.
+    static glm::vec4 paintHighlightColor();
+    static void SetPaintHighlightColor(const glm::vec4& value);
     static std::string choosingGameMusicName();
     static void SetChoosingGameMusicName(std::string_view value);
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 #include "engine/core/Log.h"
+#include "engine/core/Records.h"
 #include "engine/core/SafeName.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/io/FileUtil.h"
@@ -95,6 +97,9 @@ void PlayerDataProxy::OnInit() {
     GameEventManager::RegistEvent(
         GameEventType::Paint_SavePaintedData_,
         EventHandler::Bind(m_Alive, [this](const std::any& args) { OnSavePaintedData(args); }));
+    // Once every proxy has read its file, what the catalogue proxies hold is what their files hold.
+    GameEventManager::RegistEvent(GameEventType::LoadData_Finished,
+                                  EventHandler::Bind(m_Alive, [this](const std::any&) { NoteCatalogueOnDisk(); }));
 }
 
 void PlayerDataProxy::Load() {
@@ -135,15 +140,53 @@ void PlayerDataProxy::OnDataFinished() {
     m_SaveData->SortPictures();
 }
 
-void PlayerDataProxy::SaveWithCatalogue() {
-    if (!m_SaveData) return;
+namespace {
+
+/// The catalogue files that the player's entries refer to, in the order they are written.
+std::vector<BaseDataProxy*> CatalogueProxies() {
     DataManager& data = DataManager::Instance();
-    // An entry whose catalogue record is not on disk would not be listed at the next start: those files go first.
-    BaseDataProxy* catalogue[] = {data.GetData<NetPictureDataProxy>(), data.GetData<NetDailyDataProxy>(),
-                                  data.GetData<NetAssetDataProxy>(), data.GetData<MD5ConfigDataProxy>()};
-    for (BaseDataProxy* proxy : catalogue)
-        if (proxy && proxy->GetSaveData()) proxy->WriteToFile();
-    WriteToFile();
+    std::vector<BaseDataProxy*> list;
+    for (BaseDataProxy* proxy :
+         std::initializer_list<BaseDataProxy*>{data.GetData<NetPictureDataProxy>(), data.GetData<NetDailyDataProxy>(),
+                                               data.GetData<NetAssetDataProxy>(), data.GetData<MD5ConfigDataProxy>()})
+        if (proxy && proxy->GetSaveData()) list.push_back(proxy);
+    return list;
+}
+
+std::string TextOf(BaseDataProxy& proxy) {
+    return engine::ToJsonText(engine::RecordRef(*proxy.GetSaveData()));
+}
+
+} // namespace
+
+void PlayerDataProxy::NoteCatalogueOnDisk() {
+    m_CatalogueOnDisk.clear();
+    for (BaseDataProxy* proxy : CatalogueProxies())
+        if (FileUtil::Exists(proxy->GetFileSavePath())) m_CatalogueOnDisk[proxy->ClassName()] = TextOf(*proxy);
+}
+
+bool PlayerDataProxy::SaveWithCatalogue() {
+    if (!m_SaveData) return false;
+    // An entry whose catalogue record is not on disk would not be listed at the next start: those files go first,
+    // each only when its record changed since it was last written from here.
+    bool written = true;
+    for (BaseDataProxy* proxy : CatalogueProxies()) {
+        std::string text = TextOf(*proxy);
+        auto known = m_CatalogueOnDisk.find(proxy->ClassName());
+        if (known != m_CatalogueOnDisk.end() && known->second == text) continue;
+        if (proxy->WriteToFile()) {
+            m_CatalogueOnDisk[proxy->ClassName()] = std::move(text);
+        } else {
+            engine::Log::Error("PlayerDataProxy: the catalogue file of {} could not be written", proxy->ClassName());
+            m_CatalogueOnDisk.erase(proxy->ClassName());
+            written = false;
+        }
+    }
+    if (!WriteToFile()) {
+        engine::Log::Error("PlayerDataProxy: the player's file could not be written");
+        return false;
+    }
+    return written;
 }
 
 std::vector<std::shared_ptr<MyPictureInfo>> PlayerDataProxy::GetAllMyPic() const {

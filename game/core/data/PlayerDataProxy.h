@@ -118,8 +118,9 @@ public:
     bool AddPropCount(const std::vector<AddPropInfo>& list, PropChangedReason reason, bool autoOpenShowRewardWindow,
                       bool saveImmediately);
 
-    /// Writes the catalogue files that the player's entries refer to, then this one.
-    void SaveWithCatalogue();
+    /// Writes the catalogue files that the player's entries refer to where their records changed since this proxy
+    /// last wrote them, then this one. False when any of the files could not be written.
+    bool SaveWithCatalogue();
 
 protected:
     void OnInit() override;
@@ -131,8 +132,13 @@ private:
     void OnSavePaintedData(const std::any& args);
     std::shared_ptr<PictureRecord> Record(const std::string& name, bool create) const;
 
+    /// Remembers the catalogue records as their files hold them.
+    void NoteCatalogueOnDisk();
+
     std::unique_ptr<PlayerSaveData> m_SaveData;
     bool m_FoundEmptyFile = false;
+    /// By proxy class: the record's text as last written.
+    std::map<std::string, std::string> m_CatalogueOnDisk;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

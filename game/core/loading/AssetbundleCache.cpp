@@ -19,6 +19,7 @@ void AssetbundleCache::Retain() {
     ++m_ReferenceCount;
     m_CheckRelease = false;
     m_ReleaseFlag = false;
+    m_DestroyWhenLoadsEnd = false;
 }
 
 void AssetbundleCache::Release() {
@@ -81,6 +82,8 @@ void AssetbundleCache::LoadAssetAsyncAny(const std::string& name,
             auto asset = self->LoadAsset(name);
             --self->m_AsyncLoadAssetsRequestCount;
             if (onFinish) onFinish(asset);
+            if (self->m_DestroyWhenLoadsEnd && self->m_AsyncLoadAssetsRequestCount == 0)
+                if (auto* manager = AssetbundleCacheManager::InstanceNotAutoCreate()) manager->DestroyCache(self);
         }(shared_from_this(), name, std::move(onFinish)));
 }
 
@@ -141,15 +144,23 @@ bool AssetbundleCacheManager::ReleaseBundleImmediate(const engine::Bundle* bundl
     auto cache = GetBundleCache(bundle);
     if (!cache) return false;
     cache->Release();
-    if (cache->referenceCount() < 1) {
-        for (auto it = m_BundleCacheDic.begin(); it != m_BundleCacheDic.end(); ++it)
-            if (it->second == cache) {
-                m_BundleCacheDic.erase(it);
-                break;
-            }
-        cache->Destroy();
-    }
+    if (cache->referenceCount() >= 1) return true;
+    // An asset being read from the bundle still needs it: the last load to answer destroys it.
+    if (cache->asyncLoadAssetsRequestCount() > 0)
+        cache->m_DestroyWhenLoadsEnd = true;
+    else
+        DestroyCache(cache);
     return true;
+}
+
+void AssetbundleCacheManager::DestroyCache(const std::shared_ptr<AssetbundleCache>& cache) {
+    for (auto it = m_BundleCacheDic.begin(); it != m_BundleCacheDic.end(); ++it)
+        if (it->second == cache) {
+            m_BundleCacheDic.erase(it);
+            break;
+        }
+    cache->m_DestroyWhenLoadsEnd = false;
+    cache->Destroy();
 }
 
 // ---- stored-file loader ----

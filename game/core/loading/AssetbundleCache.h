@@ -54,13 +54,19 @@ public:
     int referenceCount() const { return m_ReferenceCount; }
     int asyncLoadAssetsRequestCount() const { return m_AsyncLoadAssetsRequestCount; }
     bool shouldRelease() const { return m_ReleaseFlag && m_AsyncLoadAssetsRequestCount == 0; }
+    /// Released at once while asset loads still ran: the cache goes as soon as the last of them has answered,
+    /// unless it is retained before.
+    bool destroyWhenLoadsEnd() const { return m_DestroyWhenLoadsEnd; }
 
 private:
     std::shared_ptr<PackageAsset> LoadAsset(const std::string& name);
     void LoadAssetAsyncAny(const std::string& name, std::function<void(std::shared_ptr<PackageAsset>)> onFinish);
 
+    friend class AssetbundleCacheManager;
+
     std::shared_ptr<engine::Bundle> m_Bundle;
     int m_ReferenceCount = 0;
+    bool m_DestroyWhenLoadsEnd = false;
     bool m_CheckRelease = false;
     float m_StartCheckTime = 0;
     bool m_ReleaseFlag = false;
@@ -78,7 +84,8 @@ public:
     /// The existing cache of that name, or a new one (count 0); none without a bundle.
     std::shared_ptr<AssetbundleCache> CacheBundle(const std::string& bundleFileName,
                                                   std::shared_ptr<engine::Bundle> bundle, bool replaceIfExist);
-    /// Releases once and destroys the cache when no holder is left; false when the bundle has no cache.
+    /// Releases once and destroys the cache when no holder is left, or, while asset loads from it still run, as
+    /// soon as they have answered; false when the bundle has no cache.
     bool ReleaseBundleImmediate(const engine::Bundle* bundle);
     std::size_t Count() const { return m_BundleCacheDic.size(); }
 
@@ -86,8 +93,12 @@ protected:
     void OnInit() override;
 
 private:
+    friend class AssetbundleCache;
+
     static engine::Routine TickCaches(engine::Handle<AssetbundleCacheManager> self);
     static std::string Lower(std::string text);
+    /// Takes this cache, and no other under its name, out of the list and destroys it.
+    void DestroyCache(const std::shared_ptr<AssetbundleCache>& cache);
 
     std::map<std::string, std::shared_ptr<AssetbundleCache>> m_BundleCacheDic;
 };

@@ -544,6 +544,11 @@ void DataManager::LoadNetImageIcon(const std::string& imageNameID, PicSourceType
                 if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
                 return;
             }
+            if (!Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes())) {
+                engine::Log::Warning("DataManager: the image {} does not match the catalogue's digest", imageNameID);
+                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                return;
+            }
             Prepare(*request->texture(), imageNameID);
             auto entry = textures.CacheTexture(imageNameID, PicTextureType::NetImageIcon, PicAspectType::Normal,
                                                request->texture(), true);
@@ -711,9 +716,11 @@ void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageName
                                          imageNameID, CurrentUrl(*request), request->error());
                 return done(false);
             }
-            if (index == 0)
+            if (index == 0) {
+                if (!Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes())) return done(false);
                 Store(path, request->bytes(), false,
                       Md5Records::RecordUiImage(MD5Proxy(), imageNameID, request->bytes()));
+            }
             done(true);
         }),
         {}, -1);

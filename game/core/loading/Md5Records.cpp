@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "game/core/data/DataManager.h"
 #include "game/core/util/GameUtil.h"
@@ -12,6 +13,12 @@ namespace {
 
 ConfigMD5Info* Local(MD5ConfigDataProxy* proxy) {
     return proxy ? dynamic_cast<ConfigMD5Info*>(proxy->GetSaveData()) : nullptr;
+}
+
+/// The stored records of the proxy registered now: the undo may run after a new game has started.
+ConfigMD5Info* Current() {
+    auto* registry = DataManager::InstanceNotAutoCreate();
+    return Local(registry ? registry->GetData<MD5ConfigDataProxy>() : nullptr);
 }
 
 bool IsHex(const std::string& text) {
@@ -47,18 +54,31 @@ bool Md5Records::MatchesCatalogueBundle(const MD5ConfigDataProxy* proxy, const s
     return !listed || listed->md5.empty() || DigestFits(listed->md5, bytes);
 }
 
+bool Md5Records::MatchesCatalogueUiImage(const MD5ConfigDataProxy* proxy, const std::string& name,
+                                         engine::ByteSpan bytes) {
+    if (!proxy) return true;
+    auto listed = proxy->NetRecord().GetUiImageMD5(name);
+    return !listed || listed->md5.empty() || DigestFits(listed->md5, bytes);
+}
+
 Md5Records::Undo Md5Records::RecordPicture(MD5ConfigDataProxy* proxy, const std::string& picNameID, PicMD5Type type,
                                            engine::ByteSpan bytes) {
     ConfigMD5Info* local = Local(proxy);
     if (!local) return [] {};
-    std::string before;
-    if (auto entry = local->GetPicMD5(picNameID))
-        if (const std::string* slot = entry->Of(type)) before = *slot;
+    // Without an entry before, the undo takes the whole entry out again.
+    std::optional<std::string> before;
+    if (auto entry = local->GetPicMD5(picNameID)) {
+        const std::string* slot = entry->Of(type);
+        before = slot ? *slot : std::string();
+    }
     proxy->OnPicUpdateSuccess(picNameID, type, bytes);
     return [picNameID, type, before] {
-        auto* registry = DataManager::InstanceNotAutoCreate();
-        auto* current = registry ? registry->GetData<MD5ConfigDataProxy>() : nullptr;
-        if (ConfigMD5Info* info = Local(current)) info->AddOrModifyPic(picNameID, type, before);
+        ConfigMD5Info* info = Current();
+        if (!info) return;
+        if (before)
+            info->AddOrModifyPic(picNameID, type, *before);
+        else
+            info->RemovePic(picNameID);
     };
 }
 
@@ -66,26 +86,32 @@ Md5Records::Undo Md5Records::RecordAssetbundle(MD5ConfigDataProxy* proxy, const 
                                                engine::ByteSpan bytes) {
     ConfigMD5Info* local = Local(proxy);
     if (!local) return [] {};
-    std::string before;
-    if (auto entry = local->GetAssetbundleMD5(bundleFileName)) before = entry->md5;
+    std::optional<AssetbundleMD5> before;
+    if (auto entry = local->GetAssetbundleMD5(bundleFileName)) before = *entry;
     proxy->OnAssetbundleUpdateSuccess(bundleFileName, bytes);
     return [bundleFileName, before] {
-        auto* registry = DataManager::InstanceNotAutoCreate();
-        auto* current = registry ? registry->GetData<MD5ConfigDataProxy>() : nullptr;
-        if (ConfigMD5Info* info = Local(current)) info->AddOrModifyAssetbundle({bundleFileName, before});
+        ConfigMD5Info* info = Current();
+        if (!info) return;
+        if (before)
+            info->AddOrModifyAssetbundle(*before);
+        else
+            info->RemoveAssetbundle(bundleFileName);
     };
 }
 
 Md5Records::Undo Md5Records::RecordUiImage(MD5ConfigDataProxy* proxy, const std::string& name, engine::ByteSpan bytes) {
     ConfigMD5Info* local = Local(proxy);
     if (!local) return [] {};
-    std::string before;
-    if (auto entry = local->GetUiImageMD5(name)) before = entry->md5;
+    std::optional<UiImageMD5> before;
+    if (auto entry = local->GetUiImageMD5(name)) before = *entry;
     proxy->OnUiImageUpdateSuccess(name, bytes);
     return [name, before] {
-        auto* registry = DataManager::InstanceNotAutoCreate();
-        auto* current = registry ? registry->GetData<MD5ConfigDataProxy>() : nullptr;
-        if (ConfigMD5Info* info = Local(current)) info->AddOrModifyUiImage({name, before});
+        ConfigMD5Info* info = Current();
+        if (!info) return;
+        if (before)
+            info->AddOrModifyUiImage(*before);
+        else
+            info->RemoveUiImage(name);
     };
 }
 

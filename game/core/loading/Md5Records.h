@@ -20,6 +20,8 @@ struct Md5Records {
                                  engine::ByteSpan bytes);
     static bool MatchesCatalogueBundle(const MD5ConfigDataProxy* proxy, const std::string& bundleFileName,
                                        engine::ByteSpan bytes);
+    static bool MatchesCatalogueUiImage(const MD5ConfigDataProxy* proxy, const std::string& name,
+                                        engine::ByteSpan bytes);
     static Undo RecordPicture(MD5ConfigDataProxy* proxy, const std::string& picNameID, PicMD5Type type,
                               engine::ByteSpan bytes);
     static Undo RecordAssetbundle(MD5ConfigDataProxy* proxy, const std::string& bundleFileName, engine::ByteSpan bytes);

@@ -8,6 +8,7 @@
 #include "framework/runtime/core/AppSetting.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/sdk/SDKManager.h"
 
 namespace pv {
 
@@ -44,7 +45,9 @@ bool SerializeUtil::ToObject(engine::ByteSpan bytes, engine::FieldRef record, st
 
 std::optional<std::string> FileHelper::SavePicData(PictureSaveData* picSaveData) {
     if (!picSaveData) return std::nullopt;
-    picSaveData->appVersion = AppSetting::ApplicationVersion();
+    // The version the SDK reports for this build; before the SDK exists, the application's own.
+    SDKManager* sdk = SDKManager::Instance();
+    picSaveData->appVersion = sdk ? sdk->GetAppVersion() : AppSetting::ApplicationVersion();
     picSaveData->dataVersion = 0;
     std::string path = GamePathDefine::GetPicSaveDataPath(picSaveData->picNameID);
     if (path.empty()) return std::nullopt;

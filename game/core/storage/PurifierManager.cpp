@@ -11,6 +11,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/sdk/SDKManager.h"
 
 namespace pv {
 
@@ -138,11 +139,11 @@ void DeleteFileThread::Run() {
 
 namespace {
 
-std::int64_t SpaceOfDataFolder(bool total) {
-    std::error_code failure;
-    const auto space = std::filesystem::space(AppPathDefine::PersistentDataPath(), failure);
-    if (failure) return -1;
-    return static_cast<std::int64_t>(total ? space.capacity : space.available);
+/// The device's storage in bytes as the SDK reports it; -1 before the SDK exists.
+std::int64_t DeviceStorage(bool total) {
+    SDKManager* sdk = SDKManager::Instance();
+    if (!sdk) return -1;
+    return total ? sdk->GetTotalStorageSpace() : sdk->GetFreeStorageSpace();
 }
 
 } // namespace
@@ -152,13 +153,13 @@ void PurifierManager::OnInit() {
 }
 
 bool PurifierManager::CheckStorage() {
-    const std::int64_t total = totalStorage ? totalStorage() : SpaceOfDataFolder(true);
+    const std::int64_t total = DeviceStorage(true);
     return total > kLargeDeviceBytes;
 }
 
 bool PurifierManager::CheckIfNeedCleanWhenPreloading() {
     if (!CheckStorage()) return true;
-    const std::int64_t free = freeStorage ? freeStorage() : SpaceOfDataFolder(false);
+    const std::int64_t free = DeviceStorage(false);
     return free >= 0 && free < kLowFreeBytes;
 }
 

@@ -83,10 +83,6 @@ public:
     /// The device's storage is above 50 GiB.
     bool CheckStorage();
 
-    /// The device's total and free storage in bytes; -1 when unknown. The data folder's file system by default.
-    static inline std::function<std::int64_t()> totalStorage;
-    static inline std::function<std::int64_t()> freeStorage;
-
     static std::int64_t _DeleteFile(const std::string& path) { return DeleteFileThread::DeleteFile(path); }
     static bool _DoSingleLogic(const std::string& path, std::int64_t& sum);
 

@@ -408,6 +408,7 @@ void GameStartLoader::_DoEnterGame(const std::string& picNameID, const std::shar
     PaintSetting::ApplyBgGrayFactorConfig(picture ? picture->GetBgGrayStr() : std::string());
 
     paint->SetHighlightTexture(GlobalData::paintHighlightTextureName());
+    paint->SetHighlightTextureColor(GlobalData::paintHighlightColor());
     paint->Show();
     paint->SetConfig(data, picNameID);
     if (apSceneBundle) paint->SetAPScene(apSceneBundle);

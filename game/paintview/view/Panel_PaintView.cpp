@@ -19,6 +19,7 @@
 #include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/PopManager.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
@@ -37,7 +38,6 @@
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/Services.h"
-#include "game/services/ads/AdManager.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
@@ -141,8 +141,7 @@ void Panel_PaintView::Adapt() {
             if (button) button->SetAnchoredPosition(button->anchoredPosition() - glm::vec2(0, notch));
     }
     // The bottom sheet grows by the banner's height and keeps that space under the strip for it.
-    const AdManager* ads = AdManager::InstanceNotAutoCreate();
-    const float banner = ads ? std::max(0.0f, ads->GetBannerHeight()) : 0.0f;
+    const float banner = DataHelper::GetBannerHeight();
     if (engine::ui::RectTransform* bottom = rect_bottomPanel.Get()) {
         bottom->SetSizeDelta(bottom->sizeDelta() + glm::vec2(0, banner));
         // The enter animation starts the sheet one height down.

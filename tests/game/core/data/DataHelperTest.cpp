@@ -8,6 +8,7 @@
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
+#include "game/core/util/GameUtil.h"
 #include "tests/game/core/CoreTestSupport.h"
 
 namespace pv {
@@ -52,6 +53,20 @@ TEST_F(DataHelperTest, FixedRulesAnswerWithoutData) {
     EXPECT_FALSE(DataManager::InstanceNotAutoCreate()) << "fallbacks do not create the registry";
     EXPECT_EQ(DataHelper::GetLocalizationText("ok"), "ok");
     EXPECT_EQ(DataHelper::GetCurrentLanguage(), "English");
+}
+
+TEST_F(DataHelperTest, TheBannerRoomHoldsTheAdsHeightBetweenItsBoundsPlusAMargin) {
+    const struct {
+        float canvas, banner, room;
+    } cases[] = {
+        {2400, 100, 250}, {2400, 300, 330}, {2400, 500, 390}, // between 220 and 360
+        {4000, 100, 280},                                     // a sixteenth of a tall canvas is more than 220
+        {1000, 100, 250}, {1000, 300, 180},                   // a low canvas: the least room exceeds the most
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(DataHelper::BannerRoom(c.canvas, c.banner), c.room) << c.canvas << " / " << c.banner;
+    EXPECT_FLOAT_EQ(DataHelper::GetBannerHeight(), DataHelper::BannerRoom(GameUtil::GetUICanvasSize().y, 0))
+        << "without ads the least room is kept";
 }
 
 TEST_F(DataHelperTest, APictureNeedsItsVideoOnlyWhileUnpaintedAndUnwatched) {

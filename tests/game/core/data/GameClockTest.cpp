@@ -180,6 +180,10 @@ TEST_F(GameClockTest, TheDailyRedPointRaisesOnlyOnAChange) {
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(GlobalData::UserGroupId(), -1);
     EXPECT_TRUE(GlobalData::HideDebugFlag());
+    EXPECT_EQ(GlobalData::paintHighlightColor(), glm::vec4(1)) << "nothing stored: opaque white";
+    GlobalData::SetPaintHighlightColor({1, 0, 0, 1});
+    EXPECT_EQ(GamePrefs::GetString("_PaintHighlightColor"), "FF0000FF");
+    EXPECT_EQ(GlobalData::paintHighlightColor().r, 1.0f);
 }
 
 } // namespace

@@ -123,6 +123,30 @@ TEST_F(PlayerDataProxyThreaded, UnlocksAndWatermarksChangeOnceAndAreWrittenAtOnc
     EXPECT_EQ(player["pictureRecords"][1]["isUnlocked"], true);
 }
 
+TEST_F(PlayerDataProxyThreaded, CatalogueFilesAreRewrittenOnlyWhenChangedAndAFailedWriteIsReported) {
+    LearnGallery();
+    const std::string gallery = Under("/NetConfig/NetPictureDataProxy.dat");
+    const std::string player = Under("/PlayerSave/PlayerDataProxy.dat");
+    fs::create_directories(gallery); // a folder where the file belongs: the write fails
+    EXPECT_FALSE(Player().SaveWithCatalogue());
+    EXPECT_EQ(File("/PlayerSave/PlayerDataProxy.dat")["propData"]["hint"], 3) << "the player's file still goes";
+    fs::remove_all(gallery);
+    EXPECT_TRUE(Player().SaveWithCatalogue());
+    EXPECT_TRUE(fs::is_regular_file(gallery)) << "a file that failed is written at the next save";
+
+    fs::remove(gallery);
+    EXPECT_TRUE(Player().AddSingleCount(PropType::Hint, 1, PropChangedReason::WatchVideo, false, false));
+    EXPECT_FALSE(fs::exists(gallery)) << "an unchanged catalogue is not written again";
+    EXPECT_EQ(File("/PlayerSave/PlayerDataProxy.dat")["propData"]["hint"], 4);
+    LearnGallery(); // the same page again changes nothing either
+    Save("owl", false);
+    EXPECT_FALSE(fs::exists(gallery));
+
+    fs::remove(player);
+    fs::create_directories(player);
+    EXPECT_FALSE(Player().SaveWithCatalogue());
+}
+
 TEST(PlayerSaveDataTest, TimestampsThatAreNoNumbersSortLastAndDuplicatesKeepTheFirst) {
     PlayerSaveData data;
     for (auto [name, stamp] : {std::pair{"a", "10"}, {"b", "x"}, {"c", "30"}, {"a", "40"}}) {

@@ -98,6 +98,31 @@ TEST_F(AssetbundleCacheTest, OneKeyForStoringAndLookingUpAndImmediateReleaseDest
     EXPECT_FALSE(Manager().ReleaseBundleImmediate(nullptr));
 }
 
+TEST_F(AssetbundleCacheTest, AnImmediateReleaseDuringAnAssetLoadWaitsForTheLoadToAnswer) {
+    auto cache = Manager().CacheBundle("fox.aba", Bundle("fox.aba"), false);
+    cache->Retain();
+    std::optional<std::shared_ptr<TextAsset>> frames;
+    cache->LoadAssetAsync<TextAsset>("frames", [&](std::shared_ptr<TextAsset> asset) { frames = asset; });
+    EXPECT_TRUE(Manager().ReleaseBundleImmediate(cache->GetBundle().get()));
+    EXPECT_TRUE(cache->GetBundle()) << "the bundle stays while its asset is read";
+    Step();
+    ASSERT_TRUE(frames.has_value());
+    ASSERT_TRUE(*frames) << "the load still answers with its asset";
+    EXPECT_EQ((*frames)->text, "f");
+    EXPECT_FALSE(cache->GetBundle());
+    EXPECT_FALSE(Manager().GetBundleCache("fox.aba"));
+
+    // Retained again before the load ends, the cache stays.
+    auto owl = Manager().CacheBundle("owl.aba", Bundle("owl.aba"), false);
+    owl->Retain();
+    owl->LoadAssetAsync<TextAsset>("frames", [](std::shared_ptr<TextAsset>) {});
+    Manager().ReleaseBundleImmediate(owl->GetBundle().get());
+    owl->Retain();
+    Step();
+    EXPECT_EQ(Manager().GetBundleCache("owl.aba"), owl);
+    EXPECT_TRUE(owl->GetBundle());
+}
+
 TEST_F(AssetbundleCacheTest, StoredFilesLoadPlainOrFromTheirContainerAndRequestsForOneFileMerge) {
     const std::string plain = Write("fa_line_fox.aba", BundleBytes("frames", "line"));
     const std::string encoded = Write("fox.aba", EorEcrypt::EncodeBundleBytes(BundleBytes("scene", "s")));

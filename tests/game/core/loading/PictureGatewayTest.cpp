@@ -18,6 +18,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/TimeManager.h"
+#include "game/core/events/GameEventManager.h"
 #include "game/core/loading/GameAssetBackgroundLoader.h"
 #include "game/core/loading/GameDataCacheManager.h"
 #include "game/core/loading/TextureLoadAgent.h"
@@ -225,6 +226,59 @@ TEST_F(PictureGatewayThreaded, ThumbnailsAreFetchedAndStoredAndLineTexturesComeF
     ASSERT_TRUE(painted);
     EXPECT_EQ(painted->result, LoadResultType::Failed);
     EXPECT_EQ(host->Faults().Requests().size(), before);
+}
+
+TEST_F(PictureGatewayThreaded, AUiImageIsKeptOnlyWhenItMatchesTheCataloguesDigest) {
+    const engine::Bytes png = engine::EncodePng(engine::Image(5, 3));
+    fs::create_directories(ContentFolder() / "cdn" / "ui");
+    ASSERT_TRUE(engine::WriteFileAtomic(ContentFolder() / "cdn" / "ui" / "banner.png", png, false));
+    Republish();
+    Restart();
+    auto list = [](const std::string& md5) {
+        auto image = std::make_shared<NetData_ImageInfo>();
+        image->picId = "banner";
+        image->picUrl = "ui/banner.png";
+        image->picMd5 = md5;
+        GameEventManager::DispatchEvent(GameEventType::AssetUrlConfig_Image_,
+                                        GameEventArgs::AssetUrlConfig_Image{{image}});
+        GameEventManager::DispatchEvent(GameEventType::MD5NetConfig_Image_, GameEventArgs::MD5NetConfig_Image{{image}});
+    };
+    auto inBackground = [this] {
+        std::optional<bool> ok;
+        DataManager::Instance().LoadNetUIImageFromNetInBackground("banner", PicSourceType::Default,
+                                                                  [&](bool result) { ok = result; });
+        FramesUntil([&] { return ok.has_value(); });
+        FileWriter::Instance().FlushWriteProcess(true);
+        return ok.value_or(false);
+    };
+    const std::string stored =
+        GamePathDefine::GetPicTexturePath("banner", PicTextureType::NetImageIcon, PicAspectType::Normal, false);
+
+    list(server::Md5Hex("another image"));
+    auto wrong = LoadTexture("banner", PicTextureType::NetImageIcon);
+    ASSERT_TRUE(wrong);
+    EXPECT_FALSE(wrong->entry);
+    EXPECT_EQ(wrong->result, LoadResultType::Failed);
+    EXPECT_FALSE(inBackground());
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_FALSE(DataManager::Instance().CheckUiImageReady("banner", false)) << "nothing was recorded";
+
+    // A matching image is shown; while its folder is missing the file cannot be written and the record goes back.
+    list(server::Md5Hex(engine::AsText(png)));
+    auto right = LoadTexture("banner", PicTextureType::NetImageIcon);
+    ASSERT_TRUE(right && right->entry);
+    EXPECT_EQ(right->result, LoadResultType::Success);
+    right->entry->Release();
+    FileWriter::Instance().FlushWriteProcess(true);
+    EXPECT_FALSE(DataManager::Instance().CheckUiImageReady("banner", false));
+
+    fs::create_directories(fs::path(stored).parent_path());
+    auto again = LoadTexture("banner", PicTextureType::NetImageIcon);
+    ASSERT_TRUE(again && again->entry);
+    again->entry->Release();
+    FileWriter::Instance().FlushWriteProcess(true);
+    EXPECT_TRUE(fs::exists(stored));
+    EXPECT_TRUE(DataManager::Instance().CheckUiImageReady("banner", true));
 }
 
 TEST_F(PictureGatewayThreaded, AnAgentShowsOnlyItsLatestRequestAndReleasesTheRest) {

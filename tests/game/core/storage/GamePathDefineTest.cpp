@@ -5,7 +5,9 @@
 
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/storage/FileHelper.h"
+#include "game/services/sdk/SdkSettings.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv {
 namespace {
@@ -83,6 +85,30 @@ TEST_F(GamePathDefineTest, StepFilesRoundTripAndAFailedWriteGivesNoPath) {
     ASSERT_TRUE(FileHelper::LoadPicSaveData("p1"));
     EXPECT_TRUE(FileHelper::LoadPicSaveData("p1")->record.steps.empty());
     EXPECT_FALSE(FileHelper::LoadPicSaveData("missing"));
+}
+
+/// A step file names the version that the SDK reports for the build.
+class StepFileVersionThreaded : public test::ServicesTest {
+protected:
+    void TearDown() override {
+        SdkSettings::Set(SdkSettings::Defaults());
+        test::ServicesTest::TearDown();
+    }
+};
+
+TEST_F(StepFileVersionThreaded, AStepFileCarriesTheSdksAppVersion) {
+    SdkSettings settings = SdkSettings::Defaults();
+    settings.appVersion = "4.5.6";
+    SdkSettings::Set(settings);
+    SDKManager::Init();
+    for (const auto& folder : GamePathDefine::AllFolderPaths())
+        fs::create_directories(folder);
+    PictureSaveData data;
+    data.picNameID = "p1";
+    ASSERT_TRUE(FileHelper::SavePicData(&data));
+    auto loaded = FileHelper::LoadPicSaveData("p1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->appVersion, "4.5.6");
 }
 
 TEST_F(GamePathDefineTest, ABrokenStepFileIsMovedAsideAndKept) {

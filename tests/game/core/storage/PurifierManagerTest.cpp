@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "engine/core/Singletons.h"
+#include "engine/host/NativeCalls.h"
 #include "framework/runtime/core/MainLoop.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "game/services/sdk/SDKManager.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv {
 namespace {
@@ -95,9 +99,10 @@ protected:
         MainLoop::Instance();
     }
     void TearDown() override {
-        PurifierManager::totalStorage = nullptr;
-        PurifierManager::freeStorage = nullptr;
+        SDKManager::ResetForTests();
+        device::Device::Stop();
         DeleteFileThreaded::TearDown();
+        engine::NativeCalls::Reset();
     }
     /// A finished picture saved at `timestamp`, with a package of `size` bytes.
     std::string Finished(const std::string& id, const std::string& timestamp, std::size_t size = 100) {
@@ -112,9 +117,10 @@ protected:
         EXPECT_TRUE(engine::WriteFileAtomic(package, engine::Bytes(size, 1), false));
         return package;
     }
-    static void Device(std::int64_t total, std::int64_t free) {
-        PurifierManager::totalStorage = [total] { return total; };
-        PurifierManager::freeStorage = [free] { return free; };
+    /// The phone and its SDK facade, which report the storage figures.
+    void Device(std::int64_t total, std::int64_t free) {
+        test::StartTestDevice(root, fmt::format(R"({{"totalStorage": {}, "freeStorage": {}}})", total, free));
+        SDKManager::Init();
     }
     struct Run {
         std::vector<std::string> deleted;
@@ -157,11 +163,30 @@ TEST_F(PurifierManagerThreaded, NothingIsDeletedOnALargeDeviceWithRoomOrWithTenP
     EXPECT_TRUE(roomy.deleted.empty());
     EXPECT_EQ(roomy.freed, 0);
     EXPECT_EQ(roomy.lastProgress, 1.0f);
+    EXPECT_TRUE(std::filesystem::exists(packages[0]));
+}
 
-    Device(32 * GiB, 20 * GiB); // a small device always cleans
-    EXPECT_TRUE(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading());
-    Device(64 * GiB, -1); // free space unknown on a large device
-    EXPECT_FALSE(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading());
+/// The phone's own figures decide, read through the SDK facade; before the facade exists nothing is known, and a
+/// device of unknown size counts as small.
+class PurifierStorageThreaded : public test::ServicesTest {};
+
+TEST_F(PurifierStorageThreaded, LowStorageIsJudgedOnThePhonesFigures) {
+    constexpr std::int64_t GiB = 1ll << 30;
+    EXPECT_TRUE(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading()) << "no facade yet";
+    const struct {
+        std::int64_t total, free;
+        bool clean;
+    } cases[] = {
+        {64 * GiB, 8 * GiB, true}, {64 * GiB, 20 * GiB, false}, {32 * GiB, 20 * GiB, true}, {50 * GiB, 20 * GiB, true}};
+    for (const auto& c : cases) {
+        device::Device::Stop();
+        engine::Singletons::Shutdown();
+        engine::NativeCalls::Reset();
+        StartDevice(fmt::format(R"({{"totalStorage": {}, "freeStorage": {}}})", c.total, c.free));
+        SDKManager::Init();
+        EXPECT_EQ(PurifierManager::Instance().CheckIfNeedCleanWhenPreloading(), c.clean)
+            << c.total / GiB << " GiB with " << c.free / GiB << " GiB free";
+    }
 }
 
 TEST_F(PurifierManagerThreaded, TheMainThreadCleanUpReportsEachFileAndTheTotal) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
 #include "game/paintview/shortcut/Panel_PaintShootcut.h"
@@ -198,8 +199,10 @@ TEST_F(PaintViewTest, TheBottomSheetGrowsByTheBannerAndTheTopButtonsKeepTheListM
     AdManager::Instance();
     Panel_PaintView* window = Open({1}, {});
     ASSERT_NE(window, nullptr);
-    const float banner = AdManager::Instance().GetBannerHeight();
-    ASSERT_GT(banner, 0);
+    // The ad's own banner is smaller than the least room kept for one (220, and 30 of margin).
+    ASSERT_LT(AdManager::Instance().GetBannerHeight(), 220);
+    const float banner = DataHelper::GetBannerHeight();
+    EXPECT_GE(banner, 250);
     EXPECT_NEAR(window->rect_bottomPanel->sizeDelta().y, 290 + banner, 0.5f);
     EXPECT_NEAR(window->rect_adContent->sizeDelta().y, banner, 0.5f);
     // The phone margin is 35 design units: the back button's left edge, the reset button's right edge there, the
