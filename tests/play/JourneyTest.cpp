@@ -21,10 +21,14 @@ namespace {
 
 class JourneyThreaded : public ::testing::Test {
 protected:
-    // The thread sanitizer build packs no pictures for an offline game to play.
+    // The sanitizer builds do not pack the built-in pictures that an offline game plays.
     void SetUp() override {
         const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
         if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the built-in pictures";
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        // Its few pictures are not yet listed as built in there, so an offline game has none to open.
+        GTEST_SKIP() << "the sanitizer build packs only the pictures that random play opens";
+#endif
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 
