@@ -24,16 +24,19 @@ extern char** environ;
 
 namespace pv::test {
 
+/// How a driver process runs, beyond its flags.
+struct DriveOptions {
+    /// Variables set or replaced in the child's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+    /// Where the driver's log (its standard error) goes; /dev/null when empty.
+    std::filesystem::path logFile;
+    /// Real time that one answer may take unless the command names its own.
+    std::chrono::seconds answerWait{300};
+};
+
 class DriveProcess {
 public:
-    struct Options {
-        /// Variables set or replaced in the child's environment.
-        std::vector<std::pair<std::string, std::string>> environment;
-        /// Where the driver's log (its standard error) goes; /dev/null when empty.
-        std::filesystem::path logFile;
-        /// Real time that one answer may take unless the command names its own.
-        std::chrono::seconds answerWait{300};
-    };
+    using Options = DriveOptions;
 
     /// The driver beside the running test executable.
     static std::filesystem::path Program() {
