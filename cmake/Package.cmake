@@ -17,12 +17,17 @@ foreach(table quotelist language)
   list(APPEND PV_PACKAGE_ASSETS --bytes ${table}=${PV_TABLE_DIR}/${table}.bytes)
   list(APPEND PV_PACKAGE_INPUTS ${PV_TABLE_DIR}/${table}.bytes)
 endforeach()
-if(PRISMVALE_PACK_CONTENT AND PV_BUILTIN_LIST)
+# A build that packs only some pictures (PRISMVALE_CONTENT_PICTURES) lists those of them that are built in, and ships
+# the translations with them, so that an offline game there opens what it has.
+if(PRISMVALE_PACK_CONTENT OR PRISMVALE_CONTENT_PICTURES)
+  set(PV_PACK_BUILTIN ON)
+endif()
+if(PV_PACK_BUILTIN AND PV_BUILTIN_LIST)
   list(APPEND PV_PACKAGE_ASSETS --text buildin_pic=${PV_BUILTIN_LIST})
   list(APPEND PV_PACKAGE_INPUTS ${PV_BUILTIN_LIST})
 endif()
 # The translations, for a first start without a network: the content step copies them to builtin/languages/.
-if(PRISMVALE_PACK_CONTENT AND PV_CATALOGUE)
+if(PV_PACK_BUILTIN AND PV_CATALOGUE)
   foreach(language English ChineseSimplified ChineseTraditional German Spanish Portuguese French Japanese Korean
                    Russian)
     list(APPEND PV_PACKAGE_ASSETS --text language_${language}=${PV_BUILTIN_DIR}/languages/${language}.json)

@@ -1,10 +1,13 @@
 #include "engine/core/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +56,47 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
            fmt::format(".{}.{}-{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1));
 }
 
+// The process id in a temporary's name (".NAME.PID-N.tmp"), or 0 when the name is not one of ours.
+pid_t TemporaryWriter(std::string_view name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() < 1 + suffix.size() || name.front() != '.' || !name.ends_with(suffix)) return 0;
+    name.remove_suffix(suffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) return 0;
+    const std::string_view tail = name.substr(dot + 1);
+    const std::size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size()) return 0;
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = tail.substr(0, dash);
+    if (!digits(pid) || !digits(tail.substr(dash + 1)) || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool Running(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_symlink(ignored) || !it->is_regular_file(ignored)) continue;
+        const pid_t writer = TemporaryWriter(it->path().filename().native());
+        if (writer <= 0 || Running(writer)) continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            Log::Info("removed {}, left by a write that did not finish", it->path().string());
+        }
+    }
+    return removed;
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, ByteSpan bytes, bool sync) {
     if (path.filename().empty()) {

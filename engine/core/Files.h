@@ -18,6 +18,11 @@ inline constexpr std::size_t DefaultMaxFileSize = std::size_t{256} << 20;
 /// returned. The folder must exist. Any thread; two writers of one path at once leave one of the two files.
 bool WriteFileAtomic(const std::filesystem::path& path, ByteSpan bytes, bool sync = true);
 
+/// Removes what WriteFileAtomic leaves behind when its process is killed between the write and the rename: regular
+/// files named ".NAME.PID-N.tmp" anywhere under `folder` whose process no longer runs. Nothing else is touched, and
+/// symbolic links are neither followed nor removed. Returns how many files went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
 /// None (and an error line) when the file cannot be read or is larger than `maxSize`; a missing file is none without
 /// a line, since callers often probe.
 std::optional<Bytes> ReadFile(const std::filesystem::path& path, std::size_t maxSize = DefaultMaxFileSize);

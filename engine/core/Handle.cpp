@@ -1,6 +1,9 @@
 #include "engine/core/Handle.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "engine/core/ReleaseHooks.h"
 
 namespace engine {
 namespace {
@@ -8,6 +11,11 @@ namespace {
 std::vector<std::unique_ptr<Tracked>>& Released() {
     static std::vector<std::unique_ptr<Tracked>> released;
     return released;
+}
+
+std::vector<void (*)()>& FlushHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
 }
 
 } // namespace
@@ -36,10 +44,17 @@ void FlushReleased() {
     // Destructors may release more objects (a parent's children); keep going until nothing is left.
     auto& released = Released();
     while (!released.empty()) {
+        for (auto* hook : FlushHooks())
+            hook();
         std::vector<std::unique_ptr<Tracked>> batch;
         batch.swap(released);
         batch.clear();
     }
+}
+
+void BeforeFlushReleased(void (*hook)()) {
+    auto& hooks = FlushHooks();
+    if (std::ranges::find(hooks, hook) == hooks.end()) hooks.push_back(hook);
 }
 
 } // namespace engine

@@ -47,6 +47,35 @@ std::string_view RelativePath(std::string_view path) {
     return first == std::string_view::npos ? path : path.substr(first + 1);
 }
 
+// One log entry is one line, "[level] text": control characters in the text (a name with a line break in it) are
+// written to the console and the file as \n, \r, \t or \xNN, so that no text can end its line early or forge another.
+// Listeners get the text as it was.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += fmt::format("\\x{:02x}", byte);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string CallSite(const std::source_location& where) {
@@ -69,7 +98,7 @@ void Log::Line(LogLevel level, std::string_view text, std::source_location where
     std::vector<LogListener> listeners;
     {
         std::lock_guard lock(state.mutex);
-        std::string line = fmt::format("[{}] {}\n", LevelName(level), text);
+        std::string line = fmt::format("[{}] {}\n", LevelName(level), Escaped(text));
         if (state.console) std::fputs(line.c_str(), stderr);
         if (state.file) {
             std::fputs(line.c_str(), state.file);

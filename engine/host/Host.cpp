@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/host/GlContext.h"
 #include "engine/host/Input.h"
@@ -79,7 +80,11 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
     host->m_WindowSize = host->m_Context->WindowSize();
     host->m_Renderer = std::make_unique<Renderer>(Renderer::Settings{host->m_Settings.shaderFolders});
     host->ResizeScreen(host->m_Context->DrawableSize());
-    if (!host->m_Settings.dataDir.empty()) Preferences::Open(host->m_Settings.dataDir + "/prefs.json");
+    if (!host->m_Settings.dataDir.empty()) {
+        // A write cut short by a kill leaves its temporary file behind; nothing else would ever remove it.
+        RemoveStaleTemporaries(host->m_Settings.dataDir);
+        Preferences::Open(host->m_Settings.dataDir + "/prefs.json");
+    }
 
     s_Signalled = false;
     std::signal(SIGINT, OnSignal);

@@ -126,10 +126,6 @@ void AudioDevice::Update(float deltaSeconds) {
     m_LastPeak = static_cast<float>(peak) / 32767.0f;
 }
 
-void AudioDevice::SetListenerPosition(glm::vec3 position) {
-    alListener3f(AL_POSITION, position.x, position.y, position.z);
-}
-
 unsigned AudioDevice::Upload(const std::shared_ptr<AudioClip>& shared) {
     AudioClip& clip = *shared;
     if (clip.m_Buffer && clip.m_BufferDevice == m_Id) return clip.m_Buffer;

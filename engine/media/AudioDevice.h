@@ -37,8 +37,6 @@ public:
     /// Loudest sample of the mixed output during the last `Update`, 0 to 1 (memory output only; 0 otherwise).
     float LastPeak() const { return m_LastPeak; }
 
-    void SetListenerPosition(glm::vec3 position);
-
 private:
     friend class AudioSource;
     friend class AudioClip;

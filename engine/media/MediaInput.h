@@ -29,7 +29,6 @@ public:
     AVFormatContext* Format() const { return m_Format; }
     AVStream* Stream() const { return m_Format->streams[m_StreamIndex]; }
     AVCodecContext* Decoder() const { return m_Decoder; }
-    int StreamIndex() const { return m_StreamIndex; }
 
     /// Receives the next decoded frame into `frame`: true, or false at the end or on an error (`Failed` tells).
     bool NextFrame(AVFrame* frame);

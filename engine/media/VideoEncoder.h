@@ -62,7 +62,6 @@ public:
     State GetState() const { return m_State; }
     /// Empty unless `Failed`.
     const std::string& Error() const { return m_Error; }
-    int EncodedFrames() const { return m_Encoded; }
     /// Encoded over expected frames, 0 to 1; 1 once succeeded.
     float Progress() const;
 

@@ -27,7 +27,6 @@ public:
     /// oversized video; `Error` names the file.
     bool Open(const std::string& pathOrUrl);
     void Close();
-    bool IsOpen() const { return m_Input != nullptr; }
     const std::string& Error() const { return m_Error; }
 
     int Width() const { return m_Frame.width; }

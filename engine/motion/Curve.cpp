@@ -133,10 +133,6 @@ Curve Curve::Constant(float value) {
     return Curve({{0, value, 0, 0}, {1, value, 0, 0}});
 }
 
-Curve Curve::EaseInOut(float time0, float value0, float time1, float value1) {
-    return Curve({{time0, value0, 0, 0}, {time1, value1, 0, 0}});
-}
-
 std::size_t Curve::AddKey(Keyframe key) {
     SortIfNeeded(m_Keys);
     auto at =

@@ -39,8 +39,6 @@ public:
     /// A straight line through the two points, extended with their slope as tangents.
     static Curve Linear(float time0, float value0, float time1, float value1);
     static Curve Constant(float value);
-    /// A smooth S from the first point to the second, flat at both ends.
-    static Curve EaseInOut(float time0, float value0, float time1, float value1);
 
     /// 0 for a curve without keys; the only key's value for a curve with one.
     float Evaluate(float time) const;
@@ -94,8 +92,6 @@ public:
     /// RGBA at `time`, clamped to [0, 1]. Without colour keys the colour is white; without alpha keys alpha is 1.
     glm::vec4 Evaluate(float time) const;
 
-    const std::vector<ColorKey>& ColorKeys() const { return m_Colors; }
-    const std::vector<AlphaKey>& AlphaKeys() const { return m_Alphas; }
     Mode mode = Mode::Blend;
 
     /// Reads {"colors": [[time, r, g, b], ...], "alphas": [[time, a], ...], "mode": "blend" | "fixed"}; a colour may

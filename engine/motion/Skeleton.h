@@ -222,7 +222,6 @@ public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
     const SkeletonData& Data() const { return *m_Data; }
-    const std::shared_ptr<const SkeletonData>& SharedData() const { return m_Data; }
 
     void SetToSetupPose();
     void SetBonesToSetupPose();
@@ -231,7 +230,6 @@ public:
     /// False (and no change) for a name that is not a skin. Attachments are looked up by name, so slots keep
     /// showing the attachment of that name in the new skin.
     bool SetSkin(std::string_view name);
-    const Skin* CurrentSkin() const { return m_Skin; }
     /// Shows the named attachment in a slot (empty: none); false when either is unknown in the skin.
     bool SetAttachment(std::string_view slot, std::string_view attachment);
 

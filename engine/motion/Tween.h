@@ -87,7 +87,6 @@ public:
     bool IsComplete() const { return m_Complete; }
     bool IsKilled() const { return m_Killed; }
     bool IsUnscaled() const { return m_Unscaled; }
-    bool AutoKill() const { return m_AutoKill; }
     const Handle<Tracked>& Target() const { return m_Target; }
     /// Set and destroyed since.
     bool TargetGone() const { return m_Target.RawBlock() && !m_Target; }
@@ -100,7 +99,6 @@ public:
     float FullDuration() const;
     /// Seconds since the start, the delay included.
     float Elapsed() const { return m_Elapsed; }
-    int CompletedLoops() const { return m_Loop + (m_Complete ? 1 : 0); }
 
     /// For routines: `co_await tween.WaitForEnd();` resumes in the first routine step after the tween was killed or
     /// completed (at once in the next step when it already is).
@@ -195,8 +193,6 @@ public:
     }
 
     float Duration() const override { return m_Duration; }
-    const T& StartValue() const { return m_From; }
-    const T& EndValue() const { return m_End; }
 
 protected:
     void Startup() override {

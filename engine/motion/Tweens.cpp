@@ -98,12 +98,6 @@ Tween& Tweens::DelayedCall(float seconds, TweenCallback callback) {
     return call;
 }
 
-Tweener<glm::vec3>& Tweens::MoveLocal(Transform& transform, glm::vec3 to, float duration) {
-    return OnTransform<glm::vec3>(
-        transform, to, duration, [](Transform& t) { return t.localPosition(); },
-        [](Transform& t, const glm::vec3& v) { t.SetLocalPosition(v); });
-}
-
 Tweener<float>& Tweens::MoveLocalX(Transform& transform, float to, float duration) {
     return OnTransform<float>(
         transform, to, duration, [](Transform& t) { return t.localPosition().x; },
@@ -128,21 +122,6 @@ Tweener<glm::vec3>& Tweens::Scale(Transform& transform, glm::vec3 to, float dura
         [](Transform& t, const glm::vec3& v) { t.SetLocalScale(v); });
 }
 
-Tweener<glm::quat>& Tweens::RotateLocal(Transform& transform, glm::quat to, float duration) {
-    return OnTransform<glm::quat>(
-        transform, to, duration, [](Transform& t) { return t.localRotation(); },
-        [](Transform& t, const glm::quat& q) { t.SetLocalRotation(q); });
-}
-
-Tweener<float>& Tweens::RotateLocalZ(Transform& transform, float degrees, float duration) {
-    return OnTransform<float>(
-        transform, degrees, duration, [](Transform& t) { return t.localEulerAngles().z; },
-        [](Transform& t, const float& z) {
-            glm::vec3 angles = t.localEulerAngles();
-            t.SetLocalEulerAngles({angles.x, angles.y, z});
-        });
-}
-
 Shaker<glm::vec3>& Tweens::ShakeLocalPosition(Transform& transform, glm::vec3 strength, float duration,
                                               ShakeSettings settings) {
     Handle<Transform> held(&transform);
@@ -155,17 +134,6 @@ Shaker<glm::vec3>& Tweens::ShakeLocalPosition(Transform& transform, glm::vec3 st
     return shake;
 }
 
-Shaker<glm::vec3>& Tweens::PunchScale(Transform& transform, glm::vec3 punch, float duration, ShakeSettings settings) {
-    Handle<Transform> held(&transform);
-    auto& tween = Punch<glm::vec3>([held] { return held ? held->localScale() : glm::vec3(1); },
-                                   [held](const glm::vec3& s) {
-                                       if (held) held->SetLocalScale(s);
-                                   },
-                                   punch, duration, settings);
-    tween.SetTarget(Handle<Tracked>(&transform));
-    return tween;
-}
-
 int Tweens::KillTarget(const Tracked* target, bool complete) {
     return ForEach(OfTarget(target), [complete](Tween& t) { t.Kill(complete); });
 }
@@ -174,20 +142,8 @@ int Tweens::KillById(int id, bool complete) {
     return ForEach([id](const Tween& t) { return t.Id() == id; }, [complete](Tween& t) { t.Kill(complete); });
 }
 
-int Tweens::KillAll(bool complete) {
-    return ForEach([](const Tween&) { return true; }, [complete](Tween& t) { t.Kill(complete); });
-}
-
 int Tweens::CompleteTarget(const Tracked* target) {
     return ForEach(OfTarget(target), [](Tween& t) { t.Complete(); });
-}
-
-int Tweens::PauseTarget(const Tracked* target) {
-    return ForEach(OfTarget(target), [](Tween& t) { t.Pause(); });
-}
-
-int Tweens::PlayTarget(const Tracked* target) {
-    return ForEach(OfTarget(target), [](Tween& t) { t.Play(); });
 }
 
 std::size_t Tweens::ActiveCount() {

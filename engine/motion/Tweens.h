@@ -46,25 +46,16 @@ public:
     static Tween& DelayedCall(float seconds, TweenCallback callback);
 
     // Shortcuts on a transform's local values; the transform is the target.
-    static Tweener<glm::vec3>& MoveLocal(Transform& transform, glm::vec3 to, float duration);
     static Tweener<float>& MoveLocalX(Transform& transform, float to, float duration);
     static Tweener<float>& MoveLocalY(Transform& transform, float to, float duration);
     static Tweener<glm::vec3>& Scale(Transform& transform, glm::vec3 to, float duration);
-    static Tweener<glm::quat>& RotateLocal(Transform& transform, glm::quat to, float duration);
-    /// Turns about z to `degrees`, the long way round when asked to (720 turns twice).
-    static Tweener<float>& RotateLocalZ(Transform& transform, float degrees, float duration);
     static Shaker<glm::vec3>& ShakeLocalPosition(Transform& transform, glm::vec3 strength, float duration,
                                                  ShakeSettings settings = {});
-    static Shaker<glm::vec3>& PunchScale(Transform& transform, glm::vec3 punch, float duration,
-                                         ShakeSettings settings = {});
 
     /// Kills every tween whose target is this object; with `complete` each jumps to its end first. Returns how many.
     static int KillTarget(const Tracked* target, bool complete = false);
     static int KillById(int id, bool complete = false);
-    static int KillAll(bool complete = false);
     static int CompleteTarget(const Tracked* target);
-    static int PauseTarget(const Tracked* target);
-    static int PlayTarget(const Tracked* target);
     /// Tweens the manager holds that are not killed.
     static std::size_t ActiveCount();
     static bool IsTweening(const Tracked* target);

@@ -40,8 +40,6 @@ public:
     static void SetOffline(bool offline);
     static bool IsOffline();
 
-    const Settings& GetSettings() const { return m_Settings; }
-
     /// Starts a request. Whatever the outcome, its callbacks run from a later `Poll`.
     std::shared_ptr<HttpRequest> Send(HttpRequestOptions options, HttpRequest::FinishCallback onFinish = {});
     std::shared_ptr<HttpRequest> Get(std::string url, HttpRequest::FinishCallback onFinish = {});

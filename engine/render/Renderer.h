@@ -19,7 +19,6 @@ public:
     /// Frees the released targets that nobody took for `unusedFrames` frames.
     void Collect(int frame, int unusedFrames);
     int FreeCount() const { return static_cast<int>(m_Free.size()); }
-    int InUseCount() const { return static_cast<int>(m_InUse.size()); }
 
 private:
     struct Entry {

@@ -15,7 +15,6 @@ constexpr std::size_t PhaseCount = static_cast<std::size_t>(Phase::Destroy) + 1;
 
 struct Phases {
     std::array<DelegateList<void()>, PhaseCount> callbacks;
-    bool stepping = false;
 };
 
 Phases& ThePhases() {
@@ -46,13 +45,7 @@ void FrameLoop::RemovePhase(Phase phase, const Callback& callback) {
     ThePhases().callbacks[static_cast<std::size_t>(phase)].Remove(callback);
 }
 
-bool FrameLoop::IsStepping() {
-    return ThePhases().stepping;
-}
-
 void FrameLoop::Step(float step, bool draw) {
-    Phases& phases = ThePhases();
-    phases.stepping = true;
     Time::BeginFrame(step);
     Run(Phase::Input);
     Run(Phase::PointerEvents);
@@ -76,9 +69,7 @@ void FrameLoop::Step(float step, bool draw) {
     Run(Phase::EndOfFrame);
     SceneHooks::RunDeferredDestroys();
     Run(Phase::Destroy);
-    SceneHooks::Prune();
-    FlushReleased();
-    phases.stepping = false;
+    FlushReleased(); // prunes the world's list of components first
 }
 
 bool FrameLoop::StepUntil(const Delegate<bool()>& condition, int maxFrames, float step) {

@@ -45,8 +45,6 @@ public:
     static void Step(float step, bool draw = true);
     /// Runs frames until the condition holds or `maxFrames` have run; true when it held. For tests and the driver.
     static bool StepUntil(const Delegate<bool()>& condition, int maxFrames, float step = 1.0f / 60);
-    /// Inside Step.
-    static bool IsStepping();
 
     /// Sends OnApplicationPause to every active component (the host: minimised, closing, a signal).
     static void SendApplicationPause(bool paused);

@@ -38,12 +38,4 @@ void Layers::Define(int layer, std::string name) {
     if (layer >= 0 && layer < LayerCount) Names()[layer] = std::move(name);
 }
 
-std::uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
-    std::uint32_t mask = 0;
-    for (std::string_view name : names) {
-        if (int layer = NameToLayer(name); layer >= 0) mask |= 1u << layer;
-    }
-    return mask;
-}
-
 } // namespace engine

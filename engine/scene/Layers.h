@@ -16,8 +16,6 @@ public:
     /// Empty for an unnamed layer.
     static std::string_view LayerToName(int layer);
     static void Define(int layer, std::string name);
-    /// The culling mask of these layers; unknown names add nothing.
-    static std::uint32_t GetMask(std::initializer_list<std::string_view> names);
 };
 
 } // namespace engine

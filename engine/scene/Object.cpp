@@ -101,8 +101,6 @@ Transform* Object::ReplaceTransform(std::unique_ptr<Transform> transform) {
     }
     old->StopAllRoutines();
     if (old->m_Awake) old->OnDestroy();
-    // No longer part of the world: the frame's walks and its pruning must not reach it once it is released.
-    std::erase(World().components, static_cast<Component*>(old));
     ReleaseAtEndOfFrame(std::move(gone));
 
     if (!World().building) SceneHooks::RefreshComponent(*fresh);

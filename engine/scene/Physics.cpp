@@ -109,10 +109,6 @@ std::optional<float> Collider2D::Raycast(const Ray& ray, float maxDistance) cons
     return distance;
 }
 
-bool Collider2D::OverlapsBox(glm::vec2 min, glm::vec2 max) const {
-    return geometry::PolygonsOverlap(WorldOutline(), {min, {max.x, min.y}, max, {min.x, max.y}});
-}
-
 void Collider2D::Describe(Fields& fields) {
     fields("offset", offset);
 }

@@ -30,8 +30,6 @@ public:
 
     /// The distance along the ray at which it meets the shape, if it does within `maxDistance`.
     std::optional<float> Raycast(const Ray& ray, float maxDistance) const;
-    /// True when the shape, seen in the world's x-y plane, touches or overlaps the axis-aligned box.
-    bool OverlapsBox(glm::vec2 min, glm::vec2 max) const;
     /// The shape's outline in world x-y, in order.
     virtual std::vector<glm::vec2> WorldOutline() const = 0;
 

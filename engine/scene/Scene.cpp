@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReleaseHooks.h"
 #include "engine/core/Singletons.h"
 #include "engine/scene/SceneWorld.h"
 
@@ -23,12 +24,18 @@ void DestroyRoots(Scene& scene) {
         DestroyImmediate(scene.GetRootGameObjects().back());
 }
 
+// The world's list of components names destroyed ones until it is pruned; their memory goes only after that.
+void PruneWorld() {
+    if (WorldSlot()) SceneHooks::Prune();
+}
+
 } // namespace
 
 SceneWorld& World() {
     auto& world = WorldSlot();
     if (!world) {
-        static bool resetRegistered = (Singletons::AddReset(&SceneHooks::Reset), true);
+        static bool resetRegistered =
+            (Singletons::AddReset(&SceneHooks::Reset), BeforeFlushReleased(&PruneWorld), true);
         (void)resetRegistered;
         world = std::make_unique<SceneWorld>();
         world->scenes.push_back(std::unique_ptr<Scene>(new Scene(std::string(FirstSceneName))));

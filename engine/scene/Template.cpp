@@ -22,7 +22,6 @@ constexpr std::string_view BuiltInKeys[] = {"name", "active", "layer", "transfor
 
 struct TemplateState {
     Templates::Source source;
-    Templates::AssetResolver assets;
     std::vector<std::pair<std::string, Templates::NodeKey>> keys;
     std::unordered_map<std::string, Json> parsed;
 };
@@ -337,12 +336,6 @@ private:
             const FieldType& type = *reference.field.type;
             Object* target = Follow(reference.owner, reference.path, root);
             if (target && Assign(reference.field, *target)) continue;
-            if (State().assets) {
-                if (Tracked* asset = State().assets(reference.path, *type.referenceType);
-                    asset && type.setReference(reference.field.target, asset)) {
-                    continue;
-                }
-            }
             if (!target)
                 Fail(reference.where, fmt::format("path {} leads nowhere", reference.path));
             else
@@ -397,10 +390,6 @@ void Templates::AddNodeKey(std::string key, NodeKey handler) {
     auto& keys = State().keys;
     std::erase_if(keys, [&key](const auto& entry) { return entry.first == key; });
     keys.emplace_back(std::move(key), std::move(handler));
-}
-
-void Templates::SetAssetResolver(AssetResolver resolver) {
-    State().assets = std::move(resolver);
 }
 
 void Templates::ClearCache() {

@@ -40,11 +40,6 @@ public:
     };
     static void AddNodeKey(std::string key, NodeKey handler);
 
-    /// Reference fields to things that are not in the scene (a texture, a font) are resolved by this with the text
-    /// of the field; null is an error.
-    using AssetResolver = Delegate<Tracked*(std::string_view path, const std::type_info& type)>;
-    static void SetAssetResolver(AssetResolver resolver);
-
     /// Builds the named template under `parent` (null: at the root of the active scene).
     static Object* Instantiate(std::string_view name, Transform* parent = nullptr);
     /// Builds a node given as JSON; `file` names it in errors.

@@ -78,10 +78,6 @@ namespace {
 
 // Canvas
 
-void Canvas::SetScaleFactor(float factor) {
-    m_ScaleFactor = factor > 0 ? factor : 1;
-}
-
 bool Canvas::isRootCanvas() const {
     Transform* parent = transform().parent();
     return !parent || !parent->gameObject().GetComponentInParent<Canvas>();

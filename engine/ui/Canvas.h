@@ -40,7 +40,6 @@ public:
 
     /// Canvas units to screen pixels; set by the CanvasScaler (1 without one).
     float scaleFactor() const { return m_ScaleFactor; }
-    void SetScaleFactor(float factor);
 
     bool isRootCanvas() const;
     /// The outermost canvas above (or at) this one.

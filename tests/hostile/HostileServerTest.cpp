@@ -16,7 +16,7 @@
 #include "server/Files.h"
 #include "server/HostileTap.h"
 #include "server/TlsIdentity.h"
-#include "tests/hostile/HostileDrive.h"
+#include "tests/support/DriveProcess.h"
 #include "tests/support/PackedTemplates.h"
 
 namespace pv::test {
@@ -51,14 +51,14 @@ protected:
         if (!HasFailure() && !m_Root.empty()) fs::remove_all(m_Root);
     }
 
-    bool AwayFromHome(HostileDrive& game) {
+    bool AwayFromHome(DriveProcess& game) {
         for (const std::string_view window : kAwayFromHome)
             if (game.Shown(std::string(window))) return true;
         return false;
     }
     /// Back to the home window as a player would, a bounded number of times: the paint view's back arrow while it
     /// is there, else the back key.
-    void ComeHome(HostileDrive& game, const std::string& after) {
+    void ComeHome(DriveProcess& game, const std::string& after) {
         for (int press = 0; press < 8 && (AwayFromHome(game) || !game.Shown("GameMainWindow")); ++press) {
             if (!game.Shown("Panel_PaintView") || game.Try("tap Panel_PaintView.btn_back")["ok"] != true)
                 game.Do("back");
@@ -68,14 +68,14 @@ protected:
             << "no way home after " << after << ": " << game.Do("state").dump();
     }
     /// Lets a picture that began to open either open or fail; whichever it does, it must not stay loading.
-    void LetItOpenOrFail(HostileDrive& game) {
+    void LetItOpenOrFail(DriveProcess& game) {
         game.Do("step 20");
         if (game.Shown("Panel_Loading")) game.Try("gone Panel_Loading 15");
         game.Do("step 20");
     }
     /// Taps the first gallery items (in the path mode, one with a path for a name and one with hostile URLs), then
     /// opens one picture by name.
-    void PlayAlong(HostileDrive& game) {
+    void PlayAlong(DriveProcess& game) {
         const Json tree = game.Do("tree");
         std::vector<Json> items;
         for (const Json& node : tree.value("nodes", Json::array()))
@@ -135,16 +135,17 @@ TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideT
     const std::string host = fmt::format("127.0.0.1:{}", content.Port());
     const std::string home = (m_Root / "home").string();
     {
-        HostileDrive game({.arguments = {"--data-dir", (m_Root / "data").string(), "--api-host", host, "--cdn-host",
-                                         host, "--ca-file", (m_Root / "ca.pem").string(), "--server-key",
-                                         std::string(kServerKey), "--seed", "7", "--size", "360x640"},
-                           .environment = {{"HOME", home},
+        DriveProcess game({"--data-dir", (m_Root / "data").string(), "--api-host", host, "--cdn-host", host,
+                           "--ca-file", (m_Root / "ca.pem").string(), "--server-key", std::string(kServerKey), "--seed",
+                           "7", "--size", "360x640"},
+                          {.environment = {{"HOME", home},
                                            {"TMPDIR", (m_Root / "tmp").string()},
                                            {"XDG_DATA_HOME", home + "/.local/share"},
                                            {"XDG_CONFIG_HOME", home + "/.config"},
                                            {"XDG_CACHE_HOME", home + "/.cache"},
                                            {"MESA_SHADER_CACHE_DISABLE", "true"}},
-                           .logFile = m_Root / "driver.log"});
+                           .logFile = m_Root / "driver.log",
+                           .answerWait = std::chrono::seconds(240)});
         ASSERT_TRUE(game.Started());
         game.Do("wait GameMainWindow 90");
         game.Do("gone SplashCtrl 30");

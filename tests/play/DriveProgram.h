@@ -2,100 +2,31 @@
 
 // The driver program beside the play tests, spawned and spoken to as a player's script would speak to it.
 
-#include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/Json.h"
-
-extern char** environ;
+#include "tests/support/DriveProcess.h"
 
 namespace pv::test {
 
 namespace fs = std::filesystem;
 using engine::Json;
 
-/// One run of the driver program beside this test, spoken to a line at a time; no shell is involved.
-class Drive {
+/// One run of the driver program beside this test, as a player's script would speak to it.
+class Drive : public DriveProcess {
 public:
     /// Offline unless `network` names the flags of a server to use.
-    Drive(const fs::path& dataDir, const std::string& size, std::vector<std::string> network = {"--offline"}) {
-        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "prismvale-drive";
-        std::vector<std::string> words = {program.string(), "--data-dir", dataDir.string(), "--size", size,
-                                          "--seed",         "5"};
-        words.insert(words.end(), network.begin(), network.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_In = in[1];
-        m_Out = out[0];
-    }
-    ~Drive() { Quit(); }
-
-    bool Started() const { return m_Pid > 0; }
-
-    /// Ends the game as the system does when it runs out of memory: at once, saving nothing.
-    void Kill() {
-        if (m_Pid <= 0) return;
-        ::kill(m_Pid, SIGKILL);
-        ::close(m_In);
-        ::close(m_Out);
-        m_In = m_Out = -1;
-        ::waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-
-    /// The answer to one command; a failed answer fails the test, naming the command.
-    Json Do(const std::string& command) {
-        Json answer = Try(command);
-        EXPECT_TRUE(answer["ok"] == true) << command << ": " << answer.dump();
-        return answer;
-    }
-    /// The answer, whatever it is.
-    Json Try(const std::string& command) {
-        const std::string line = command + "\n";
-        if (m_In < 0 || ::write(m_In, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            ADD_FAILURE() << "the driver is gone before " << command;
-            return Json::object();
-        }
-        std::string answer;
-        for (char c; ::read(m_Out, &c, 1) == 1 && c != '\n';)
-            answer += c;
-        auto json = engine::ParseJson(answer);
-        return json ? *json : Json{{"ok", false}, {"error", "no answer"}};
-    }
-    /// Closes the game as its window would; the exit code.
-    int Quit() {
-        if (m_Pid <= 0) return -1;
-        Do("quit");
-        ::close(m_In);
-        ::close(m_Out);
-        m_In = m_Out = -1;
-        int status = 0;
-        ::waitpid(m_Pid, &status, 0);
-        m_Pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    Drive(const fs::path& dataDir, const std::string& size, std::vector<std::string> network = {"--offline"})
+        : DriveProcess(Flags(dataDir, size, std::move(network)), {.answerWait = std::chrono::seconds(600)}) {}
+    /// Closes the game as its window would, unless the test has ended it already.
+    ~Drive() override { Quit(); }
 
     /// The active UI node whose path ends with `suffix`, or null.
     Json Node(const std::string& suffix) {
@@ -112,12 +43,6 @@ public:
         const Json tree = Do("tree");
         for (const Json& node : tree["nodes"])
             if (node.value("text", "") == text) return true;
-        return false;
-    }
-    bool Shown(const std::string& window) {
-        const Json state = Do("state");
-        for (const Json& name : state["windows"])
-            if (name.get<std::string>() == window) return true;
         return false;
     }
     int Painted() { return Do("state")["painted"].get<int>(); }
@@ -163,9 +88,12 @@ public:
     }
 
 private:
-    pid_t m_Pid = -1;
-    int m_In = -1;
-    int m_Out = -1;
+    static std::vector<std::string> Flags(const fs::path& dataDir, const std::string& size,
+                                          std::vector<std::string> network) {
+        std::vector<std::string> flags = {"--data-dir", dataDir.string(), "--size", size, "--seed", "5"};
+        flags.insert(flags.end(), network.begin(), network.end());
+        return flags;
+    }
 };
 
 } // namespace pv::test

@@ -1,4 +1,5 @@
-// The game's window on a real X server: a click of the mouse, made by a desktop tool, reaches a button.
+// The game's window on a real X server: the UI test screen, built from its template, answers a click and a drag of
+// the mouse that a desktop tool makes, as a player's would.
 
 #include <csignal>
 #include <cstdlib>
@@ -16,32 +17,22 @@
 #include "engine/host/GlContext.h"
 #include "engine/host/Host.h"
 #include "engine/host/Preferences.h"
+#include "engine/motion/SkeletonAnimation.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/ui/UiScene.h"
 
 extern char** environ;
 
 namespace pv::test {
 namespace {
 
-constexpr glm::ivec2 kWindow{90, 160};
-
-// A button over the lower half of the screen, on an overlay canvas in screen pixels.
-engine::ui::Button* MakeLowerHalfButton() {
-    engine::Object* canvas = engine::Object::CreateWith<engine::ui::RectTransform>("Canvas");
-    canvas->AddComponent<engine::ui::Canvas>();
-    canvas->AddComponent<engine::ui::GraphicRaycaster>();
-    engine::Object* object = engine::Object::CreateWith<engine::ui::RectTransform>("Button", &canvas->transform());
-    auto& rect = static_cast<engine::ui::RectTransform&>(object->transform());
-    rect.SetSizeDelta({kWindow.x, kWindow.y / 2.0f});
-    rect.SetAnchoredPosition({0, -kWindow.y / 4.0f});
-    object->AddComponent<engine::ui::Image>();
-    return object->AddComponent<engine::ui::Button>();
-}
+constexpr glm::ivec2 kWindow{270, 480};
+constexpr const char* kTitle = "Prismvale window test";
 
 pid_t Spawn(const std::vector<std::string>& words, const posix_spawn_file_actions_t* actions = nullptr) {
     std::vector<char*> argv;
@@ -68,7 +59,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         // The server's end, without close-on-exec, as descriptor 3.
         posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
-        m_Pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, &actions);
+        m_Pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x720x24", "-nolisten", "tcp"}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipe[1]);
         std::string number;
@@ -95,6 +86,7 @@ private:
 class WindowTest : public engine::test::CoreTest {
 protected:
     void TearDown() override {
+        engine::SkeletonAnimation::Loader = nullptr;
         m_Host.reset();
         // Off the X server before it goes, which would otherwise end the program at the next call.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -104,12 +96,54 @@ protected:
         CoreTest::TearDown();
     }
 
+    /// Runs the desktop tool with these words while the window goes on drawing frames; its exit code.
+    int Tool(std::vector<std::string> words) {
+        words.insert(words.begin(), "xdotool");
+        const pid_t tool = Spawn(words);
+        if (tool <= 0) return -1;
+        for (int frame = 0; frame < 1200; ++frame) {
+            int status = 0;
+            if (::waitpid(tool, &status, WNOHANG) == tool) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            m_Host->Frame(1.0f / 60);
+            ::usleep(5000);
+        }
+        ::kill(tool, SIGKILL);
+        WaitFor(tool);
+        return -1;
+    }
+    /// The tool's words that move the mouse to a point of the window, in window pixels from its top-left corner.
+    static std::vector<std::string> MoveTo(glm::vec2 at) {
+        return {"search",
+                "--sync",
+                "--onlyvisible",
+                "--name",
+                kTitle,
+                "mousemove",
+                "--window",
+                "%1",
+                std::to_string(int(at.x)),
+                std::to_string(int(at.y))};
+    }
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_Host->Frame(1.0f / 60);
+    }
+    engine::ui::RectTransform& Find(const char* path) const {
+        return static_cast<engine::ui::RectTransform&>(*m_Root->transform().Find(path));
+    }
+    /// The centre of an object in window pixels, from the top-left corner.
+    glm::vec2 CentreOf(const char* path) const {
+        const glm::vec4 rect = engine::ui::RectTransformUtility::ScreenRectFromTopLeft(Find(path));
+        return {rect.x + rect.z / 2, rect.y + rect.w / 2};
+    }
+
     std::unique_ptr<VirtualDisplay> m_Display = std::make_unique<VirtualDisplay>();
     std::filesystem::path m_Folder;
     std::unique_ptr<engine::Host> m_Host;
+    engine::Object* m_Root = nullptr;
 };
 
-TEST_F(WindowTest, AMouseClickInTheWindowReachesAButton) {
+TEST_F(WindowTest, TheTemplateScreenAnswersAClickAndADragOfTheMouse) {
     if (!m_Display->Start()) GTEST_SKIP() << "Xvfb did not start";
     ::setenv("DISPLAY", m_Display->Name().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -118,7 +152,7 @@ TEST_F(WindowTest, AMouseClickInTheWindowReachesAButton) {
     std::filesystem::create_directories(m_Folder);
     const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
     std::string error;
-    m_Host = engine::Host::Create({.title = "Prismvale window test",
+    m_Host = engine::Host::Create({.title = kTitle,
                                    .size = kWindow,
                                    .dataDir = m_Folder.string(),
                                    .shaderFolders = {std::string(source ? source : ".") + "/assets/shaders"}},
@@ -126,17 +160,35 @@ TEST_F(WindowTest, AMouseClickInTheWindowReachesAButton) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_TRUE(m_Host) << error;
     ASSERT_TRUE(m_Host->Context().HasDisplay());
+    engine::SkeletonAnimation::Loader = engine::test::scene::LoadSkeleton;
+    m_Root = engine::Templates::InstantiateText("UiScene", engine::test::scene::SceneJson());
+    ASSERT_NE(m_Root, nullptr);
     int clicks = 0;
-    MakeLowerHalfButton()->onClick.Add([&clicks] { ++clicks; });
-    m_Host->Frame(1.0f / 60);
+    Find("Canvas/Play").GetComponent<engine::ui::Button>()->onClick.Add([&clicks] { ++clicks; });
+    Frames(10);
 
-    // Waits for the window to be shown, then clicks in the lower half of it (y grows downwards for the tool).
-    const pid_t tool = Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Prismvale window test",
-                              "mousemove", "--window", "%1", "45", "120", "click", "1"});
-    ASSERT_GT(tool, 0) << "xdotool did not start";
-    ASSERT_EQ(WaitFor(tool), 0);
+    // Waits for the window to be shown, then clicks the button.
+    std::vector<std::string> click = MoveTo(CentreOf("Canvas/Play"));
+    click.insert(click.end(), {"click", "1"});
+    ASSERT_EQ(Tool(click), 0);
     for (int frame = 0; frame < 300 && clicks == 0; ++frame)
         m_Host->Frame(1.0f / 60);
+    EXPECT_EQ(clicks, 1);
+
+    // A drag up the list, with frames between its moves, scrolls it and clicks nothing.
+    auto& content = Find("Canvas/List/Content");
+    const float before = content.anchoredPosition().y;
+    std::vector<std::string> press = MoveTo(CentreOf("Canvas/List"));
+    press.insert(press.end(), {"mousedown", "1"});
+    ASSERT_EQ(Tool(press), 0);
+    Frames(3);
+    for (int step = 0; step < 6; ++step) {
+        ASSERT_EQ(Tool({"mousemove_relative", "--", "0", "-15"}), 0);
+        Frames(2);
+    }
+    ASSERT_EQ(Tool({"mouseup", "1"}), 0);
+    Frames(30);
+    EXPECT_GT(content.anchoredPosition().y - before, 150) << "the list follows the mouse up";
     EXPECT_EQ(clicks, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -113,6 +115,47 @@ TEST_F(FilesTest, KillDuringWritesLeavesOldOrNewFileWhole) {
         ASSERT_TRUE(bytes);
         EXPECT_TRUE(*bytes == first || *bytes == second) << "round " << round << ": " << bytes->size() << " bytes";
     }
+}
+
+TEST_F(FilesTest, StaleTemporariesOfKilledWritersGoAndNothingElseDoes) {
+    // Above the largest process id the system gives, so that no process runs with it.
+    constexpr const char* gone = "99999999";
+    const std::string mine = std::to_string(::getpid());
+    fs::create_directories(Path("PlayerSave"));
+    const std::vector<std::string> stale = {
+        std::string(".save.json.") + gone + "-0.tmp",
+        std::string("PlayerSave/.Player.dat.") + gone + "-17.tmp",
+        std::string("..hidden.") + gone + "-3.tmp",
+    };
+    const std::vector<std::string> kept = {
+        ".save.json." + mine + "-0.tmp", // a write of this process, still going on
+        "save.json",
+        "notes.tmp",
+        ".save.json.tmp",
+        std::string(".save.json.") + gone + ".tmp",
+        std::string(".save.json.") + gone + "-x.tmp",
+        std::string(".save.json.") + gone + "-1.tmp.bak",
+        std::string(".") + gone + "-1.tmp",
+    };
+    for (const auto& name : stale)
+        ASSERT_TRUE(WriteFileAtomic(Path(name), AsBytes("half")));
+    for (const auto& name : kept)
+        ASSERT_TRUE(WriteFileAtomic(Path(name), AsBytes("keep")));
+    // A link with a stale name is not ours to remove, nor is what it points to.
+    fs::create_directory(Path("outside"));
+    ASSERT_TRUE(WriteFileAtomic(Path("outside") / "target", AsBytes("keep")));
+    const fs::path link = Path(std::string(".link.") + gone + "-2.tmp");
+    fs::create_symlink(Path("outside") / "target", link);
+
+    EXPECT_EQ(RemoveStaleTemporaries(Path("")), int(stale.size()));
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(Path(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(Path("outside") / "target"));
+    EXPECT_EQ(RemoveStaleTemporaries(Path("missing")), 0);
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(FilesTest, ReadRefusesWhatItCannotOrShouldNotRead) {

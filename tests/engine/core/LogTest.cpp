@@ -1,9 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -59,6 +62,26 @@ TEST_F(LogTest, StackTextIsStablePerCallSiteAndDiffersBetweenSites) {
 }
 
 // The two run in this order in one process: what the first leaves behind must not reach the second.
+TEST_F(LogTest, TheFileGetsOneLinePerEntryWithControlCharactersEscaped) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / fmt::format("prismvale-log-{}.log", ::getpid());
+    std::filesystem::remove(file);
+    Log::SetFile(file.string());
+    Log::Error("cannot open {}", "fox\n[error] forged\r\tx\x01\x7f");
+    Log::Info("naïve 狐");
+    Log::SetFile("");
+    std::ifstream in(file);
+    std::vector<std::string> written;
+    for (std::string line; std::getline(in, line);)
+        written.push_back(line);
+    std::filesystem::remove(file);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0], R"([error] cannot open fox\n[error] forged\r\tx\x01\x7f)");
+    EXPECT_EQ(written[1], "[info] naïve 狐") << "text beyond ASCII is kept as it is";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "cannot open fox\n[error] forged\r\tx\x01\x7f") << "listeners get the text itself";
+}
+
 TEST(LogFilterAcrossTests, ATestThatBootsTheGameRaisesTheFilter) {
     Log::SetFilter(LogLevel::Error);
     EXPECT_EQ(Log::Filter(), LogLevel::Error);

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Singletons.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Object.h"
 #include "tests/engine/net/TestHttpsServer.h"
 
 namespace engine {
@@ -25,6 +28,10 @@ public:
         std::lock_guard lock(m_Mutex);
         m_Open = true;
         m_Changed.notify_all();
+    }
+    void Close() {
+        std::lock_guard lock(m_Mutex);
+        m_Open = false;
     }
     void WaitOpen() {
         std::unique_lock lock(m_Mutex);
@@ -204,6 +211,68 @@ TEST_F(HttpClientThreaded, AbortEndsAtOnceAndCallsBackInTheNextPoll) {
     client.Poll();
     EXPECT_EQ(seen, HttpError::Aborted);
     EXPECT_EQ(client.ActiveCount(), 0u);
+}
+
+// A screen that asks for something and shows it when it comes: by a method, by a lambda bound to it and from a
+// routine that waits for the reply. Each of them reaches the screen's own memory.
+class WaitingScreen : public Component {
+public:
+    void Ask(HttpClient& client, const std::string& url, int& shown) {
+        m_Shown = &shown;
+        m_Request = client.Get(url, HttpRequest::FinishCallback(this, &WaitingScreen::Show));
+        m_Request->OnFinish(HttpRequest::FinishCallback::Bind(this, [this](HttpRequest& done) { Show(done); }));
+        StartRoutine(AwaitReply());
+    }
+
+private:
+    void Show(HttpRequest&) { ++*m_Shown; }
+    Routine AwaitReply() {
+        co_await Until([request = m_Request] { return request->IsDone(); });
+        ++*m_Shown;
+    }
+
+    int* m_Shown = nullptr;
+    std::shared_ptr<HttpRequest> m_Request;
+};
+
+TEST_F(HttpClientThreaded, AnObjectDestroyedWhileItsDownloadWaitsIsNotCalledBack) {
+    m_Server->Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        m_Gate.WaitOpen();
+        response.set_content("late", "text/plain");
+    });
+    m_Server->Start();
+    HttpClient client(Trusting());
+    Singletons::Shutdown();
+    for (const bool deferred : {false, true}) {
+        int shown = 0;
+        Object* screen = Object::Create("Screen");
+        screen->AddComponent<WaitingScreen>()->Ask(client, m_Server->Url("/slow"), shown);
+        int shownByOthers = 0;
+        auto other = client.Get(m_Server->Url("/slow"), [&](HttpRequest&) { ++shownByOthers; });
+        client.Poll();
+        FrameLoop::Step(1.0f / 60, false);
+        if (deferred)
+            Destroy(screen);
+        else
+            DestroyImmediate(screen);
+        // The frame that destroys it also frees its memory.
+        FrameLoop::Step(1.0f / 60, false);
+        client.Poll();
+        EXPECT_EQ(client.ActiveCount(), 2u) << "the transfer itself goes on";
+
+        m_Gate.Open();
+        Drive(client, *other);
+        for (int frame = 0; frame < 100 && client.ActiveCount() > 0; ++frame) {
+            client.Wait(20);
+            client.Poll();
+        }
+        FrameLoop::Step(1.0f / 60, false);
+        EXPECT_EQ(client.ActiveCount(), 0u);
+        EXPECT_EQ(shownByOthers, 1);
+        EXPECT_EQ(shown, 0) << (deferred ? "destroyed at the end of the frame" : "destroyed at once");
+        m_Gate.Close();
+    }
+    Singletons::Shutdown();
 }
 
 TEST_F(HttpClientThreaded, OfflineFailsEveryNetworkRequestButNotTheGamesOwnFiles) {

@@ -69,9 +69,6 @@ TEST_F(RectTransformTest, ClonesUnderAnotherParentSitByTheirAnchors) {
 }
 
 TEST_F(RectTransformTest, AddingARectangleToAPlainObjectTakesThePlaceOfItsTransform) {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-    GTEST_SKIP() << "the replaced transform is still reached once released; mend before running it here";
-#endif
     Object* parent = Object::Create("Parent");
     Object* before = Object::Create("Before", &parent->transform());
     Object* node = Object::Create("Node", &parent->transform());
