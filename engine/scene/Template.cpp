@@ -407,6 +407,10 @@ void Templates::ClearCache() {
     State().parsed.clear();
 }
 
+void Templates::Release(std::string_view name) {
+    State().parsed.erase(std::string(name));
+}
+
 Object* Templates::Instantiate(std::string_view name, Transform* parent) {
     return InstantiateJson(name, Json::object({{"use", std::string(name)}}), parent);
 }

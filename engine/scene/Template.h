@@ -52,6 +52,8 @@ public:
     static Object* InstantiateText(std::string_view file, std::string_view text, Transform* parent = nullptr);
     /// Forgets the parsed templates (after the source changed).
     static void ClearCache();
+    /// Forgets one parsed template: its next use reads it from the source again.
+    static void Release(std::string_view name);
 };
 
 } // namespace engine

@@ -1,17 +1,11 @@
 #include "framework/ui/debug/CCameraCtrl_Orth.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/core/Fields.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 
 namespace pv {
 
 ENGINE_REGISTER_CLASS(engine::Component, CCameraCtrl_Orth);
-ENGINE_REGISTER_CLASS(engine::Component, AnimatorSyncTool);
 
 void CCameraCtrl_Orth::Awake() {
     m_Camera = engine::Handle<engine::Camera>(GetComponent<engine::Camera>());
@@ -37,18 +31,6 @@ void CCameraCtrl_Orth::Adapt() {
 void CCameraCtrl_Orth::ResetCamera() {
     // Before any adaptation there is no size to go back to.
     if (engine::Camera* camera = m_Camera.Get(); camera && m_adaptSize > 0) camera->orthographicSize = m_adaptSize;
-}
-
-void AnimatorSyncTool::OnEnable() {
-    engine::Animator* animator = m_animator.Get();
-    if (!animator) return;
-    const float length = std::max(m_clip.Length(), 0.1f);
-    const float t = std::fmod(engine::Time::time(), length);
-    animator->Play(m_clip.name, t / length);
-}
-
-void AnimatorSyncTool::Describe(engine::Fields& fields) {
-    fields("m_animator", m_animator)("m_clip", m_clip);
 }
 
 } // namespace pv

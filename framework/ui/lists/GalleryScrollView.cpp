@@ -102,19 +102,6 @@ void GalleryScrollView::UpdateContentSize() {
         ScrollView::UpdateContentSize();
 }
 
-bool GalleryScrollView::ShowRecord(const IScrollViewItemDataHandler& record, bool atFront) {
-    ScrollViewItem* view = GetItemByName(record.GetTemplateName());
-    if (!view) return false;
-    ActivateItem(*view, atFront ? 0 : -1);
-    FillItem(*view, record);
-    if (atFront)
-        PrependToChain(*view);
-    else
-        AppendToChain(*view);
-    view->SetAnchoredPositionByLeftTopPos(record.presetPos());
-    return true;
-}
-
 void GalleryScrollView::OnRefresh() {
     RecycleAllItem(false);
     if (m_dataList.empty()) return;

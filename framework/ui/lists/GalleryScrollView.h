@@ -42,7 +42,6 @@ protected:
     void CheckLastItemIsNeedRecycle() override;
     bool CheckLastItemIsNeedUpdate() override;
 
-    bool ShowRecord(const IScrollViewItemDataHandler& record, bool atFront);
     /// Orders the records by their keys; equal keys keep their order.
     void SortByIndex();
     std::size_t LayoutKey() const override {

@@ -64,19 +64,6 @@ void GridView::OnCalculateItemPosByHorizontal() {
     }
 }
 
-bool GridView::ShowRecord(const IScrollViewItemDataHandler& record, bool atFront) {
-    ScrollViewItem* view = GetItemByName(record.GetTemplateName());
-    if (!view) return false;
-    ActivateItem(*view, atFront ? 0 : -1);
-    FillItem(*view, record);
-    if (atFront)
-        PrependToChain(*view);
-    else
-        AppendToChain(*view);
-    view->SetAnchoredPositionByLeftTopPos(record.presetPos());
-    return true;
-}
-
 void GridView::OnRefresh() {
     RecycleAllItem(false);
     if (m_dataList.empty()) return;

@@ -28,8 +28,6 @@ protected:
     bool CheckFirstStrandIsNeedUpdate();
     void CheckLastStrandIsNeedRecycle();
     bool CheckLastStrandIsNeedUpdate();
-    /// Makes a live view of the record at its preset position, at the end of the chain or at its front.
-    bool ShowRecord(const IScrollViewItemDataHandler& record, bool atFront);
     std::size_t LayoutKey() const override { return Mix(ScrollView::LayoutKey(), straightCount); }
 };
 

@@ -385,6 +385,19 @@ void ScrollView::PrependToChain(ScrollViewItem& view) {
     m_firstItem = &view;
 }
 
+bool ScrollView::ShowRecord(const IScrollViewItemDataHandler& record, bool atFront) {
+    ScrollViewItem* view = GetItemByName(record.GetTemplateName());
+    if (!view) return false;
+    ActivateItem(*view, atFront ? 0 : -1);
+    FillItem(*view, record);
+    if (atFront)
+        PrependToChain(*view);
+    else
+        AppendToChain(*view);
+    view->SetAnchoredPositionByLeftTopPos(record.presetPos());
+    return true;
+}
+
 void ScrollView::PlaceAfter(ScrollViewItem& view, ScrollViewItem& previous) {
     const ViewBounds b = previous.GetBounds();
     if (IsVerticalView())

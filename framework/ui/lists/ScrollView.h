@@ -202,6 +202,9 @@ protected:
     void FillItem(ScrollViewItem& view, const IScrollViewItemDataHandler& record);
     void AppendToChain(ScrollViewItem& view);
     void PrependToChain(ScrollViewItem& view);
+    /// Makes a live view of the record at its preset position, at the end of the chain or at its front; false when
+    /// its template is missing.
+    bool ShowRecord(const IScrollViewItemDataHandler& record, bool atFront);
     void PlaceAfter(ScrollViewItem& view, ScrollViewItem& previous);
     void PlaceBefore(ScrollViewItem& view, ScrollViewItem& next);
     /// Unlinks the view and marks it to go to the pool at the end of the frame; it stays in place meanwhile.

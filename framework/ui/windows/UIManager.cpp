@@ -377,6 +377,7 @@ void UIManager::DestroyWindow(std::type_index id, const std::string& className) 
     RemoveShown(id);
     m_AllWindowsDic.erase(id);
     RemoveTemplateCache(m_TemplatePaths[id]);
+    m_TemplatePaths.erase(id);
     m_CheckTopWindowFlag = true;
     engine::Handle<BaseWindow> kept(window);
     onWindowDestroyImmediate(window);
@@ -384,6 +385,10 @@ void UIManager::DestroyWindow(std::type_index id, const std::string& className) 
         still->transform().SetParent(nullptr, false);
         engine::Destroy(&still->gameObject());
     }
+}
+
+void UIManager::RemoveTemplateCache(const std::string& templatePath) {
+    if (!templatePath.empty()) engine::Templates::Release(UIResourceDefine::TemplateNameOfPath(templatePath));
 }
 
 void UIManager::DestroyAllWindow() {
@@ -396,6 +401,7 @@ void UIManager::DestroyAllWindow() {
         BaseWindow* window = handle.Get();
         if (!window) continue;
         RemoveTemplateCache(m_TemplatePaths[id]);
+        m_TemplatePaths.erase(id);
         onWindowDestroyImmediate(window);
         if (BaseWindow* still = handle.Get()) {
             still->transform().SetParent(nullptr, false);

@@ -147,7 +147,8 @@ public:
     /// The layer node of a type, made on first use; null for a type that has no entry.
     engine::Transform* GetTargetWindowRoot(UIWindowType windowType);
     int GetTargetWindowBaseDepth(UIWindowType windowType) const;
-    void RemoveTemplateCache(const std::string& templatePath) {}
+    /// Forgets the parsed template of a destroyed window, so that it is not kept for the rest of the run.
+    void RemoveTemplateCache(const std::string& templatePath);
 
     /// Makes a window's template object; by default the packed template named after the package path.
     using TemplateLoader = engine::Delegate<engine::Object*(const WindowClass& type, engine::Transform* parent)>;

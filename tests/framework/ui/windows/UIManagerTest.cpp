@@ -277,5 +277,38 @@ TEST(UIWindowContextDataTest, ReadsMissingAndEmptyKeysAsNothing) {
               "UI/App/AttentionWindow");
 }
 
+TEST_F(UIManagerTest, ADestroyedWindowForgetsItsTemplateAndIsBuiltAnewFromIt) {
+    // The test window's template comes through the template source, as the game's windows do.
+    static std::string child;
+    child = "First";
+    const engine::Templates::Source packed = engine::Templates::FolderSource(PackedTemplateFolder());
+    engine::Templates::SetSource([packed](std::string_view name) -> std::optional<std::string> {
+        if (name != "UI/Test/PlainWindow") return packed(name);
+        return engine::Json{
+            {"name", "PlainWindow"},
+            {"rect", "stretch"},
+            {"components", engine::Json::array({engine::Json{{"Canvas", {{"overrideSorting", true}}}},
+                                                "GraphicRaycaster", WindowClass::Of<PlainWindow>().className})},
+            {"children", engine::Json::array({engine::Json{{"name", child}}})}}
+            .dump();
+    });
+    UIManager::SetTemplateLoader([](const WindowClass& type, engine::Transform* parent) -> engine::Object* {
+        return engine::Templates::Instantiate(UIResourceDefine::TemplateNameOfPath(type.packagePath), parent);
+    });
+    UIManager& manager = Manager();
+    ASSERT_NE(manager.ShowWindow<PlainWindow>(), nullptr) << ::testing::PrintToString(errors);
+    EXPECT_NE(manager.GetWindow<PlainWindow>()->transform().Find("First"), nullptr);
+
+    child = "Second";
+    manager.HideWindow<PlainWindow>(false);
+    ASSERT_NE(manager.ShowWindow<PlainWindow>(), nullptr);
+    EXPECT_NE(manager.GetWindow<PlainWindow>()->transform().Find("First"), nullptr) << "a hidden window is kept";
+
+    manager.DestroyWindow<PlainWindow>();
+    ASSERT_NE(manager.ShowWindow<PlainWindow>(), nullptr);
+    EXPECT_NE(manager.GetWindow<PlainWindow>()->transform().Find("Second"), nullptr);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
 } // namespace
 } // namespace pv::test
