@@ -195,6 +195,27 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     ExpectCleanLog();
 }
 
+TEST_F(JourneyThreaded, OnATabletThePictureStartsWholeBetweenTheBars) {
+    Drive game(DataDir(), "1536x2048");
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Open("mandala_04");
+    Keep(game, "journey-tablet-paint");
+    const Json top = game.Node("Panel_PaintView/Panel/Top");
+    const Json bottom = game.Node("Panel_PaintView/Panel/Bottom");
+    ASSERT_TRUE(top.is_object() && bottom.is_object());
+    // Window pixels from the top: the picture's lowest and highest rows lie between the two bars.
+    int highest = 0;
+    for (const Json& room : game.Do("rooms")["rooms"])
+        highest = std::max(highest, room["gy"].get<int>());
+    const float lowestRow = game.Do("where 0 0")["y"].get<float>();
+    const float highestRow = game.Do(fmt::format("where 0 {}", highest))["y"].get<float>();
+    EXPECT_LT(lowestRow, bottom["rect"][1].get<float>());
+    EXPECT_GT(highestRow, top["rect"][1].get<float>() + top["rect"][3].get<float>());
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 TEST_F(JourneyThreaded, AVideoKilledWhileItIsEncodedIsMadeWholeTheNextTime) {
     // A small window draws fast; the video's size is its own.
     const std::string kSmall = "270x480";

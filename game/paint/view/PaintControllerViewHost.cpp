@@ -2,6 +2,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
 
 namespace pv {
@@ -96,6 +97,10 @@ std::shared_ptr<IPaintRuntimeData> PaintControllerViewHost::RuntimeData() const 
 std::shared_ptr<const PaintTextureData> PaintControllerViewHost::TextureData() const {
     const auto* controller = Controller();
     return controller ? controller->GetCurrentPaintTextureData() : nullptr;
+}
+
+bool PaintControllerViewHost::IsPad() const {
+    return GameUtil::IsPad();
 }
 
 } // namespace pv

@@ -24,6 +24,7 @@ public:
     bool FocusRoom(const Room& room, std::function<void(bool)> onFinish) override;
     std::shared_ptr<IPaintRuntimeData> RuntimeData() const override;
     std::shared_ptr<const PaintTextureData> TextureData() const override;
+    bool IsPad() const override;
 };
 
 } // namespace pv

@@ -7,10 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/screens/common/LocalizationAgent.h"
-#include "game/screens/popups/PopupLook.h"
 
 namespace pv {
 
@@ -24,14 +22,6 @@ void SetKey(const engine::Handle<LocalizationAgent>& agent, const std::string& k
 }
 
 } // namespace
-
-template <class Data>
-void CommonDownSheet<Data>::OnInitProperty(UIWindowProperty& property) {
-    property.windowType = UIWindowType::Popup2;
-    property.bgMaskMode = UIWindowBgMaskMode::Black;
-    property.bgMaskColor = kDimColour;
-    property.allowBecomeTopWindow = true;
-}
 
 template <class Data>
 void CommonDownSheet<Data>::OnBeforeShow(const UIWindowContextData* showData) {
@@ -73,16 +63,6 @@ void CommonDownSheet<Data>::OnAfterHide(const UIWindowContextData* hideData) {
     if (after) after(answer);
 }
 
-template <class Data>
-void CommonDownSheet<Data>::EnterAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveUp(content.Get(), BgMask(), std::move(onComplete), true);
-}
-
-template <class Data>
-void CommonDownSheet<Data>::ExitAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveDown(content.Get(), BgMask(), std::move(onComplete));
-}
-
 template class CommonDownSheet<CommonDownPopViewData>;
 template class CommonDownSheet<CommonDownOneBtnViewData>;
 
@@ -95,9 +75,8 @@ void Panel_CommonDownPopView::ShowView(const CommonDownPopViewData& data) {
 }
 
 void Panel_CommonDownPopView::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("title", title)("okBtn", okBtn)("okBtnTxt", okBtnTxt)("noBtn", noBtn)("noBtnTxt",
-                                                                                                     noBtnTxt);
+    PopupSheet::Describe(fields);
+    fields("title", title)("okBtn", okBtn)("okBtnTxt", okBtnTxt)("noBtn", noBtn)("noBtnTxt", noBtnTxt);
 }
 
 void Panel_CommonDownPopView::OnInit() {
@@ -120,9 +99,9 @@ void Panel_CommonDownOneBtnView::ShowView(const CommonDownOneBtnViewData& data) 
 }
 
 void Panel_CommonDownOneBtnView::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("oneTip", oneTip)("twoTip", twoTip)("title", title)("title1", title1)("tip1", tip1)(
-        "okBtn", okBtn)("okBtnTxt", okBtnTxt)("closeBtn", closeBtn);
+    PopupSheet::Describe(fields);
+    fields("oneTip", oneTip)("twoTip", twoTip)("title", title)("title1", title1)("tip1", tip1)("okBtn", okBtn)(
+        "okBtnTxt", okBtnTxt)("closeBtn", closeBtn);
 }
 
 void Panel_CommonDownOneBtnView::OnInit() {

@@ -9,20 +9,13 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
-#include "engine/core/Handle.h"
-#include "framework/ui/windows/BaseWindow.h"
+#include "game/screens/popups/PopupSheet.h"
 
 namespace engine {
 class Object;
-namespace ui {
-class Button;
-class RectTransform;
-} // namespace ui
 } // namespace engine
 
 namespace pv {
-
-class LocalizationAgent;
 
 struct CommonDownPopViewData {
     ENGINE_NESTED_ENUM(ActionType, std::int32_t, ok = 0, no = 1, close = 2);
@@ -48,21 +41,16 @@ struct CommonDownOneBtnViewData {
     Answer onAfterHideAction;
 };
 
-/// What both sheets share: the sliding sheet, the answer passed through the hide, the record of one showing.
+/// What both sheets share besides the sheet itself: the answer passed through the hide, the record of one showing.
 template <class Data>
-class CommonDownSheet : public BaseWindow, public IWindowAnimation {
+class CommonDownSheet : public PopupSheet {
 public:
     using ActionType = typename Data::ActionType;
     static constexpr const char* kActionKey = "actionType";
 
-    engine::Handle<engine::ui::RectTransform> content;
-
     const Data* ViewData() const { return m_HasData ? &viewData : nullptr; }
-    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
-    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
 
 protected:
-    void OnInitProperty(UIWindowProperty& property) override;
     void OnBeforeShow(const UIWindowContextData* showData) override;
     void OnAfterHide(const UIWindowContextData* hideData) override;
     void OnClickBgMask() override { HideView(ActionType::close); }

@@ -6,19 +6,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/screens/common/LocalizationAgent.h"
-#include "game/screens/popups/PopupLook.h"
 
 namespace pv {
 
 ENGINE_REGISTER_CLASS(engine::Component, Panel_CommonErrorView);
 
 void Panel_CommonErrorView::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("title", title)("icon", icon)("okBtn", okBtn)("okBtnTxt", okBtnTxt)(
-        "closeBtn", closeBtn)("noNet", noNet)("loadImageDataError", loadImageDataError);
+    PopupSheet::Describe(fields);
+    fields("title", title)("icon", icon)("okBtn", okBtn)("okBtnTxt", okBtnTxt)("closeBtn", closeBtn)("noNet", noNet)(
+        "loadImageDataError", loadImageDataError);
 }
 
 void Panel_CommonErrorView::ShowView(ViewType type, Action action) {
@@ -29,13 +27,6 @@ void Panel_CommonErrorView::ShowView(const CommonErrorViewData& data) {
     UIWindowContextData context;
     context.Add("data", data);
     UIManager::Instance().ShowWindow<Panel_CommonErrorView>(&context);
-}
-
-void Panel_CommonErrorView::OnInitProperty(UIWindowProperty& property) {
-    property.windowType = UIWindowType::Popup2;
-    property.bgMaskMode = UIWindowBgMaskMode::Black;
-    property.bgMaskColor = kDimColour;
-    property.allowBecomeTopWindow = true;
 }
 
 void Panel_CommonErrorView::OnInit() {
@@ -74,14 +65,6 @@ void Panel_CommonErrorView::SendEvent(Action_Dlg_Error action) {
     const Source_Dlg_Error source =
         viewData.viewType == ViewType::noNet ? Source_Dlg_Error::no_network : Source_Dlg_Error::other_problem;
     StatisticsHelper::Send_Dlg_Error_Event(action, source, {}, dlgErrorScene ? dlgErrorScene() : "library");
-}
-
-void Panel_CommonErrorView::EnterAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveUp(content.Get(), BgMask(), std::move(onComplete), true);
-}
-
-void Panel_CommonErrorView::ExitAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveDown(content.Get(), BgMask(), std::move(onComplete));
 }
 
 } // namespace pv

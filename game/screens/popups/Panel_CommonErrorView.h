@@ -9,23 +9,16 @@
 #include <string>
 
 #include "engine/core/EnumNames.h"
-#include "engine/core/Handle.h"
-#include "framework/ui/windows/BaseWindow.h"
+#include "game/screens/popups/PopupSheet.h"
 #include "game/services/analytics/StatisticsHelper.h"
 
 namespace engine {
 class Object;
-namespace ui {
-class Button;
-class RectTransform;
-} // namespace ui
 } // namespace engine
 
 namespace pv {
 
-class LocalizationAgent;
-
-class Panel_CommonErrorView : public BaseWindow, public IWindowAnimation {
+class Panel_CommonErrorView : public PopupSheet {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/Popup/Panel_CommonErrorView.yaml";
     static constexpr const char* kNoNetTitle = "Your internet connection seems lost";
@@ -48,11 +41,8 @@ public:
 
     const CommonErrorViewData* ViewData() const { return m_HasData ? &viewData : nullptr; }
 
-    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
-    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
     void Describe(engine::Fields& fields) override;
 
-    engine::Handle<engine::ui::RectTransform> content;
     engine::Handle<LocalizationAgent> title, okBtnTxt;
     engine::Handle<engine::Object> icon;
     engine::Handle<engine::ui::Button> okBtn, closeBtn;
@@ -60,7 +50,6 @@ public:
     engine::Handle<engine::Object> noNet, loadImageDataError;
 
 protected:
-    void OnInitProperty(UIWindowProperty& property) override;
     void OnInit() override;
     void OnBeforeShow(const UIWindowContextData* showData) override;
     void OnAfterHide(const UIWindowContextData* hideData) override;

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the common pop-ups that ask or tell the player something share: a sheet (`content`) that slides up from the
+// bottom over the dimmed screen and sinks back when it hides. Such a pop-up may become the top window, so that the
+// back key reaches it. Main thread only.
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Handle.h"
+#include "framework/ui/windows/BaseWindow.h"
+
+namespace engine::ui {
+class Button;
+class RectTransform;
+} // namespace engine::ui
+
+namespace pv {
+
+class LocalizationAgent;
+
+/// The dimmed screen behind the common pop-ups: the night of the theme, not plain black.
+inline constexpr glm::vec4 kDimColour{0.086f, 0.071f, 0.188f, 0.6f};
+
+class PopupSheet : public BaseWindow, public IWindowAnimation {
+public:
+    engine::Handle<engine::ui::RectTransform> content;
+
+    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
+    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
+    void Describe(engine::Fields& fields) override;
+
+protected:
+    void OnInitProperty(UIWindowProperty& property) override;
+};
+
+} // namespace pv
