@@ -8,7 +8,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/data/GamePrefs.h"
-#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/screens/common/GrayBgBtn.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -23,9 +22,9 @@ constexpr int kNoRate = -1;
 } // namespace
 
 void Panel_Comment::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("starGroup", starGroup)("rateBtn", rateBtn)("closeBtn", closeBtn)(
-        "sprite_star", sprite_star)("sprite_emptyStar", sprite_emptyStar);
+    PopupSheet::Describe(fields);
+    fields("starGroup", starGroup)("rateBtn", rateBtn)("closeBtn", closeBtn)("sprite_star", sprite_star)(
+        "sprite_emptyStar", sprite_emptyStar);
 }
 
 void Panel_Comment::OnInitProperty(UIWindowProperty& property) {
@@ -100,14 +99,6 @@ void Panel_Comment::OnAndroidBackDown() {
 
 void Panel_Comment::OnAfterHide(const UIWindowContextData*) {
     if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->DestroyWindow(this);
-}
-
-void Panel_Comment::EnterAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveUp(content.Get(), BgMask(), std::move(onComplete), true);
-}
-
-void Panel_Comment::ExitAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveDown(content.Get(), BgMask(), std::move(onComplete));
 }
 
 } // namespace pv

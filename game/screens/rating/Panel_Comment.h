@@ -1,7 +1,7 @@
 #pragma once
 
-// The rating window: five stars and a button that rates in the store with all five, or opens the support mail with
-// fewer. It is destroyed once hidden, so every showing builds it anew. Main thread only.
+// The rating window, a bottom sheet: five stars and a button that rates in the store with all five, or opens the
+// support mail with fewer. It is destroyed once hidden, so every showing builds it anew. Main thread only.
 
 #include <string_view>
 #include <vector>
@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Handle.h"
-#include "framework/ui/windows/BaseWindow.h"
+#include "game/screens/popups/PopupSheet.h"
 
 namespace engine::ui {
 class Button;
@@ -21,14 +21,13 @@ namespace pv {
 class GrayBgBtn;
 class StarItem;
 
-class Panel_Comment : public BaseWindow, public IWindowAnimation {
+class Panel_Comment : public PopupSheet {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/Settings/Panel_Comment.yaml";
     /// The stars the player gave (0: never rated), and whether the window was queued once.
     static constexpr std::string_view CommentStarCountKey = "CommentStarCount";
     static constexpr std::string_view IsShownCommentWindow = "IsShownCommentWindow";
 
-    engine::Handle<engine::ui::RectTransform> content;
     engine::Handle<engine::Object> starGroup;
     engine::Handle<GrayBgBtn> rateBtn;
     engine::Handle<engine::ui::Button> closeBtn;
@@ -42,8 +41,6 @@ public:
     bool CanRate(int star) const { return star >= StarTotal(); }
     void SetStarCount(int count);
 
-    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
-    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
     void Describe(engine::Fields& fields) override;
 
 protected:
