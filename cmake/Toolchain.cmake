@@ -4,13 +4,11 @@ find_program(PRISMVALE_CCACHE ccache)
 if(PRISMVALE_CCACHE)
   # The precompiled header is only cacheable when ccache may overlook its timestamps and defines, and clang leaves
   # the timestamp out of the header it writes.
-  # Paths are hashed relative to the checkout, and the debug information names files relative to it too, so two
-  # checkouts of the same tree share every object.
   set(PRISMVALE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-                         CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${PRISMVALE_CCACHE})
+                         ${PRISMVALE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${PRISMVALE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${PRISMVALE_LAUNCHER})
-  add_compile_options(-Xclang -fno-pch-timestamp -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  add_compile_options(-Xclang -fno-pch-timestamp)
 endif()
 
 find_program(PRISMVALE_MOLD mold)
