@@ -116,6 +116,14 @@ TEST_F(PaintDriveTest, FingersPaintPressPanAndPinchThePicture) {
     Run("up 1");
     Run("step 30");
     EXPECT_GT(controller.transform().localScale().x, scale) << "fingers apart zoom in";
+
+    // The bucket fills the whole of another colour as its trails land.
+    const auto& other = *data->roomGroups[1];
+    Run("step 60");
+    EXPECT_EQ(Run(fmt::format("bucket {}", other.rooms[0]->roomID))["used"], true);
+    EXPECT_EQ(Run("state")["painted"], 1) << "nothing is filled before a trail lands";
+    Run("step 300");
+    EXPECT_EQ(Run("state")["painted"], 1 + other.rooms.size());
 }
 
 } // namespace
