@@ -88,7 +88,7 @@ public:
             break;
         case FieldKind::Float:
             if (json.is_number())
-                *static_cast<float*>(field.target) = json.get<float>();
+                *static_cast<float*>(field.target) = ToFloat(json);
             else
                 Fail(path, "a number");
             break;
@@ -178,7 +178,7 @@ private:
             else if (json.is_object() && json.contains(Names[i]))
                 item = &json[Names[i]];
             if (!item || !item->is_number()) return Fail(path, fmt::format("{} numbers", N));
-            values[i] = item->get<float>();
+            values[i] = ToFloat(*item);
         }
         std::memcpy(out, values, sizeof(values));
     }

@@ -56,7 +56,7 @@ int Preferences::GetInt(std::string_view key, int fallback) {
 
 float Preferences::GetFloat(std::string_view key, float fallback) {
     const Json* value = Find(key);
-    return value && value->is_number() ? value->get<float>() : fallback;
+    return value && value->is_number() ? ToFloat(*value) : fallback;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) {

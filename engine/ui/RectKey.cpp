@@ -57,7 +57,7 @@ bool ReadNumbers(const Json& value, std::size_t count, float* out) {
     if (!value.is_array() || value.size() != count) return false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!value[i].is_number()) return false;
-        out[i] = value[i].get<float>();
+        out[i] = ToFloat(value[i]);
     }
     return true;
 }

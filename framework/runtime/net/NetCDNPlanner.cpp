@@ -18,7 +18,7 @@ void NetCDNPlanner::OnInit() {
         try {
             for (const engine::Json& entry : engine::Json::parse(saved)) {
                 m_CDNInfoList.push_back({entry.at("index").get<int>(), entry.at("weight").get<int>(),
-                                         entry.at("bytePerSecond_last").get<float>()});
+                                         engine::ToFloat(entry.at("bytePerSecond_last"))});
             }
         } catch (const std::exception& error) {
             engine::Log::Exception(error);

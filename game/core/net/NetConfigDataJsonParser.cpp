@@ -74,7 +74,7 @@ bool NetConfigDataJsonParser::GetKeyBoolValue(const engine::Json& json, std::str
 float NetConfigDataJsonParser::GetKeyFloatValue(const engine::Json& json, std::string_view key, float defaultValue) {
     const engine::Json* value = Find(json, key);
     if (!value) return defaultValue;
-    if (value->is_number()) return value->get<float>();
+    if (value->is_number()) return engine::ToFloat(*value);
     if (value->is_string()) return engine::ParseFloat(value->get<std::string>()).value_or(defaultValue);
     return defaultValue;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Records.h"
 
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,13 @@ TEST(RecordsTest, ReadingNamesEveryFieldThatDoesNotFitAndKeepsReadingTheRest) {
     EXPECT_EQ(data.name, "kept") << "a missing key keeps the value";
     EXPECT_TRUE(FromJson(RecordRef(data), Json::parse(R"({"extra":true})"))) << "unknown keys pass unless strict";
     EXPECT_FALSE(FromJsonText(RecordRef(data), "{", &error));
+}
+
+TEST(RecordsTest, NumbersBeyondAFloatAreHeldAtItsLargest) {
+    SaveData data;
+    ASSERT_TRUE(FromJson(RecordRef(data), Json::parse(R"({"progress":1e300,"last":{"at":[-1e300,0.5]}})")));
+    EXPECT_EQ(data.progress, std::numeric_limits<float>::max());
+    EXPECT_EQ(data.last.at, glm::vec2(std::numeric_limits<float>::lowest(), 0.5f));
 }
 
 TEST(RecordsTest, FindFieldFollowsDottedNames) {
