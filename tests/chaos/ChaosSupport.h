@@ -23,17 +23,6 @@ namespace pv::test {
 
 namespace fs = std::filesystem;
 
-/// Whether this build runs under the address sanitizer, whose slow frames would make the long plays too long for CI.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
-
 /// A whole number from the environment (the long runs set them), else `fallback`.
 inline std::int64_t ChaosSetting(const char* name, std::int64_t fallback) {
     const char* text = std::getenv(name);

@@ -49,7 +49,6 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
-        if (kSanitized) GTEST_SKIP() << "the release build plays this; the sanitizer build plays at random";
         const std::string refused = OwnMountNamespace();
         if (!refused.empty()) GTEST_SKIP() << "no mount namespace of our own: " << refused;
         fs::create_directories(Disk());

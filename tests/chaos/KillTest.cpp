@@ -30,7 +30,6 @@ class Kills : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
-        if (kSanitized) GTEST_SKIP() << "the release build plays this; the sanitizer build plays at random";
     }
 
     fs::path Data() const { return m_Folder.Path() / "data"; }

@@ -22,14 +22,10 @@ namespace {
 
 class JourneyThreaded : public ::testing::Test {
 protected:
-    // The sanitizer builds do not pack the built-in pictures that an offline game plays.
+    // The thread sanitizer build packs no pictures for an offline game to play.
     void SetUp() override {
         const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
         if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the built-in pictures";
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-        // Its few pictures are not yet listed as built in there, so an offline game has none to open.
-        GTEST_SKIP() << "the sanitizer build packs only the pictures that random play opens";
-#endif
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 
@@ -207,7 +203,8 @@ TEST_F(JourneyThreaded, OnATabletThePictureStartsWholeBetweenTheBars) {
     ASSERT_TRUE(top.is_object() && bottom.is_object());
     // Window pixels from the top: the picture's lowest and highest rows lie between the two bars.
     int highest = 0;
-    for (const Json& room : game.Do("rooms")["rooms"])
+    const Json rooms = game.Do("rooms");
+    for (const Json& room : rooms["rooms"])
         highest = std::max(highest, room["gy"].get<int>());
     const float lowestRow = game.Do("where 0 0")["y"].get<float>();
     const float highestRow = game.Do(fmt::format("where 0 {}", highest))["y"].get<float>();

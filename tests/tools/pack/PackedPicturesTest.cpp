@@ -1,6 +1,7 @@
 // Every picture the build packed, checked the way the game will read it: the game's own parser and room finder
 // build the rooms, and an independent labelling of the line image says what they must cover.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -93,22 +94,39 @@ protected:
     pv::TextureRoomFinder finder;
 };
 
+// The pictures that a build which packs only some of them was asked for (empty when it packs them all).
+std::set<std::string> ChosenIds() {
+    std::set<std::string> ids;
+#ifdef PRISMVALE_CONTENT_PICTURES
+    std::string list = PRISMVALE_CONTENT_PICTURES;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        if (end > at) ids.insert(list.substr(at, end - at));
+        at = end + 1;
+    }
+#endif
+    return ids;
+}
+
 TEST(PackedPictures, EveryPictureSourceIsPacked) {
     if (!ContentIsPacked()) GTEST_SKIP() << "this build does not pack the content";
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-    GTEST_SKIP() << "the sanitizer build packs only the pictures its plays open";
-#endif
     const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
+    const std::set<std::string> chosen = ChosenIds();
     std::vector<std::string> sources;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "content" / "art")) {
         // A picture's own parts (<id>.scene.yaml) are not pictures.
         const std::string stem = entry.path().stem().string();
-        if (entry.path().extension() == ".yaml" && stem.find('.') == std::string::npos) sources.push_back(stem);
+        if (entry.path().extension() != ".yaml" || stem.find('.') != std::string::npos) continue;
+        if (chosen.empty() || chosen.contains(stem)) sources.push_back(stem);
     }
     std::sort(sources.begin(), sources.end());
     EXPECT_FALSE(sources.empty());
-    EXPECT_EQ(PackedIds(), sources) << ContentFolder() << ": the build packs every source under content/art";
+    if (!chosen.empty()) {
+        EXPECT_EQ(sources, std::vector<std::string>(chosen.begin(), chosen.end()))
+            << "every picture that the build asks for has a source under content/art";
+    }
+    EXPECT_EQ(PackedIds(), sources) << ContentFolder() << ": the build packs every source it was asked for";
 }
 
 TEST_P(PackedPicturesThreaded, EveryRegionIsOneTappableRoomWithAGroupAndSubColourRoomsStayInside) {
