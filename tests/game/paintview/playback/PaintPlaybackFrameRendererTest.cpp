@@ -186,6 +186,31 @@ TEST_F(PaintPlaybackRecordThreaded, ATallPictureRecordsTallFramesWhateverTheCata
     EXPECT_EQ((*options)["EndingImageFolder"], GamePathDefine::GetNetVideoFrameEndingFolderPath(true));
 }
 
+TEST_F(PaintPlaybackRecordThreaded, TheVideoOptionsFollowThePicturesKind) {
+    UseCatalogue({{"plain", test::QuartersPackage()},
+                  {"animated", test::QuartersPackage()},
+                  {"wallpaper", test::QuartersPackage()}},
+                 {{"animated", "Animate"}, {"wallpaper", "WallPaper"}});
+    EndingFrameHelper::Instance().NeedLoad = false;
+    const struct {
+        const char* picture;
+        bool tallEnding;
+        double lastFrameStay;
+    } cases[] = {
+        {"plain", false, static_cast<double>(1.4f)},
+        // Its recording already ends on the held, moving picture.
+        {"animated", false, 0.0},
+        {"wallpaper", true, static_cast<double>(1.4f)},
+    };
+    for (const auto& c : cases) {
+        const auto options = engine::ParseJson(ShareManager::Instance().BuildVideoOptions(c.picture));
+        ASSERT_TRUE(options) << c.picture;
+        EXPECT_EQ((*options)["EndingImageFolder"], GamePathDefine::GetNetVideoFrameEndingFolderPath(c.tallEnding))
+            << c.picture;
+        EXPECT_DOUBLE_EQ((*options)["LastFrameStayTime"].get<double>(), c.lastFrameStay) << c.picture;
+    }
+}
+
 TEST_F(PaintPlaybackRecordThreaded, TheWatermarkSitsInTheBottomRightScaledByTheFrameWidth) {
     auto image = engine::Texture::Create(200, 100, engine::TextureFormat::RGBA8);
     auto material = engine::Material::Create("UI/Default");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,10 +85,17 @@ protected:
     }
 
     /// A catalogue of built-in pictures, each of whose packages waits in memory, so that loads answer at once.
-    void UseCatalogue(const std::vector<std::pair<std::string, std::shared_ptr<ImageData>>>& pictures) {
+    /// `selfTypes` names the kind of a picture ("Animate", "WallPaper"); the others are plain.
+    void UseCatalogue(const std::vector<std::pair<std::string, std::shared_ptr<ImageData>>>& pictures,
+                      const std::map<std::string, std::string>& selfTypes = {}) {
         std::string list = "[";
-        for (const auto& [id, package] : pictures)
-            list += (list.size() > 1 ? "," : "") + fmt::format(R"({{"picName": "{}", "picClassName": "Flower"}})", id);
+        for (const auto& [id, package] : pictures) {
+            const auto kind = selfTypes.find(id);
+            const std::string selfType =
+                kind == selfTypes.end() ? std::string() : fmt::format(R"(, "picSelfType": "{}")", kind->second);
+            list += (list.size() > 1 ? "," : "") +
+                    fmt::format(R"({{"picName": "{}", "picClassName": "Flower"{}}})", id, selfType);
+        }
         server::WriteTextFile(root / "share" / "builtin" / "buildin_pic.json", list + "]");
         ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(root / "share"));
         DataManager& data = DataManager::Instance();
