@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/core/Routine.h"
@@ -53,7 +54,7 @@ private:
 
 /// Resumes in the first routine step after the token was cancelled.
 struct Cancelled : Until {
-    explicit Cancelled(CancellationToken token) : Until([token] { return token.IsCancellationRequested(); }) {}
+    explicit Cancelled(const CancellationToken& token) : Until([token] { return token.IsCancellationRequested(); }) {}
 };
 
 namespace detail {
@@ -65,7 +66,10 @@ struct AsyncResult {
     void return_value(U&& result) {
         value.emplace(std::forward<U>(result));
     }
-    T Take() { return std::move(*value); }
+    T Take() {
+        if (!value) throw std::logic_error("an async operation ended without a result");
+        return std::move(*value);
+    }
 };
 
 template <>

@@ -241,9 +241,9 @@ struct PromiseBase {
     };
     CustomAwaiter await_transform(const Wait& wait) { return {{}, &wait}; }
     template <class Child>
-        requires requires(Child child) { std::move(child).Await(); }
+        requires requires(Child&& child) { std::forward<Child>(child).Await(); }
     auto await_transform(Child&& child) {
-        return std::move(child).Await();
+        return std::forward<Child>(child).Await();
     }
 };
 

@@ -34,7 +34,7 @@ public:
     static RenderTarget* GetTemporary(int width, int height, Options options = {});
     static void ReleaseTemporary(RenderTarget* target);
 
-    ~RenderTarget();
+    ~RenderTarget() override;
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 

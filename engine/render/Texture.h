@@ -69,7 +69,7 @@ public:
     /// The largest width or height a texture may have.
     static constexpr int MaxSize = 8192;
 
-    ~Texture();
+    ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/engine/core/CoreTestSupport.h"
 
@@ -10,6 +11,13 @@ namespace engine {
 namespace {
 
 class AsyncTest : public test::CoreTest {};
+
+// A routine or operation is awaited as a temporary; one held in a variable is not consumed behind its owner's back.
+template <class Child>
+concept AwaitableInRoutine =
+    requires(Routine::promise_type& promise, Child&& child) { promise.await_transform(std::forward<Child>(child)); };
+static_assert(AwaitableInRoutine<Routine> && AwaitableInRoutine<Async<int>>);
+static_assert(!AwaitableInRoutine<Routine&> && !AwaitableInRoutine<Async<int>&>);
 
 Async<int> Rooms(int count) {
     co_await NextFrame();
