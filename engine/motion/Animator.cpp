@@ -81,6 +81,7 @@ void Animator::Advance(float seconds) {
         m_Current.Apply();
     }
     std::vector<std::string> names;
+    names.reserve(events.size());
     for (const ClipEvent* event : events)
         names.push_back(event->name);
     for (const std::string& event : names)
