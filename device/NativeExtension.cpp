@@ -35,19 +35,6 @@ constexpr std::size_t kMaxShareBytes = 512u << 20;
 constexpr std::string_view kShareFailed = "0", kShareDone = "1";
 constexpr std::string_view kSaveSuccess = "0", kSaveFailed = "1", kSaveAccessRestrict = "2";
 
-std::vector<std::string> Args(std::string_view argument) {
-    std::vector<std::string> args;
-    const auto json = engine::ParseJson(argument);
-    if (!json || !json->is_array()) return args;
-    for (const engine::Json& item : *json)
-        args.push_back(item.is_string() ? item.get<std::string>() : item.dump());
-    return args;
-}
-
-std::string Arg(const std::vector<std::string>& args, std::size_t index) {
-    return index < args.size() ? args[index] : std::string();
-}
-
 std::string Bool(bool value) {
     return value ? "true" : "false";
 }

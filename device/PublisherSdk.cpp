@@ -95,19 +95,6 @@ void SaveAccount() {
         engine::Log::Warning("device: cannot write {}", AccountPath());
 }
 
-std::vector<std::string> Args(std::string_view argument) {
-    std::vector<std::string> args;
-    const auto json = engine::ParseJson(argument);
-    if (!json || !json->is_array()) return args;
-    for (const engine::Json& item : *json)
-        args.push_back(item.is_string() ? item.get<std::string>() : item.dump());
-    return args;
-}
-
-std::string Arg(const std::vector<std::string>& args, std::size_t index) {
-    return index < args.size() ? args[index] : std::string();
-}
-
 void Register(std::string_view module, std::string_view method, engine::NativeCalls::Handler handler) {
     engine::NativeCalls::Register(fmt::format("{}.{}", module, method), std::move(handler));
 }

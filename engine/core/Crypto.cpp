@@ -81,14 +81,6 @@ std::string Md5Hex(ByteSpan data) {
     return HexEncode(Md5(data));
 }
 
-std::array<std::uint8_t, 32> Sha256(ByteSpan data) {
-    return Digest<32>(EVP_sha256(), data);
-}
-
-std::string Sha256Hex(ByteSpan data) {
-    return HexEncode(Sha256(data));
-}
-
 std::string HexEncode(ByteSpan data) {
     constexpr char Digits[] = "0123456789abcdef";
     std::string text;

@@ -13,8 +13,6 @@ namespace engine {
 std::array<std::uint8_t, 16> Md5(ByteSpan data);
 /// 32 lower-case hexadecimal digits.
 std::string Md5Hex(ByteSpan data);
-std::array<std::uint8_t, 32> Sha256(ByteSpan data);
-std::string Sha256Hex(ByteSpan data);
 
 /// Lower-case hexadecimal digits, two per byte.
 std::string HexEncode(ByteSpan data);

@@ -1,5 +1,8 @@
 #include "engine/core/Json.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -33,6 +36,12 @@ std::optional<Json> ParseJson(std::string_view text) {
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+float ToFloat(const Json& number) {
+    const double value = number.get<double>();
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -Largest, Largest));
 }
 
 } // namespace engine

@@ -13,4 +13,7 @@ inline constexpr int kMaxJsonDepth = 512;
 /// Parses a whole text as JSON; none when it is not valid JSON or nests deeper than kMaxJsonDepth. Never throws.
 std::optional<Json> ParseJson(std::string_view text);
 
+/// A JSON number as a float, held to the float range (a double beyond it cannot be converted).
+float ToFloat(const Json& number);
+
 } // namespace engine

@@ -18,7 +18,6 @@ struct Registry {
     std::vector<std::pair<int, std::function<void()>>> stoppers;
     std::vector<std::function<void()>> resets;
     int nextStopper = 1;
-    bool shuttingDown = false;
 };
 
 Registry& TheRegistry() {
@@ -75,13 +74,8 @@ void Singletons::AddReset(std::function<void()> reset) {
     registry.resets.push_back(std::move(reset));
 }
 
-bool Singletons::IsShuttingDown() {
-    return TheRegistry().shuttingDown;
-}
-
 void Singletons::Shutdown() {
     Registry& registry = TheRegistry();
-    registry.shuttingDown = true;
     Routines::StopAll();
     std::pair<int, std::function<void()>> stopper;
     while (PopNewest(registry.stoppers, stopper))
@@ -100,7 +94,6 @@ void Singletons::Shutdown() {
     Routines::StopAll();
     FlushReleased();
     Time::Reset();
-    registry.shuttingDown = false;
 }
 
 } // namespace engine

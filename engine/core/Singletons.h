@@ -31,7 +31,6 @@ public:
     static void AddReset(std::function<void()> reset);
 
     static void Shutdown();
-    static bool IsShuttingDown();
 };
 
 } // namespace engine

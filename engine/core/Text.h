@@ -21,9 +21,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 /// Negative, zero or positive, ordering as if both were lower-case.
 int CompareIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
-bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
 std::string ToLowerAscii(std::string_view text);
-std::string ToUpperAscii(std::string_view text);
 
 /// White space is ASCII: space, tab, line feed, vertical tab, form feed, carriage return.
 bool IsSpaceAscii(char c);

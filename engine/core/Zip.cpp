@@ -4,7 +4,6 @@
 
 #include <zip.h>
 
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -42,13 +41,6 @@ std::optional<ZipReader> ZipReader::FromBytes(ByteSpan data) {
     }
     zip_error_fini(&error);
     return ZipReader(std::move(state));
-}
-
-std::optional<ZipReader> ZipReader::FromFile(const std::filesystem::path& path) {
-    constexpr std::size_t MaxArchive = std::size_t{1} << 31;
-    const auto bytes = ReadFile(path, MaxArchive);
-    if (!bytes) return std::nullopt;
-    return FromBytes(*bytes);
 }
 
 std::vector<std::string> ZipReader::Names() const {
@@ -152,11 +144,6 @@ std::optional<Bytes> ZipWriter::ToBytes() const {
         return std::nullopt;
     }
     return out;
-}
-
-bool ZipWriter::ToFile(const std::filesystem::path& path) const {
-    const auto bytes = ToBytes();
-    return bytes && WriteFileAtomic(path, *bytes);
 }
 
 } // namespace engine

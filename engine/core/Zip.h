@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,13 +11,12 @@
 
 namespace engine {
 
-/// Reads a zip archive held in memory or in a file. Entry names are as stored (folders end in "/"); they are not
+/// Reads a zip archive held in memory. Entry names are as stored (folders end in "/"); they are not
 /// checked for safety, so a caller that makes paths of them runs each part through `IsSafeName`.
 class ZipReader {
 public:
     /// None when the data is not a readable archive. The bytes are copied.
     static std::optional<ZipReader> FromBytes(ByteSpan data);
-    static std::optional<ZipReader> FromFile(const std::filesystem::path& path);
 
     ZipReader(ZipReader&&) noexcept;
     ZipReader& operator=(ZipReader&&) noexcept;
@@ -46,8 +44,6 @@ public:
 
     /// None only when the archive library fails.
     std::optional<Bytes> ToBytes() const;
-    /// Written through `WriteFileAtomic`.
-    bool ToFile(const std::filesystem::path& path) const;
 
 private:
     struct Entry {

@@ -27,18 +27,8 @@ bool Animator::Enter(std::string_view name, float fade, float normalizedTime) {
         Log::Error("animator on {}: no state '{}'", gameObject().name(), name);
         return false;
     }
-    if (fade > 0 && m_Current.Active()) {
-        m_Fading = m_Current;
-        m_FadeTime = 0;
-        m_FadeDuration = fade;
-    } else {
-        m_Fading.Reset();
-    }
     m_State = state->name;
-    m_Current.Reset();
-    m_Current.Start(state->clip, gameObject(), std::max(0.0f, normalizedTime) * state->clip.Length());
-    m_Current.speed = state->speed;
-    if (!m_Fading.Active()) m_Current.Apply();
+    m_Play.Start(state->clip, gameObject(), std::max(0.0f, normalizedTime) * state->clip.Length(), state->speed, fade);
     onStateEnter.Invoke(m_State);
     return true;
 }
@@ -52,8 +42,7 @@ bool Animator::CrossFade(std::string_view state, float seconds, float normalized
 }
 
 void Animator::Stop() {
-    m_Current.Stop();
-    m_Fading.Reset();
+    m_Play.Stop();
 }
 
 void Animator::OnEnable() {
@@ -65,21 +54,9 @@ void Animator::Update() {
 }
 
 void Animator::Advance(float seconds) {
-    if (!m_Current.Playing()) return;
-    float step = seconds * std::max(0.0f, speed);
+    if (!m_Play.current.Playing()) return;
     std::vector<const ClipEvent*> events;
-    bool ended = m_Current.Advance(step, events);
-    if (m_Fading.Active()) {
-        std::vector<const ClipEvent*> ignored;
-        m_Fading.Advance(step, ignored);
-        m_FadeTime += step;
-        float weight = m_FadeDuration > 0 ? std::min(1.0f, m_FadeTime / m_FadeDuration) : 1.0f;
-        m_Fading.Apply();
-        m_Current.Apply(weight);
-        if (weight >= 1) m_Fading.Reset();
-    } else {
-        m_Current.Apply();
-    }
+    const bool ended = m_Play.Advance(seconds * std::max(0.0f, speed), events);
     std::vector<std::string> names;
     for (const ClipEvent* event : events)
         names.push_back(event->name);

@@ -39,14 +39,14 @@ public:
     bool CrossFade(std::string_view state, float seconds, float normalizedTime = 0);
     /// Stands still where it is until the next Play.
     void Stop();
-    bool IsPlaying() const { return m_Current.Playing(); }
+    bool IsPlaying() const { return m_Play.current.Playing(); }
 
     /// Empty before the first state.
     const std::string& CurrentState() const { return m_State; }
     bool IsInState(std::string_view state) const { return m_State == state; }
     /// Elapsed time of the current state over its clip's length; past 1 for a looping clip that went round.
-    float NormalizedTime() const { return m_Current.NormalizedTime(); }
-    bool IsInTransition() const { return m_Fading.Active(); }
+    float NormalizedTime() const { return m_Play.current.NormalizedTime(); }
+    bool IsInTransition() const { return m_Play.Fading(); }
     const AnimatorState* Find(std::string_view state) const;
 
     /// Advances by `seconds` as a frame would.
@@ -67,10 +67,7 @@ private:
     bool Enter(std::string_view state, float fade, float normalizedTime);
 
     std::string m_State;
-    ClipPlayback m_Current;
-    ClipPlayback m_Fading;
-    float m_FadeTime = 0;
-    float m_FadeDuration = 0;
+    ClipCrossFade m_Play;
 };
 
 } // namespace engine

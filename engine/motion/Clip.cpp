@@ -147,6 +147,41 @@ void ClipPlayback::Start(const AnimationClip& clip, Object& root, float elapsed)
     m_Playing = true;
 }
 
+void ClipCrossFade::Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade) {
+    if (fade > 0 && current.Active()) {
+        m_Fading = current;
+        m_FadeTime = 0;
+        m_FadeDuration = fade;
+    } else {
+        m_Fading.Reset();
+    }
+    current.Reset();
+    current.Start(clip, root, elapsed);
+    current.speed = speed;
+    if (!m_Fading.Active()) current.Apply();
+}
+
+void ClipCrossFade::Stop() {
+    current.Stop();
+    m_Fading.Reset();
+}
+
+bool ClipCrossFade::Advance(float seconds, std::vector<const ClipEvent*>& events) {
+    const bool ended = current.Advance(seconds, events);
+    if (m_Fading.Active()) {
+        std::vector<const ClipEvent*> ignored;
+        m_Fading.Advance(seconds, ignored);
+        m_FadeTime += seconds;
+        const float weight = m_FadeDuration > 0 ? std::min(1.0f, m_FadeTime / m_FadeDuration) : 1.0f;
+        m_Fading.Apply();
+        current.Apply(weight);
+        if (weight >= 1) m_Fading.Reset();
+    } else {
+        current.Apply();
+    }
+    return ended;
+}
+
 float ClipPlayback::NormalizedTime() const {
     float span = m_Binding.Clip() ? m_Binding.Clip()->Length() : 0.0f;
     return span > 0 ? m_Elapsed / span : 1.0f;

@@ -131,4 +131,25 @@ private:
     bool m_Playing = false;
 };
 
+/// The clip that plays and, during a cross-fade, the one it took over from: what the players of clips share.
+class ClipCrossFade {
+public:
+    /// Starts `clip` `elapsed` seconds in, at `speed`. With `fade` > 0 while a clip is bound, that clip blends out
+    /// over `fade` seconds; otherwise the new clip's values show at once.
+    void Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade);
+    /// Stops counting and ends a fade; the values stay as last applied.
+    void Stop();
+    /// Advances both clips by `seconds` and applies them, appending the events that the playing clip passed. True
+    /// when a clip that plays once ended in this step.
+    bool Advance(float seconds, std::vector<const ClipEvent*>& events);
+    bool Fading() const { return m_Fading.Active(); }
+
+    ClipPlayback current;
+
+private:
+    ClipPlayback m_Fading;
+    float m_FadeTime = 0;
+    float m_FadeDuration = 0;
+};
+
 } // namespace engine

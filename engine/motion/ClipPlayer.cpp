@@ -25,17 +25,7 @@ const AnimationClip* ClipPlayer::Find(std::string_view name) const {
 bool ClipPlayer::Begin(std::string_view name, float fade) {
     const AnimationClip* next = Find(name);
     if (!next) return false;
-    if (fade > 0 && m_Current.Active()) {
-        m_Fading = m_Current;
-        m_FadeTime = 0;
-        m_FadeDuration = fade;
-    } else {
-        m_Fading.Reset();
-    }
-    m_Current.Reset();
-    m_Current.Start(*next, gameObject());
-    m_Current.speed = Speed(next->name);
-    if (!m_Fading.Active()) m_Current.Apply();
+    m_Play.Start(*next, gameObject(), 0, Speed(next->name), fade);
     return true;
 }
 
@@ -48,21 +38,20 @@ bool ClipPlayer::CrossFade(std::string_view name, float seconds) {
 }
 
 void ClipPlayer::Stop() {
-    m_Current.Stop();
-    m_Fading.Reset();
+    m_Play.Stop();
 }
 
 void ClipPlayer::Stop(std::string_view name) {
-    if (m_Current.Clip() && m_Current.Clip()->name == name) Stop();
+    if (m_Play.current.Clip() && m_Play.current.Clip()->name == name) Stop();
 }
 
 bool ClipPlayer::IsPlaying(std::string_view name) const {
-    return m_Current.Playing() && m_Current.Clip()->name == name;
+    return m_Play.current.Playing() && m_Play.current.Clip()->name == name;
 }
 
 void ClipPlayer::SetSpeed(std::string_view name, float speed) {
     m_Speeds[std::string(name)] = std::max(0.0f, speed);
-    if (m_Current.Clip() && m_Current.Clip()->name == name) m_Current.speed = std::max(0.0f, speed);
+    if (m_Play.current.Clip() && m_Play.current.Clip()->name == name) m_Play.current.speed = std::max(0.0f, speed);
 }
 
 float ClipPlayer::Speed(std::string_view name) const {
@@ -79,22 +68,11 @@ void ClipPlayer::Update() {
 }
 
 void ClipPlayer::Advance(float seconds) {
-    if (!m_Current.Playing()) return;
+    if (!m_Play.current.Playing()) return;
     std::vector<const ClipEvent*> events;
-    bool finished = m_Current.Advance(seconds, events);
-    if (m_Fading.Active()) {
-        std::vector<const ClipEvent*> ignored;
-        m_Fading.Advance(seconds, ignored);
-        m_FadeTime += seconds;
-        float weight = m_FadeDuration > 0 ? std::min(1.0f, m_FadeTime / m_FadeDuration) : 1.0f;
-        m_Fading.Apply();
-        m_Current.Apply(weight);
-        if (weight >= 1) m_Fading.Reset();
-    } else {
-        m_Current.Apply();
-    }
+    const bool finished = m_Play.Advance(seconds, events);
     // Names are copied: a handler may play another clip, which rebinds.
-    std::string name = m_Current.Clip()->name;
+    std::string name = m_Play.current.Clip()->name;
     std::vector<std::string> names;
     for (const ClipEvent* event : events)
         names.push_back(event->name);

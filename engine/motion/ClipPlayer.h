@@ -31,15 +31,15 @@ public:
     /// Stops every clip; the values stay where they are.
     void Stop();
     void Stop(std::string_view name);
-    bool IsPlaying() const { return m_Current.Playing(); }
+    bool IsPlaying() const { return m_Play.current.Playing(); }
     bool IsPlaying(std::string_view name) const;
     /// The speed of a clip's playing (1 unless set); kept across plays.
     void SetSpeed(std::string_view name, float speed);
     float Speed(std::string_view name) const;
     const AnimationClip* Find(std::string_view name) const;
     /// The clip playing or last played, or null.
-    const AnimationClip* Current() const { return m_Current.Clip(); }
-    float NormalizedTime() const { return m_Current.NormalizedTime(); }
+    const AnimationClip* Current() const { return m_Play.current.Clip(); }
+    float NormalizedTime() const { return m_Play.current.NormalizedTime(); }
 
     /// Advances by `seconds` as a frame would.
     void Advance(float seconds);
@@ -58,10 +58,7 @@ protected:
 private:
     bool Begin(std::string_view name, float fade);
 
-    ClipPlayback m_Current;
-    ClipPlayback m_Fading;
-    float m_FadeTime = 0;
-    float m_FadeDuration = 0;
+    ClipCrossFade m_Play;
     std::map<std::string, float, std::less<>> m_Speeds;
 };
 

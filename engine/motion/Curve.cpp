@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-
-// A JSON number as a float, held to the float range (a double beyond it cannot be converted).
-float ToFloat(const Json& number) {
-    double value = number.get<double>();
-    constexpr double Largest = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(value, -Largest, Largest));
-}
 
 // Brings a time outside [start, end] back into it as the wrap mode says.
 float Wrap(float time, float start, float end, CurveWrap mode) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 
 #include "engine/core/Json.h"
@@ -13,13 +12,6 @@
 
 namespace engine {
 namespace {
-
-// A JSON number as a float, held to the float range (a double beyond it cannot be converted).
-float ToFloat(const Json& number) {
-    double value = number.get<double>();
-    constexpr double Largest = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(value, -Largest, Largest));
-}
 
 struct Invalid {
     std::string reason;

@@ -107,7 +107,6 @@ std::unique_ptr<Material> Material::Copy() const {
     copy->m_Shader = m_Shader;
     copy->m_Values = m_Values;
     copy->m_Keywords = m_Keywords;
-    copy->m_Blend = m_Blend;
     return copy;
 }
 

@@ -60,9 +60,8 @@ public:
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::vector<int>& Keywords() const { return m_Keywords; }
 
-    /// The blend mode of its passes; the shader's own until set.
-    BlendMode Blend() const { return m_Blend.value_or(m_Shader->Blend()); }
-    void SetBlend(std::optional<BlendMode> blend) { m_Blend = blend; }
+    /// The blend mode of its passes: its shader's.
+    BlendMode Blend() const { return m_Shader->Blend(); }
 
     static void SetGlobalFloat(std::string_view name, float value) { SetGlobal(PropertyId(name), value); }
     static void SetGlobalVector(std::string_view name, const glm::vec4& value) { SetGlobal(PropertyId(name), value); }
@@ -88,7 +87,6 @@ private:
     Shader* m_Shader = nullptr;
     std::vector<std::pair<int, MaterialValue>> m_Values; // sorted by property
     std::vector<int> m_Keywords;                         // sorted
-    std::optional<BlendMode> m_Blend;
 };
 
 } // namespace engine

@@ -22,7 +22,6 @@ public:
     /// Root objects in their order.
     std::vector<Object*> GetRootGameObjects() const;
     int rootCount() const { return static_cast<int>(m_Roots.size()); }
-    bool isLoaded() const { return m_Loaded; }
 
 private:
     friend class SceneManager;

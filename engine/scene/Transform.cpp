@@ -77,14 +77,6 @@ glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {
     return rotation() * direction;
 }
 
-glm::vec3 Transform::TransformVector(const glm::vec3& vector) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(vector, 0));
-}
-
-glm::vec3 Transform::InverseTransformVector(const glm::vec3& vector) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(vector, 0));
-}
-
 std::vector<Transform*>& Transform::Siblings() const {
     return m_Parent ? m_Parent->m_Children : gameObject().scene()->m_Roots;
 }

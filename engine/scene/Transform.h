@@ -39,8 +39,6 @@ public:
     glm::vec3 TransformPoint(const glm::vec3& point) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& point) const;
     glm::vec3 TransformDirection(const glm::vec3& direction) const;
-    glm::vec3 TransformVector(const glm::vec3& vector) const;
-    glm::vec3 InverseTransformVector(const glm::vec3& vector) const;
 
     Transform* parent() const { return m_Parent; }
     /// Moves under `parent` (null: to the root of this object's scene), last among its siblings; nothing when it is

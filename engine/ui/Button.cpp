@@ -22,11 +22,6 @@ bool Selectable::IsInteractable() const {
     return true;
 }
 
-void Selectable::SetInteractable(bool value) {
-    interactable = value;
-    ApplyTint();
-}
-
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = Handle<Graphic>(GetComponent<Graphic>());
 }

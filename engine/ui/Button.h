@@ -34,8 +34,6 @@ public:
 
     /// Interactable, and every CanvasGroup above allows it.
     bool IsInteractable() const;
-    void SetInteractable(bool value);
-    bool isPressed() const { return m_Pressed; }
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;

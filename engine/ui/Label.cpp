@@ -87,7 +87,6 @@ void Label::Awake() {
 void Label::BuildParts(std::vector<Part>& parts, float pixelsPerUnit) {
     const Rect rect = rectTransform().rect();
     TextMesh mesh = Text::Build(m_Text, Style(pixelsPerUnit));
-    m_DrawnSize = mesh.size;
     if (mesh.vertices.empty()) return;
     for (Vertex& vertex : mesh.vertices) {
         vertex.position.x += rect.x;

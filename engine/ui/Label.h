@@ -44,8 +44,6 @@ public:
     TextStyle Style(float pixelsPerUnit = 1) const;
     /// The size the text wants at its current width (without wrapping: on one line per paragraph).
     glm::vec2 preferredSize() const;
-    /// The size the text was last drawn at (smaller than fontSize under shrink to fit); 0 before the first draw.
-    float drawnFontSize() const { return m_DrawnSize; }
 
     void CalculateLayoutInputHorizontal() override {}
     float preferredWidth() const override;
@@ -70,7 +68,6 @@ private:
     // The size of the text in a box this wide (0: unwrapped), remembered for the current settings.
     glm::vec2 Measure(float width) const;
 
-    float m_DrawnSize = 0;
     mutable std::vector<Measured> m_Measured;
 };
 

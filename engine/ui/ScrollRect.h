@@ -44,7 +44,6 @@ public:
     glm::vec2 velocity() const { return m_Velocity; }
     void SetVelocity(glm::vec2 value) { m_Velocity = value; }
     void StopMovement() { m_Velocity = glm::vec2(0.0f); }
-    bool isDragging() const { return m_Dragging; }
 
     /// 0 at the left (bottom) end of the content, 1 at the right (top) end.
     glm::vec2 normalizedPosition();

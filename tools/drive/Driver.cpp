@@ -31,6 +31,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/loading/TextureLoadAgent.h"
+#include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tools/drive/Monkey.h"
@@ -425,6 +426,26 @@ std::string Driver::Execute(std::string_view line) {
         }
         const glm::vec2 at = ToInput(screen);
         return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+    }
+    if (command == "bucket") {
+        const auto id = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
+        if (!id) return Failure("usage: bucket ROOM");
+        const pv::PaintController* paint = OpenPicture();
+        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+        const auto room = picture ? picture->GetRoom(*id) : nullptr;
+        if (!room) return Failure(fmt::format("no room {} in an open picture", *id));
+        pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
+                            pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
+                                                    .groupId = room->groupID});
+        // The bucket is poured from the middle of the colour strip, at the bottom of the screen.
+        const glm::vec2 size = m_Host.ScreenSize();
+        std::optional<bool> used;
+        pv::UIBridge::Raise(pv::UIBridge::onUseBucket,
+                            pv::UseBucketArgs{.groupId = room->groupID,
+                                              .position_bucket = pv::GameUtil::TransformScreenPos_To_UIWorldPos(
+                                                  ToInput({size.x * 0.5f, size.y * 0.9f})),
+                                              .onUseResult = [&used](bool result) { used = result; }});
+        return Answer({{"used", used.value_or(false)}});
     }
     if (command == "where") {
         const auto gx = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;

@@ -172,13 +172,16 @@ protected:
         return record;
     }
 
+    /// Renames the save file to a new "<file>.unreadable-<time>" beside it, so that a fresh record replaces it without
+    /// losing it; MovedAsidePath tells where it went.
+    void MoveAside();
+
     engine::Bytes tempBytes;
     std::string tempString;
 
 private:
     bool ReadRecord(BaseSaveData& record, const std::string& text);
     bool WriteNow();
-    void MoveAside();
 
     bool m_IsDirty = false;
     /// Seconds of unscaled time: the last write, or when a pending delayed write is due.

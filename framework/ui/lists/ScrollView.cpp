@@ -677,6 +677,17 @@ void ScrollView::ScrollToPos(glm::vec2 position, float time, engine::TweenCallba
     DoContentScroll(position, time, std::move(onFinish));
 }
 
+void ScrollView::ScrollBackToTop(glm::vec2 top, float time, engine::TweenCallback onFinish) {
+    if (!content) return;
+    StopMovement();
+    const float twoScreens = 2 * viewRect().size().y;
+    if (content->anchoredPosition().y > twoScreens) {
+        SetContentPosition({content->anchoredPosition().x, twoScreens}, true);
+        Refresh();
+    }
+    ScrollToPos(top, time, std::move(onFinish));
+}
+
 void ScrollView::ScrollToItemImmediately(int index) {
     if (index < 0 || index >= DataCount() || IsTweening()) return;
     MoveToItem(*m_dataList[static_cast<std::size_t>(index)]);

@@ -137,6 +137,9 @@ public:
     virtual void ScrollToItem(int index, engine::TweenCallback onFinish);
     virtual void ScrollToItem(int index, float time, engine::TweenCallback onFinish);
     virtual void ScrollToPos(glm::vec2 position, float time, engine::TweenCallback onFinish = {});
+    /// Back to the top for a tab tapped again: stops the list; content further down than twice the viewport first
+    /// jumps to twice the viewport (and refreshes there), so that the scroll to `top` over `time` stays short.
+    void ScrollBackToTop(glm::vec2 top, float time, engine::TweenCallback onFinish = {});
     virtual void ScrollToItemImmediately(int index);
     /// Ends the running scroll tween; with `complete` it jumps to its end and its on-finish runs.
     virtual void StopScroll(bool complete);

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/runtime/util/BaseExtensions.h"
 #include "framework/ui/windows/UIManager.h"
 
 namespace pv {
@@ -66,15 +67,11 @@ Sequence& Begin(Transform& target, std::function<void()> restore) {
 }
 
 float AlphaOf(const Handle<engine::ui::Graphic>& graphic) {
-    return graphic ? graphic->color.a : 0.0f;
+    return BaseExtensions::GetAlpha(graphic.Get());
 }
 
 void SetAlpha(const Handle<engine::ui::Graphic>& graphic, float alpha) {
-    if (engine::ui::Graphic* at = graphic.Get()) {
-        glm::vec4 colour = at->color;
-        colour.a = alpha;
-        at->SetColor(colour);
-    }
+    BaseExtensions::SetAlpha(graphic.Get(), alpha);
 }
 
 engine::Tween& Fade(const Handle<engine::ui::Graphic>& graphic, float from, float to, float duration) {

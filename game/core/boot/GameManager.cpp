@@ -2,7 +2,7 @@
 
 #include "engine/scene/Object.h"
 #include "framework/runtime/core/CAppVersion.h"
-#include "game/core/boot/ProcedureBase.h"
+#include "game/core/boot/Procedures.h"
 
 namespace pv {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 
 #include "engine/core/Log.h"
@@ -111,15 +110,7 @@ void PlayerDataProxy::OnRemake() {
     // An unreadable file was moved aside already; an emptied one is kept beside the new one as well, since the
     // player's progress is the one thing that cannot be fetched again.
     if (m_FoundEmptyFile) {
-        const std::string path = GetFileSavePath();
-        const std::string stamp = engine::FormatDateTime(engine::DateTime::UtcNow(), "yyyyMMdd-HHmmss").value_or("0");
-        std::string target = fmt::format("{}.unreadable-{}", path, stamp);
-        std::error_code error;
-        for (int n = 2; std::filesystem::exists(target, error); ++n)
-            target = fmt::format("{}.unreadable-{}-{}", path, stamp, n);
-        std::filesystem::rename(path, target, error);
-        if (error)
-            engine::Log::Error("PlayerDataProxy: the empty save file could not be moved aside: {}", error.message());
+        MoveAside();
         m_FoundEmptyFile = false;
     }
     m_SaveData = std::make_unique<PlayerSaveData>();

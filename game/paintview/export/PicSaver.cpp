@@ -28,6 +28,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/paintview/export/SavePicRenderController.h"
+#include "game/paintview/playback/PaintPlaybackAssetLoader.h"
 #include "game/paintview/playback/PaintPlaybackController.h"
 #include "game/paintview/playback/PaintPlaybackHelper.h"
 #include "game/services/native/GameHelper.h"
@@ -148,6 +149,10 @@ void PicSaver::SaveFromReplay(const std::string& picNameID, bool useWaterMark, b
     const State state = replay ? replay->CurrentState() : State::None;
     // With the replay idle, this picture is replayed here: the windows that save reset theirs before they ask.
     if (state == State::None) {
+        // A replay of it that is still loading is already on its way to a save, or to a window.
+        const auto* loader = PaintPlaybackAssetLoader::InstanceNotAutoCreate();
+        if (loader && loader->currentLoaderAgent() && loader->currentLoaderAgent()->currentPicNameID() == picNameID)
+            return;
         ReplayAndSave(picNameID, useWaterMark, isSetWallpaper);
         return;
     }
@@ -164,9 +169,9 @@ void PicSaver::SaveFromReplay(const std::string& picNameID, bool useWaterMark, b
 }
 
 void PicSaver::ReplayAndSave(const std::string& picNameID, bool useWaterMark, bool isSetWallpaper) {
-    m_IsLock = true;
+    // Not locked while the replay is prepared: a window may reset the replay meanwhile, and then nothing answers here.
+    // A second request in that time finds the replay loading or not yet playing, and does nothing.
     const auto fail = [isSetWallpaper] {
-        Instance().m_IsLock = false;
         if (isSetWallpaper)
             OnSetWallPaperResult(SetWallpaperResult::Failed);
         else
@@ -176,10 +181,12 @@ void PicSaver::ReplayAndSave(const std::string& picNameID, bool useWaterMark, bo
     PaintPlaybackHelper::PreprocessWithoutAPScene(
         picNameID, [picNameID, useWaterMark, isSetWallpaper, fail](bool prepared) {
             auto* replay = PaintPlaybackController::InstanceNotAutoCreate();
-            if (!prepared || !replay || replay->CurrentPicNameID() != picNameID) {
+            const bool ours = replay && replay->CurrentPicNameID() == picNameID;
+            if (!prepared || !ours) {
                 engine::Log::Error("PicSaver: {} has no stored picture and cannot be replayed, nothing is saved",
                                    picNameID);
-                PaintPlaybackHelper::BreakAndResetPlayback();
+                // A replay of another picture, started meanwhile, belongs to a window.
+                if (ours) PaintPlaybackHelper::BreakAndResetPlayback();
                 fail();
                 return;
             }

@@ -288,15 +288,8 @@ void NewDailyWindow::OnLoadFinish(NetLoadResponseType type) {
 // ---- taps and queries ----
 
 void NewDailyWindow::SetToTop() {
-    GridView* grid = m_gridView.Get();
-    if (!grid || !grid->content) return;
-    grid->StopMovement();
-    const float twoScreens = 2 * grid->viewRect().size().y;
-    if (grid->content->anchoredPosition().y > twoScreens) {
-        grid->SetContentPosition({grid->content->anchoredPosition().x, twoScreens}, true);
-        grid->Refresh();
-    }
-    grid->ScrollToPos({0, 1}, kScrollToTopSeconds);
+    // The daily grid stops one pixel short of the top.
+    if (GridView* grid = m_gridView.Get()) grid->ScrollBackToTop({0, 1}, kScrollToTopSeconds);
 }
 
 void NewDailyWindow::OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex) {

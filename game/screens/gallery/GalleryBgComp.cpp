@@ -10,22 +10,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "framework/runtime/util/BaseExtensions.h"
 #include "framework/ui/widgets/BaseEffect.h"
 
 namespace pv {
 
 ENGINE_REGISTER_CLASS(engine::Component, GalleryBgComp);
-
-namespace {
-
-void SetAlpha(engine::ui::Graphic* graphic, float alpha) {
-    if (!graphic) return;
-    glm::vec4 colour = graphic->color;
-    colour.a = alpha;
-    graphic->SetColor(colour);
-}
-
-} // namespace
 
 void GalleryBgComp::Describe(engine::Fields& fields) {
     fields("bgAnimation", bgAnimation)("bgMask", bgMask)("effect", effect)("title", title)("title_icon", title_icon)(
@@ -73,9 +63,9 @@ void GalleryBgComp::SetSkyPlaying(bool playing) {
 
 void GalleryBgComp::SetBgStatus(float curY, float maxMoveDistance) {
     const float t = maxMoveDistance > 0 ? std::clamp(curY / maxMoveDistance, 0.0f, 1.0f) : 0.0f;
-    SetAlpha(bgMask.Get(), t);
-    SetAlpha(title.Get(), t * t);
-    SetAlpha(title_icon.Get(), (1 - t) * (1 - t));
+    BaseExtensions::SetAlpha(bgMask.Get(), t);
+    BaseExtensions::SetAlpha(title.Get(), t * t);
+    BaseExtensions::SetAlpha(title_icon.Get(), (1 - t) * (1 - t));
     CorrectionTitleOutLine();
     IsPlayAni = t < 0.5f;
     SetSkyPlaying(IsPlayAni);

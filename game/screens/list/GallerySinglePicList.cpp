@@ -300,15 +300,8 @@ void GallerySinglePicList::OnListScrolling(bool, glm::vec2 lastPos, glm::vec2 cu
 }
 
 void GallerySinglePicList::ScrollToTop(engine::TweenCallback onFinish) {
-    GalleryScrollView* list = myScrollView.Get();
-    if (!list || !list->content) return;
-    list->StopMovement();
-    const float twoScreens = 2 * list->viewRect().size().y;
-    if (list->content->anchoredPosition().y > twoScreens) {
-        list->SetContentPosition({list->content->anchoredPosition().x, twoScreens}, true);
-        list->Refresh();
-    }
-    list->ScrollToPos({0, 0}, kScrollToTopSeconds, std::move(onFinish));
+    if (GalleryScrollView* list = myScrollView.Get())
+        list->ScrollBackToTop({0, 0}, kScrollToTopSeconds, std::move(onFinish));
 }
 
 // ---- queries ----

@@ -170,15 +170,7 @@ void MyPaintedSinglePicList::OnDeletePic(const std::any&) {
 void MyPaintedSinglePicList::ScrollToTop(engine::TweenCallback onFinish) {
     auto* pager = gameObject().GetComponentInParent<PageView>();
     if (pager && pager->mainItem() != this) return;
-    GridView* grid = myScrollView.Get();
-    if (!grid || !grid->content) return;
-    grid->StopMovement();
-    const float twoScreens = 2 * grid->viewRect().size().y;
-    if (grid->content->anchoredPosition().y > twoScreens) {
-        grid->SetContentPosition({grid->content->anchoredPosition().x, twoScreens}, true);
-        grid->Refresh();
-    }
-    grid->ScrollToPos({0, 0}, kScrollToTopSeconds, std::move(onFinish));
+    if (GridView* grid = myScrollView.Get()) grid->ScrollBackToTop({0, 0}, kScrollToTopSeconds, std::move(onFinish));
 }
 
 MyPaintListItem* MyPaintedSinglePicList::FindShownListItem(const std::string& picName) {

@@ -10,6 +10,7 @@
 #include "engine/motion/Tweens.h"
 #include "engine/scene/Object.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/runtime/util/BaseExtensions.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/LanguageProxy.h"
 
@@ -86,17 +87,10 @@ void SplashCtrl::ChooseQuote() {
 
 namespace {
 
-void SetAlpha(engine::ui::Graphic* graphic, float alpha) {
-    if (!graphic) return;
-    glm::vec4 colour = graphic->color;
-    colour.a = alpha;
-    graphic->SetColor(colour);
-}
-
 engine::Tween& Fade(engine::Handle<engine::ui::Graphic> graphic, float to, float seconds) {
-    auto& tween =
-        engine::Tweens::To<float>([graphic] { return graphic ? graphic->color.a : 0.0f; },
-                                  [graphic](const float& alpha) { SetAlpha(graphic.Get(), alpha); }, to, seconds);
+    auto& tween = engine::Tweens::To<float>(
+        [graphic] { return graphic ? graphic->color.a : 0.0f; },
+        [graphic](const float& alpha) { BaseExtensions::SetAlpha(graphic.Get(), alpha); }, to, seconds);
     tween.SetEase(engine::Ease::Linear);
     return tween;
 }
@@ -106,7 +100,7 @@ engine::Tween& Fade(engine::Handle<engine::ui::Graphic> graphic, float to, float
 void SplashCtrl::StartOpening() {
     const engine::Handle<engine::ui::Graphic> tip(txt_tip.Get()), author(txt_author.Get());
     for (engine::ui::Graphic* graphic : {icon.Get(), icon1.Get(), tip.Get(), author.Get()})
-        SetAlpha(graphic, 0);
+        BaseExtensions::SetAlpha(graphic, 0);
     if (effect) effect->Play();
     if (skeletonPlayer && skeletonPlayer->state()) {
         if (engine::Skeleton* skeleton = skeletonPlayer->skeleton()) skeleton->SetToSetupPose();

@@ -19,8 +19,6 @@ Bytes Hex(std::string_view text) {
 TEST(Crypto, DigestsMatchReferenceValues) {
     EXPECT_EQ(Md5Hex(AsBytes(Fox)), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(Md5Hex({}), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(Sha256Hex(AsBytes(Fox)), "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592");
-    EXPECT_EQ(Sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Crc32(AsBytes("123456789")), 0xcbf43926u);
     EXPECT_EQ(Crc32(AsBytes(Fox)), 0x414fa339u);
     EXPECT_EQ(Crc32({}), 0u);

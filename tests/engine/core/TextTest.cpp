@@ -34,7 +34,6 @@ TEST(Text, CaseBlindTrimSplitJoin) {
     EXPECT_GT(CompareIgnoreCase("b", "A"), 0);
     EXPECT_LT(CompareIgnoreCase("ab", "ABC"), 0);
     EXPECT_TRUE(StartsWithIgnoreCase("HTTPS://x", "https://"));
-    EXPECT_TRUE(EndsWithIgnoreCase("a.PNG", ".png"));
     EXPECT_EQ(ToLowerAscii("\xC3\x89"
                            "Ab"),
               "\xC3\x89"

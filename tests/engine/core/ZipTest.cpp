@@ -1,9 +1,6 @@
 #include "engine/core/Zip.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -52,17 +49,6 @@ TEST(Zip, RefusesOversizedEntriesAndBrokenArchives) {
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->Read("images/line.png", 100'000));
     Log::SetConsole(true);
-}
-
-TEST(Zip, FileRoundTrip) {
-    const auto path = std::filesystem::temp_directory_path() / fmt::format("prismvale-zip-{}.zip", ::getpid());
-    ZipWriter writer;
-    writer.Add("a.txt", AsBytes("alpha"));
-    ASSERT_TRUE(writer.ToFile(path));
-    auto reader = ZipReader::FromFile(path);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(reader);
-    EXPECT_EQ(AsText(*reader->Read("a.txt", 10)), "alpha");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/paint/canvas/IPaintRuntimeData.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
 #include "tests/support/PackedTemplates.h"
 
@@ -68,13 +69,8 @@ protected:
         engine::Camera::SetScreenSize({1080, 1920});
         engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
         std::filesystem::create_directories(Under("/PlayerSave/"));
-        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-        DataManager::Instance().AddData(std::make_unique<GuideDataProxy>());
-        for (IDataProxy* proxy : {static_cast<IDataProxy*>(Player()), static_cast<IDataProxy*>(Guides())}) {
-            proxy->Load();
-            proxy->Decode();
-            proxy->Parse();
-        }
+        AddLoadedProxy<PlayerDataProxy>();
+        AddLoadedProxy<GuideDataProxy>();
         UIManager::Instance();
         UIBridge::onClickColorBlock.Add(engine::Delegate<void(const ClickColorBlockArgs&)>::Bind(
             m_Owner, [this](const ClickColorBlockArgs& a) { clicks.push_back(a); }));

@@ -11,6 +11,7 @@
 #include "game/core/data/DataManager.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
 #include "tests/support/PackedTemplates.h"
 
@@ -69,12 +70,7 @@ protected:
     /// The player's record, read from the data folder as the boot does.
     PlayerDataProxy& AddPlayer() {
         std::filesystem::create_directories(Under("/PlayerSave/"));
-        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
-        player->Load();
-        player->Decode();
-        player->Parse();
-        return *player;
+        return AddLoadedProxy<PlayerDataProxy>();
     }
     /// A picture of the player's, newest first.
     void AddMyPicture(const std::string& name, bool finished) {

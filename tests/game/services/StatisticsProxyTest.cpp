@@ -14,6 +14,7 @@
 #include "game/services/ads/AdEventManager.h"
 #include "game/services/analytics/LiquidityStatisticsProxy.h"
 #include "game/services/analytics/StatisticsImageShowChecker.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv::test {
@@ -22,19 +23,10 @@ namespace {
 /// The facade and the statistics proxies, loaded from the data folder.
 class PlayerStatistics : public ServicesTest {
 protected:
-    template <class T>
-    T& AddProxy() {
-        DataManager::Instance().AddData(std::make_unique<T>());
-        T& proxy = *DataManager::Instance().GetData<T>();
-        proxy.Load();
-        proxy.Decode();
-        proxy.Parse();
-        return proxy;
-    }
     void StartProxies() {
         BootFacade();
-        AddProxy<StatisticsProxy>();
-        AddProxy<LiquidityStatisticsProxy>();
+        AddLoadedProxy<StatisticsProxy>();
+        AddLoadedProxy<LiquidityStatisticsProxy>();
     }
     static void Finish(const std::string& picture) {
         GameEventArgs::Paint_FinishAllPaint finish;
@@ -146,14 +138,7 @@ TEST(MilestoneRules, BadRulesAreSkippedOneByOne) {
 
 TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpressionsAreSummed) {
     BootFacade();
-    auto& earnings = [&]() -> AdEarningStatisticsDataProxy& {
-        DataManager::Instance().AddData(std::make_unique<AdEarningStatisticsDataProxy>());
-        auto& proxy = *DataManager::Instance().GetData<AdEarningStatisticsDataProxy>();
-        proxy.Load();
-        proxy.Decode();
-        proxy.Parse();
-        return proxy;
-    }();
+    auto& earnings = AddLoadedProxy<AdEarningStatisticsDataProxy>();
     AdEventManager::Instance().Init();
     auto impression = [](AdType type, double revenue) {
         AppEventArgs::Ad_Event event;
@@ -188,11 +173,7 @@ TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {
     BootFacade();
     const std::string file = root.string() + "/Statistics/AdEarningStatisticsDataProxy.dat";
     std::filesystem::create_directories(root / "Statistics");
-    DataManager::Instance().AddData(std::make_unique<AdEarningStatisticsDataProxy>());
-    auto& proxy = *DataManager::Instance().GetData<AdEarningStatisticsDataProxy>();
-    proxy.Load();
-    proxy.Decode();
-    proxy.Parse();
+    auto& proxy = AddLoadedProxy<AdEarningStatisticsDataProxy>();
     proxy.Data()->todayEarning = 0.35;
     proxy.Data()->sendedEventList = {"top20p", "top30p"};
     proxy.Data()->todayDate = "2001-01-01";
@@ -220,7 +201,7 @@ TEST_F(PlayerStatistics, ThePlayersOwnRecordIsWhatTheStartPropertiesSay) {
         "propData": {"hint": 7}})"),
                                         false));
     StartProxies();
-    AddProxy<PlayerDataProxy>();
+    AddLoadedProxy<PlayerDataProxy>();
     GameEventManager::DispatchEvent(GameEventType::LoadData_Finished);
     std::map<std::string, engine::Json> set;
     for (const auto& record : Events("user_set", "thinkinggame"))

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/ui/UiScene.h"
+#include "tests/tools/drive/DriveTestSupport.h"
 
 namespace tools::test {
 namespace {
@@ -57,22 +58,14 @@ struct Stage : engine::Component {
     }
 };
 
-class DriverTest : public engine::test::CoreTest {
+class DriverTest : public DriveTest {
 protected:
     virtual glm::ivec2 ScreenSize() const { return kScreen; }
     void SetUp() override {
         CoreTest::SetUp();
         g_Touches.clear();
-        m_Folder = std::filesystem::temp_directory_path() / fmt::format("drive-{}", ::getpid());
-        std::filesystem::create_directories(m_Folder);
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-        std::string error;
-        m_Host = engine::Host::Create({.size = ScreenSize(),
-                                       .dataDir = m_Folder.string(),
-                                       .shaderFolders = {std::string(source ? source : ".") + "/assets/shaders"},
-                                       .hidden = true},
-                                      error);
-        ASSERT_TRUE(m_Host) << error;
+        MakeFolder("drive");
+        ASSERT_NO_FATAL_FAILURE(StartHost(ScreenSize()));
         // A camera whose view is the screen in pixels, centred: world (0, 0) is the screen's centre.
         auto* camera = engine::Object::Create("Main Camera")->AddComponent<engine::Camera>();
         camera->orthographicSize = kScreen.y / 2.0f;
@@ -82,27 +75,9 @@ protected:
         engine::Object* marker = engine::Object::Create("Marker");
         marker->transform().SetPosition({20, 30, 0});
         m_Stage->target = marker;
-        m_Driver = std::make_unique<Driver>(*m_Host);
-    }
-    void TearDown() override {
-        m_Driver.reset();
-        m_Host.reset();
-        engine::Preferences::Close();
-        std::filesystem::remove_all(m_Folder);
-        CoreTest::TearDown();
+        StartDriver();
     }
 
-    Json Run(std::string_view command) {
-        const std::string answer = m_Driver->Execute(command);
-        EXPECT_EQ(answer.find('\n'), std::string::npos);
-        auto json = engine::ParseJson(answer);
-        EXPECT_TRUE(json && json->is_object()) << answer;
-        return json ? *json : Json::object();
-    }
-
-    std::filesystem::path m_Folder;
-    std::unique_ptr<engine::Host> m_Host;
-    std::unique_ptr<Driver> m_Driver;
     Stage* m_Stage = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "game/paintview/view/UIBridge.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/tools/drive/DriveTestSupport.h"
 #include "tools/drive/Driver.h"
 
 namespace tools::test {
@@ -27,25 +28,18 @@ namespace {
 
 using engine::Json;
 
-class PaintDriveTest : public engine::test::CoreTest {
+class PaintDriveTest : public DriveTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        m_Folder = std::filesystem::temp_directory_path() / fmt::format("drive-paint-{}", ::getpid());
-        std::filesystem::create_directories(m_Folder);
+        MakeFolder("drive-paint");
         pv::AppPathDefine::SetPersistentDataPath(m_Folder.string());
         for (const auto& folder : pv::GamePathDefine::AllFolderPaths())
             std::filesystem::create_directories(folder);
-        std::string error;
-        m_Host = engine::Host::Create({.size = {540, 960},
-                                       .dataDir = m_Folder.string(),
-                                       .shaderFolders = pv::test::ShaderFolders(),
-                                       .hidden = true},
-                                      error);
-        ASSERT_TRUE(m_Host) << error;
+        ASSERT_NO_FATAL_FAILURE(StartHost({540, 960}));
         pv::test::UsePackedTemplates();
         ASSERT_TRUE(engine::Templates::Instantiate("Paint/Paint"));
-        m_Driver = std::make_unique<Driver>(*m_Host);
+        StartDriver();
         pv::GameEventManager::RegistEvent(
             pv::GameEventType::Paint_RoomLongPress_, pv::EventHandler([this](const std::any& args) {
                 longPressed = std::any_cast<const pv::GameEventArgs::Paint_RoomLongPress&>(args).roomID;
@@ -53,16 +47,7 @@ protected:
     }
     void TearDown() override {
         engine::Templates::SetSource({});
-        m_Driver.reset();
-        m_Host.reset();
-        engine::Preferences::Close();
-        std::filesystem::remove_all(m_Folder);
-        CoreTest::TearDown();
-    }
-
-    Json Run(std::string_view command) {
-        auto json = engine::ParseJson(m_Driver->Execute(command));
-        return json ? *json : Json::object();
+        DriveTest::TearDown();
     }
     /// The window point over a picture pixel.
     std::string At(int gx, int gy) {
@@ -70,9 +55,6 @@ protected:
         return fmt::format("{} {}", where["x"].get<double>(), where["y"].get<double>());
     }
 
-    std::filesystem::path m_Folder;
-    std::unique_ptr<engine::Host> m_Host;
-    std::unique_ptr<Driver> m_Driver;
     int longPressed = -1;
 };
 
@@ -134,6 +116,14 @@ TEST_F(PaintDriveTest, FingersPaintPressPanAndPinchThePicture) {
     Run("up 1");
     Run("step 30");
     EXPECT_GT(controller.transform().localScale().x, scale) << "fingers apart zoom in";
+
+    // The bucket fills the whole of another colour as its trails land.
+    const auto& other = *data->roomGroups[1];
+    Run("step 60");
+    EXPECT_EQ(Run(fmt::format("bucket {}", other.rooms[0]->roomID))["used"], true);
+    EXPECT_EQ(Run("state")["painted"], 1) << "nothing is filled before a trail lands";
+    Run("step 300");
+    EXPECT_EQ(Run("state")["painted"], 1 + other.rooms.size());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "framework/ui/windows/UIManager.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/tools/drive/DriveTestSupport.h"
 #include "tools/drive/Driver.h"
 
 namespace tools::test {
@@ -50,19 +51,12 @@ constexpr const char* kSheet = R"({"name": "SheetWindow", "rect": "stretch",
   "children": [{"name": "Sheet", "rect": {"anchor": "bottom-stretch", "pivot": "bottom", "size": [0, 1100]},
                 "components": [{"Image": {"color": [0.98, 0.969, 0.949, 1], "cornerRadius": 56}}]}]})";
 
-class WindowsDriveTest : public engine::test::CoreTest {
+class WindowsDriveTest : public DriveTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        m_Folder = std::filesystem::temp_directory_path() / fmt::format("drive-windows-{}", ::getpid());
-        std::filesystem::create_directories(m_Folder);
-        std::string error;
-        m_Host = engine::Host::Create({.size = {540, 960},
-                                       .dataDir = m_Folder.string(),
-                                       .shaderFolders = pv::test::ShaderFolders(),
-                                       .hidden = true},
-                                      error);
-        ASSERT_TRUE(m_Host) << error;
+        MakeFolder("drive-windows");
+        ASSERT_NO_FATAL_FAILURE(StartHost({540, 960}));
         pv::test::UsePackedTemplates();
         pv::UIManager::SetTemplateLoader([](const pv::WindowClass& type, engine::Transform* parent) {
             if (type.className == "PageWindow") return engine::Templates::InstantiateText("page", kPage, parent);
@@ -71,21 +65,12 @@ protected:
         });
         auto* camera = engine::Object::Create("Main Camera")->AddComponent<engine::Camera>();
         camera->backgroundColor = {1, 0, 1, 1};
-        m_Driver = std::make_unique<Driver>(*m_Host);
+        StartDriver();
     }
     void TearDown() override {
         pv::UIManager::SetTemplateLoader({});
         engine::Templates::SetSource({});
-        m_Driver.reset();
-        m_Host.reset();
-        engine::Preferences::Close();
-        std::filesystem::remove_all(m_Folder);
-        CoreTest::TearDown();
-    }
-
-    Json Run(std::string_view command) {
-        auto json = engine::ParseJson(m_Driver->Execute(command));
-        return json ? *json : Json::object();
+        DriveTest::TearDown();
     }
     std::vector<std::string> Windows() { return Run("state")["windows"].get<std::vector<std::string>>(); }
 
@@ -98,10 +83,6 @@ protected:
         const std::size_t pixel = (static_cast<std::size_t>(image->height - 1 - at.y) * image->width + at.x) * 4;
         return {image->pixels[pixel], image->pixels[pixel + 1], image->pixels[pixel + 2]};
     }
-
-    std::filesystem::path m_Folder;
-    std::unique_ptr<engine::Host> m_Host;
-    std::unique_ptr<Driver> m_Driver;
 };
 
 TEST_F(WindowsDriveTest, WindowsStackMaskPopAndCloseUnderTaps) {

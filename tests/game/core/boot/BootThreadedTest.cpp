@@ -13,7 +13,7 @@
 #include "engine/ui/Label.h"
 #include "framework/runtime/assets/AssetPackageWriter.h"
 #include "game/core/boot/GameManager.h"
-#include "game/core/boot/ProcedureBase.h"
+#include "game/core/boot/Procedures.h"
 #include "game/core/catalogue/NetPictureDataProxy.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/data/DataManager.h"

@@ -10,6 +10,7 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/util/GameUtil.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/ProxyTestSupport.h"
 
 namespace pv {
 namespace {
@@ -71,11 +72,7 @@ TEST_F(DataHelperTest, TheBannerRoomHoldsTheAdsHeightBetweenItsBoundsPlusAMargin
 
 TEST_F(DataHelperTest, APictureNeedsItsVideoOnlyWhileUnpaintedAndUnwatched) {
     std::filesystem::create_directories(Under("/PlayerSave/"));
-    DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-    auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
-    player->Load();
-    player->Decode();
-    player->Parse();
+    auto* player = &test::AddLoadedProxy<PlayerDataProxy>();
     auto locked = std::make_shared<NormalPicture>();
     NetData_GalleryPicture record;
     record.picName = "fox";

@@ -17,6 +17,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/services/sdk/SDKManager.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 namespace pv {
@@ -91,11 +92,7 @@ protected:
         DeleteFileThreaded::SetUp();
         for (const char* folder : {"/PlayerSave/", "/PicRaw/", "/PicTex/", "/pAB/", "/faAB/"})
             std::filesystem::create_directories(Under(folder));
-        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-        auto* proxy = DataManager::Instance().GetData<PlayerDataProxy>();
-        proxy->Load();
-        proxy->Decode();
-        proxy->Parse();
+        test::AddLoadedProxy<PlayerDataProxy>();
         MainLoop::Instance();
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "game/paint/processing/TextureRoomFinder.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
+#include "tests/game/paint/QuartersPicture.h"
 
 namespace pv {
 namespace {
@@ -88,38 +89,12 @@ TEST(PaintRoomAnimRenderer, ARoomOnePixelWideStillGrowsAndFinishes) {
     }
 }
 
-// Four rooms of 8 pixels split by lines, row 0 at the bottom: 0 bottom left, 1 bottom right, 3 top right (2, top
-// left, is not valid).
-std::shared_ptr<PaintTextureData> Quarters(TextureRoomFinder& finder) {
-    const std::vector<std::string> rows = {"....#....", "....#....", "#########", "....#....", "....#...."};
-    engine::Image image(9, 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x)
-            image.Pixel(x, y)[3] = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 255 : 0;
-    auto package = std::make_shared<ImageData>();
-    package->imageBytes = engine::EncodePng(image);
-    const auto room = [](int id, int x, int y, int valid) {
-        return RoomData{.id = id, .valid = valid, .px = x, .py = y, .R = 200, .G = 40, .B = 40};
-    };
-    package->metaData.roomDatas =
-        std::vector<RoomData>{room(0, 0, 0, 1), room(1, 5, 0, 1), room(2, 0, 3, 0), room(3, 5, 3, 1)};
-    GridCoreData::ClearCurrent();
-    TextureProcessTask task(package, "quarters", RoomGroupSortType::RoomDesc, false, true);
-    task.SetRoomFinder(&finder);
-    EXPECT_TRUE(task.TryMakeGridDataCurrent());
-    EXPECT_TRUE(task.Decode());
-    task.Run();
-    auto data = task.GetResult();
-    task.Dispose();
-    return data;
-}
-
 class PaintRoomAnimationThreaded : public test::RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         test::PaintGpu::Ensure();
-        data = Quarters(finder);
+        data = test::ProcessQuarters(finder);
         ASSERT_TRUE(data);
         processor.Create(data, [this] { filled = true; });
         for (int frame = 0; frame < 100000 && !filled; ++frame) {

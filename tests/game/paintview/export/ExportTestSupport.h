@@ -11,6 +11,7 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/PaintWaterMarker.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
@@ -32,11 +33,7 @@ protected:
         ASSERT_TRUE(engine::WriteFileAtomic(builtin / "shuiyin.png",
                                             engine::EncodePng(Solid(kMarkWidth, kMarkHeight, kMark)), false));
         PaintWaterMarker::SetBuiltinResources(std::make_shared<engine::Resources>(builtin));
-        DataManager::Instance().AddData(std::make_unique<PlayerDataProxy>());
-        auto* player = DataManager::Instance().GetData<PlayerDataProxy>();
-        player->Load();
-        player->Decode();
-        player->Parse();
+        AddLoadedProxy<PlayerDataProxy>();
     }
     void TearDown() override {
         PaintWaterMarker::SetBuiltinResources(nullptr);

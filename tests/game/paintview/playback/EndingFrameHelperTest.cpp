@@ -3,12 +3,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "framework/runtime/core/MainLoop.h"
+#include "framework/runtime/net/NetUrl.h"
+#include "game/core/events/GameEventManager.h"
 #include "game/core/storage/GamePathDefine.h"
+#include "server/Files.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/net/ApiTestSupport.h"
 
 namespace pv {
 namespace {
@@ -30,6 +36,10 @@ engine::Bytes Pack(int count) {
     return bytes;
 }
 
+std::size_t Count(const std::string& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
 class EndingFrameHelperTest : public test::CoreTest {
 protected:
     void SetUp() override {
@@ -38,9 +48,6 @@ protected:
         wallpaper = GamePathDefine::GetNetVideoFrameEndingFolderPath(true);
         std::filesystem::create_directories(normal);
         std::filesystem::create_directories(wallpaper);
-    }
-    static std::size_t Count(const std::string& folder) {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
     }
     void Save(const engine::Bytes& pack) { EndingFrameHelper::SaveEndingFrameBytes(pack, normal, wallpaper); }
     bool Missing() const { return EndingFrameHelper::CheckCurrentIsNeedLoadEndingFrame(normal, wallpaper); }
@@ -101,6 +108,69 @@ TEST_F(EndingFrameHelperTest, MoreFramesThanNeededCountAsComplete) {
     Save(Pack(41));
     EXPECT_EQ(Count(normal), 41u);
     EXPECT_FALSE(Missing());
+}
+
+/// The pack fetched from the content server when data loading starts.
+class EndingFrameDownloadThreaded : public test::ApiTest {
+protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        // The unpacking's answer comes back through the main-thread queue.
+        MainLoop::Instance();
+        normal = GamePathDefine::GetNetVideoFrameEndingFolderPath(false);
+        wallpaper = GamePathDefine::GetNetVideoFrameEndingFolderPath(true);
+        std::filesystem::create_directories(normal);
+        std::filesystem::create_directories(wallpaper);
+        const engine::Bytes pack = Pack(EndingFrameHelper::kVideoEnding_FrameCount);
+        const auto file = ContentFolder() / "cdn" / std::filesystem::path(path.substr(1));
+        std::filesystem::create_directories(file.parent_path());
+        server::WriteTextFile(file, std::string(pack.begin(), pack.end()));
+    }
+    int Requests() const {
+        const auto served = host->Faults().Requests();
+        return static_cast<int>(
+            std::count_if(served.begin(), served.end(), [&](const auto& request) { return request.path == path; }));
+    }
+
+    const std::string path = NetUrlDefine::GetEndingFrameUrl("endingFrames3")->urlContent();
+    std::string normal, wallpaper;
+};
+
+TEST_F(EndingFrameDownloadThreaded, MissingFramesAreFetchedUntilThePackComesAndThenCountAsComplete) {
+    // What an earlier, broken unpacking left: one old frame and a stray file.
+    server::WriteTextFile(normal + "VF1_00000.jpg", "old");
+    server::WriteTextFile(wallpaper + "stray", "x");
+    host->Faults().Inject(path, server::testing::Fault::ServerError);
+    EndingFrameHelper& helper = EndingFrameHelper::Instance();
+    EXPECT_TRUE(helper.NeedLoad);
+
+    GameEventManager::DispatchEvent(GameEventType::LoadData_Start);
+    EXPECT_FALSE(std::filesystem::exists(normal + "VF1_00000.jpg")) << "both folders are emptied first";
+    EXPECT_FALSE(std::filesystem::exists(wallpaper + "stray"));
+    ASSERT_TRUE(FramesUntil([&] { return Requests() >= 1; }));
+    Pass(3);
+    EXPECT_TRUE(helper.NeedLoad) << "nothing came";
+
+    // A failed download is tried again until the server answers; the frames are then written on a pool thread, at
+    // the disk's pace.
+    host->Faults().Clear(path);
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            std::this_thread::yield();
+            return !helper.NeedLoad;
+        },
+        0.01f, 5'000'000));
+    const int requests = Requests();
+    EXPECT_EQ(Count(normal), 40u);
+    EXPECT_EQ(Count(wallpaper), 40u);
+    EXPECT_EQ(engine::ReadFile(normal + "VF1_00000.jpg"), engine::Bytes{0});
+    EXPECT_EQ(engine::ReadFile(wallpaper + "VF1_00039.jpg"), engine::Bytes{139});
+
+    // The sets are whole now: a later start of data loading fetches nothing.
+    GameEventManager::DispatchEvent(GameEventType::LoadData_Start);
+    Pass(1);
+    EXPECT_EQ(Requests(), requests);
+    EXPECT_EQ(Count(normal), 40u);
 }
 
 } // namespace

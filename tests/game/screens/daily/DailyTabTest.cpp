@@ -9,6 +9,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/screens/daily/NewDailyWindow.h"
 #include "game/screens/list/PullRefresh.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/screens/list/ListTestSupport.h"
 
 namespace pv::test {
@@ -19,11 +20,7 @@ class DailyTabThreaded : public GalleryListThreaded {
 protected:
     void SetUp() override {
         GalleryListThreaded::SetUp();
-        DataManager::Instance().AddData(std::make_unique<NetDailyDataProxy>());
-        auto* daily = DataManager::Instance().GetData<NetDailyDataProxy>();
-        daily->Load();
-        daily->Decode();
-        daily->Parse();
+        AddLoadedProxy<NetDailyDataProxy>();
     }
     NewDailyWindow* MakePanel() {
         engine::Object* canvas = engine::Object::CreateWith<engine::ui::RectTransform>("Canvas");

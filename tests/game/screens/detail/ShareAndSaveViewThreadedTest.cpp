@@ -240,6 +240,25 @@ TEST_F(ShareAndSaveViewThreaded, TheDetailWindowSavesAPictureWithoutItsStoredIma
         << "and the replay made for the save is let go too";
 }
 
+TEST_F(ShareAndSaveViewThreaded, ASaveWhoseReplayIsResetWhilePreparedLeavesTheNextSaveWorking) {
+    std::optional<SavePhotoResult> photo;
+    GameEventManager::RegistEvent(GameEventType::Share_Save_Photo_Result_, EventHandler([&](const std::any& payload) {
+                                      photo = std::any_cast<SavePhotoResult>(payload);
+                                  }));
+    PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("quarters", true, false);
+    ASSERT_EQ(PaintPlaybackController::Instance().CurrentState(), PaintPlaybackController::State::ProcessTex);
+    // As the video maker does when the player asks for the video straight after the picture.
+    PaintPlaybackHelper::BreakAndResetPlayback();
+    Pump(30);
+    EXPECT_FALSE(photo) << "that save was given up";
+    ASSERT_FALSE(PicSaver::Instance().IsLocked());
+
+    PicSaver::Instance().SavePictureToPhotoAlbumOrSetWallpaper("quarters", true, false);
+    ASSERT_TRUE(PumpUntil([&] { return photo.has_value(); }));
+    EXPECT_EQ(*photo, SavePhotoResult::Success);
+    EXPECT_TRUE(fs::exists(root / "album" / "quarters.jpg"));
+}
+
 TEST_F(ShareAndSaveViewThreaded, WhileAnotherPictureReplaysNothingIsSaved) {
     std::optional<SavePhotoResult> photo;
     GameEventManager::RegistEvent(GameEventType::Share_Save_Photo_Result_, EventHandler([&](const std::any& payload) {

@@ -21,6 +21,7 @@
 #include "game/screens/gallery/GalleryBgComp.h"
 #include "game/screens/gallery/MyNavigationBar.h"
 #include "game/screens/home/GameMainWindow.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/screens/ScreensTestSupport.h"
 
 namespace pv::test {
@@ -31,11 +32,7 @@ protected:
     void Boot() override {
         ScreensTest::Boot();
         std::filesystem::create_directories(Under("/NetConfig/"));
-        DataManager::Instance().AddData(std::make_unique<NetCategoryDataProxy>());
-        auto* categories = DataManager::Instance().GetData<NetCategoryDataProxy>();
-        categories->Load();
-        categories->Decode();
-        categories->Parse();
+        AddLoadedProxy<NetCategoryDataProxy>();
         UIManager::Instance().ShowWindow<GameMainWindow>();
         Settle();
         gallery = GalleryWindow::m_instance.Get();

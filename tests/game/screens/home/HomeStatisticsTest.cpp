@@ -16,6 +16,7 @@
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageShowChecker.h"
 #include "game/services/analytics/StatisticsProxy.h"
+#include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/screens/ScreensTestSupport.h"
 
 namespace pv::test {
@@ -29,19 +30,11 @@ protected:
         StatisticsImageShowChecker::targetArea = nullptr;
         ScreensTest::TearDown();
     }
-    template <class T>
-    static void AddProxy() {
-        DataManager::Instance().AddData(std::make_unique<T>());
-        T& proxy = *DataManager::Instance().GetData<T>();
-        proxy.Load();
-        proxy.Decode();
-        proxy.Parse();
-    }
     GameMainWindow* ShowHome() {
         InstallHomeStatistics();
         AddPlayer();
-        AddProxy<StatisticsProxy>();
-        AddProxy<LiquidityStatisticsProxy>();
+        AddLoadedProxy<StatisticsProxy>();
+        AddLoadedProxy<LiquidityStatisticsProxy>();
         GameMainWindow* home = UIManager::Instance().ShowWindow<GameMainWindow>();
         Settle();
         return home;

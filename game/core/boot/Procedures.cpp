@@ -1,4 +1,4 @@
-#include "game/core/boot/ProcedureBase.h"
+#include "game/core/boot/Procedures.h"
 
 #include <chrono>
 
