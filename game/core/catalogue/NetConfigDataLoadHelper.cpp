@@ -32,7 +32,7 @@ std::shared_ptr<Loader> NetConfigDataLoadHelper::Take(std::shared_ptr<LoaderBase
 
 void NetConfigDataLoadHelper::Loader_GalleryPic::Load(GalleryFinish onFinish) {
     auto self = std::static_pointer_cast<Loader_GalleryPic>(shared_from_this());
-    auto answer = [self, onFinish](NetLoadResponseType result, int id) {
+    auto answer = [self, onFinish = std::move(onFinish)](NetLoadResponseType result, int id) {
         if (self->canRetry && NeedRetry(result)) {
             CoroutineController::DelayDoAction(kRetrySeconds, [self, onFinish] { self->Load(onFinish); });
             return;
@@ -50,7 +50,7 @@ void NetConfigDataLoadHelper::Loader_DailyPic::Load(DailyFinish onFinish) {
     auto self = std::static_pointer_cast<Loader_DailyPic>(shared_from_this());
     auto* proxy = DataManager::Instance().GetData<NetDailyDataProxy>();
     if (!proxy) return;
-    auto answer = [self, onFinish](NetLoadResponseType result) {
+    auto answer = [self, onFinish = std::move(onFinish)](NetLoadResponseType result) {
         if (self->canRetry && NeedRetry(result)) {
             CoroutineController::DelayDoAction(kRetrySeconds, [self, onFinish] { self->Load(onFinish); });
             return;

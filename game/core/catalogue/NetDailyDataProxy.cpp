@@ -124,9 +124,9 @@ void NetDailyDataProxy::Request(const engine::DateTime& start, LoadType loadType
         start, GetEndDate(start), loadType,
         engine::Delegate<void(NetLoadResponseType,
                               const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>&)>::
-            Bind(m_Alive, [this, loadType,
-                           onFinish](NetLoadResponseType type,
-                                     const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>& page) {
+            Bind(m_Alive, [this, loadType, onFinish = std::move(onFinish)](
+                              NetLoadResponseType type,
+                              const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>& page) {
                 m_isLoading = false;
                 if (page) MergePage(*page);
                 if (loadType == LoadType::RefreshAll) CheckToSetRedPointStatus();

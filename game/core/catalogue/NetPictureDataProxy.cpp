@@ -149,13 +149,14 @@ void NetPictureDataProxy::LoadPictureListByScrollUp(int classId, PageFinish onFi
 void NetPictureDataProxy::Request(int classId, const engine::DateTime& start, LoadType loadType, PageFinish onFinish) {
     NetHelper::RequestGallery(
         start, classId, loadType,
-        decltype(onFinish)::Bind(
-            m_Alive, [this, onFinish](NetLoadResponseType type, int id,
-                                      const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>& page) {
-                m_netClassInfoDic[id].isLoading = false;
-                if (type == NetLoadResponseType::Success && page) MergePage(page, true);
-                onFinish(type, id, page);
-            }));
+        decltype(onFinish)::Bind(m_Alive,
+                                 [this, onFinish = std::move(onFinish)](
+                                     NetLoadResponseType type, int id,
+                                     const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>& page) {
+                                     m_netClassInfoDic[id].isLoading = false;
+                                     if (type == NetLoadResponseType::Success && page) MergePage(page, true);
+                                     onFinish(type, id, page);
+                                 }));
 }
 
 void NetPictureDataProxy::MergePage(const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>& page,
@@ -221,12 +222,13 @@ void NetPictureLoadManager::LoadPictureListByPullDown(int classId, const std::st
         onFinish(NetLoadResponseType::DataIsUnload, classId);
         return;
     }
-    proxy->LoadPictureListByPullDown(
-        classId, [className, onFinish](NetLoadResponseType type, int id,
-                                       const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>& page) {
-            onFinish(type, id);
-            Announce(type, id, className, page, false);
-        });
+    proxy->LoadPictureListByPullDown(classId,
+                                     [className, onFinish = std::move(onFinish)](
+                                         NetLoadResponseType type, int id,
+                                         const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>& page) {
+                                         onFinish(type, id);
+                                         Announce(type, id, className, page, false);
+                                     });
 }
 
 void NetPictureLoadManager::LoadPictureListByScrollUp(int classId, const std::string& className, Finish onFinish) {
@@ -235,7 +237,8 @@ void NetPictureLoadManager::LoadPictureListByScrollUp(int classId, const std::st
         return;
     }
     m_ScrollUpRunning = true;
-    m_ScrollUp = StartRoutine(ScrollUp(engine::Handle<NetPictureLoadManager>(this), classId, className, onFinish));
+    m_ScrollUp =
+        StartRoutine(ScrollUp(engine::Handle<NetPictureLoadManager>(this), classId, className, std::move(onFinish)));
 }
 
 engine::Routine NetPictureLoadManager::ScrollUp(engine::Handle<NetPictureLoadManager> self, int classId,

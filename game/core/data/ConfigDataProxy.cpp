@@ -177,8 +177,9 @@ engine::Routine ConfigDataProxy::CopyThumbnails(std::vector<std::string> names, 
             co_await AwaitHelper::LoadStreamingAsset(
                 source + name + ".bytes", [bytes](const std::optional<engine::Bytes>& read) { *bytes = read; });
             if (!*bytes) continue;
+            const engine::Bytes& read = **bytes;
             const std::string target = GamePathDefine::GetBuiltinThumbnailPath(name);
-            if (target.empty() || !FileUtil::WriteAllBytes(target, **bytes, false))
+            if (target.empty() || !FileUtil::WriteAllBytes(target, read, false))
                 engine::Log::Error("Copy内置缩略图失败, msg = {}", target);
         }
         GamePrefs::SetBool(Key_IsCopyImagesIconToBuiltinFolder, true);

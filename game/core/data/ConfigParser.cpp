@@ -58,7 +58,7 @@ std::string PickOne(const std::string& text) {
 
 engine::DateTime DateOr(const std::string& text, int year) {
     if (auto date = engine::ParseDateTime(text)) return *date;
-    return *engine::DateTime::FromParts(year, 1, 1);
+    return engine::DateTime::FromParts(year, 1, 1).value_or(engine::DateTime{});
 }
 
 std::optional<BannerConfig> ToBanner(const BannerTempData& item) {

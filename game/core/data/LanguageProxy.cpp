@@ -88,12 +88,13 @@ engine::Routine LanguageProxy::RequestRoutine(LanguageProxy* self, std::shared_p
         NetHelper::RequestLanguageConfig(language, version, force,
                                          [answer](NetLoadResponseType type) { *answer = type; });
         co_await engine::Until([answer] { return answer->has_value(); });
-        if (**answer == NetLoadResponseType::Success) break;
-        if (**answer == NetLoadResponseType::NoNetwork) {
+        const NetLoadResponseType type = answer->value_or(NetLoadResponseType::None);
+        if (type == NetLoadResponseType::Success) break;
+        if (type == NetLoadResponseType::NoNetwork) {
             engine::Log::Warning("Language请求失败，没有网络，5秒后重试");
             co_await engine::Seconds(kNoNetworkRetrySeconds);
         } else {
-            engine::Log::Warning("Language请求失败，30秒后重试, reason = {}", engine::EnumName(**answer));
+            engine::Log::Warning("Language请求失败，30秒后重试, reason = {}", engine::EnumName(type));
             co_await engine::Seconds(kFailureRetrySeconds);
         }
     }

@@ -61,13 +61,14 @@ void APTextureAnimAgent::LoadAndPlayAnim(const std::string& picNameID, bool isCo
     m_PicNameID = picNameID;
     m_IsColored = isColor;
     engine::Handle<APTextureAnimAgent> self(this);
-    LoadData(picNameID, isColor, [self, picNameID, isColor, onPlayAnim](std::shared_ptr<APFrameAnimData> frames) {
-        auto* agent = self.Get();
-        // Frames for what is no longer asked for are not shown.
-        if (!agent || !frames || agent->m_PicNameID != picNameID || agent->m_IsColored != isColor) return;
-        agent->PlayFrames(std::move(frames));
-        if (onPlayAnim) onPlayAnim();
-    });
+    LoadData(picNameID, isColor,
+             [self, picNameID, isColor, onPlayAnim = std::move(onPlayAnim)](std::shared_ptr<APFrameAnimData> frames) {
+                 auto* agent = self.Get();
+                 // Frames for what is no longer asked for are not shown.
+                 if (!agent || !frames || agent->m_PicNameID != picNameID || agent->m_IsColored != isColor) return;
+                 agent->PlayFrames(std::move(frames));
+                 if (onPlayAnim) onPlayAnim();
+             });
 }
 
 void APTextureAnimAgent::LoadData(const std::string& picNameID, bool isColor,
@@ -79,7 +80,8 @@ void APTextureAnimAgent::LoadData(const std::string& picNameID, bool isColor,
     DataManager::Instance().LoadAssetbundle(
         isColor ? AssetbundleType::FAData_Color : AssetbundleType::FAData_Line, picNameID, LoadPriority::Independent3,
         false, {},
-        [self, picNameID, isColor, onFinish](std::shared_ptr<AssetbundleCache> cache, const LoadResultInfo&, int id) {
+        [self, picNameID, isColor, onFinish = std::move(onFinish)](const std::shared_ptr<AssetbundleCache>& cache,
+                                                                   const LoadResultInfo&, int id) {
             auto* agent = self.Get();
             if (!agent) {
                 if (cache) cache->Release();

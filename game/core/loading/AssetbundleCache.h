@@ -46,7 +46,7 @@ public:
     /// or the bundle is gone.
     template <class T>
     void LoadAssetAsync(const std::string& name, std::function<void(std::shared_ptr<T>)> onFinish) {
-        LoadAssetAsyncAny(name, [onFinish = std::move(onFinish)](std::shared_ptr<PackageAsset> asset) {
+        LoadAssetAsyncAny(name, [onFinish = std::move(onFinish)](const std::shared_ptr<PackageAsset>& asset) {
             if (onFinish) onFinish(std::dynamic_pointer_cast<T>(asset));
         });
     }

@@ -79,11 +79,12 @@ void AssetbundleProxy::LoadLocal(AssetbundleType bundleType, const std::string& 
     if (onLoadProgress) onLoadProgress({false, true, 0});
     const bool encoded = IsEncoded(bundleType);
     FileLoadRequest::ProgressCallback progress;
-    if (onLoadProgress) progress = [onLoadProgress](float value) { onLoadProgress({false, false, value}); };
+    if (onLoadProgress)
+        progress = [onLoadProgress = std::move(onLoadProgress)](float value) { onLoadProgress({false, false, value}); };
     BundleLoader::Instance().LoadAssetbundle(
         path, encoded ? FilePathType::www_Persistent_full : FilePathType::Persistent_full, priority, encoded,
         FileLoadRequest::FinishCallback([bundleType, picNameID, bundleFileName, path,
-                                         outcome](const FileLoadRequestPtr& request, int) {
+                                         outcome = std::move(outcome)](const FileLoadRequestPtr& request, int) {
             auto bundleRequest = std::static_pointer_cast<BundleLoadRequest>(request);
             if (request->error()) {
                 engine::Log::Warning("AssetbundleProxy: _DoLoadAssetbundle_Local(): FileLoad error! bundleType = {}, "
@@ -116,7 +117,8 @@ void AssetbundleProxy::LoadNet(AssetbundleType bundleType, const std::string& pi
                                ProgressCallback onLoadProgress, FinishCallback onFinish, int callbackID) {
     if (onLoadProgress) onLoadProgress({true, true, 0});
     NetLoader::ProgressCallback progress;
-    if (onLoadProgress) progress = [onLoadProgress](float value) { onLoadProgress({true, false, value}); };
+    if (onLoadProgress)
+        progress = [onLoadProgress = std::move(onLoadProgress)](float value) { onLoadProgress({true, false, value}); };
     auto url = GameNetUrlDefine::GetAssetbundleUrl(bundleType, picNameID);
     if (!url) {
         // Without an address there is nothing to wait for.

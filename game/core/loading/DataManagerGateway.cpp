@@ -120,12 +120,13 @@ void Store(const std::string& path, const engine::Bytes& bytes, bool useTempFile
         undo();
         return;
     }
-    FileWriter::Instance().WriteFile(
-        path, bytes, useTempFile,
-        FileWriteCallback([path, size = bytes.size(), undo](const std::shared_ptr<FileWriteRequest>& request) {
-            auto written = engine::ReadFile(path);
-            if (!written || written->size() != size || *written != request->bytes()) undo();
-        }));
+    FileWriter::Instance().WriteFile(path, bytes, useTempFile,
+                                     FileWriteCallback([path, size = bytes.size(), undo = std::move(undo)](
+                                                           const std::shared_ptr<FileWriteRequest>& request) {
+                                         auto written = engine::ReadFile(path);
+                                         if (!written || written->size() != size || *written != request->bytes())
+                                             undo();
+                                     }));
 }
 
 } // namespace
@@ -224,22 +225,23 @@ void DataManager::LoadImageDataLocal(const std::string& picNameID, bool builtin,
     }
     const std::string subPath = GamePathDefine::GetLocalImageDataSubPath(picNameID);
     FileLoadRequest::ProgressCallback progress;
-    if (onProgress) progress = [onProgress](float value) { onProgress({false, false, value}); };
+    if (onProgress) progress = [onProgress = std::move(onProgress)](float value) { onProgress({false, false, value}); };
     FileLoader::Instance().LoadFile(
         subPath, FilePathType::www_StreamingAssets_sub, priority,
-        FileLoadRequest::FinishCallback([picNameID, finishWith, onFinish](const FileLoadRequestPtr& request, int id) {
-            if (request->error()) {
-                engine::Log::Error("DataManager: _DoLoadImageData_Local(): FileLoad error! picNameID = {}, "
-                                   "filePath = {}, error = {}",
-                                   picNameID, request->filePath(), *request->error());
-                if (onFinish)
-                    onFinish(nullptr,
-                             request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed,
-                             id);
-                return;
-            }
-            finishWith(&request->bytes());
-        }),
+        FileLoadRequest::FinishCallback(
+            [picNameID, finishWith, onFinish = std::move(onFinish)](const FileLoadRequestPtr& request, int id) {
+                if (request->error()) {
+                    engine::Log::Error("DataManager: _DoLoadImageData_Local(): FileLoad error! picNameID = {}, "
+                                       "filePath = {}, error = {}",
+                                       picNameID, request->filePath(), *request->error());
+                    if (onFinish)
+                        onFinish(nullptr,
+                                 request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed,
+                                 id);
+                    return;
+                }
+                finishWith(&request->bytes());
+            }),
         std::move(progress), callbackID);
 }
 
@@ -252,7 +254,7 @@ void DataManager::LoadImageDataNet(const std::string& picNameID, PicDataType dat
         return;
     }
     NetLoader::ProgressCallback progress;
-    if (onProgress) progress = [onProgress](float value) { onProgress({true, false, value}); };
+    if (onProgress) progress = [onProgress = std::move(onProgress)](float value) { onProgress({true, false, value}); };
     NetLoader::Instance().Load(
         url, priority,
         NetLoader::FinishCallback([picNameID, onFinish](const NetLoadRequestPtr& request, int index, int id) {
@@ -352,24 +354,24 @@ void DataManager::LoadThumbnail(const std::string& picNameID, PicTextureType tTy
     if (FileExists(target) && !stale) {
         FileLoader::Instance().LoadTexture(
             target, FilePathType::www_Persistent_full, priority, true, false,
-            TextureLoadRequest::FinishCallback(
-                [picNameID, tType, aType, target, onFinish, withoutFile](const TextureLoadRequestPtr& request, int id) {
-                    if (request->error() || !request->texture()) {
-                        if (request->isAbort()) {
-                            if (onFinish) onFinish(nullptr, LoadResultType::Failed_LocalLoadingAbort, id);
-                            return;
-                        }
-                        engine::Log::Error("DataManager: _DoLoadPicture(): FileLoad error! picNameID = {}, type = {}, "
-                                           "filePath = {}, error = {}",
-                                           picNameID, TypeName(tType), target, request->error().value_or("no texture"));
-                        // A stored thumbnail that does not decode is made again; a painted one is never deleted.
-                        return withoutFile(id, true);
+            TextureLoadRequest::FinishCallback([picNameID, tType, aType, target, onFinish = std::move(onFinish),
+                                                withoutFile](const TextureLoadRequestPtr& request, int id) {
+                if (request->error() || !request->texture()) {
+                    if (request->isAbort()) {
+                        if (onFinish) onFinish(nullptr, LoadResultType::Failed_LocalLoadingAbort, id);
+                        return;
                     }
-                    Prepare(*request->texture(), picNameID);
-                    auto entry =
-                        DataCacheManager::Instance().CacheTexture(picNameID, tType, aType, request->texture(), false);
-                    Answer(onFinish, entry, LoadResultType::Success, id);
-                }),
+                    engine::Log::Error("DataManager: _DoLoadPicture(): FileLoad error! picNameID = {}, type = {}, "
+                                       "filePath = {}, error = {}",
+                                       picNameID, TypeName(tType), target, request->error().value_or("no texture"));
+                    // A stored thumbnail that does not decode is made again; a painted one is never deleted.
+                    return withoutFile(id, true);
+                }
+                Prepare(*request->texture(), picNameID);
+                auto entry =
+                    DataCacheManager::Instance().CacheTexture(picNameID, tType, aType, request->texture(), false);
+                Answer(onFinish, entry, LoadResultType::Success, id);
+            }),
             {}, callbackID);
         return;
     }
@@ -381,8 +383,8 @@ void DataManager::BuildThumbnailFromPackage(const std::string& picNameID, PicTex
                                             int callbackID) {
     LoadImageDataWithLoadType(
         picNameID, LoadPriority::Normal, stale ? ImageDataLoadType::NeedUpdate : ImageDataLoadType::NoNeedUpdate,
-        [picNameID, tType, aType, target, onFinish](std::shared_ptr<IImageDataCache> package, LoadResultType result,
-                                                    int id) {
+        [picNameID, tType, aType, target, onFinish = std::move(onFinish)](
+            const std::shared_ptr<IImageDataCache>& package, LoadResultType result, int id) {
             if (!package) {
                 if (onFinish) onFinish(nullptr, result, id);
                 return;
@@ -415,7 +417,8 @@ void DataManager::LoadLineTexture(const std::string& picNameID, PicTextureType t
             return Answer(onFinish, cached, LoadResultType::Success, callbackID);
     LoadImageDataWithLoadType(
         picNameID, LoadPriority::Normal, stale ? ImageDataLoadType::NeedUpdate : ImageDataLoadType::NoNeedUpdate,
-        [picNameID, tType, aType, onFinish](std::shared_ptr<IImageDataCache> package, LoadResultType result, int id) {
+        [picNameID, tType, aType, onFinish = std::move(onFinish)](const std::shared_ptr<IImageDataCache>& package,
+                                                                  LoadResultType result, int id) {
             if (!package) {
                 if (onFinish) onFinish(nullptr, result, id);
                 return;
@@ -458,8 +461,8 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
     }
     NetLoader::Instance().LoadTexture(
         url, priority, false, true, NetLoadTimeoutInfo::None(),
-        NetLoader::FinishCallback([picNameID, tType, aType, onFinish](const NetLoadRequestPtr& request, int index,
-                                                                      int id) {
+        NetLoader::FinishCallback([picNameID, tType, aType, onFinish = std::move(onFinish)](
+                                      const NetLoadRequestPtr& request, int index, int id) {
             if (!request->error().empty()) {
                 if (!request->isAbort())
                     engine::Log::Warning(
@@ -536,7 +539,8 @@ void DataManager::LoadNetImageIcon(const std::string& imageNameID, PicSourceType
     }
     NetLoader::Instance().LoadTexture(
         url, priority, false, true, NetLoadTimeoutInfo::None(),
-        NetLoader::FinishCallback([imageNameID, path, onFinish](const NetLoadRequestPtr& request, int index, int id) {
+        NetLoader::FinishCallback([imageNameID, path, onFinish = std::move(onFinish)](const NetLoadRequestPtr& request,
+                                                                                      int index, int id) {
             if (!request->error().empty()) {
                 if (!request->isAbort())
                     engine::Log::Warning("DataManager: LoadNetImageIcon(): NetLoad error! imageNameID = {}, url = {}, "
@@ -626,7 +630,7 @@ void DataManager::AbortFADataAssetbundleLoading(const std::string& picNameID, bo
 // ---- background downloads ----
 
 void DataManager::LoadImageDataFromNetInBackground(const std::string& picNameID, BackgroundFinish callback) {
-    auto done = [callback](bool ok) {
+    auto done = [callback = std::move(callback)](bool ok) {
         if (callback) callback(ok);
     };
     auto picture = DataHelper::GetGenericPicData(picNameID);
@@ -660,7 +664,7 @@ void DataManager::LoadImageDataFromNetInBackground(const std::string& picNameID,
 }
 
 void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID, BackgroundFinish callback) {
-    auto done = [callback](bool ok) {
+    auto done = [callback = std::move(callback)](bool ok) {
         if (callback) callback(ok);
     };
     auto picture = DataHelper::GetGenericPicData(picNameID);
@@ -700,7 +704,7 @@ void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID,
 
 void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageNameID, PicSourceType sType,
                                                     BackgroundFinish callback) {
-    auto done = [callback](bool ok) {
+    auto done = [callback = std::move(callback)](bool ok) {
         if (callback) callback(ok);
     };
     MD5ConfigDataProxy* md5 = MD5Proxy();

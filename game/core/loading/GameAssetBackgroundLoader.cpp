@@ -131,7 +131,7 @@ engine::Routine RunQueue(engine::Handle<GameAssetBackgroundLoader> self, std::de
 
 } // namespace
 
-engine::Routine GameAssetBackgroundLoader::ImageIconLoadProcess(engine::Handle<GameAssetBackgroundLoader> self) {
+engine::Routine GameAssetBackgroundLoader::ImageIconLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self) {
     return RunQueue(
         self, &self->m_ImageIconLoadQueue, &self->m_IsImageIconLoading, kImageIconRetryWait,
         [](const std::string& id, std::function<void(bool)> done) {
@@ -140,7 +140,8 @@ engine::Routine GameAssetBackgroundLoader::ImageIconLoadProcess(engine::Handle<G
         [](const std::string&) {});
 }
 
-engine::Routine GameAssetBackgroundLoader::NetUIImageLoadProcess(engine::Handle<GameAssetBackgroundLoader> self) {
+engine::Routine
+GameAssetBackgroundLoader::NetUIImageLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self) {
     return RunQueue(
         self, &self->m_NetUIImageLoadQueue, &self->m_IsNetUIImageLoading, kNetUIImageRetryWait,
         [](const NetUIImageLoadInfo& info, std::function<void(bool)> done) {
@@ -154,7 +155,7 @@ engine::Routine GameAssetBackgroundLoader::NetUIImageLoadProcess(engine::Handle<
         });
 }
 
-engine::Routine GameAssetBackgroundLoader::ImageDataLoadProcess(engine::Handle<GameAssetBackgroundLoader> self) {
+engine::Routine GameAssetBackgroundLoader::ImageDataLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self) {
     return RunQueue(
         self, &self->m_ImageDataLoadQueue, &self->m_IsImageDataLoading, kImageDataRetryWait,
         [](const std::string& id, std::function<void(bool)> done) {

@@ -46,9 +46,9 @@ public:
 
 private:
     static engine::Routine AssetBundleLoadProcess(engine::Handle<GameAssetBackgroundLoader> self);
-    static engine::Routine ImageIconLoadProcess(engine::Handle<GameAssetBackgroundLoader> self);
-    static engine::Routine NetUIImageLoadProcess(engine::Handle<GameAssetBackgroundLoader> self);
-    static engine::Routine ImageDataLoadProcess(engine::Handle<GameAssetBackgroundLoader> self);
+    static engine::Routine ImageIconLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self);
+    static engine::Routine NetUIImageLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self);
+    static engine::Routine ImageDataLoadProcess(const engine::Handle<GameAssetBackgroundLoader>& self);
 
     std::string m_PicNameID;
     bool m_StartAPSceneBundleLoading = false;

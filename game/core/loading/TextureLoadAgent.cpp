@@ -69,13 +69,13 @@ void TextureLoadAgent::LoadPicture(const std::string& picNameID, PicTextureType 
     engine::Handle<TextureLoadAgent> self(this);
     DataManager::Instance().LoadPicture(
         picNameID, tType, aType, sType, priority, recoverFromNetIfNotExist,
-        [self, asked](std::shared_ptr<ITextureCache> entry, LoadResultType result, int callbackID) {
+        [self, asked](const std::shared_ptr<ITextureCache>& entry, LoadResultType result, int callbackID) {
             if (!self) {
                 // The image went meanwhile: the reference brought for it is still given back.
                 if (entry) entry->Release();
                 return;
             }
-            self->OnAnswer(std::move(entry), result, callbackID, asked);
+            self->OnAnswer(entry, result, callbackID, asked);
         },
         m_CurrentCallbackID);
 }
@@ -84,7 +84,7 @@ void TextureLoadAgent::Hold(std::shared_ptr<ITextureCache> entry) {
     m_CurTextureCache = std::move(entry);
 }
 
-void TextureLoadAgent::OnAnswer(std::shared_ptr<ITextureCache> entry, LoadResultType result, int callbackID,
+void TextureLoadAgent::OnAnswer(const std::shared_ptr<ITextureCache>& entry, LoadResultType result, int callbackID,
                                 const Asked& asked) {
     m_IsLoading = false;
     if (callbackID != m_CurrentCallbackID) {
@@ -218,7 +218,7 @@ void CacheExtension::LoadPicture(engine::ui::RawImage* image, const std::string&
     TextureLoadAgent* agent = Agent(image);
     if (!agent) return;
     agent->LoadPicture(picNameID, tType, aType, sType, priority, recoverFromNetIfNotExist,
-                       [tType, onFinish](engine::Texture* texture, LoadResultType result) {
+                       [tType, onFinish = std::move(onFinish)](engine::Texture* texture, LoadResultType result) {
                            if (onFinish) onFinish(texture, {tType, result});
                        });
 }
@@ -259,8 +259,8 @@ void CacheExtension::LoadPictureSmart(engine::ui::RawImage* image, const std::st
         DataHelper::IsWallpaperPic(picNameID) ? PicAspectType::Wallpaper : PicAspectType::Normal;
     engine::Handle<TextureLoadAgent> handle(agent);
     agent->LoadPicture(picNameID, PicTextureType::Paint_Low, paintedAspect, sType, priority, recover,
-                       [handle, picNameID, aType, sType, priority, recover, onFinish](engine::Texture* texture,
-                                                                                      LoadResultType result) {
+                       [handle, picNameID, aType, sType, priority, recover,
+                        onFinish = std::move(onFinish)](engine::Texture* texture, LoadResultType result) {
                            if (texture) {
                                if (onFinish) onFinish(texture, {PicTextureType::Paint_Low, result});
                                return;

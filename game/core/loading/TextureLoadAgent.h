@@ -71,7 +71,8 @@ private:
         PicTextureType tType;
         PicAspectType aType;
     };
-    void OnAnswer(std::shared_ptr<ITextureCache> entry, LoadResultType result, int callbackID, const Asked& asked);
+    void OnAnswer(const std::shared_ptr<ITextureCache>& entry, LoadResultType result, int callbackID,
+                  const Asked& asked);
     void Hold(std::shared_ptr<ITextureCache> entry);
 
     std::shared_ptr<ITextureCache> m_CurTextureCache;

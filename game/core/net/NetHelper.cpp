@@ -126,7 +126,8 @@ void NetHelper::__LoadNetConfigData(const std::string& method, std::string_view 
     const auto start = std::chrono::steady_clock::now();
     engine::Log::Info("request time:{}, Url:{}", ToGeneralString(engine::DateTime::Now()), url);
 
-    auto finish = [method, isNeedCheck, start, onFinish](const NetLoadRequestPtr& request, int, int) {
+    auto finish = [method, isNeedCheck, start, onFinish = std::move(onFinish)](const NetLoadRequestPtr& request, int,
+                                                                               int) {
         auto response = std::make_shared<NetLoadResponse>();
         response->error_code = -1;
         response->error_msg = request->error();
@@ -185,7 +186,8 @@ void NetHelper::LoadNetConfigData(const std::string& method, std::string_view me
                                   std::optional<std::string> verifyId, LoadPriority priority,
                                   NetLoadTimeoutInfo netLoadTimeout, bool isNeedCheck, bool retry,
                                   DataFinish onFinish) {
-    auto step = [method, onFinish](NetLoadResponseType type, const std::shared_ptr<NetLoadResponse>& response) {
+    auto step = [method, onFinish = std::move(onFinish)](NetLoadResponseType type,
+                                                         const std::shared_ptr<NetLoadResponse>& response) {
         NetDataLoadResponse data;
         data.resultType = type;
         if (type == NetLoadResponseType::Success) {
@@ -221,7 +223,7 @@ NetHelper::Fields WithDefaults(std::initializer_list<std::pair<std::string, std:
 
 void NetHelper::RequestGroupId(engine::Delegate<void(NetLoadResponseType, int)> onFinish) {
     constexpr int kGroupTimeoutSeconds = 3;
-    auto done = [onFinish](const NetDataLoadResponse& response) {
+    auto done = [onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         if (response.resultType != NetLoadResponseType::Success) {
             onFinish(response.resultType, -1);
             return;
@@ -250,7 +252,7 @@ void NetHelper::RequestGroupId(engine::Delegate<void(NetLoadResponseType, int)> 
 }
 
 void NetHelper::RequestRemoteConfig(engine::Delegate<void(NetLoadResponseType)> onFinish) {
-    auto done = [onFinish](const NetDataLoadResponse& response) {
+    auto done = [onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         if (response.resultType != NetLoadResponseType::Success) {
             onFinish(response.resultType);
             return;
@@ -270,7 +272,7 @@ void NetHelper::RequestRemoteConfig(engine::Delegate<void(NetLoadResponseType)> 
 
 void NetHelper::RequestLanguageConfig(const std::string& languageKey, const std::string& version, bool forceDo,
                                       engine::Delegate<void(NetLoadResponseType)> onFinish) {
-    auto done = [languageKey, onFinish](const NetDataLoadResponse& response) {
+    auto done = [languageKey, onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         std::shared_ptr<NetData_LanguageConfig> config;
         if (response.resultType == NetLoadResponseType::Success) {
             config = NetConfigDataJsonParser::ParseToLanaugeConfig(*response.jsonData);
@@ -299,7 +301,7 @@ void NetHelper::RequestGallery(
     engine::Delegate<void(NetLoadResponseType, int,
                           const std::shared_ptr<GameEventArgs::FinishLoadNetPictureDataListArgs>&)>
         onFinish) {
-    auto done = [picClassId, loadType, onFinish](const NetDataLoadResponse& response) {
+    auto done = [picClassId, loadType, onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         if (response.resultType != NetLoadResponseType::Success) {
             onFinish(response.resultType, picClassId, nullptr);
             return;
@@ -330,7 +332,7 @@ void NetHelper::RequestDailyPictureList(
     const engine::DateTime& start, const engine::DateTime& end, LoadType loadType,
     engine::Delegate<void(NetLoadResponseType, const std::shared_ptr<GameEventArgs::FinishLoadDailyPictureListArgs>&)>
         onFinish) {
-    auto done = [loadType, onFinish](const NetDataLoadResponse& response) {
+    auto done = [loadType, onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         if (response.resultType != NetLoadResponseType::Success) {
             onFinish(response.resultType, nullptr);
             return;
@@ -355,7 +357,7 @@ void NetHelper::RequestDailyPictureList(
 void NetHelper::RequestMultiPictureConfigForBuildInConfig(
     const std::vector<std::string>& list,
     engine::Delegate<void(NetLoadResponseType, const std::shared_ptr<NetData_GalleryPicture>&)> onFinish) {
-    auto done = [onFinish](const NetDataLoadResponse& response) {
+    auto done = [onFinish = std::move(onFinish)](const NetDataLoadResponse& response) {
         if (response.resultType != NetLoadResponseType::Success) {
             onFinish(response.resultType, nullptr);
             return;

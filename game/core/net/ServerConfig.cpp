@@ -48,7 +48,8 @@ engine::Routine ServerConfig::Cor_RequestGroupConfig() {
         auto answer = std::make_shared<std::optional<NetLoadResponseType>>();
         NetHelper::RequestRemoteConfig([answer](NetLoadResponseType type) { *answer = type; });
         co_await engine::Until([answer] { return answer->has_value(); });
-        if (**answer == NetLoadResponseType::Success) {
+        const NetLoadResponseType type = answer->value_or(NetLoadResponseType::None);
+        if (type == NetLoadResponseType::Success) {
             engine::Log::Warning("分组配置请求成功");
             const bool inLaunch = engine::Time::time() - started <= kLaunchReportSeconds;
             if (inLaunch) {
@@ -60,7 +61,7 @@ engine::Routine ServerConfig::Cor_RequestGroupConfig() {
             if (auto* self = InstanceNotAutoCreate()) self->m_Requesting = false;
             co_return;
         }
-        if (**answer == NetLoadResponseType::NoNetwork) {
+        if (type == NetLoadResponseType::NoNetwork) {
             engine::Log::Warning("分组配置请求失败，没有网络，5秒后重试");
             co_await engine::Seconds(kNoNetworkRetrySeconds);
         } else {

@@ -74,6 +74,7 @@ std::string GamePathDefine::GetDirectory(std::string_view str) {
 
 std::vector<std::string> GamePathDefine::AllFolderPaths() {
     std::vector<std::string> paths;
+    paths.reserve(std::size(kFolders));
     for (std::string_view folder : kFolders)
         paths.push_back(Folder(folder));
     return paths;

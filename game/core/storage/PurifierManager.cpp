@@ -248,10 +248,12 @@ engine::Routine PurifierManager::CleanWhenDataLoading(std::function<void(const s
     };
     // Oldest first; equal stamps keep their order.
     std::vector<std::pair<std::int64_t, std::size_t>> order;
+    order.reserve(pictures.size());
     for (std::size_t i = 0; i < pictures.size(); ++i)
         order.emplace_back(stamp(pictures[i]), i);
     std::sort(order.begin(), order.end());
     std::vector<std::shared_ptr<MyPictureInfo>> sorted;
+    sorted.reserve(order.size());
     for (const auto& [key, index] : order)
         sorted.push_back(pictures[index]);
     pictures = std::move(sorted);

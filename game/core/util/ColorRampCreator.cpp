@@ -31,7 +31,7 @@ std::unique_ptr<engine::Texture> ColorRampCreator::CreateNewRampTexture(int widt
     for (int i = 0; i < width; ++i) {
         const glm::vec4 color = colorGradient.Evaluate(static_cast<float>(i) / static_cast<float>(width));
         for (int c = 0; c < 4; ++c)
-            pixels[static_cast<std::size_t>(i * 4 + c)] =
+            pixels[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c)] =
                 static_cast<std::uint8_t>(std::lround(std::clamp(color[c], 0.0f, 1.0f) * 255));
     }
     texture->MarkDirty();

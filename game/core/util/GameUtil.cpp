@@ -16,7 +16,7 @@ namespace {
 
 /// 1970-01-01 00:00 UTC seen on the local clock.
 engine::DateTime LocalEpoch() {
-    return engine::DateTime::FromUnixSeconds(0)->ToLocalTime();
+    return engine::DateTime::FromUnixSeconds(0).value_or(engine::DateTime{}).ToLocalTime();
 }
 
 } // namespace
@@ -50,7 +50,7 @@ engine::DateTime GameUtil::GetDateTimeFromTimestamp(std::int64_t seconds) {
 }
 
 bool GameUtil::TryGetDateTimeFromTimestamp(std::string_view text, engine::DateTime& time) {
-    time = *engine::DateTime::FromParts(1970, 1, 1);
+    time = engine::DateTime::FromParts(1970, 1, 1).value_or(engine::DateTime{});
     auto seconds = engine::ParseInt64(text);
     if (!seconds) return false;
     const engine::DateTime epoch = LocalEpoch();

@@ -93,13 +93,9 @@ bool GameUtil::CalcHorizontalNormalizedPositionToShowTarget(engine::ui::ScrollRe
     const float right = content->InverseTransformPoint(corners[2]).x - content->rect().x;
     const float scrolled = scrollView.horizontalNormalizedPosition() * (contentWidth - viewWidth);
     constexpr float kTolerance = 0.1f;
-    float start = scrolled;
-    if (left < scrolled - kTolerance)
-        start = left;
-    else if (right > scrolled + viewWidth + kTolerance)
-        start = right - viewWidth;
-    else
-        return false;
+    const bool cutLeft = left < scrolled - kTolerance;
+    if (!cutLeft && right <= scrolled + viewWidth + kTolerance) return false;
+    const float start = cutLeft ? left : right - viewWidth;
     position = std::clamp(start / (contentWidth - viewWidth), 0.0f, 1.0f);
     return true;
 }

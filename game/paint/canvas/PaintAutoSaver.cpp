@@ -37,8 +37,9 @@ float PaintAutoSaver::CalcNextSaveProgress(float p) {
 }
 
 void PaintAutoSaver::Awake() {
-    ForEachHandler(this,
-                   [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
+    ForEachHandler(this, [](GameEventType type, EventHandler handler) {
+        GameEventManager::RegistEvent(type, std::move(handler));
+    });
 }
 
 void PaintAutoSaver::OnDestroy() {

@@ -94,10 +94,10 @@ void PaintRuntimeData::OnPaintRoom(const Room& room, PaintResultType result, con
     }
     const auto remain = FindSorted(_remainRooms, &RuntimeRoom::roomID, room.roomID);
     if (remain == _remainRooms.end()) return;
-    const auto runtimeRoom = *remain;
+    std::shared_ptr<RuntimeRoom> runtimeRoom = std::move(*remain);
+    _remainRooms.erase(remain);
     _finishedRooms.push_back(runtimeRoom);
     m_FinishedRoomIds.insert(room.roomID);
-    _remainRooms.erase(remain);
 
     std::shared_ptr<RuntimeRoomGroup> completed;
     const auto group = FindSorted(_remainGroups, &RuntimeRoomGroup::groupID, room.groupID);

@@ -153,19 +153,18 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
                                                      PaintSetting::AllowUsePremultipliedLineTex, !m_CanUseAPScene);
     task->SetRoomGroupCountLimit(m_RoomGroupCountLimit);
     task->onComplete = engine::Delegate<void(Task&)>::Bind(this, [this, generation](Task&) {
-        if (generation == m_PictureGeneration) OnTextureProcessed(m_TexProcessTask);
+        if (generation == m_PictureGeneration) OnTextureProcessed();
     });
     m_TexProcessTask = task;
     task->Start();
 }
 
-void PaintController::OnTextureProcessed(const std::shared_ptr<TextureProcessTask>& finished) {
+void PaintController::OnTextureProcessed() {
     // Kept to the end of the call: the task is disposed inside its own completion.
-    const auto task = finished;
+    const std::shared_ptr<TextureProcessTask> task = std::move(m_TexProcessTask);
     if (!task) return;
     auto result = task->GetResult();
     task->Dispose();
-    m_TexProcessTask.reset();
     if (!result) {
         FailStart();
         return;

@@ -216,7 +216,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    void OnTextureProcessed(const std::shared_ptr<TextureProcessTask>& task);
+    void OnTextureProcessed();
     void OnPaintTexturesFilled();
     /// Loads the picture's animated scene when it has one, then goes on with the start.
     void StartAPSceneThenFinish();

@@ -76,7 +76,7 @@ bool PaintController::CanTween() const {
 }
 
 PaintCheckResult PaintController::CheckPaintPosWithSearch(glm::vec2 screenPos) const {
-    const PaintCheckResult first = CheckPaintPos(screenPos);
+    PaintCheckResult first = CheckPaintPos(screenPos);
     if (first.result == Result::Success) return first;
     const int radius = PaintSetting::paintHitCheckRadius;
     const auto screenWidth = static_cast<float>(engine::Camera::ScreenSize().x);
@@ -99,7 +99,7 @@ PaintCheckResult PaintController::CheckPaintPosWithSearch(glm::vec2 screenPos) c
 }
 
 PaintCheckResult PaintController::CheckPaintPos(glm::vec2 screenPos) const {
-    const PaintCheckResult miss(nullptr, -1, -1, Result::NotHit);
+    PaintCheckResult miss(nullptr, -1, -1, Result::NotHit);
     const glm::ivec2 screen = engine::Camera::ScreenSize();
     if (screenPos.x < 0 || screenPos.y < 0 || screenPos.x > static_cast<float>(screen.x) ||
         screenPos.y > static_cast<float>(screen.y))

@@ -30,8 +30,9 @@ float PaintListener::GetDurationFromPaintStart() const {
 }
 
 void PaintListener::OnEnable() {
-    ForEachHandler(this,
-                   [](GameEventType type, EventHandler handler) { GameEventManager::RegistEvent(type, handler); });
+    ForEachHandler(this, [](GameEventType type, EventHandler handler) {
+        GameEventManager::RegistEvent(type, std::move(handler));
+    });
 }
 
 void PaintListener::OnDisable() {

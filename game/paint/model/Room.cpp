@@ -12,7 +12,10 @@ void Room::InitIndexAndSizeList(int count) {
 
 void Room::AddIndexAndSize(int index, int size) {
     if (_gridStructureType != RoomGridStructureType::CompressedList) return;
-    if (!_gridIndexList || !_gridSizeList) InitIndexAndSizeList(0);
+    if (!_gridIndexList || !_gridSizeList) {
+        _gridIndexList.emplace();
+        _gridSizeList.emplace();
+    }
     _gridIndexList->push_back(index);
     _gridSizeList->push_back(size);
 }

@@ -113,7 +113,10 @@ public:
     }
 
     void Add(int gridIndex) {
-        if (_gridStructureType == RoomGridStructureType::NormalList) _grids->push_back(gridIndex);
+        if (_gridStructureType == RoomGridStructureType::NormalList) {
+            if (!_grids) _grids.emplace();
+            _grids->push_back(gridIndex);
+        }
         ++_gridCount;
     }
     void SetOutline(std::vector<int> outline) { _outlineGrids = std::move(outline); }

@@ -152,32 +152,33 @@ bool TextureProcessTask::Decode() {
         for (std::size_t i = 0; i < pixelCount; ++i)
             _Line8BitRawDatas[i] = line->pixels[i * 4 + 3];
     }
-    if (m_UseOriginalPicColors && _SrcImageData->imageOriginalColorBytes) {
-        _OriginalColorTex = engine::DecodeImage(*_SrcImageData->imageOriginalColorBytes, _PicNameID + "_originCol");
+    const auto& colorBytes = _SrcImageData->imageOriginalColorBytes;
+    if (m_UseOriginalPicColors && colorBytes) {
+        _OriginalColorTex = engine::DecodeImage(*colorBytes, _PicNameID + "_originCol");
         _OriginalColorTex_loadImageReturnValue = _OriginalColorTex.has_value();
     }
     return !Stopped();
 }
 
-bool TextureProcessTask::ValidateRoomRecords() {
+const std::vector<RoomData>* TextureProcessTask::ValidateRoomRecords() {
     const auto& records = _SrcImageData->metaData.roomDatas;
     if (!records || records->empty()) {
         Fail("it has no room records");
-        return false;
+        return nullptr;
     }
     std::unordered_set<int> ids;
     ids.reserve(records->size());
     for (const auto& record : *records) {
         if (record.id < 0 || record.id > kMaxRoomID) {
             Fail(fmt::format("room id {} lies outside 0..{}", record.id, kMaxRoomID));
-            return false;
+            return nullptr;
         }
         if (!ids.insert(record.id).second) {
             Fail(fmt::format("room id {} is used twice", record.id));
-            return false;
+            return nullptr;
         }
     }
-    return true;
+    return &*records;
 }
 
 void TextureProcessTask::Run() {
@@ -187,7 +188,8 @@ void TextureProcessTask::Run() {
         Fail("the images were not decoded");
         return;
     }
-    if (!ValidateRoomRecords()) return;
+    const std::vector<RoomData>* records = ValidateRoomRecords();
+    if (!records) return;
     const int length = _gridCoreData->length;
     _gridFlag = std::make_unique<GridFlag>(length);
     _gridCoreData->lineFactors.assign(static_cast<std::size_t>(length), 0);
@@ -209,15 +211,14 @@ void TextureProcessTask::Run() {
 
     engine::Log::Info("rooms from find room");
     std::shared_ptr<const RoomAreaData> roomArea;
-    if (_SrcImageData->roomAreaDataBytes)
-        if (auto parsed = ImageDataParser::RoomAreaDataFromBytes(*_SrcImageData->roomAreaDataBytes))
+    if (const auto& areaBytes = _SrcImageData->roomAreaDataBytes)
+        if (auto parsed = ImageDataParser::RoomAreaDataFromBytes(*areaBytes))
             roomArea = std::make_shared<const RoomAreaData>(std::move(*parsed));
 
     TextureRoomFinder& finder = m_RoomFinder ? *m_RoomFinder : TextureRoomFinder::Instance();
     finder.WaitForAllFinish();
     finder.ClearAll();
-    finder.StartRun(*_SrcImageData->metaData.roomDatas, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline,
-                    &m_IsForceStop);
+    finder.StartRun(*records, roomArea, *_gridFlag, _Width, _Height, m_ExtrudeRoomOutline, &m_IsForceStop);
     finder.WaitForAllFinish();
     finder.GetResult(_rooms);
     finder.ClearAll();
@@ -227,29 +228,26 @@ void TextureProcessTask::Run() {
     auto& roomIDs = _gridCoreData->roomIDs;
     for (const auto& room : _rooms) {
         const auto id = static_cast<std::uint16_t>(room->roomID);
-        const auto& starts = *room->_gridIndexList;
-        const auto& sizes = *room->_gridSizeList;
-        for (std::size_t i = 0; i < starts.size(); ++i)
-            std::fill_n(roomIDs.begin() + starts[i], sizes[i], id);
+        room->ForEachGrid(false, [&](int index) { roomIDs[static_cast<std::size_t>(index)] = id; });
     }
     if (Stopped()) return;
-    ApplyRoomRecords();
+    ApplyRoomRecords(*records);
     AttachSubColorRooms();
     if (Stopped()) return;
     const auto& groups = _SrcImageData->metaData.roomGroupsData;
     if (groups && !groups->empty())
-        BuildGroupsFromPackage();
+        BuildGroupsFromPackage(*groups);
     else
         PartitionRoom();
     if (!Stopped() && m_UseOriginalLineTexColors) PremultiplyLineTexture();
 }
 
-void TextureProcessTask::ApplyRoomRecords() {
-    std::unordered_map<int, const RoomData*> records;
-    for (const auto& record : *_SrcImageData->metaData.roomDatas)
-        records.try_emplace(record.id, &record);
+void TextureProcessTask::ApplyRoomRecords(const std::vector<RoomData>& records) {
+    std::unordered_map<int, const RoomData*> byID;
+    for (const auto& record : records)
+        byID.try_emplace(record.id, &record);
     for (const auto& room : _rooms) {
-        const RoomData& record = *records.at(room->roomID);
+        const RoomData& record = *byID.at(room->roomID);
         room->isValid = record.valid != 0;
         room->isNotPaintColor = record.notPaintCol != 0;
         room->color = Opaque(record.R, record.G, record.B);
@@ -287,7 +285,7 @@ void TextureProcessTask::AttachSubColorRooms() {
     _rooms.resize(kept);
 }
 
-void TextureProcessTask::BuildGroupsFromPackage() {
+void TextureProcessTask::BuildGroupsFromPackage(const std::vector<RoomGroupData>& records) {
     std::unordered_map<int, std::size_t> candidates;
     std::vector<bool> taken(_rooms.size(), true);
     for (std::size_t i = 0; i < _rooms.size(); ++i) {
@@ -296,7 +294,7 @@ void TextureProcessTask::BuildGroupsFromPackage() {
         taken[i] = false;
     }
     _roomGroups.clear();
-    for (const auto& record : *_SrcImageData->metaData.roomGroupsData) {
+    for (const auto& record : records) {
         auto group = std::make_shared<RoomGroup>();
         group->color = Opaque(record.R, record.G, record.B);
         if (record.SR != 0 || record.SG != 0 || record.SB != 0)

@@ -82,10 +82,11 @@ private:
     void CreateTextures();
     void Fail(std::string reason);
     bool Stopped() const { return m_IsForceStop.load(std::memory_order_relaxed); }
-    bool ValidateRoomRecords();
-    void ApplyRoomRecords();
+    /// The package's room records once each has a usable and distinct id; null, with the task failed, otherwise.
+    const std::vector<RoomData>* ValidateRoomRecords();
+    void ApplyRoomRecords(const std::vector<RoomData>& records);
     void AttachSubColorRooms();
-    void BuildGroupsFromPackage();
+    void BuildGroupsFromPackage(const std::vector<RoomGroupData>& records);
     void PartitionRoom();
     std::vector<std::shared_ptr<RoomGroup>> MergeRoom(int tolerance) const;
     void SortAndNumberGroups(bool sort);

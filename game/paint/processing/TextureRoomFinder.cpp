@@ -461,8 +461,9 @@ void TextureRoomFinder::FinishRoom(FinderThread& thread, Room& room) {
     for (const std::uint64_t stretch : spans) {
         const int start = first(stretch);
         const int length = size(stretch);
-        if (start == previousEnd)
-            room._gridSizeList->back() += length;
+        auto& sizes = room._gridSizeList;
+        if (start == previousEnd && sizes && !sizes->empty())
+            sizes->back() += length;
         else
             room.AddIndexAndSize(start, length);
         previousEnd = start + length;

@@ -307,13 +307,13 @@ void NumberController::OnHighlightRoomGroupChanged(const std::any& payload) {
 }
 
 void NumberController::RebuildMesh() const {
-    m_Cells.assign(static_cast<std::size_t>(kCells * kCells), {});
+    m_Cells.assign(CellIndex(0, kCells), {});
     std::vector<std::vector<const NumberItem*>> members(m_Cells.size());
     for (const auto& item : m_ItemList) {
         const glm::vec2 at = (glm::vec2(item->localPosition) - m_CellOrigin) / m_CellSize;
         const int cx = std::clamp(static_cast<int>(at.x), 0, kCells - 1);
         const int cy = std::clamp(static_cast<int>(at.y), 0, kCells - 1);
-        members[static_cast<std::size_t>(cx + cy * kCells)].push_back(item.get());
+        members[CellIndex(cx, cy)].push_back(item.get());
     }
     std::size_t quads = 0;
     for (std::size_t c = 0; c < m_Cells.size(); ++c) {
@@ -387,7 +387,7 @@ void NumberController::BuildMesh(engine::Mesh& mesh) const {
     const auto base = mesh.vertices.size();
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
-            const Cell& cell = m_Cells[static_cast<std::size_t>(cx + cy * kCells)];
+            const Cell& cell = m_Cells[CellIndex(cx, cy)];
             const auto first = std::upper_bound(cell.thresholds.begin(), cell.thresholds.end(), shownBelow,
                                                 [](float limit, float threshold) { return limit > threshold; });
             if (first == cell.thresholds.end()) continue;

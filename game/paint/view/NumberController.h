@@ -163,6 +163,9 @@ private:
         std::vector<std::uint32_t> firstVertex;
     };
     static constexpr int kCells = 16;
+    static std::size_t CellIndex(int cx, int cy) {
+        return static_cast<std::size_t>(cy) * kCells + static_cast<std::size_t>(cx);
+    }
     mutable std::vector<Cell> m_Cells;
     glm::vec2 m_CellOrigin{0};
     glm::vec2 m_CellSize{1};

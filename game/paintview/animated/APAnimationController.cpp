@@ -127,7 +127,8 @@ engine::Routine APAnimationController::LoadRoutine(engine::Handle<APAnimationCon
     co_await engine::Until([asset] { return asset->has_value(); });
     if (!self) co_return;
 
-    if (!**asset || !self->BuildScene((**asset)->text, name)) {
+    const std::shared_ptr<TextAsset> scene = asset->value_or(nullptr);
+    if (!scene || !self->BuildScene(scene->text, name)) {
         self->m_IsLoadingAPScene = false;
         self->m_LoadAPSceneCoroutineInfo = {};
         if (onFinish) onFinish(false);

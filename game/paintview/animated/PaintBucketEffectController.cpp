@@ -232,7 +232,7 @@ bool PaintBucketEffectController::PlayEffect(const std::vector<std::shared_ptr<R
     if (GameStatus::isPlayingPaintBucketEffect || (drag && drag->IsInTweening())) return false;
     GameStatus::isPlayingPaintBucketEffect = true;
     engine::Handle<PaintBucketEffectController> self(this);
-    auto launch = [self, totalRooms, startWorldPos, color, onPaint] {
+    auto launch = [self, totalRooms, startWorldPos, color, onPaint = std::move(onPaint)] {
         auto* controller = self.Get();
         if (!controller || !GameStatus::isPlayingPaintBucketEffect) return;
         auto clusters = std::make_shared<std::vector<std::shared_ptr<BucketEffectPaintData>>>(
@@ -283,7 +283,7 @@ engine::Routine PaintBucketEffectController::_PlayEffectProcess(
         self->m_CurrentPlayingEffectItems.emplace_back(item);
         item->SetColor(color);
         PaintBucketEffectItem::MoveInfo move{start, PaintUtil::GetRoomWorldPos(cluster->targetRoom.get()), medianDir};
-        item->Play(move, cluster, [self, onPaint](PaintBucketEffectItem& arrived, auto data) {
+        item->Play(move, cluster, [self, onPaint](PaintBucketEffectItem& arrived, const auto& data) {
             if (auto* controller = self.Get())
                 std::erase(controller->m_CurrentPlayingEffectItems, engine::Handle<PaintBucketEffectItem>(&arrived));
             if (onPaint && data) onPaint(*data);

@@ -142,8 +142,10 @@ engine::Routine SavePicRenderController::DoRenderPic(engine::Handle<engine::Obje
     engine::Handle<engine::Object> card(CreateImageObj(cardTemplate.Get()));
     IRenderImageObject* image = nullptr;
     if (card)
-        for (engine::Component* component : card->GetComponents<engine::Component>())
-            if ((image = dynamic_cast<IRenderImageObject*>(component))) break;
+        for (engine::Component* component : card->GetComponents<engine::Component>()) {
+            image = dynamic_cast<IRenderImageObject*>(component);
+            if (image) break;
+        }
     if (!image) {
         engine::Log::Error("{}: the template's root has no IRenderImageObject", routine);
         DestroyImageObj(card.Get());

@@ -57,7 +57,8 @@ void PaintPlaybackController::OnDestroy() {
 
 void PaintPlaybackController::SetWaterMarkTexture(engine::TextureRef texture) {
     m_WaterMarkTexture = texture;
-    if (auto* mat = m_PaintPlaybackFrameRenderer.waterMarker().GetMaterial()) mat->SetTexture("_MainTex", texture);
+    if (auto* mat = m_PaintPlaybackFrameRenderer.waterMarker().GetMaterial())
+        mat->SetTexture("_MainTex", std::move(texture));
 }
 
 // Once per frame, after the cameras: the changed pixels go up, the picture is redrawn where something changed, and
@@ -143,7 +144,7 @@ void PaintPlaybackController::StartPreprocess(const std::string& picNameID, std:
         scene->ResetDataToInit();
         m_UseAPScene = true;
         m_OneshotOnVideoRecord = scene->HasOneshotAnimation();
-        FinishPreprocess(std::move(onFinish));
+        FinishPreprocess(onFinish);
         return;
     }
     LoadAPScene(std::move(apSceneBundle),
@@ -218,7 +219,7 @@ void PaintPlaybackController::LoadAPScene(std::shared_ptr<AssetbundleCache> apSc
     });
 }
 
-void PaintPlaybackController::FinishPreprocess(std::function<void(bool)> onFinish) {
+void PaintPlaybackController::FinishPreprocess(const std::function<void(bool)>& onFinish) {
     m_IsInitPlaybackMaterialData = false;
     m_State = State::Ready;
     if (onFinish) onFinish(true);
@@ -312,7 +313,7 @@ void PaintPlaybackController::Play(std::function<void()> onFinish) {
     m_PlaybackCoroutine->Start();
 }
 
-void PaintPlaybackController::OnPlaybackEnd(std::function<void()> onFinish) {
+void PaintPlaybackController::OnPlaybackEnd(const std::function<void()>& onFinish) {
     if (m_State == State::Playing) m_State = State::FinishPlaying;
     if (onFinish) onFinish();
     if (m_IsRecordFrameEnable) EndRecordVideoFrame(true);

@@ -108,11 +108,11 @@ private:
     void OnProcessed(std::shared_ptr<PaintTextureData> data, std::shared_ptr<AssetbundleCache> apSceneBundle,
                      std::function<void(bool)> onFinish);
     void LoadAPScene(std::shared_ptr<AssetbundleCache> apSceneBundle, std::function<void()> then);
-    void FinishPreprocess(std::function<void(bool)> onFinish);
+    void FinishPreprocess(const std::function<void(bool)>& onFinish);
     void InitPlaybackMaterialDataIfNeed();
     void RenderToRT();
     void BeginRecordVideoFrame(const PaintPlaybackRecordContextData& context);
-    void OnPlaybackEnd(std::function<void()> onFinish);
+    void OnPlaybackEnd(const std::function<void()>& onFinish);
     void ReleaseAPSceneIfNeed();
     void ResetData(bool clearGridCoreDataIfNeed);
 

@@ -77,7 +77,7 @@ void PaintRecoverTools::RecoverPic(const std::string& picNameID, PicAspectType a
     }
     PaintPlaybackHelper::BreakAndResetPlayback();
     PaintPlaybackHelper::_DoPreprocess(
-        picNameID, PaintPlaybackType::Normal, false, [picNameID, aType, onFinish](bool prepared) {
+        picNameID, PaintPlaybackType::Normal, false, [picNameID, aType, onFinish = std::move(onFinish)](bool prepared) {
             auto* controller = PaintPlaybackController::InstanceNotAutoCreate();
             if (!prepared || !controller) {
                 if (onFinish) onFinish(false);

@@ -171,7 +171,7 @@ void DebugOptionsPropertyChangedEvent::Invoke(DebugOptions* sender, const std::s
         if (handler) handler(sender, propertyName);
 }
 
-int DebugOptionsPropertyChangedEvent::Add(DebugOptionsPropertyChanged handler) {
+int DebugOptionsPropertyChangedEvent::Add(const DebugOptionsPropertyChanged& handler) {
     const int id = m_NextId.fetch_add(1);
     std::shared_ptr<const Handlers> current = m_Handlers.load();
     for (;;) {

@@ -27,7 +27,7 @@ using DebugOptionsPropertyChanged = std::function<void(DebugOptions* sender, con
 class DebugOptionsPropertyChangedEvent {
 public:
     /// Returns the id to remove the handler with.
-    int Add(DebugOptionsPropertyChanged handler);
+    int Add(const DebugOptionsPropertyChanged& handler);
     void Remove(int id);
     void Invoke(DebugOptions* sender, const std::string& propertyName) const;
 

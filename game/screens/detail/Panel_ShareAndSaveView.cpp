@@ -287,7 +287,7 @@ void Panel_ShareAndSaveView::ShowView(const std::string& picName, bool watermark
     data->watermark = watermark;
     data->actionType = actionType;
     data->paintPlayback = paintPlayback;
-    data->picPanelTransfrom = picPanelTransfrom;
+    data->picPanelTransfrom = std::move(picPanelTransfrom);
     data->viewTrigerAction = std::move(onViewTrigerAction);
     data->customData = std::move(customData);
     ShowView(std::move(data));

@@ -58,8 +58,9 @@ void GalleryWindow::OnPanelInitEnd() {
     }
     if (MyNavigationBar* bar = m_navigationBar.Get()) {
         bar->Init(GameUtil::GetUICanvasSize().x, 0, 0, kBarSpacing);
-        bar->m_clickAction = [self = engine::Handle<GalleryWindow>(this)](std::shared_ptr<PictureClass> category) {
-            if (self) self->OnNavigationItemClick(std::move(category));
+        bar->m_clickAction = [self =
+                                  engine::Handle<GalleryWindow>(this)](const std::shared_ptr<PictureClass>& category) {
+            if (self) self->OnNavigationItemClick(category);
         };
     }
     if (PageView* pager = multPageList.Get()) {
@@ -168,7 +169,7 @@ std::string GalleryWindow::GetCurClassName() const {
     return category ? category->name() : std::string(GameConst::kPicClassAll);
 }
 
-void GalleryWindow::OnNavigationItemClick(std::shared_ptr<PictureClass> category) {
+void GalleryWindow::OnNavigationItemClick(const std::shared_ptr<PictureClass>& category) {
     if (!category) return;
     ScrollToOneClass(category->id(), true);
     StatisticsHelper::ImageFunnel::Send_Act_Category_Funnel_Click(category->name());

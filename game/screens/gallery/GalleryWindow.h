@@ -99,7 +99,7 @@ private:
     void RebuildPages();
     void RecordCurClass(int classId);
     void SetViewPortPadding(float y);
-    void OnNavigationItemClick(std::shared_ptr<PictureClass> category);
+    void OnNavigationItemClick(const std::shared_ptr<PictureClass>& category);
     void OnBegainPageListScroll(ScrollViewItem* page);
     void OnPicClassListChanged(const std::any& args);
     void OnChangeDay(const std::any& args);

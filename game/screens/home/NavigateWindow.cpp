@@ -234,7 +234,7 @@ void NavigateWindow::OnPlayerClickNavigate(const std::any& args) {
     if (click && static_cast<int>(click->type) != curSelectIndex) ChangePanel(click->type, {});
 }
 
-void NavigateWindow::ChangePanel(GameMainWindowNavigateType targetType, std::function<void()> onTweenFinish) {
+void NavigateWindow::ChangePanel(GameMainWindowNavigateType targetType, const std::function<void()>& onTweenFinish) {
     if (static_cast<int>(targetType) == curSelectIndex) {
         if (onTweenFinish) onTweenFinish();
         return;

@@ -109,7 +109,7 @@ public:
     }
     /// Moves the chosen look to `targetType` with the icons' motions; for the tab already chosen, only calls
     /// `onTweenFinish`.
-    void ChangePanel(GameMainWindowNavigateType targetType, std::function<void()> onTweenFinish);
+    void ChangePanel(GameMainWindowNavigateType targetType, const std::function<void()>& onTweenFinish);
     void RefreshImmediately();
     /// False only while the home window is shown and slides between tabs.
     bool CanClick() const;

@@ -137,8 +137,8 @@ void MyPaintedSinglePicList::RefreshSubList() {
             grid->AddData(std::make_shared<ScrollViewItemData>(kPictureCell, record, record->itemSize));
         grid->AddData(std::make_shared<ScrollViewItemData>(
             kSpaceRow, std::any(), ListSizeHelper::Get_Real_ListEnd_Space_Size(listAdapt), true));
-        if (const LastScrollViewPosData* last = ListPosRecordUtil::MyPaint.GetLastPos(*tagType); last && grid->content)
-            grid->content->SetAnchoredPosition(last->contentPos);
+        const LastScrollViewPosData* last = tagType ? ListPosRecordUtil::MyPaint.GetLastPos(*tagType) : nullptr;
+        if (last && grid->content) grid->content->SetAnchoredPosition(last->contentPos);
     } else if (tagType) {
         MyPaintedNoDataTipData tip;
         tip.tagType = *tagType;

@@ -204,8 +204,9 @@ void MyPaintedWindow::ScrollToOneTagType(PaintTagType type, bool ani) {
 
 void MyPaintedWindow::OnBegainPageListScroll(ScrollViewItem* item) {
     auto* page = dynamic_cast<MyPaintedSinglePicList*>(item);
-    if (!page || !page->TagType()) return;
-    curType = *page->TagType();
+    const std::optional<PaintTagType> tag = page ? page->TagType() : std::nullopt;
+    if (!tag) return;
+    curType = *tag;
     SelectTag(curType);
 }
 

@@ -13,7 +13,7 @@ void InstallPopupServices() {
     Services::askTwoButtons = [](const std::string& titleKey, std::function<void(int)> answer) {
         CommonDownPopViewData data;
         data.title = titleKey;
-        data.onAfterHideAction = [answer](CommonDownPopViewData::ActionType type) {
+        data.onAfterHideAction = [answer = std::move(answer)](CommonDownPopViewData::ActionType type) {
             if (answer) answer(static_cast<int>(type));
         };
         Panel_CommonDownPopView::ShowView(data);

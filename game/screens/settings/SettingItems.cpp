@@ -31,7 +31,7 @@ void SettingItemToggle::SetStatus(bool status, bool ani) {
     const engine::Handle<engine::Tracked> owner(this);
     engine::Sequence& seq = engine::Tweens::NewSequence();
     seq.SetTarget(owner);
-    const auto fade = [&](engine::Handle<engine::ui::CanvasGroup> group, float to) -> engine::Tween& {
+    const auto fade = [&](const engine::Handle<engine::ui::CanvasGroup>& group, float to) -> engine::Tween& {
         auto& tween = engine::Tweens::To<float>([group] { return group ? group->alpha : 0.0f; },
                                                 [group](const float& a) {
                                                     if (group) group->alpha = a;

@@ -87,7 +87,7 @@ void SplashCtrl::ChooseQuote() {
 
 namespace {
 
-engine::Tween& Fade(engine::Handle<engine::ui::Graphic> graphic, float to, float seconds) {
+engine::Tween& Fade(const engine::Handle<engine::ui::Graphic>& graphic, float to, float seconds) {
     auto& tween = engine::Tweens::To<float>(
         [graphic] { return graphic ? graphic->color.a : 0.0f; },
         [graphic](const float& alpha) { BaseExtensions::SetAlpha(graphic.Get(), alpha); }, to, seconds);

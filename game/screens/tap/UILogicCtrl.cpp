@@ -81,25 +81,27 @@ void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
 
 void UILogicCtrl::WtachVideoToUnlockLevel(PicPtr picData, EntryPtr customData) {
     const std::weak_ptr<int> alive = m_Alive;
-    UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(Scenes_ShowAd::unlock_pic, NameOf(picData),
-                                                     [this, alive, picData, customData](bool watched) {
-                                                         if (watched && !alive.expired())
-                                                             OnWatchADSuccessToUnlockLevel(true, picData, customData);
-                                                     });
+    const std::string picName = NameOf(picData);
+    UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(
+        Scenes_ShowAd::unlock_pic, picName,
+        [this, alive, picData = std::move(picData), customData = std::move(customData)](bool watched) {
+            if (watched && !alive.expired()) OnWatchADSuccessToUnlockLevel(true, picData, customData);
+        });
 }
 
-void UILogicCtrl::OnWatchADSuccessToUnlockLevel(bool isVideoAd, PicPtr picData, EntryPtr customData) {
+void UILogicCtrl::OnWatchADSuccessToUnlockLevel(bool isVideoAd, const PicPtr& picData, EntryPtr customData) {
     if (isVideoAd) DataHelper::AddWatchUnlockVideoPic(NameOf(picData));
-    EnterJigsawLoading(std::move(picData), std::move(customData), false);
+    EnterJigsawLoading(picData, std::move(customData), false);
 }
 
-void UILogicCtrl::EnterJigsawLoading(PicPtr picData, EntryPtr customData, bool canShowInterstitialAd) {
+void UILogicCtrl::EnterJigsawLoading(const PicPtr& picData, EntryPtr customData, bool canShowInterstitialAd) {
     const std::string picName = NameOf(picData);
     if (picName.empty()) return;
     CGameSettings::picName = picName;
     UIWindowContextData context;
     const std::weak_ptr<int> alive = m_Alive;
-    context.AddAction(kRealAct, Action::Bind(m_Alive, [this, alive, picName, customData, canShowInterstitialAd] {
+    context.AddAction(kRealAct, Action::Bind(m_Alive, [this, alive, picName, customData = std::move(customData),
+                                                       canShowInterstitialAd] {
                           GameUtil::StartPaintGame(picName, customData, true);
                           if (canShowInterstitialAd && !alive.expired()) ShowInterstitialAdOnEnter(picName);
                       }));

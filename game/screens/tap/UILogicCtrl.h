@@ -24,11 +24,11 @@ public:
 
     void WtachVideoToUnlockLevel(std::shared_ptr<IPicData> picData, std::shared_ptr<HVAEnterGameCustomData> customData);
     /// Records the unlock when the ad was a video, then enters with no interstitial.
-    void OnWatchADSuccessToUnlockLevel(bool isVideoAd, std::shared_ptr<IPicData> picData,
+    void OnWatchADSuccessToUnlockLevel(bool isVideoAd, const std::shared_ptr<IPicData>& picData,
                                        std::shared_ptr<HVAEnterGameCustomData> customData);
     /// Opens the loading window, whose action starts painting and then may show an interstitial.
-    void EnterJigsawLoading(std::shared_ptr<IPicData> picData, std::shared_ptr<HVAEnterGameCustomData> customData,
-                            bool canShowInterstitialAd);
+    void EnterJigsawLoading(const std::shared_ptr<IPicData>& picData,
+                            std::shared_ptr<HVAEnterGameCustomData> customData, bool canShowInterstitialAd);
 
     void ShowInterstitialAdOnEnter(const std::string& picName);
     void ShowInterstitialAdOnExit(const std::string& picName, bool isFinish);

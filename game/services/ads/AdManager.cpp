@@ -288,11 +288,11 @@ void AdManager::Watch(const std::shared_ptr<FullScreenAd>& ad, AdType type, Fini
         return;
     }
     const std::string unit = ad->adUnitId();
-    ad->onAdFailedToShow = [type, unit, onDisplayFailed](const device::AdError& error) {
+    ad->onAdFailedToShow = [type, unit, onDisplayFailed = std::move(onDisplayFailed)](const device::AdError& error) {
         if (onDisplayFailed)
             onDisplayFailed(createAdFaileEventFromErrorInfo(AppEventType::Ad_Show_Fail, type, unit, error));
     };
-    ad->onAdComplete = [this, type, onFinish](const device::AdInfo& info) {
+    ad->onAdComplete = [this, type, onFinish = std::move(onFinish)](const device::AdInfo& info) {
         StartCooldown_InterstitialAD();
         if (onFinish) onFinish(true);
         AppEventManager::DispatchEvent(AppEventType::Ad_Complete_,
@@ -334,7 +334,7 @@ float AdManager::GetBannerHeight() const {
 }
 
 void AdManager::ShowCmpFlow(std::function<void(bool)> callback) {
-    AdNetwork::ShowConsentFlow([callback](std::optional<std::string> error) {
+    AdNetwork::ShowConsentFlow([callback = std::move(callback)](const std::optional<std::string>& error) {
         if (callback) callback(!error.has_value());
     });
 }

@@ -47,14 +47,14 @@ void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::funct
     const std::string name = video->videoFileName;
     Panel_PlayVideoView::ShowView(
         name, video->jumpUrl,
-        [onfinish](const std::string& watched, bool success) {
+        [onfinish = std::move(onfinish)](const std::string& watched, bool success) {
             if (success) DataHelper::OnWatchInnerVideoFinish(watched);
             if (onfinish) onfinish(success);
         },
-        [onClickAD, name] {
+        [onClickAD = std::move(onClickAD), name] {
             if (onClickAD) onClickAD(name);
         },
-        [onClickClose, name] {
+        [onClickClose = std::move(onClickClose), name] {
             if (onClickClose) onClickClose(name);
         });
 }

@@ -79,16 +79,17 @@ void VideoDownloader::CheckToDownLoadVideo(const VideoInfoData* videoInfo, std::
 }
 
 void VideoDownloader::Download(const std::string& fileName, std::function<void(bool)> onFinish) {
-    NetLoader::Instance().Load(
-        NetUrlDefine::GetInnerVideoUrl(fileName), LoadPriority::Background,
-        NetLoader::FinishCallback([fileName, onFinish](const NetLoadRequestPtr& request, int callbackIndex, int) {
-            const bool ok = request && request->error().empty() && !request->bytes().empty();
-            // The first caller of a shared request writes the file; the others find it written.
-            const bool saved = ok && (callbackIndex == 0 ? SaveInnerVideo(fileName, request->bytes())
-                                                         : VideoDownloader::IsInnerVideoExist(fileName));
-            // An aborted download answers too, so that the queue goes on.
-            if (onFinish) onFinish(saved);
-        }));
+    NetLoader::Instance().Load(NetUrlDefine::GetInnerVideoUrl(fileName), LoadPriority::Background,
+                               NetLoader::FinishCallback([fileName, onFinish = std::move(onFinish)](
+                                                             const NetLoadRequestPtr& request, int callbackIndex, int) {
+                                   const bool ok = request && request->error().empty() && !request->bytes().empty();
+                                   // The first caller of a shared request writes the file; the others find it written.
+                                   const bool saved =
+                                       ok && (callbackIndex == 0 ? SaveInnerVideo(fileName, request->bytes())
+                                                                 : VideoDownloader::IsInnerVideoExist(fileName));
+                                   // An aborted download answers too, so that the queue goes on.
+                                   if (onFinish) onFinish(saved);
+                               }));
 }
 
 // ---- proxy ----

@@ -59,11 +59,11 @@ void PlayVideoController::OnDestroy() {
     m_VideoRT.reset();
 }
 
-void PlayVideoController::PrepareInnerVideo(const std::string& videoName, std::function<void(bool)> onFinish) {
-    PrepareWithURL(GamePathDefine::GetInnerVideoPath(videoName, true), std::move(onFinish));
+void PlayVideoController::PrepareInnerVideo(const std::string& videoName, const std::function<void(bool)>& onFinish) {
+    PrepareWithURL(GamePathDefine::GetInnerVideoPath(videoName, true), onFinish);
 }
 
-void PlayVideoController::PrepareWithURL(const std::string& url, std::function<void(bool)> onFinish) {
+void PlayVideoController::PrepareWithURL(const std::string& url, const std::function<void(bool)>& onFinish) {
     m_Prepared = false;
     m_OnPlayFinish = nullptr;
     if (url.empty() || !vPlayer->Open(url)) {

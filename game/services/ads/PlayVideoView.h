@@ -32,8 +32,8 @@ public:
     static PlayVideoController& Instance();
 
     /// `onFinish(true)` once the first frame is ready; false when the file cannot be played.
-    void PrepareInnerVideo(const std::string& videoName, std::function<void(bool)> onFinish);
-    void PrepareWithURL(const std::string& url, std::function<void(bool)> onFinish);
+    void PrepareInnerVideo(const std::string& videoName, const std::function<void(bool)>& onFinish);
+    void PrepareWithURL(const std::string& url, const std::function<void(bool)>& onFinish);
     void Play(std::function<void()> onFinish);
     void Stop();
     void ShowFirstFrame();

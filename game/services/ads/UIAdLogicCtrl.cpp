@@ -100,19 +100,21 @@ void UIAdLogicCtrl::DOWatchVideoAd(Scenes_ShowAd scenes, const std::string& picN
         return;
     }
     StatisticsHelper::Send_ShowAd(Action_ShowAd::show, Object_ShowAd::reward, scenes, picName);
+    // Made first: both answers hold the caller's callback, and the other one takes it over.
+    auto onFail = [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
+        if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
+            self->ReportPlayFail(AdsLoadingFail_AdType::rv, scenes, fail);
+        if (onFinish) onFinish(false);
+    };
     ads->WatchVideoAD(
-        [scenes, picName, onFinish](bool success) {
+        [scenes, picName, onFinish = std::move(onFinish)](bool success) {
             if (success) {
                 StatisticsHelper::Send_ShowAd(Action_ShowAd::show_success, Object_ShowAd::reward, scenes, picName);
                 StatisticsHelper::Liquidity::WatchVideoComplete();
             }
             if (onFinish) onFinish(success);
         },
-        [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
-            if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
-                self->ReportPlayFail(AdsLoadingFail_AdType::rv, scenes, fail);
-            if (onFinish) onFinish(false);
-        });
+        std::move(onFail));
 }
 
 void UIAdLogicCtrl::DoWatchInterstitialAD(Scenes_ShowAd scenes, const std::string& picName, Finish onFinish,
@@ -125,19 +127,21 @@ void UIAdLogicCtrl::DoWatchInterstitialAD(Scenes_ShowAd scenes, const std::strin
         return;
     }
     StatisticsHelper::Send_ShowAd(Action_ShowAd::show, Object_ShowAd::inter, scenes, picName);
+    // Made first: both answers hold the caller's callback, and the other one takes it over.
+    auto onFail = [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
+        if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
+            self->ReportPlayFail(AdsLoadingFail_AdType::iv, scenes, fail);
+        if (onFinish) onFinish(false);
+    };
     ads->ShowInterstitialAD(
-        [scenes, picName, onFinish](bool success) {
+        [scenes, picName, onFinish = std::move(onFinish)](bool success) {
             if (success) {
                 StatisticsHelper::Send_ShowAd(Action_ShowAd::show_success, Object_ShowAd::inter, scenes, picName);
                 StatisticsHelper::Liquidity::WatchInner();
             }
             if (onFinish) onFinish(success);
         },
-        [scenes, onFinish](const AppEventArgs::Ad_Fail_Event& fail) {
-            if (UIAdLogicCtrl* self = InstanceNotAutoCreate())
-                self->ReportPlayFail(AdsLoadingFail_AdType::iv, scenes, fail);
-            if (onFinish) onFinish(false);
-        });
+        std::move(onFail));
 }
 
 void UIAdLogicCtrl::DoWatchInnerVideoAD(Scenes_ShowAd scenes, const std::string& picName, Finish onFinish) {
@@ -150,7 +154,7 @@ void UIAdLogicCtrl::DoWatchInnerVideoAD(Scenes_ShowAd scenes, const std::string&
     }
     StatisticsHelper::Send_ShowAd(Action_ShowAd::show, Object_ShowAd::inner_ad, scenes, picName);
     InnerAdManager::Instance().WatchVideoAD(
-        [scenes, picName, onFinish](bool success) {
+        [scenes, picName, onFinish = std::move(onFinish)](bool success) {
             if (success)
                 StatisticsHelper::Send_ShowAd(Action_ShowAd::show_success, Object_ShowAd::inner_ad, scenes, picName);
             if (onFinish) onFinish(success);

@@ -150,8 +150,9 @@ void ExceptionHunter::OnInit() {
                 _OnLogCallbackHandler(level, text, stack);
             });
         StartRoutine(_Send(this));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The reporter may then not listen or not send; the game goes on.
+        engine::Log::Warning("ExceptionHunter: the crash reporter did not start: {}", error.what());
     }
 }
 

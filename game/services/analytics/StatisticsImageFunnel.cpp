@@ -235,6 +235,8 @@ void Property::SettingValueChange(int settingType) {
         case 4:
             map.Insert("u_status_music", OnOff(4));
             break;
+        default:
+            break; // not a setting that is reported
         }
     };
     if (settingType == 5)

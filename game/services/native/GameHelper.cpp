@@ -72,7 +72,7 @@ void GameHelper::TryToApplyStorageAccess(std::function<void(bool)> onfinish) {
         if (onfinish) onfinish(false);
         return;
     }
-    Services::AskTwoButtons("Storage access", [accepted, onfinish](int answer) {
+    Services::AskTwoButtons("Storage access", [accepted, onfinish = std::move(onfinish)](int answer) {
         if (answer == kAnswerOk) {
             GamePrefs::SetInt(kStorageCountKey, accepted + 1);
             GamePrefs::Save();

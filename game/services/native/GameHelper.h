@@ -18,7 +18,7 @@ struct GameHelper {
     static std::string GetEmailDefualtContent();
     /// Reports whether saving to the album may go on; asks the player at most until they accepted twice.
     static void TryToApplyStorageAccess(std::function<void(bool)> onfinish);
-    static void PopGoToSettingTip(std::function<void(bool)> onfinish) {}
+    static void PopGoToSettingTip(const std::function<void(bool)>& onfinish) {}
     /// Fills the link's "{0}" with the app's name and version and "{1}" with nothing, then opens it; only web, mail
     /// and store links are opened.
     static void OpenAdAppLink(const std::string& link);

@@ -80,17 +80,17 @@ bool NativeExtensionBase::CheckStoragePermission() {
     return true;
 }
 
-void NativeExtensionBase::ShareImage(const std::string&, Callback callback) {
+void NativeExtensionBase::ShareImage(const std::string&, const Callback& callback) {
     if (callback) callback(std::string(kShareFailed));
 }
-void NativeExtensionBase::ShareVideo(const std::string&, Callback callback) {
+void NativeExtensionBase::ShareVideo(const std::string&, const Callback& callback) {
     if (callback) callback(std::string(kShareFailed));
 }
 // Without an extension nothing is saved, so the answer is a failure.
-void NativeExtensionBase::SavePicture(const std::string&, const engine::Bytes&, Callback callback) {
+void NativeExtensionBase::SavePicture(const std::string&, const engine::Bytes&, const Callback& callback) {
     if (callback) callback(std::string(kSaveFailed));
 }
-void NativeExtensionBase::SaveVideo(const std::string&, Callback callback) {
+void NativeExtensionBase::SaveVideo(const std::string&, const Callback& callback) {
     if (callback) callback(std::string(kSaveFailed));
 }
 
@@ -251,22 +251,22 @@ void NativeExtensionAndroid::UpdateRecordFrame(const std::string& targetPictureP
 void NativeExtensionAndroid::StopRecordAction() {
     Call("stopRecord");
 }
-void NativeExtensionAndroid::ShareImage(const std::string& imagePath, Callback callback) {
+void NativeExtensionAndroid::ShareImage(const std::string& imagePath, const Callback& callback) {
     if (!m_HasClass) return;
-    Call("shareImage", {imagePath, EventListener(std::move(callback)).Name()});
+    Call("shareImage", {imagePath, EventListener(callback).Name()});
 }
-void NativeExtensionAndroid::ShareVideo(const std::string& videoPath, Callback callback) {
+void NativeExtensionAndroid::ShareVideo(const std::string& videoPath, const Callback& callback) {
     if (!m_HasClass) return;
-    Call("shareVideo", {videoPath, EventListener(std::move(callback)).Name()});
+    Call("shareVideo", {videoPath, EventListener(callback).Name()});
 }
 void NativeExtensionAndroid::SavePicture(const std::string& picName, const engine::Bytes& imageBytes,
-                                         Callback callback) {
+                                         const Callback& callback) {
     if (!m_HasClass) return;
-    Call("savePicture", {picName, engine::Base64Encode(imageBytes), EventListener(std::move(callback)).Name()});
+    Call("savePicture", {picName, engine::Base64Encode(imageBytes), EventListener(callback).Name()});
 }
-void NativeExtensionAndroid::SaveVideo(const std::string& videoPath, Callback callback) {
+void NativeExtensionAndroid::SaveVideo(const std::string& videoPath, const Callback& callback) {
     if (!m_HasClass) return;
-    Call("saveVideo", {videoPath, EventListener(std::move(callback)).Name()});
+    Call("saveVideo", {videoPath, EventListener(callback).Name()});
 }
 bool NativeExtensionAndroid::SetWallPaper(const engine::Bytes& imageBytes) {
     if (imageBytes.empty() || !m_HasClass) return false;
@@ -298,9 +298,9 @@ std::string NativeExtensionAndroid::GetChromeVersion() {
 int NativeExtensionAndroid::GetSystemFontSize() {
     return m_HasClass ? engine::ParseInt(Call("getSystemFontSize")).value_or(1) : 0;
 }
-void NativeExtensionAndroid::GetGoogleInstallRef(Callback callback) {
+void NativeExtensionAndroid::GetGoogleInstallRef(const Callback& callback) {
     if (!m_HasClass) return;
-    Call("getGoogleInstallRef", {EventListener(std::move(callback)).Name()});
+    Call("getGoogleInstallRef", {EventListener(callback).Name()});
 }
 
 void NativeExtensioniOS::Init() {

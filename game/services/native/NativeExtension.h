@@ -47,11 +47,11 @@ public:
     virtual void UpdateRecordFrame(const std::string& targetPicturePath) {}
     virtual void StopRecordAction() {}
     /// Replies "0" failed, "2" cancelled, anything else shared.
-    virtual void ShareImage(const std::string& imagePath, Callback callback);
-    virtual void ShareVideo(const std::string& videoPath, Callback callback);
+    virtual void ShareImage(const std::string& imagePath, const Callback& callback);
+    virtual void ShareVideo(const std::string& videoPath, const Callback& callback);
     /// Replies the number of a SavePhotoResult.
-    virtual void SavePicture(const std::string& picName, const engine::Bytes& imageBytes, Callback callback);
-    virtual void SaveVideo(const std::string& videoPath, Callback callback);
+    virtual void SavePicture(const std::string& picName, const engine::Bytes& imageBytes, const Callback& callback);
+    virtual void SaveVideo(const std::string& videoPath, const Callback& callback);
     virtual bool SetWallPaper(const engine::Bytes& imageBytes) { return false; }
     virtual void SetSqliteString(const std::string& key, const std::string& value);
     virtual std::string GetSqliteString(const std::string& key, const std::string& defaultValue);
@@ -62,7 +62,7 @@ public:
     virtual std::string GetWebviewVersion() { return {}; }
     virtual std::string GetChromeVersion() { return {}; }
     virtual int GetSystemFontSize() { return 1; }
-    virtual void GetGoogleInstallRef(Callback callback) {}
+    virtual void GetGoogleInstallRef(const Callback& callback) {}
 
     // The extension's messages.
     void OnCreateVideoResult(const std::string& msg);
@@ -107,10 +107,10 @@ public:
     void StartRecordFrame(const std::string& outputPath, int width, int height, int fps) override;
     void UpdateRecordFrame(const std::string& targetPicturePath) override;
     void StopRecordAction() override;
-    void ShareImage(const std::string& imagePath, Callback callback) override;
-    void ShareVideo(const std::string& videoPath, Callback callback) override;
-    void SavePicture(const std::string& picName, const engine::Bytes& imageBytes, Callback callback) override;
-    void SaveVideo(const std::string& videoPath, Callback callback) override;
+    void ShareImage(const std::string& imagePath, const Callback& callback) override;
+    void ShareVideo(const std::string& videoPath, const Callback& callback) override;
+    void SavePicture(const std::string& picName, const engine::Bytes& imageBytes, const Callback& callback) override;
+    void SaveVideo(const std::string& videoPath, const Callback& callback) override;
     bool SetWallPaper(const engine::Bytes& imageBytes) override;
     void SetSqliteString(const std::string& key, const std::string& value) override;
     std::string GetSqliteString(const std::string& key, const std::string& defaultValue) override;
@@ -121,7 +121,7 @@ public:
     std::string GetWebviewVersion() override;
     std::string GetChromeVersion() override;
     int GetSystemFontSize() override;
-    void GetGoogleInstallRef(Callback callback) override;
+    void GetGoogleInstallRef(const Callback& callback) override;
 
 protected:
     std::string Call(std::string_view method, const std::vector<std::string>& args = {});

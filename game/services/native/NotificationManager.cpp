@@ -27,9 +27,10 @@ void NotificationManager::OnInit() {
 void NotificationManager::RegisterRecallNotification() {
     SDKManager* sdk = SDKManager::Instance();
     if (!sdk) return;
-    const engine::DateTime evening = *engine::DateTime::Today().AddHours(kRecallHour);
+    const auto evening = engine::DateTime::Today().AddHours(kRecallHour);
+    if (!evening) return;
     for (int i = 0; i < Recall_Notify_Total_Days; ++i) {
-        const auto when = evening.AddDays(i + Recall_Notify_Start_Day);
+        const auto when = evening->AddDays(i + Recall_Notify_Start_Day);
         if (!when) continue;
         sdk->ScheduleNotification(*when, Services::Localize(recallNotificationKeyList[i % 7]));
     }
@@ -46,10 +47,10 @@ void NotificationManager::OnPaintExit(const std::any& payload) {
     const auto* exit = std::any_cast<GameEventArgs::Paint_Exit>(&payload);
     SDKManager* sdk = SDKManager::Instance();
     if (!exit || !exit->isPainted || exit->isFinishPaint || !_languageConfigReady || !sdk) return;
-    const auto when = engine::DateTime::Today().AddDays(1);
+    const auto day = engine::DateTime::Today().AddDays(1);
+    const auto when = day ? day->AddHours(kUnfinishedHour) : std::nullopt;
     if (!when) return;
-    const int id =
-        sdk->ScheduleNotification(*when->AddHours(kUnfinishedHour), Services::Localize(unFinishPicNotificationKey));
+    const int id = sdk->ScheduleNotification(*when, Services::Localize(unFinishPicNotificationKey));
     const int previous = GamePrefs::GetInt(unFinishPicNotificationKey, 0);
     if (previous > 0) sdk->CancelScheduledNotification(previous);
     GamePrefs::SetInt(unFinishPicNotificationKey, id);
