@@ -104,7 +104,7 @@ std::string FindShareDir() {
     return (ProgramFolder().parent_path() / "share/prismvale").lexically_normal().string();
 }
 
-App::App(AppSettings settings, Options options) : m_Settings(std::move(settings)), m_Options(options) {
+App::App(AppSettings settings, Options options) : m_Settings(std::move(settings)), m_Options(std::move(options)) {
     s_Instance = this;
 }
 

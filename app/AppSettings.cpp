@@ -178,7 +178,7 @@ FlagsOutcome ParseFlags(int argc, const char* const* argv, FlagSet set, AppSetti
     if (std::string problem = CheckValues(settings, size); !problem.empty())
         return {2, fmt::format("{}: {}\nRun with --help for the flags.", app.get_name(), problem)};
     if (!size.empty())
-        settings.size = *ParseSize(size);
+        settings.size = ParseSize(size).value_or(settings.size); // CheckValues has refused a size that does not read
     else if (driver)
         settings.size = {540, 960};
     if (seedOption && seedOption->count() > 0) settings.seed = seed;

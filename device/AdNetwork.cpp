@@ -80,7 +80,7 @@ void After(float seconds, std::function<void()> action) {
     const int generation = S().generation;
     auto left = std::make_shared<float>(seconds);
     auto first = std::make_shared<bool>(true);
-    DevicePump::Ensure().AddJob([=] {
+    DevicePump::Ensure().AddJob([=, action = std::move(action)] {
         if (S().generation != generation) return false;
         // The frame of the call itself never answers.
         if (*first) {
@@ -94,7 +94,7 @@ void After(float seconds, std::function<void()> action) {
     });
 }
 
-void RecordAd(std::string_view event, AdFormat format, const std::string& unit, engine::Json extra = {}) {
+void RecordAd(std::string_view event, AdFormat format, const std::string& unit, const engine::Json& extra = {}) {
     engine::Json params = {{"format", FormatName(format)}, {"unit", unit}};
     if (extra.is_object()) params.update(extra);
     Device::Record("ads", event, params.dump());
@@ -217,11 +217,11 @@ float AdNetwork::AdaptiveBannerHeight(float) {
 void AdNetwork::ShowConsentFlow(std::function<void(std::optional<std::string> error)> done) {
     State& state = S();
     if (state.form.Get()) {
-        if (done) After(0, [done] { done(std::string("A form is open already")); });
+        if (done) After(0, [done = std::move(done)] { done(std::string("A form is open already")); });
         return;
     }
     Device::Record("ads", "consent_form", "{}");
-    state.form = TestAdView::Create(TestAdView::Kind::Consent, 0, [done] {
+    state.form = TestAdView::Create(TestAdView::Kind::Consent, 0, [done = std::move(done)] {
         if (TestAdView* open = S().form.Get()) engine::Destroy(&open->gameObject());
         S().form = nullptr;
         Device::Record("ads", "consent_answered", "{}");
@@ -367,7 +367,7 @@ void AdNetwork::Bidding::Request(const std::string& kind, int width, int height,
     Device::Record(
         "bidding", "request",
         engine::Json{{"kind", kind}, {"width", width}, {"height", height}, {"slot", slot}, {"bid", bid}}.dump());
-    After(kAnswerSeconds, [=] {
+    After(kAnswerSeconds, [=, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
         if (bid) {
             if (onSuccess)
                 onSuccess(engine::Json{{"slot", slot}, {"price", "test"}, {"width", width}, {"height", height}}.dump());

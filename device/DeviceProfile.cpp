@@ -1,6 +1,7 @@
 #include "device/DeviceProfile.h"
 
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 
 namespace device {
 namespace {
@@ -12,7 +13,7 @@ void Read(const engine::Json& json, const char* key, T& value) {
     try {
         value = at->get<T>();
     } catch (const std::exception&) {
-        // A field of the wrong type keeps its default.
+        engine::Log::Warning("device: the profile's {} has the wrong type and keeps its default", key);
     }
 }
 

@@ -100,7 +100,7 @@ void Register(std::string_view module, std::string_view method, engine::NativeCa
 }
 
 // Sends one JSON envelope to the module's listener from the device's thread.
-void Answer(std::string_view module, engine::Json envelope) {
+void Answer(std::string_view module, const engine::Json& envelope) {
     Device::Later([module = std::string(module), text = envelope.dump()] {
         std::string listener;
         {

@@ -106,7 +106,7 @@ struct ContentServer::Impl {
             return;
         }
         if (reply.file.empty() && !reply.cutAfter) {
-            response.set_content(std::move(reply.body), std::string(reply.contentType));
+            response.set_content(reply.body, std::string(reply.contentType));
             return;
         }
         auto limit = std::min(size, reply.cutAfter.value_or(size));
@@ -134,6 +134,12 @@ struct ContentServer::Impl {
         ServedRequest served{request.method, request.path, {}};
         for (const auto& [name, value] : request.params)
             served.form.emplace_back(name, value);
+        if (!api) {
+            // Routes are added only once the catalogue has loaded, so this is a server started wrongly.
+            engine::Log::Error("server: {} came before the catalogue was loaded", request.path);
+            response.status = 503;
+            return;
+        }
         std::string_view method = std::string_view(request.path).substr(kApiPrefix.size());
         ApiAnswer answer = api->Answer(method, served.form, clock());
         Reply reply;

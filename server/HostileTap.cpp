@@ -199,6 +199,7 @@ std::string_view HostileModeName(HostileMode mode) {
 
 std::vector<HostileMode> AllHostileModes() {
     std::vector<HostileMode> modes;
+    modes.reserve(kModeNames.size());
     for (const auto& entry : kModeNames)
         modes.push_back(entry.first);
     return modes;

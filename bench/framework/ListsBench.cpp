@@ -173,7 +173,7 @@ void ScrollGallery(benchmark::State& state, float stride, bool draw) {
     const float range = std::min(kScrollRange, gallery->content->size().y - 1920);
     float y = 0, direction = 1;
     int calls = 0, views = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         y += direction * stride;
         if (y > range || y < 0) {
             direction = -direction;

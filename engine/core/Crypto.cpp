@@ -49,7 +49,7 @@ std::optional<Bytes> Aes(ByteSpan input, ByteSpan key, ByteSpan iv, AesMode mode
     if (EVP_CipherUpdate(context.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1 ||
         EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1)
         return std::nullopt;
-    out.resize(static_cast<std::size_t>(written + last));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(last));
     return out;
 }
 

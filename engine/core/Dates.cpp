@@ -84,7 +84,9 @@ std::int64_t SystemOffset(std::int64_t unixSeconds) {
 DateTime UtcToLocal(std::int64_t utcTicks) {
     const std::int64_t unixSeconds = (utcTicks - DateTime::UnixEpochTicks) / TicksPerSecond;
     const std::int64_t ticks = utcTicks + LocalOffsetSeconds(unixSeconds) * TicksPerSecond;
-    return *DateTime::FromTicks(std::clamp<std::int64_t>(ticks, 0, DateTime::MaxTicks), DateTimeKind::Local);
+    // The clamp keeps the ticks in range, so the fallback is never taken.
+    return DateTime::FromTicks(std::clamp<std::int64_t>(ticks, 0, DateTime::MaxTicks), DateTimeKind::Local)
+        .value_or(DateTime());
 }
 
 std::int64_t LocalToUtcTicks(std::int64_t localTicks) {
@@ -682,7 +684,7 @@ std::optional<std::string> FormatDateTime(const DateTime& value, std::string_vie
 }
 
 std::string ToGeneralString(const DateTime& value) {
-    return *FormatDateTime(value, "G");
+    return FormatDateTime(value, "G").value_or(""); // a fixed, valid pattern
 }
 
 // ---- parsing

@@ -184,7 +184,7 @@ private:
     }
 
     void Quaternion(glm::quat& out, const Json& json, const std::string& path) {
-        float values[4];
+        float values[4] = {};
         Vector<4>(values, json, path);
         if (errors.empty()) out = glm::quat(values[3], values[0], values[1], values[2]);
     }

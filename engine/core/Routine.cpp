@@ -86,7 +86,7 @@ void PromiseBase::unhandled_exception() {
     try {
         throw;
     } catch (const OperationCanceled&) {
-        // A cancelled operation ends quietly: whoever cancelled it knows.
+        return; // A cancelled operation ends quietly: whoever cancelled it knows.
     } catch (const std::exception& exception) {
         if (state->unobserved) Log::Error("unobserved exception in an async operation: {}", exception.what());
         Log::Exception(exception);

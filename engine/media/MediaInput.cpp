@@ -44,7 +44,7 @@ MediaInput::~MediaInput() {
     avcodec_free_context(&m_Decoder);
     avformat_close_input(&m_Format);
     if (m_Io) {
-        av_freep(&m_Io->buffer);
+        av_freep(static_cast<void*>(&m_Io->buffer));
         avio_context_free(&m_Io);
     }
 }

@@ -69,12 +69,12 @@ void AnimationState::Begin(std::shared_ptr<TrackEntry> entry, std::shared_ptr<Tr
         float mix = Mix(from->animation, entry->animation);
         if (mix > 0) {
             entry->mixDuration = mix;
-            entry->mixingFrom = from;
+            entry->mixingFrom = std::move(from);
         } else {
-            m_Pending.push_back({Notice::End, from});
+            m_Pending.push_back({Notice::End, std::move(from)});
         }
     }
-    m_Pending.push_back({Notice::Start, entry});
+    m_Pending.push_back({Notice::Start, std::move(entry)});
 }
 
 std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_view name, bool loop) {

@@ -58,6 +58,7 @@ void Animator::Advance(float seconds) {
     std::vector<const ClipEvent*> events;
     const bool ended = m_Play.Advance(seconds * std::max(0.0f, speed), events);
     std::vector<std::string> names;
+    names.reserve(events.size());
     for (const ClipEvent* event : events)
         names.push_back(event->name);
     for (const std::string& event : names)

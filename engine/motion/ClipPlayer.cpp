@@ -74,6 +74,7 @@ void ClipPlayer::Advance(float seconds) {
     // Names are copied: a handler may play another clip, which rebinds.
     std::string name = m_Play.current.Clip()->name;
     std::vector<std::string> names;
+    names.reserve(events.size());
     for (const ClipEvent* event : events)
         names.push_back(event->name);
     for (const std::string& event : names)

@@ -272,13 +272,13 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
     animation.name = name;
     float end = 0;
     for (const auto& [boneName, timelines] : ObjectOrEmpty(json, "bones", where).items()) {
-        std::string at = where + " bone " + boneName;
+        std::string at = fmt::format("{} bone {}", where, boneName);
         BoneTimelines read;
         read.bone = data.FindBone(boneName);
         if (read.bone < 0) Fail(at + ": no such bone");
         if (!timelines.is_object()) Fail(at + " must be an object");
         for (const auto& [kind, keys] : timelines.items()) {
-            std::string of = at + " " + kind;
+            std::string of = fmt::format("{} {}", at, kind);
             if (kind == "rotate") {
                 read.rotate = ReadKeys<float>(keys, of, end, [&](const Json& k) { return Number(k, "angle", 0, of); });
             } else if (kind == "translate" || kind == "scale") {
@@ -294,13 +294,13 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
         animation.bones.push_back(std::move(read));
     }
     for (const auto& [slotName, timelines] : ObjectOrEmpty(json, "slots", where).items()) {
-        std::string at = where + " slot " + slotName;
+        std::string at = fmt::format("{} slot {}", where, slotName);
         SlotTimelines read;
         read.slot = data.FindSlot(slotName);
         if (read.slot < 0) Fail(at + ": no such slot");
         if (!timelines.is_object()) Fail(at + " must be an object");
         for (const auto& [kind, keys] : timelines.items()) {
-            std::string of = at + " " + kind;
+            std::string of = fmt::format("{} {}", at, kind);
             if (kind == "color") {
                 read.color =
                     ReadKeys<glm::vec4>(keys, of, end, [&](const Json& k) { return ColorField(k, "color", of); });

@@ -296,7 +296,7 @@ void HttpClient::StartTransfer(HttpRequest& request) {
         });
 
     for (const auto& [name, value] : options.headers.Entries()) {
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        const std::string line = value.empty() ? fmt::format("{};", name) : fmt::format("{}: {}", name, value);
         transfer->headers = curl_slist_append(transfer->headers, line.c_str());
     }
 

@@ -1,6 +1,7 @@
 #include "engine/render/Drawer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -76,7 +77,7 @@ void Drawer::AddTriangles(const DrawState& state, std::span<const Vertex> vertic
     const float alpha = std::min(state.alpha, 1.0f);
     for (Vertex vertex : vertices) {
         if (model) vertex.position = glm::vec3(*model * glm::vec4(vertex.position, 1.0f));
-        if (alpha < 1.0f) vertex.color.a = static_cast<std::uint8_t>(vertex.color.a * alpha + 0.5f);
+        if (alpha < 1.0f) vertex.color.a = static_cast<std::uint8_t>(std::lround(vertex.color.a * alpha));
         m_Vertices.push_back(vertex);
     }
     const auto first = static_cast<std::uint32_t>(m_Indices.size());

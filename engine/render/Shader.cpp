@@ -137,7 +137,7 @@ std::unique_ptr<Shader> Shader::FromSource(std::string source, std::string name,
     shader->m_Name = std::move(name);
     shader->m_Origin = std::move(origin);
     // The pragma lines are the engine's own; each becomes an empty line so that error line numbers stay right.
-    std::istringstream lines(source);
+    std::istringstream lines(std::move(source));
     std::string kept;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -194,7 +194,8 @@ const Shader::Program* Shader::Variant(int pass, const std::vector<int>& enabled
     auto key = std::pair{pass, keywords};
     auto found = m_Variants.find(key);
     if (found == m_Variants.end()) found = m_Variants.emplace(std::move(key), Compile(pass, keywords)).first;
-    return found->second ? &*found->second : nullptr;
+    const std::optional<Program>& program = found->second;
+    return program ? &*program : nullptr;
 }
 
 std::optional<Shader::Program> Shader::Compile(int pass, const std::vector<int>& keywords) const {

@@ -138,6 +138,7 @@ std::vector<Camera*> Camera::allCameras() {
         return cameras[a]->depth < cameras[b]->depth || (cameras[a]->depth == cameras[b]->depth && a < b);
     });
     std::vector<Camera*> sorted;
+    sorted.reserve(order.size());
     for (std::size_t index : order)
         sorted.push_back(cameras[index]);
     return sorted;

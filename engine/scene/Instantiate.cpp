@@ -91,9 +91,8 @@ std::unique_ptr<Component> MakeLike(const Component& original) {
 Object* Instantiate(const Object& original, Transform* parent) {
     if (!original.IsAlive()) return nullptr;
     auto transform = MakeLike(original.transform());
-    auto* rootTransform = dynamic_cast<Transform*>(transform.get());
-    if (!rootTransform) return nullptr;
-    transform.release();
+    if (!dynamic_cast<Transform*>(transform.get())) return nullptr;
+    std::unique_ptr<Transform> rootTransform(static_cast<Transform*>(transform.release()));
 
     SceneWorld& world = World();
     ++world.building;
@@ -106,7 +105,7 @@ Object* Instantiate(const Object& original, Transform* parent) {
         std::unique_ptr<Transform> transform;
     };
     std::vector<Pending> queue;
-    queue.push_back({&original, parent, std::unique_ptr<Transform>(rootTransform)});
+    queue.push_back({&original, parent, std::move(rootTransform)});
     Object* root = nullptr;
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const Object& source = *queue[i].original;
@@ -128,10 +127,9 @@ Object* Instantiate(const Object& original, Transform* parent) {
         }
         for (Transform* child : source.transform().children()) {
             auto childTransform = MakeLike(*child);
-            auto* typed = dynamic_cast<Transform*>(childTransform.get());
-            if (!typed) continue;
-            childTransform.release();
-            queue.push_back({&child->gameObject(), &copy->transform(), std::unique_ptr<Transform>(typed)});
+            if (!dynamic_cast<Transform*>(childTransform.get())) continue;
+            queue.push_back({&child->gameObject(), &copy->transform(),
+                             std::unique_ptr<Transform>(static_cast<Transform*>(childTransform.release()))});
         }
     }
     for (auto [copy, source] : pairs)

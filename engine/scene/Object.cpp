@@ -63,8 +63,7 @@ Component* Object::AddComponent(std::string_view className) {
     }
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {
         if (typeid(*transform) == typeid(*m_Transform)) return m_Transform;
-        component.release();
-        return ReplaceTransform(std::unique_ptr<Transform>(transform));
+        return ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(component.release())));
     }
     return Attach(std::move(component), true);
 }
@@ -129,6 +128,7 @@ void Object::SetActive(bool active) {
 void Object::SendRectTransformDimensionsChange() {
     if (!m_ActiveInHierarchy) return;
     std::vector<Component*> snapshot;
+    snapshot.reserve(m_Components.size());
     for (auto& component : m_Components)
         snapshot.push_back(component.get());
     for (Component* component : snapshot) {
@@ -343,6 +343,7 @@ void SceneHooks::Refresh(Object& object) {
     bool was = object.m_ActiveInHierarchy;
     object.m_ActiveInHierarchy = active;
     std::vector<Component*> components;
+    components.reserve(object.m_Components.size());
     for (auto& component : object.m_Components)
         components.push_back(component.get());
     if (was && !active) {

@@ -156,6 +156,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, s
         return hits[a].distance < hits[b].distance || (hits[a].distance == hits[b].distance && a < b);
     });
     std::vector<RaycastHit> sorted;
+    sorted.reserve(order.size());
     for (std::size_t index : order)
         sorted.push_back(hits[index]);
     return sorted;

@@ -58,6 +58,7 @@ void SceneHooks::Reset() {
 
 std::vector<Object*> Scene::GetRootGameObjects() const {
     std::vector<Object*> roots;
+    roots.reserve(m_Roots.size());
     for (Transform* root : m_Roots)
         roots.push_back(&root->gameObject());
     return roots;

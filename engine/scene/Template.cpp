@@ -191,15 +191,16 @@ private:
         if (!base.is_array()) base = Json::array();
         for (const Json& entry : overrides) {
             auto parsed = ComponentEntry(entry);
-            auto same = std::ranges::find_if(base, [&](const Json& existing) {
-                auto other = ComponentEntry(existing);
-                return parsed && other && other->first == parsed->first;
+            std::optional<std::pair<std::string, Json>> existing; // the entry of `same`, once found
+            auto same = std::ranges::find_if(base, [&](const Json& candidate) {
+                existing = ComponentEntry(candidate);
+                return parsed && existing && existing->first == parsed->first;
             });
-            if (!parsed || same == base.end()) {
+            if (!parsed || !existing || same == base.end()) {
                 base.push_back(entry);
                 continue;
             }
-            Json fields = ComponentEntry(*same)->second;
+            Json fields = std::move(existing->second);
             fields.update(parsed->second);
             *same = Json::object({{parsed->first, fields}});
         }

@@ -103,7 +103,7 @@ bool LoadIdentity(Flags& flags) {
 int main(int argc, char** argv) {
     Flags flags;
     if (!ParseFlags(argc, argv, flags)) {
-        std::fputs(kUsage.data(), stderr);
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
     if (!LoadIdentity(flags)) return 1;

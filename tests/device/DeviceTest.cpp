@@ -10,11 +10,13 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "tests/device/DeviceTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace device::test {
 namespace {
 
 TEST(Profile, FieldsItHoldsReplaceTheDefaultsAndOthersStay) {
+    pv::test::LogCapture log;
     DeviceProfile profile;
     std::string error;
     ASSERT_TRUE(DeviceProfile::Parse(
@@ -27,6 +29,7 @@ TEST(Profile, FieldsItHoldsReplaceTheDefaultsAndOthersStay) {
     EXPECT_EQ(profile.interstitial.failLoads, 2);
     EXPECT_TRUE(profile.interstitial.fill);
     EXPECT_EQ(profile.notch, 0) << "a field of the wrong type keeps its default";
+    EXPECT_TRUE(log.Logged("notch"));
     EXPECT_FALSE(DeviceProfile::Parse("[1]", profile, error));
 }
 

@@ -86,7 +86,7 @@ std::string_view Span(const std::vector<std::string_view>& words, std::size_t fi
     return {begin, static_cast<std::size_t>(end - begin)};
 }
 
-std::string Answer(Json answer = Json::object()) {
+std::string Answer(const Json& answer = Json::object()) {
     Json line = {{"ok", true}};
     line.update(answer);
     return line.dump();
@@ -142,7 +142,7 @@ bool HasNameOrClass(const engine::Object& object, std::string_view nameOrClass) 
 std::string PathOf(const engine::Object& object) {
     std::string path = object.name();
     for (const engine::Transform* at = object.transform().parent(); at; at = at->parent())
-        path = at->gameObject().name() + "/" + path;
+        path.insert(0, at->gameObject().name() + '/');
     return path;
 }
 
@@ -267,8 +267,10 @@ std::string Driver::Execute(std::string_view line) {
     if (command == "tap") {
         if (count < 2) return Failure("usage: tap X Y | tap NAME | tap Class.field");
         std::optional<glm::vec2> at;
-        if (count == 3 && Number(words[1]) && Number(words[2])) {
-            at = glm::vec2(*Number(words[1]), *Number(words[2]));
+        const auto x = count == 3 ? Number(words[1]) : std::nullopt;
+        const auto y = count == 3 ? Number(words[2]) : std::nullopt;
+        if (x && y) {
+            at = glm::vec2(*x, *y);
         } else {
             std::string error;
             at = TargetCentre(Span(words, 1, count), error);

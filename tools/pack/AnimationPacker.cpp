@@ -119,6 +119,7 @@ bool AddImage(engine::BundleWriter& writer, const std::string& name, const Raste
 
 bool PackAnimation(const PictureSpec& spec, const Raster& lineArt, const Raster& finished, const fs::path& dir,
                    std::string* error) {
+    if (!spec.animation) return Fail(error, "the picture has no animation to pack");
     const AnimationSpec& animation = *spec.animation;
     const bool tall = spec.height == 2 * spec.width;
     const int width = tall ? kSceneTallWidth : kSceneSquareSide;

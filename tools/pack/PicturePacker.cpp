@@ -142,6 +142,11 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
     for (const auto& text : errors) {
         if (!text.empty()) return fail(fmt::format("the drawing cannot be drawn: {}", text));
     }
+    // The own-colour and original-colour passes exist exactly when the picture asks for them.
+    if (!line || !flat || !subs || (spec.lines == LineStyle::Own) != lineColours.has_value() ||
+        spec.originalColours != colour.has_value()) {
+        return fail("the drawing cannot be drawn");
+    }
 
     // Line strength is how far a pixel is from white in the pass where every fill is white and every stroke black.
     const std::size_t total = std::size_t(width) * height;
@@ -151,8 +156,7 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
 
     RegionOptions cut = options;
     cut.averageColours = spec.originalColours;
-    PictureAnalysis analysis =
-        AnalyseRegions(width, height, alpha, spec.originalColours ? *colour : *flat, &*subs, cut);
+    PictureAnalysis analysis = AnalyseRegions(width, height, alpha, colour ? *colour : *flat, &*subs, cut);
     if (analysis.topLevelRooms == 0) return fail("the drawing has no room to paint");
     if (analysis.rooms.size() >= std::size_t(kRoomIdLimit)) {
         return fail(fmt::format("{} rooms are more than a picture can hold", analysis.rooms.size()));
@@ -163,7 +167,7 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
     for (std::size_t i = 0; i < total; ++i) {
         std::uint8_t* p = lineImage.rgba.data() + i * 4;
         p[3] = alpha[i];
-        if (spec.lines != LineStyle::Own || alpha[i] == 0) continue;
+        if (!lineColours || alpha[i] == 0) continue;
         // The own-colour pass is a * stroke + (1 - a) * white; solve for the stroke.
         const std::uint8_t* c = lineColours->rgba.data() + i * 4;
         for (int k = 0; k < 3; ++k) {
@@ -252,13 +256,12 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
     summary.madeLine = analysis.regionsMadeLine;
 
     const Raster art = LineArt(alpha, width, height);
-    const Raster finished =
-        Finished(analysis, alpha, shownLines, spec.originalColours ? &*colour : nullptr, width, height);
+    const Raster finished = Finished(analysis, alpha, shownLines, colour ? &*colour : nullptr, width, height);
     const int iconWidth = width >= height ? kIconSide : kIconSide * width / height;
     const int iconHeight = height >= width ? kIconSide : kIconSide * height / width;
     data.imageBytes = engine::EncodePng(ToImage(lineImage));
     data.imageIconBytes = engine::EncodePng(ToImage(Downscale(art, iconWidth, iconHeight)));
-    if (spec.originalColours) data.imageOriginalColorBytes = engine::EncodePng(ToImage(*colour));
+    if (colour) data.imageOriginalColorBytes = engine::EncodePng(ToImage(*colour));
     if (data.imageBytes.empty() || data.imageIconBytes.empty()) return fail("the images cannot be encoded");
 
     // The writer leaves out the stored runs; they follow the original-colour field, scrambled like the rest.

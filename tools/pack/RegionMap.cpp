@@ -289,8 +289,9 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
                 }
             }
             if (counted > 0) {
-                owners[r].colour = (std::uint32_t(sum[0] / counted + 0.5) << 16) |
-                                   (std::uint32_t(sum[1] / counted + 0.5) << 8) | std::uint32_t(sum[2] / counted + 0.5);
+                owners[r].colour = (std::uint32_t(std::lround(sum[0] / counted)) << 16) |
+                                   (std::uint32_t(std::lround(sum[1] / counted)) << 8) |
+                                   std::uint32_t(std::lround(sum[2] / counted));
             }
             continue;
         }

@@ -30,19 +30,19 @@ Image Picture(int width, int height, int shift = 0) {
 
 void EncodePicturePng(benchmark::State& state) {
     const Image image = Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(EncodePng(image));
 }
 
 void DecodePicturePng(benchmark::State& state) {
     const Bytes png = EncodePng(Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(0))));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(DecodeImage(png, "bench.png"));
 }
 
 void DecodePictureJpeg(benchmark::State& state) {
     const Bytes jpeg = EncodeJpeg(Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(0))));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(DecodeImage(jpeg, "bench.jpg"));
 }
 
@@ -55,10 +55,11 @@ void EncodeTimeLapseFrames(benchmark::State& state) {
     Log::SetConsole(false);
     constexpr int kBatch = 30;
     std::vector<Image> frames;
+    frames.reserve(kBatch);
     for (int i = 0; i < kBatch; ++i)
         frames.push_back(Picture(768, 768, i * 8));
     const std::string output = Temporary("pv-bench-timelapse.mp4");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         VideoEncoder encoder({output, 768, 768, 30});
         for (const Image& frame : frames)
             encoder.AddFrame(frame);
@@ -84,7 +85,7 @@ void PlayPortraitVideo(benchmark::State& state) {
     }
     VideoPlayer player;
     if (!player.Open(output)) return state.SkipWithError("no video");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         player.ShowFirstFrame();
         player.Play();
         for (int i = 0; i < kFrames; ++i)

@@ -69,7 +69,7 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
     double decodeSeconds = 0;
     const auto parsed = ImageDataParser::ToImageData(bytes);
     if (!parsed) return state.SkipWithError("the package does not parse");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto decodeStart = Clock::now();
         benchmark::DoNotOptimize(engine::DecodeImage(parsed->imageBytes, package));
         decodeSeconds += std::chrono::duration<double>(Clock::now() - decodeStart).count();

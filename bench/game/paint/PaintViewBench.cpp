@@ -232,7 +232,7 @@ void PaintViewShots(benchmark::State& state, const std::string& name) {
     std::string error;
     if (!std::getenv("PRISMVALE_PAINT_VIEW_SHOTS")) return state.SkipWithError("shots only");
     if (!view.Open(name, error)) return state.SkipWithError(error.c_str());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::shared_ptr<Room> largest;
         for (const auto& room : view.data->rooms)
             if (!largest || room->GridCount() > largest->GridCount()) largest = room;
@@ -277,7 +277,7 @@ void PaintViewFrame(benchmark::State& state, const std::string& name, float zoom
     for (int i = 0; i < 10; ++i)
         view.Frame();
     int calls = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         view.Frame();
         calls = std::max(calls, engine::ui::CanvasDrawing::LastCameraCalls());
     }

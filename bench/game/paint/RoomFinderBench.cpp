@@ -30,7 +30,7 @@ void FindRooms(benchmark::State& state, const std::string& package) {
     double findSeconds = 0, decodeSeconds = 0;
     std::size_t rooms = 0;
     std::vector<std::shared_ptr<Room>> result;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto decodeStart = Clock::now();
         benchmark::DoNotOptimize(engine::DecodeImage(data->imageBytes, package));
         decodeSeconds += std::chrono::duration<double>(Clock::now() - decodeStart).count();

@@ -179,8 +179,9 @@ void AssetPackageLoader::InitLoader(GameAssetPackage package, std::function<void
                                     std::function<void(float)> onProgress) {
     const AssetPackageConfig* config = Config(package);
     if (!config) return;
-    if (onFinish) mInitCallBackDict.try_emplace(config->PackageName, std::move(onFinish));
-    if (onProgress) mProgressCallBackDict.try_emplace(config->PackageName, std::move(onProgress));
+    // A package that is loading already keeps the callbacks it was given first.
+    if (onFinish) mInitCallBackDict.emplace(config->PackageName, std::move(onFinish));
+    if (onProgress) mProgressCallBackDict.emplace(config->PackageName, std::move(onProgress));
     AssetPackageCenter::Instance().StartPackageTask(*config);
 }
 

@@ -474,7 +474,8 @@ engine::Routine ResourceDownloaderOperation::Runner(std::shared_ptr<ResourceDown
             });
             package.reset();
             co_await engine::Until([result] { return result->has_value(); });
-            auto& [bytes, error] = result->value();
+            if (!*result) continue; // the wait ends only once the fetch has answered
+            auto& [bytes, error] = **result;
             if (!bytes) {
                 lastError = error;
                 continue;
