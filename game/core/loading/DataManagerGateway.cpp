@@ -42,6 +42,17 @@ LoadResultType NetFailure(const NetLoadRequest& request) {
     return LoadResultType::Failed;
 }
 
+// A thumbnail or UI image that is already on its way, for a view or for the background, is written when it lands.
+bool AlreadyFetching(const std::shared_ptr<NetUrl>& url) {
+    const NetLoader& net = NetLoader::Instance();
+    return net.IsLoading(url, NetLoadType::Bytes) || net.IsLoading(url, NetLoadType::Texture);
+}
+
+// What is stored for a view to load later has at least the signature of an image.
+bool IsImage(engine::ByteSpan bytes) {
+    return engine::DetectImageFormat(bytes) != engine::ImageFormat::Unknown;
+}
+
 std::string CurrentUrl(const NetLoadRequest& request) {
     return request.url() ? request.url()->GetCurrentUrl() : std::string();
 }
@@ -668,12 +679,10 @@ void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID,
         DataCacheManager::Instance().GetTextureCache(picNameID, PicTextureType::NoPaint_Low, aType) || FileExists(path);
     auto url = GameNetUrlDefine::GetPicIconUrl(picNameID, picture->GetPicDataType(), aType, false, false);
     if (!url) return done(false);
-    if ((!stale && have) || NetLoader::Instance().IsLoading(url, NetLoadType::Texture)) return done(true);
-    NetLoader::Settings settings;
-    settings.loadType = NetLoadType::Texture;
-    settings.canAbort = false;
-    NetLoader::Instance()._DoLoad(
-        url, std::nullopt, std::nullopt, LoadPriority::Background2, settings,
+    if ((!stale && have) || AlreadyFetching(url)) return done(true);
+    // Only the file is kept: the bytes are fetched as they are, never decoded into a texture.
+    NetLoader::Instance().Load_NotAbort(
+        url, LoadPriority::Background2,
         NetLoader::FinishCallback([picNameID, path, md5Type, done](const NetLoadRequestPtr& request, int index, int) {
             if (!request->error().empty()) {
                 if (!request->isAbort())
@@ -683,13 +692,14 @@ void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID,
                 return done(false);
             }
             if (index == 0) {
-                if (!Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, md5Type, request->bytes())) return done(false);
+                if (!IsImage(request->bytes()) ||
+                    !Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, md5Type, request->bytes()))
+                    return done(false);
                 Store(path, request->bytes(), false,
                       Md5Records::RecordPicture(MD5Proxy(), picNameID, md5Type, request->bytes()));
             }
             done(true);
-        }),
-        {}, -1);
+        }));
 }
 
 void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageNameID, PicSourceType sType,
@@ -706,12 +716,9 @@ void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageName
                       FileExists(path);
     auto url = GameNetUrlDefine::GetNetImageIconUrl(imageNameID, sType, false);
     if (!url) return done(false);
-    if ((!stale && have) || NetLoader::Instance().IsLoading(url, NetLoadType::Texture)) return done(true);
-    NetLoader::Settings settings;
-    settings.loadType = NetLoadType::Texture;
-    settings.canAbort = false;
-    NetLoader::Instance()._DoLoad(
-        url, std::nullopt, std::nullopt, LoadPriority::Background2, settings,
+    if ((!stale && have) || AlreadyFetching(url)) return done(true);
+    NetLoader::Instance().Load_NotAbort(
+        url, LoadPriority::Background2,
         NetLoader::FinishCallback([imageNameID, path, done](const NetLoadRequestPtr& request, int index, int) {
             if (!request->error().empty()) {
                 if (!request->isAbort())
@@ -721,13 +728,14 @@ void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageName
                 return done(false);
             }
             if (index == 0) {
-                if (!Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes())) return done(false);
+                if (!IsImage(request->bytes()) ||
+                    !Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes()))
+                    return done(false);
                 Store(path, request->bytes(), false,
                       Md5Records::RecordUiImage(MD5Proxy(), imageNameID, request->bytes()));
             }
             done(true);
-        }),
-        {}, -1);
+        }));
 }
 
 // ---- aborts ----

@@ -94,10 +94,10 @@ void MyPaintedWindow::OnDestroy() {
 void MyPaintedWindow::Adapt() {
     if (engine::ui::RectTransform* top = topPanel.Get())
         top->SetSizeDelta(top->sizeDelta() + glm::vec2(0, GameUtil::GetNotchHeight()));
-    if (engine::ui::RectTransform* content = topPanelContent.Get())
-        content->SetSizeWithCurrentAnchors(
-            engine::ui::RectTransform::Axis::Horizontal,
-            ListSizeHelper::Get_Real_OneRawItem_Width(ListSizeHelper::GetListAdaptType()));
+    // The title and the tags under it start at the same edge as the rows of the pages.
+    const float rowWidth = ListSizeHelper::Get_Real_OneRawItem_Width(ListSizeHelper::GetListAdaptType());
+    for (engine::ui::RectTransform* header : {topPanelContent.Get(), catalogTag.Get()})
+        if (header) header->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Horizontal, rowWidth);
     PageView* pages = multPageList.Get();
     engine::ui::RectTransform* top = topPanel.Get();
     if (!pages || !top) return;

@@ -367,6 +367,41 @@ TEST_F(PictureGatewayThreaded, FrameBundlesComeFromTheCdnThenFromMemoryThenFromT
     stored->cache->Release();
 }
 
+TEST_F(PictureGatewayThreaded, ABackgroundThumbnailIsStoredAsItCameWithoutMakingATexture) {
+    const std::string stored =
+        GamePathDefine::GetPicTexturePath("fox", PicTextureType::NoPaint_Low, PicAspectType::Normal, false);
+    struct Outcome {
+        bool ok = false;
+        int texturesMade = 0;
+    };
+    auto inBackground = [this] {
+        std::optional<Outcome> outcome;
+        const int before = engine::Texture::LiveCount();
+        DataManager::Instance().LoadImageIconFromNetInBackground(
+            "fox", [&](bool ok) { outcome = Outcome{ok, engine::Texture::LiveCount() - before}; });
+        FramesUntil([&] { return outcome.has_value(); });
+        FileWriter::Instance().FlushWriteProcess(true);
+        return outcome.value_or(Outcome{});
+    };
+
+    const Outcome kept = inBackground();
+    EXPECT_TRUE(kept.ok);
+    EXPECT_EQ(kept.texturesMade, 0) << "only the file is kept, so nothing is decoded";
+    EXPECT_EQ(*engine::ReadFile(stored), engine::EncodePng(engine::Image(8, 4)));
+    EXPECT_EQ(Seen("/pictures/fox/fox.png"), 1u);
+    EXPECT_TRUE(inBackground().ok);
+    EXPECT_EQ(Seen("/pictures/fox/fox.png"), 1u) << "a stored thumbnail that matches its record is not fetched again";
+
+    // Bytes that are no image are not stored for a view to trip over, even when the catalogue lists them.
+    fs::remove(stored);
+    const std::string text = "not an image";
+    Serve("fox", "picThumbnail", "fox.png", engine::Bytes(text.begin(), text.end()));
+    Republish();
+    Restart();
+    EXPECT_FALSE(inBackground().ok);
+    EXPECT_FALSE(fs::exists(stored));
+}
+
 TEST_F(PictureGatewayThreaded, BackgroundThumbnailsAreQueuedOnceAndRetriedBehindTheOthers) {
     ServeThumbnail("owl", 4, 4);
     Republish();
