@@ -84,8 +84,8 @@ bool LoadIdentity(Flags& flags) {
             !server::WriteTextFile(flags.keyFile, made->privateKeyPem)) {
             return false;
         }
-        engine::Log::Warning("made a self-signed certificate {} for {}; the game trusts it with --ca-file", flags.certFile,
-                             flags.options.host);
+        engine::Log::Warning("made a self-signed certificate {} for {}; the game trusts it with --ca-file",
+                             flags.certFile, flags.options.host);
         certificate = made->certificatePem;
         key = made->privateKeyPem;
     }
