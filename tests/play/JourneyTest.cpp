@@ -191,26 +191,29 @@ TEST_F(JourneyThreaded, HalfAPictureSurvivesClosingTheWindowAndOpensAgainWhereIt
     ExpectCleanLog();
 }
 
-TEST_F(JourneyThreaded, OnATabletThePictureStartsWholeBetweenTheBars) {
-    Drive game(DataDir(), "1536x2048");
-    ASSERT_TRUE(game.Started());
-    game.Do("wait GameMainWindow 60");
-    game.Do("gone SplashCtrl 30");
-    game.Open("mandala_04");
-    Keep(game, "journey-tablet-paint");
-    const Json top = game.Node("Panel_PaintView/Panel/Top");
-    const Json bottom = game.Node("Panel_PaintView/Panel/Bottom");
-    ASSERT_TRUE(top.is_object() && bottom.is_object());
-    // Window pixels from the top: the picture's lowest and highest rows lie between the two bars.
-    int highest = 0;
-    const Json rooms = game.Do("rooms");
-    for (const Json& room : rooms["rooms"])
-        highest = std::max(highest, room["gy"].get<int>());
-    const float lowestRow = game.Do("where 0 0")["y"].get<float>();
-    const float highestRow = game.Do(fmt::format("where 0 {}", highest))["y"].get<float>();
-    EXPECT_LT(lowestRow, bottom["rect"][1].get<float>());
-    EXPECT_GT(highestRow, top["rect"][1].get<float>() + top["rect"][3].get<float>());
-    EXPECT_EQ(game.Quit(), 0);
+TEST_F(JourneyThreaded, ThePictureStartsWholeBetweenTheBarsOnAPhoneAndATablet) {
+    for (const char* size : {"540x960", "1536x2048"}) {
+        SCOPED_TRACE(size);
+        Drive game(DataDir(), size);
+        ASSERT_TRUE(game.Started());
+        game.Do("wait GameMainWindow 60");
+        game.Do("gone SplashCtrl 30");
+        game.Open("mandala_04");
+        Keep(game, fmt::format("journey-paint-{}", size));
+        const Json top = game.Node("Panel_PaintView/Panel/Top");
+        const Json bottom = game.Node("Panel_PaintView/Panel/Bottom");
+        ASSERT_TRUE(top.is_object() && bottom.is_object());
+        // Window pixels from the top: the picture's lowest and highest rows lie between the two bars.
+        int highest = 0;
+        const Json rooms = game.Do("rooms");
+        for (const Json& room : rooms["rooms"])
+            highest = std::max(highest, room["gy"].get<int>());
+        const float lowestRow = game.Do("where 0 0")["y"].get<float>();
+        const float highestRow = game.Do(fmt::format("where 0 {}", highest))["y"].get<float>();
+        EXPECT_LT(lowestRow, bottom["rect"][1].get<float>());
+        EXPECT_GT(highestRow, top["rect"][1].get<float>() + top["rect"][3].get<float>());
+        EXPECT_EQ(game.Quit(), 0);
+    }
 }
 
 TEST_F(JourneyThreaded, AVideoKilledWhileItIsEncodedIsMadeWholeTheNextTime) {
