@@ -94,27 +94,41 @@ std::string SqlitePath() {
 // One encoding of numbered frame files into a video, polled by the device pump.
 struct VideoJob {
     std::unique_ptr<engine::VideoEncoder> encoder;
+    /// The number the game asked for the video under, empty when it gave none.
+    std::string id;
     bool ended = false;
 };
 std::shared_ptr<VideoJob> s_Video;
 
+// An answer about a video names the job it is about ("0.5|3"), so that the game can tell a late answer of a video
+// it gave up on from those of the video it waits for.
+void SendVideoAnswer(std::string_view method, std::string_view text, const std::string& id) {
+    engine::NativeCalls::Send(std::string(kReceiver), std::string(method),
+                              id.empty() ? std::string(text) : fmt::format("{}|{}", text, id));
+}
+
 void EndVideo(const std::shared_ptr<VideoJob>& job, bool success) {
     if (job->ended) return;
     job->ended = true;
-    engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoResult", success ? "1" : "0");
-    Device::Record("native", "generate_video_end", engine::Json{{"success", success}}.dump());
+    SendVideoAnswer("OnCreateVideoResult", success ? "1" : "0", job->id);
+    Device::Record("native", "generate_video_end", engine::Json{{"success", success}, {"job", job->id}}.dump());
 }
 
-std::shared_ptr<VideoJob> StartVideo(const std::string& outputPath, int width, int height, int fps) {
-    if (s_Video && !s_Video->ended) s_Video->encoder->Stop();
+std::shared_ptr<VideoJob> StartVideo(const std::string& outputPath, int width, int height, int fps, std::string id) {
+    // One video at a time: the one before is abandoned, and its worker has let go of its files before the next one
+    // opens them (two videos of one picture share their names).
+    if (s_Video && !s_Video->ended) {
+        s_Video->encoder->Stop();
+        s_Video->encoder->Wait();
+    }
     auto job = std::make_shared<VideoJob>();
+    job->id = std::move(id);
     job->encoder = std::make_unique<engine::VideoEncoder>(engine::VideoEncodeSettings{
         .outputPath = outputPath, .width = width, .height = height, .fps = std::max(1, fps)});
     std::weak_ptr<VideoJob> weak = job;
     job->encoder->onProgress = [weak](float progress) {
-        auto alive = weak.lock();
-        if (alive)
-            engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoProgress", engine::FormatNumber(progress));
+        if (auto alive = weak.lock())
+            SendVideoAnswer("OnCreateVideoProgress", engine::FormatNumber(progress), alive->id);
     };
     job->encoder->onFinish = [weak](engine::VideoEncoder::State state) {
         if (auto alive = weak.lock()) EndVideo(alive, state == engine::VideoEncoder::State::Succeeded);
@@ -245,16 +259,18 @@ void RegisterNativeExtension() {
         const auto args = Args(argument);
         const std::string folder = Arg(args, 0), output = Arg(args, 1);
         const int fps = engine::ParseInt(Arg(args, 2)).value_or(30);
+        // The job's number, when the game gave one, comes back with every answer.
+        std::string id = engine::ParseInt(Arg(args, 4)) ? Arg(args, 4) : std::string();
         Device::Record("native", "generate_video",
-                       engine::Json{{"frames", folder}, {"output", output}, {"fps", fps}}.dump());
+                       engine::Json{{"frames", folder}, {"output", output}, {"fps", fps}, {"job", id}}.dump());
         const auto frames = FrameFiles(folder);
         const glm::ivec2 size = frames.empty() ? glm::ivec2(0, 0) : FrameSize(frames.front());
         if (output.empty() || size.x <= 0 || size.y <= 0) {
-            Device::Later([] { engine::NativeCalls::Send(std::string(kReceiver), "OnCreateVideoResult", "0"); });
+            Device::Later([id] { SendVideoAnswer("OnCreateVideoResult", "0", id); });
             return std::string();
         }
         const auto sequence = VideoSequence(frames, fps, Arg(args, 3));
-        auto job = StartVideo(output, size.x, size.y, fps);
+        auto job = StartVideo(output, size.x, size.y, fps, std::move(id));
         job->encoder->SetExpectedFrameCount(static_cast<int>(sequence.size()));
         for (const fs::path& frame : sequence)
             job->encoder->AddFrameFile(frame.string());

@@ -18,6 +18,7 @@
 #include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/playback/PaintPlaybackController.h"
+#include "game/services/native/NativeExtension.h"
 #include "game/services/sdk/SDKManager.h"
 
 namespace pv {
@@ -63,15 +64,20 @@ std::string ShareFileName(std::string_view name) {
 } // namespace
 
 void ShareManager::OnInit() {
+    // An answer that names its video, or a plain one taken to be about the video being made.
     AppEventManager::RegistEvent(AppEventType::SDK_Create_Video_Result_,
                                  EventHandler::Bind(std::weak_ptr<int>(m_Alive), [](const std::any& payload) {
-                                     if (const bool* success = std::any_cast<bool>(&payload))
-                                         Instance().OnCreateVideoResultCallback(*success);
+                                     if (const auto* answer = std::any_cast<CreateVideoResult>(&payload))
+                                         Instance().OnCreateVideoResultCallback(answer->jobId, answer->success);
+                                     else if (const bool* success = std::any_cast<bool>(&payload))
+                                         Instance().OnCreateVideoResultCallback(0, *success);
                                  }));
     AppEventManager::RegistEvent(AppEventType::SDK_Create_Video_Progress_,
                                  EventHandler::Bind(std::weak_ptr<int>(m_Alive), [](const std::any& payload) {
-                                     if (const float* progress = std::any_cast<float>(&payload))
-                                         Instance().OnCreateVideoProgressCallback(*progress);
+                                     if (const auto* answer = std::any_cast<CreateVideoProgress>(&payload))
+                                         Instance().OnCreateVideoProgressCallback(answer->jobId, answer->progress);
+                                     else if (const float* progress = std::any_cast<float>(&payload))
+                                         Instance().OnCreateVideoProgressCallback(0, *progress);
                                  }));
 }
 
@@ -99,23 +105,39 @@ void ShareManager::CreateVideo(const std::string& picNameID, bool watermark,
     m_CreateVideo_FinishCallback = std::move(finishCallback);
     m_VideoPath = output;
     m_PartialVideoPath = output.empty() ? std::string() : output + kPartialVideoSuffix;
+    m_VideoJobId = ++m_LastVideoJobId;
     SDKBase* sdk = Sdk();
     if (output.empty() || !sdk) {
-        OnCreateVideoResultCallback(false);
+        OnCreateVideoResultCallback(m_VideoJobId, false);
         return;
     }
     std::error_code failure;
     fs::remove(m_PartialVideoPath, failure);
     const std::string options = BuildVideoOptions(picNameID);
     engine::Log::Info("CreateVideo json={}", options);
-    sdk->CreateVideo(GamePathDefine::GetVideoRecordFrameCacheFolderPath(), m_PartialVideoPath, kVideoFps, options);
+    sdk->CreateVideo(GamePathDefine::GetVideoRecordFrameCacheFolderPath(), m_PartialVideoPath, kVideoFps, options,
+                     m_VideoJobId);
 }
 
-void ShareManager::OnCreateVideoProgressCallback(float progress) {
+bool ShareManager::IsCurrentVideoJob(int jobId, std::string_view answer) const {
+    if (jobId == 0 || jobId == m_VideoJobId) return true;
+    // An earlier video answers late, after the player gave up on it and asked for another.
+    if (m_VideoJobId == 0)
+        engine::Log::Info("ShareManager: dropped the {} of video {}: no video is being made", answer, jobId);
+    else
+        engine::Log::Info("ShareManager: dropped the {} of video {}: video {} is being made", answer, jobId,
+                          m_VideoJobId);
+    return false;
+}
+
+void ShareManager::OnCreateVideoProgressCallback(int jobId, float progress) {
+    if (!IsCurrentVideoJob(jobId, "progress")) return;
     if (m_CreateVideo_ProgressCallback) m_CreateVideo_ProgressCallback(progress);
 }
 
-void ShareManager::OnCreateVideoResultCallback(bool success) {
+void ShareManager::OnCreateVideoResultCallback(int jobId, bool success) {
+    if (!IsCurrentVideoJob(jobId, "result")) return;
+    m_VideoJobId = 0;
     auto finish = std::exchange(m_CreateVideo_FinishCallback, nullptr);
     m_CreateVideo_ProgressCallback = nullptr;
     const std::string partial = std::exchange(m_PartialVideoPath, {}), path = std::exchange(m_VideoPath, {});

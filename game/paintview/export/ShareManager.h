@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Bytes.h"
@@ -35,7 +36,8 @@ public:
     bool kUseEndingLogo = true;
 
     /// Has the recorded frames encoded into the picture's video. Progress (0 to 1 as the encoder reports it) and the
-    /// result come later; a new request replaces the callbacks of an earlier one. The video is made under a
+    /// result come later; a new request replaces the callbacks of an earlier one, and the late answers of the earlier
+    /// video are dropped. The video is made under a
     /// temporary name and takes its own name only when the encoder reported success and the file is there, so a
     /// failed, stopped or killed encoding never leaves a video that counts as made.
     void CreateVideo(const std::string& picNameID, bool watermark, std::function<void(float)> progressCallback,
@@ -72,14 +74,19 @@ protected:
 private:
     void ShareRenderedCard(const char* fileName, std::unique_ptr<engine::Texture> tex,
                            std::function<void(bool)> onFinish);
-    void OnCreateVideoResultCallback(bool success);
-    void OnCreateVideoProgressCallback(float progress);
+    /// Whether an answer about video `jobId` (0: it names none) is about the video being made.
+    bool IsCurrentVideoJob(int jobId, std::string_view answer) const;
+    void OnCreateVideoResultCallback(int jobId, bool success);
+    void OnCreateVideoProgressCallback(int jobId, float progress);
 
     std::function<void(float)> m_CreateVideo_ProgressCallback;
     std::function<void(bool)> m_CreateVideo_FinishCallback;
     /// The video being made: its temporary and its own path.
     std::string m_PartialVideoPath;
     std::string m_VideoPath;
+    /// The number of the video being made, 0 while none is; the last number given.
+    int m_VideoJobId = 0;
+    int m_LastVideoJobId = 0;
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
 };
 

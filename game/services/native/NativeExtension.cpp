@@ -21,12 +21,21 @@ namespace {
 
 constexpr std::string_view kNativeClass = "com.Ostrand.ane.NAPI";
 constexpr std::string_view kReceiverName = "NativeReceiver";
-// What the defaults answer where no extension can share or save.
-constexpr std::string_view kShareFailed = "0", kSaveFailed = "1";
+// What the defaults answer where no extension can share or save, and the referrer of an install nobody referred.
+constexpr std::string_view kShareFailed = "0", kSaveFailed = "1", kNoInstallReferrer = "";
 // The vibrator's strength per level.
 constexpr int kVibrateMilliseconds = 100, kAmplitudePerLevel = 28, kVibrateRepeat = 1;
 
 engine::Handle<NativeExtensionBase> s_Instance;
+
+// An answer about one video: its text and the job it names, 0 when it names none.
+std::pair<std::string, int> VideoAnswer(const std::string& msg) {
+    const auto bar = msg.rfind('|');
+    if (bar != std::string::npos)
+        if (const auto job = engine::ParseInt(engine::Trim(std::string_view(msg).substr(bar + 1))); job && *job > 0)
+            return {msg.substr(0, bar), *job};
+    return {msg, 0};
+}
 
 } // namespace
 
@@ -115,11 +124,22 @@ void NativeExtensionBase::OnMessage(std::string_view method, std::string_view me
 }
 
 void NativeExtensionBase::OnCreateVideoResult(const std::string& msg) {
-    AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Result_, msg == "1");
+    const auto [text, job] = VideoAnswer(msg);
+    if (job > 0)
+        AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Result_,
+                                       CreateVideoResult{.jobId = job, .success = text == "1"});
+    else
+        AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Result_, text == "1");
 }
 
 void NativeExtensionBase::OnCreateVideoProgress(const std::string& progressMsg) {
-    if (const auto progress = engine::ParseFloat(engine::Trim(progressMsg)))
+    const auto [text, job] = VideoAnswer(progressMsg);
+    const auto progress = engine::ParseFloat(engine::Trim(text));
+    if (!progress) return;
+    if (job > 0)
+        AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Progress_,
+                                       CreateVideoProgress{.jobId = job, .progress = *progress});
+    else
         AppEventManager::DispatchEvent(AppEventType::SDK_Create_Video_Progress_, *progress);
 }
 
@@ -186,6 +206,13 @@ void NativeExtensionBase::TurnFromPushNotification(const std::string& message) {
 
 // ---- Android ----
 
+void NativeExtensionAndroid::AnswerWithoutClass(std::string_view method, const Callback& callback,
+                                                std::string_view failure) {
+    engine::Log::Warning("NativeExtension: {} without the native class, answered \"{}\"", method, failure);
+    // As the extension's own answers come: on the main thread, in a later frame.
+    EventListener::callback(callback, std::string(failure));
+}
+
 std::string NativeExtensionAndroid::Call(std::string_view method, const std::vector<std::string>& args) {
     if (!m_HasClass) return {};
     return AndroidDevTools::CallJavaStatic(kNativeClass, method, args);
@@ -193,7 +220,9 @@ std::string NativeExtensionAndroid::Call(std::string_view method, const std::vec
 
 void NativeExtensionAndroid::Init() {
     NativeExtensionBase::Init();
-    m_HasClass = true;
+    // The class is there when the device answers its methods.
+    m_HasClass = engine::NativeCalls::Has(fmt::format("{}.Init", kNativeClass));
+    if (!m_HasClass) engine::Log::Warning("NativeExtensionAndroid: the native class {} is not there", kNativeClass);
     engine::Log::Info("NativeExtensionAndroid init done");
     Call("Init", {SdkSettings::Get().appName});
 }
@@ -239,8 +268,10 @@ void NativeExtensionAndroid::DeviceVibrate(int vibrateLevel) {
                       std::to_string(kVibrateRepeat)});
 }
 void NativeExtensionAndroid::CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
-                                         const std::string& otherInfo) {
-    Call("generateVideo", {imageFramePath, outputPath, std::to_string(fps), otherInfo});
+                                         const std::string& otherInfo, int jobId) {
+    std::vector<std::string> args = {imageFramePath, outputPath, std::to_string(fps), otherInfo};
+    if (jobId > 0) args.push_back(std::to_string(jobId));
+    Call("generateVideo", args);
 }
 void NativeExtensionAndroid::StartRecordFrame(const std::string& outputPath, int, int, int fps) {
     Call("startRecordFrame", {outputPath, std::to_string(fps)});
@@ -252,20 +283,20 @@ void NativeExtensionAndroid::StopRecordAction() {
     Call("stopRecord");
 }
 void NativeExtensionAndroid::ShareImage(const std::string& imagePath, const Callback& callback) {
-    if (!m_HasClass) return;
+    if (!m_HasClass) return AnswerWithoutClass("shareImage", callback, kShareFailed);
     Call("shareImage", {imagePath, EventListener(callback).Name()});
 }
 void NativeExtensionAndroid::ShareVideo(const std::string& videoPath, const Callback& callback) {
-    if (!m_HasClass) return;
+    if (!m_HasClass) return AnswerWithoutClass("shareVideo", callback, kShareFailed);
     Call("shareVideo", {videoPath, EventListener(callback).Name()});
 }
 void NativeExtensionAndroid::SavePicture(const std::string& picName, const engine::Bytes& imageBytes,
                                          const Callback& callback) {
-    if (!m_HasClass) return;
+    if (!m_HasClass) return AnswerWithoutClass("savePicture", callback, kSaveFailed);
     Call("savePicture", {picName, engine::Base64Encode(imageBytes), EventListener(callback).Name()});
 }
 void NativeExtensionAndroid::SaveVideo(const std::string& videoPath, const Callback& callback) {
-    if (!m_HasClass) return;
+    if (!m_HasClass) return AnswerWithoutClass("saveVideo", callback, kSaveFailed);
     Call("saveVideo", {videoPath, EventListener(callback).Name()});
 }
 bool NativeExtensionAndroid::SetWallPaper(const engine::Bytes& imageBytes) {
@@ -299,7 +330,7 @@ int NativeExtensionAndroid::GetSystemFontSize() {
     return m_HasClass ? engine::ParseInt(Call("getSystemFontSize")).value_or(1) : 0;
 }
 void NativeExtensionAndroid::GetGoogleInstallRef(const Callback& callback) {
-    if (!m_HasClass) return;
+    if (!m_HasClass) return AnswerWithoutClass("getGoogleInstallRef", callback, kNoInstallReferrer);
     Call("getGoogleInstallRef", {EventListener(callback).Name()});
 }
 

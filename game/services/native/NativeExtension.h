@@ -10,6 +10,18 @@
 
 namespace pv {
 
+/// What the extension answers about one video it encodes, raised as `SDK_Create_Video_Result_` and
+/// `SDK_Create_Video_Progress_`. `jobId` is the number the video was asked for under; an answer that names no job is
+/// raised as the plain bool or float.
+struct CreateVideoResult {
+    int jobId = 0;
+    bool success = false;
+};
+struct CreateVideoProgress {
+    int jobId = 0;
+    float progress = 0;
+};
+
 /// The platform's name as the device reports it ("Android", "IPhonePlayer", ...).
 std::string CurrentPlatform();
 bool IsAndroidPlatform();
@@ -41,8 +53,9 @@ public:
     virtual long long GetTotalStorageSpace() { return -1; }
     virtual bool HasVibrator() { return false; }
     virtual void DeviceVibrate(int vibrateLevel) {}
+    /// Its answers name `jobId` when it is above 0.
     virtual void CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
-                             const std::string& otherInfo) {}
+                             const std::string& otherInfo, int jobId) {}
     virtual void StartRecordFrame(const std::string& outputPath, int width, int height, int fps) {}
     virtual void UpdateRecordFrame(const std::string& targetPicturePath) {}
     virtual void StopRecordAction() {}
@@ -64,7 +77,7 @@ public:
     virtual int GetSystemFontSize() { return 1; }
     virtual void GetGoogleInstallRef(const Callback& callback) {}
 
-    // The extension's messages.
+    // The extension's messages. The video's answers end in "|" and the job's number when they name one.
     void OnCreateVideoResult(const std::string& msg);
     void OnCreateVideoProgress(const std::string& progressMsg);
     void OnApplicationForeground(const std::string& hotCount);
@@ -85,8 +98,8 @@ private:
     void OnMessage(std::string_view method, std::string_view message);
 };
 
-/// Calls the native class "com.Ostrand.ane.NAPI". Until Init has made the class handle, calls do nothing and
-/// queries answer false, 0 or empty.
+/// Calls the native class "com.Ostrand.ane.NAPI". Until Init has made the class handle, calls do nothing, queries
+/// answer false, 0 or empty, and calls with a listener answer that they failed.
 class NativeExtensionAndroid : public NativeExtensionBase {
 public:
     void Init() override;
@@ -103,7 +116,7 @@ public:
     bool HasVibrator() override;
     void DeviceVibrate(int vibrateLevel) override;
     void CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
-                     const std::string& otherInfo) override;
+                     const std::string& otherInfo, int jobId) override;
     void StartRecordFrame(const std::string& outputPath, int width, int height, int fps) override;
     void UpdateRecordFrame(const std::string& targetPicturePath) override;
     void StopRecordAction() override;
@@ -125,6 +138,9 @@ public:
 
 protected:
     std::string Call(std::string_view method, const std::vector<std::string>& args = {});
+    /// Without the class a call that answers through a listener answers `failure`, as the extension answers a call
+    /// that failed, so that no caller waits for ever.
+    static void AnswerWithoutClass(std::string_view method, const Callback& callback, std::string_view failure);
     bool m_HasClass = false;
     long long mTotalBytes = -1;
 };

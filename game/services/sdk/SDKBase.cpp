@@ -540,8 +540,8 @@ void SDKBase::SetWallPaper(const engine::Bytes& imageBytes, std::function<void(S
 }
 
 void SDKBase::CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
-                          const std::string& otherInfo) {
-    NativeExtensionBase::Instance().CreateVideo(imageFramePath, outputPath, fps, otherInfo);
+                          const std::string& otherInfo, int jobId) {
+    NativeExtensionBase::Instance().CreateVideo(imageFramePath, outputPath, fps, otherInfo, jobId);
 }
 void SDKBase::StartRecordFrame(const std::string& outputPath, int width, int height, int fps) {
     NativeExtensionBase::Instance().StartRecordFrame(outputPath, width, height, fps);

@@ -155,8 +155,9 @@ public:
                           std::function<void(SavePhotoResult)> saveResult);
     void SaveVideoToAlbum(const std::string& videoPath, std::function<void(SavePhotoResult)> saveResult);
     void SetWallPaper(const engine::Bytes& imageBytes, std::function<void(SetWallpaperResult)> setResult);
+    /// The extension's answers name `jobId` (when above 0), so that those of an earlier video can be told apart.
     void CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
-                     const std::string& otherInfo);
+                     const std::string& otherInfo, int jobId = 0);
     void StartRecordFrame(const std::string& outputPath, int width, int height, int fps);
     void UpdateRecordFrame(const std::string& targetPicturePath);
     void StopRecordAction();

@@ -63,6 +63,59 @@ TEST_F(NativeBridge, MessagesRaiseTheirAppEvents) {
     EXPECT_EQ(backKeys, 1);
 }
 
+TEST_F(NativeBridge, VideoAnswersThatNameTheirJobRaiseItWithThem) {
+    std::vector<std::any> results, progress;
+    for (auto [type, into] : {std::pair{AppEventType::SDK_Create_Video_Result_, &results},
+                              std::pair{AppEventType::SDK_Create_Video_Progress_, &progress}})
+        AppEventManager::RegistEvent(type, EventHandler([into](const std::any& payload) { into->push_back(payload); }));
+    NativeExtensionBase::Instance();
+    for (const char* msg : {"1|4", "0|4", "1|x"})
+        engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoResult", msg);
+    for (const char* msg : {"0.5|4", "abc|4"})
+        engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoProgress", msg);
+    Pump();
+    ASSERT_EQ(results.size(), 3u);
+    const auto* done = std::any_cast<CreateVideoResult>(&results[0]);
+    const auto* failed = std::any_cast<CreateVideoResult>(&results[1]);
+    ASSERT_TRUE(done && failed);
+    EXPECT_EQ(done->jobId, 4);
+    EXPECT_TRUE(done->success);
+    EXPECT_FALSE(failed->success);
+    // A tail that is no job's number is part of the text, which is then no success.
+    ASSERT_NE(std::any_cast<bool>(&results[2]), nullptr);
+    EXPECT_FALSE(std::any_cast<bool>(results[2]));
+    ASSERT_EQ(progress.size(), 1u);
+    const auto* half = std::any_cast<CreateVideoProgress>(&progress[0]);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->jobId, 4);
+    EXPECT_FLOAT_EQ(half->progress, 0.5f);
+}
+
+TEST_F(NativeBridge, WithoutTheNativeClassCallsWithAListenerAnswerTheirFailure) {
+    // A phone whose extension never came: nothing answers the class's methods.
+    engine::NativeCalls::Unregister("com.Ostrand.ane.NAPI.Init");
+    NativeExtensionBase& native = NativeExtensionBase::Instance();
+    ASSERT_NE(dynamic_cast<NativeExtension*>(&native), nullptr);
+    std::vector<std::pair<std::string, std::string>> replies;
+    const auto reply = [&](std::string call) {
+        return [&replies, call](const std::string& text) { replies.emplace_back(call, text); };
+    };
+    native.ShareImage("a.png", reply("shareImage"));
+    native.ShareVideo("a.mp4", reply("shareVideo"));
+    native.SavePicture("a", engine::Bytes{1}, reply("savePicture"));
+    native.SaveVideo("a.mp4", reply("saveVideo"));
+    native.GetGoogleInstallRef(reply("getGoogleInstallRef"));
+    EXPECT_TRUE(replies.empty()) << "answers come in a later frame, as the extension's do";
+    Pump();
+    EXPECT_EQ(replies, (std::vector<std::pair<std::string, std::string>>{{"shareImage", "0"},
+                                                                         {"shareVideo", "0"},
+                                                                         {"savePicture", "1"},
+                                                                         {"saveVideo", "1"},
+                                                                         {"getGoogleInstallRef", ""}}));
+    EXPECT_TRUE(Logged("shareImage without the native class"));
+    EXPECT_TRUE(Events("shareImage", "native").empty());
+}
+
 TEST_F(NativeBridge, AShareAnswersOnTheMainThreadAfterTheNextMainLoopRun) {
     const auto image = root / "picture.png";
     engine::WriteFileAtomic(image, engine::Bytes{9, 9, 9}, false);

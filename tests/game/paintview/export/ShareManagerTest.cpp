@@ -140,6 +140,37 @@ TEST_F(ShareManagerTest, OnlyTheLatestRequestHearsProgressAndResult) {
     EXPECT_EQ(heard, (std::vector<std::string>{"second progress", "second result"}));
 }
 
+TEST_F(ShareManagerTest, AnEarlierVideosLateAnswerIsDroppedAndTheVideoBeingMadeHearsItsOwn) {
+    WriteFrames(GamePathDefine::GetVideoRecordFrameCacheFolderPath(), "", {kRed, kGreen});
+    // The player gave up on a first video and asked for another: the phone abandons the first, which answers late.
+    std::vector<std::string> heard;
+    ShareManager::Instance().CreateVideo(
+        "fox", false, [&](float) { heard.emplace_back("first progress"); },
+        [&](bool) { heard.emplace_back("first result"); });
+    EXPECT_EQ(Make("fox", false), true);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(Logged("dropped the result of video"));
+    EXPECT_TRUE(ShareManager::Instance().IsVideoExist("fox", false));
+
+    // A stale failure leaves the video being made running; the failure that names it ends it.
+    const auto jobs = Events("generate_video", "native");
+    ASSERT_EQ(jobs.size(), 2u);
+    const std::string stale = jobs[0]["params"]["job"], current = jobs[1]["params"]["job"];
+    EXPECT_NE(stale, current);
+    std::optional<bool> result;
+    ShareManager::Instance().CreateVideo("owl", false, nullptr, [&](bool ok) { result = ok; });
+    const std::string next = Events("generate_video", "native").back()["params"]["job"];
+    for (const std::string& job : {stale, current}) {
+        engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoProgress", "0.5|" + job);
+        engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoResult", "0|" + job);
+    }
+    Pump();
+    EXPECT_EQ(result, std::nullopt);
+    engine::NativeCalls::Send("NativeReceiver", "OnCreateVideoResult", "0|" + next);
+    Pump();
+    EXPECT_EQ(result, false);
+}
+
 TEST_F(ShareManagerTest, TheOptionsNameTheEndingFramesOnlyOnceThereAreAny) {
     const auto options = [] { return *engine::ParseJson(ShareManager::Instance().BuildVideoOptions("fox")); };
     EXPECT_TRUE(EndingFrameHelper::Instance().NeedLoad) << "no ending frames on the device yet";
