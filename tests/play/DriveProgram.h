@@ -48,20 +48,20 @@ public:
     int Painted() { return Do("state")["painted"].get<int>(); }
     int Rooms() { return Do("state")["rooms"].get<int>(); }
 
-    /// Paints rooms not yet painted until `count` more are. The first colour chosen zooms in on its rooms, so the
-    /// view goes back to the whole picture first.
+    /// Paints rooms not yet painted until `count` more are. The first colour chosen zooms in on its rooms, so after
+    /// the first room the view goes back to the whole picture.
     void PaintRooms(int count) {
         std::vector<int> open;
         const Json rooms = Do("rooms");
         for (const Json& room : rooms["rooms"])
             if (room["painted"] == false) open.push_back(room["id"].get<int>());
-        if (open.empty()) return;
+        if (open.empty() || count <= 0) return;
+        const int before = Painted();
         Do(fmt::format("paint {}", open.front()));
         Do("step 60");
         Try("tap Reset"); // only there when the view has moved
         Do("step 60");
-        const int before = Painted();
-        for (std::size_t i = 0; i < open.size() && Painted() - before < count; ++i)
+        for (std::size_t i = 1; i < open.size() && Painted() - before < count; ++i)
             Do(fmt::format("paint {}", open[i]));
     }
     /// From the home window into the open picture, past its loading screen.

@@ -33,6 +33,7 @@
 #include "game/core/loading/TextureLoadAgent.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paint/view/PaintDragCtrl.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tools/drive/Monkey.h"
 #include "tools/drive/NetFaults.h"
@@ -64,6 +65,8 @@ engine::Json ShownWindows() {
 using engine::Json;
 
 constexpr float kDefaultWaitSeconds = 30;
+// How long the paint view may take to come to rest after a zoom or a focus, as a player waits for it.
+constexpr float kViewSettleSeconds = 3;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -152,7 +155,44 @@ const engine::Object* ObjectOf(engine::Tracked* target) {
     return nullptr;
 }
 
+// A room of the open picture and what it belongs to.
+struct ChosenRoom {
+    const pv::PaintController* paint = nullptr;
+    std::shared_ptr<pv::PaintTextureData> picture;
+    std::shared_ptr<pv::Room> room;
+};
+
+// The room that "COMMAND ROOM" names, with its colour chosen as the strip chooses it.
+std::optional<ChosenRoom> ChooseRoomColour(std::string_view command, const std::vector<std::string_view>& words,
+                                           std::string& error) {
+    const auto id = words.size() == 2 ? engine::ParseInt(words[1]) : std::nullopt;
+    if (!id) {
+        error = fmt::format("usage: {} ROOM", command);
+        return std::nullopt;
+    }
+    const pv::PaintController* paint = OpenPicture();
+    auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+    auto room = picture ? picture->GetRoom(*id) : nullptr;
+    if (!room) {
+        error = fmt::format("no room {} in an open picture", *id);
+        return std::nullopt;
+    }
+    pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
+                        pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
+                                                .groupId = room->groupID});
+    return ChosenRoom{.paint = paint, .picture = std::move(picture), .room = std::move(room)};
+}
+
 } // namespace
+
+void Driver::SettleView() {
+    const pv::PaintController* paint = pv::PaintController::InstanceNotAutoCreate();
+    for (int frame = 0; frame < kViewSettleSeconds / kStep && !m_Finished; ++frame) {
+        const pv::PaintDragCtrl* drag = paint ? paint->dragCtrl() : nullptr;
+        if (!drag || !drag->IsInTweening()) return;
+        Frame();
+    }
+}
 
 Driver::Driver(engine::Host& host, std::shared_ptr<NetFaults> faults) : m_Host(host), m_NetFaults(std::move(faults)) {}
 
@@ -344,7 +384,7 @@ std::string Driver::Execute(std::string_view line) {
             state["painted"] = painted;
             if (const int group = paint->GetCurrentSelectedGroupID(); group != -1) state["selectedGroup"] = group;
         }
-        return Answer(std::move(state));
+        return Answer(state);
     }
     if (command == "open") {
         if (count != 2) return Failure("usage: open ID");
@@ -381,19 +421,15 @@ std::string Driver::Execute(std::string_view line) {
         return Answer({{"rooms", std::move(rooms)}});
     }
     if (command == "paint") {
-        const auto id = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
-        if (!id) return Failure("usage: paint ROOM");
-        const pv::PaintController* paint = OpenPicture();
-        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
-        const auto room = picture ? picture->GetRoom(*id) : nullptr;
-        if (!room) return Failure(fmt::format("no room {} in an open picture", *id));
-        // Its colour is chosen as the strip chooses it, then a finger taps its middle.
-        pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
-                            pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
-                                                    .groupId = room->groupID});
+        std::string error;
+        const auto chosen = ChooseRoomColour(command, words, error);
+        if (!chosen) return Failure(error);
+        const pv::PaintController* paint = chosen->paint;
+        const pv::PaintTextureData& picture = *chosen->picture;
+        const pv::Room& room = *chosen->room;
         const auto middle = [&] {
-            return paint->GridPosToScreenPos(picture->gridData->GetGX(room->centerGrid),
-                                             picture->gridData->GetGY(room->centerGrid));
+            return paint->GridPosToScreenPos(picture.gridData->GetGX(room.centerGrid),
+                                             picture.gridData->GetGY(room.centerGrid));
         };
         const auto tap = [&](glm::vec2 screen) {
             engine::Input::Queue(0, engine::TouchChange::Down, screen);
@@ -405,13 +441,13 @@ std::string Driver::Execute(std::string_view line) {
         const auto focus = [&] {
             pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
             bool done = false;
-            if (!moving->CanFocusRoom() || !moving->FocusRoom(*room, [&done](bool) { done = true; })) return;
-            for (int frame = 0; frame < 3 / kStep && !done; ++frame)
+            if (!moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
+            for (int frame = 0; frame < kViewSettleSeconds / kStep && !done; ++frame)
                 Frame();
         };
         const auto isPainted = [&] {
             for (const auto& finished : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
-                if (finished->roomID == room->roomID) return true;
+                if (finished->roomID == room.roomID) return true;
             return false;
         };
         const glm::vec2 size = m_Host.ScreenSize();
@@ -422,28 +458,28 @@ std::string Driver::Execute(std::string_view line) {
         glm::vec2 screen = middle();
         tap(screen);
         if (!isPainted()) {
+            // The canvas ignores taps while its view moves, as after the first colour is chosen: once it stands
+            // still, the room is brought into view and tapped again.
+            SettleView();
             focus();
             screen = middle();
             tap(screen);
         }
         const glm::vec2 at = ToInput(screen);
+        if (!isPainted())
+            return Failure(fmt::format("room {} is not painted: the tap at {} {} missed it", room.roomID, Rounded(at.x),
+                                       Rounded(at.y)));
         return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
     }
     if (command == "bucket") {
-        const auto id = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
-        if (!id) return Failure("usage: bucket ROOM");
-        const pv::PaintController* paint = OpenPicture();
-        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
-        const auto room = picture ? picture->GetRoom(*id) : nullptr;
-        if (!room) return Failure(fmt::format("no room {} in an open picture", *id));
-        pv::UIBridge::Raise(pv::UIBridge::onClickColorBlock,
-                            pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
-                                                    .groupId = room->groupID});
+        std::string error;
+        const auto chosen = ChooseRoomColour(command, words, error);
+        if (!chosen) return Failure(error);
         // The bucket is poured from the middle of the colour strip, at the bottom of the screen.
         const glm::vec2 size = m_Host.ScreenSize();
         std::optional<bool> used;
         pv::UIBridge::Raise(pv::UIBridge::onUseBucket,
-                            pv::UseBucketArgs{.groupId = room->groupID,
+                            pv::UseBucketArgs{.groupId = chosen->room->groupID,
                                               .position_bucket = pv::GameUtil::TransformScreenPos_To_UIWorldPos(
                                                   ToInput({size.x * 0.5f, size.y * 0.9f})),
                                               .onUseResult = [&used](bool result) { used = result; }});
@@ -507,7 +543,7 @@ std::string Driver::Execute(std::string_view line) {
             errors[text] = times;
         Json answer = {{"steps", report.steps},       {"actions", report.actions}, {"windows", report.windows},
                        {"errors", std::move(errors)}, {"home", report.home},       {"lastWindows", report.lastWindows}};
-        if (report.home) return Answer(std::move(answer));
+        if (report.home) return Answer(answer);
         Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
         failure.update(answer);
         return failure.dump();

@@ -59,6 +59,8 @@ private:
     };
 
     glm::vec2 ToInput(glm::vec2 window) const;
+    /// Runs frames while the paint view zooms or pans by itself, a few seconds at most.
+    void SettleView();
     bool RunUntil(std::string_view name, bool present, float seconds);
     std::optional<glm::vec2> TargetCentre(std::string_view target, std::string& error) const;
 

@@ -49,6 +49,21 @@ protected:
         engine::Templates::SetSource({});
         DriveTest::TearDown();
     }
+    /// Opens the daisy picture in the paint scene and waits until it can be painted.
+    pv::PaintController& OpenDaisy() {
+        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
+        std::ifstream file(std::string(source ? source : ".") + "/tests/data/pictures/daisy.npic", std::ios::binary);
+        const engine::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        auto& controller = *pv::PaintController::InstanceNotAutoCreate();
+        controller.SetConfig(pv::ImageDataParser::ToImageData(bytes), "daisy");
+        controller.Show();
+        controller.StartPaint();
+        for (int i = 0; i < 6000 && controller.CurrentState() != pv::PaintController::State::Ready; ++i)
+            m_Driver->Frame();
+        EXPECT_EQ(controller.CurrentState(), pv::PaintController::State::Ready);
+        Run("step 2");
+        return controller;
+    }
     /// The window point over a picture pixel.
     std::string At(int gx, int gy) {
         const Json where = Run(fmt::format("where {} {}", gx, gy));
@@ -60,17 +75,8 @@ protected:
 
 TEST_F(PaintDriveTest, FingersPaintPressPanAndPinchThePicture) {
     EXPECT_EQ(Run("where 1 1")["error"], "no picture is open");
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-    std::ifstream file(std::string(source ? source : ".") + "/tests/data/pictures/daisy.npic", std::ios::binary);
-    const engine::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto& controller = *pv::PaintController::InstanceNotAutoCreate();
-    controller.SetConfig(pv::ImageDataParser::ToImageData(bytes), "daisy");
-    controller.Show();
-    controller.StartPaint();
-    for (int i = 0; i < 6000 && controller.CurrentState() != pv::PaintController::State::Ready; ++i)
-        m_Driver->Frame();
-    ASSERT_EQ(controller.CurrentState(), pv::PaintController::State::Ready);
-    Run("step 2");
+    auto& controller = OpenDaisy();
+    ASSERT_FALSE(HasFailure());
 
     Json state = Run("state");
     EXPECT_EQ(state["picture"], "daisy");
@@ -124,6 +130,34 @@ TEST_F(PaintDriveTest, FingersPaintPressPanAndPinchThePicture) {
     EXPECT_EQ(Run("state")["painted"], 1) << "nothing is filled before a trail lands";
     Run("step 300");
     EXPECT_EQ(Run("state")["painted"], 1 + other.rooms.size());
+}
+
+TEST_F(PaintDriveTest, PaintAnswersOkOnlyForARoomItPainted) {
+    auto& controller = OpenDaisy();
+    ASSERT_FALSE(HasFailure());
+    const auto data = controller.GetCurrentPaintTextureData();
+    const auto& near = *data->roomGroups[0]->rooms[0];
+    const auto& far = *data->roomGroups[1]->rooms[0];
+    // The view is on its way to another room, as after the first colour is chosen: taps on the canvas are ignored
+    // until it stands still.
+    ASSERT_TRUE(controller.FocusRoom(far, nullptr));
+    const Json painted = Run(fmt::format("paint {}", near.roomID));
+    EXPECT_EQ(painted["ok"], true) << painted.dump();
+    EXPECT_EQ(Run("state")["painted"], 1);
+    EXPECT_EQ(
+        Run(fmt::format("where {} {}", data->gridData->GetGX(near.centerGrid), data->gridData->GetGY(near.centerGrid))),
+        (Json{{"ok", true}, {"x", painted["x"]}, {"y", painted["y"]}}))
+        << "the answer is where the tap landed";
+
+    // A room that no tap can paint (another is the only one that takes taps) is an error that names it.
+    controller.LockPaintRoom(near.roomID);
+    const Json missed = Run(fmt::format("paint {}", far.roomID));
+    EXPECT_EQ(missed["ok"], false);
+    EXPECT_NE(missed.value("error", "").find(fmt::format("room {} is not painted", far.roomID)), std::string::npos)
+        << missed.dump();
+    EXPECT_EQ(Run("state")["painted"], 1);
+    EXPECT_EQ(Run("paint x")["error"], "usage: paint ROOM");
+    EXPECT_EQ(Run("bucket 99999")["error"], "no room 99999 in an open picture");
 }
 
 } // namespace
