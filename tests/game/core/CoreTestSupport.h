@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include "engine/host/Preferences.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "framework/runtime/io/FileUtil.h"
+#include "game/core/data/GlobalData.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
 namespace pv::test {
@@ -23,6 +25,10 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         AppPathDefine::SetPersistentDataPath(root.string());
+        // The preferences belong to the data folder: a new folder has none. What a run of the game keeps beside its
+        // saves (the register date read once, the daily dot, the new-user flags) starts anew, as with each launch.
+        engine::Preferences::Close();
+        GlobalData::ResetRunValues();
     }
     void TearDown() override {
         RuntimeTest::TearDown();

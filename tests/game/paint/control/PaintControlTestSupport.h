@@ -73,11 +73,43 @@ struct EventLog {
     }
 };
 
-/// The paint scene as the game builds it, on a screen of 540 x 960 pixels with its own data folder.
+/// The process-wide paint settings as the program began. Each picture the game starts sets some of them (a smaller
+/// search around a tap, big numbers), so a test that started one leaves them changed for the tests after it.
+struct StartPaintSettings {
+    bool allowPaintTween = PaintSetting::AllowPaintTween;
+    bool allowUsePremultipliedLineTex = PaintSetting::AllowUsePremultipliedLineTex;
+    RoomGroupSortType roomGroupSortType = PaintSetting::roomGroupSortType;
+    RoomGroupHighlightBlinkType roomGroupHighlightBlinkType = PaintSetting::roomGroupHighlightBlinkType;
+    RoomNumberShowType roomNumberShowType = PaintSetting::roomNumberShowType;
+    float bgGrayFactor = PaintSetting::bgGrayFactor;
+    float paintScaleMin = PaintSetting::paintScale_Min, paintScaleMax = PaintSetting::paintScale_Max;
+    float paintScaleMinAPScene = PaintSetting::paintScale_Min_APScene;
+    float paintScaleMaxAPScene = PaintSetting::paintScale_Max_APScene;
+    int paintHitCheckRadius = PaintSetting::paintHitCheckRadius;
+
+    void Restore() const {
+        PaintSetting::AllowPaintTween = allowPaintTween;
+        PaintSetting::AllowUsePremultipliedLineTex = allowUsePremultipliedLineTex;
+        PaintSetting::roomGroupSortType = roomGroupSortType;
+        PaintSetting::roomGroupHighlightBlinkType = roomGroupHighlightBlinkType;
+        PaintSetting::roomNumberShowType = roomNumberShowType;
+        PaintSetting::bgGrayFactor = bgGrayFactor;
+        PaintSetting::paintScale_Min = paintScaleMin;
+        PaintSetting::paintScale_Max = paintScaleMax;
+        PaintSetting::paintScale_Min_APScene = paintScaleMinAPScene;
+        PaintSetting::paintScale_Max_APScene = paintScaleMaxAPScene;
+        PaintSetting::paintHitCheckRadius = paintHitCheckRadius;
+    }
+};
+inline const StartPaintSettings g_StartPaintSettings;
+
+/// The paint scene as the game builds it, on a screen of 540 x 960 pixels with its own data folder and the paint
+/// settings the program began with.
 class PaintControlTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
+        g_StartPaintSettings.Restore();
         PaintGpu::Ensure();
         for (const auto& folder : GamePathDefine::AllFolderPaths())
             std::filesystem::create_directories(folder);
