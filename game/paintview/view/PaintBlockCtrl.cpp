@@ -130,11 +130,17 @@ void BlockItem::Redraw(bool stateAnimation, bool processAnimation) {
         image->gameObject().SetActive(twoColours);
         if (twoColours) image->SetColor(m_data->subColor);
     }
-    const glm::vec4 textColor = UsesDarkText(m_data->color) ? color_black : glm::vec4(1, 1, 1, 1);
+    const bool darkText = UsesDarkText(m_data->color);
+    const glm::vec4 textColor = darkText ? color_black : color_white;
+    // The number crosses both halves of a two-colour disc. Where the second half wants the other tone, an edge in
+    // that tone keeps the number readable over it.
+    const bool edged = twoColours && UsesDarkText(m_data->subColor) != darkText;
     const std::string number = std::to_string(m_data->groupID);
     for (auto* label : {txt_main.Get(), txt_main_sub.Get()}) {
         if (!label) continue;
         label->SetColor(textColor);
+        label->outlineWidth = edged ? kNumberEdgeWidth : 0;
+        label->outlineColor = darkText ? color_white : color_ink;
         label->SetText(number);
     }
     if (obj_state_normal) obj_state_normal->SetActive(state == BlockItemState::Normal);
