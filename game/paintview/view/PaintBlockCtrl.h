@@ -83,6 +83,8 @@ public:
     std::vector<engine::Handle<engine::ui::Graphic>> allGraphics;
     engine::Handle<UIFillAmount_RoundCorner> fillCorner_selected, fillCorner_outline;
     engine::Handle<engine::ui::RectTransform> rect_scale;
+    /// The mark of a finished colour, toned like the number.
+    engine::Handle<engine::ui::Label> txt_tick;
 
 private:
     void Redraw(bool stateAnimation, bool processAnimation);

@@ -182,7 +182,7 @@ TEST(PaintBlockCtrlLayout, NumbersAreDarkOnLightColours) {
     EXPECT_FALSE(BlockItem::UsesDarkText({0, 0, 1, 1}));
 }
 
-TEST_F(PaintViewTest, ANumberOverTwoColoursOfDifferentToneGetsAnEdgeInTheOtherTone) {
+TEST_F(PaintViewTest, NumbersAndTicksTakeTheDiscsToneAndAnEdgeWhereTheySpanTwoTones) {
     Panel_PaintView* window = Open({1, 2, 3, 4}, {});
     ASSERT_NE(window, nullptr);
     const glm::vec4 dark{0.2f, 0.3f, 0.8f, 1}, pale{0.98f, 0.95f, 0.8f, 1}, none{0, 0, 0, 0};
@@ -205,12 +205,14 @@ TEST_F(PaintViewTest, ANumberOverTwoColoursOfDifferentToneGetsAnEdgeInTheOtherTo
         group->subColor = c.subColor;
         BlockItem* item = Strip(window).GetItemByGroupId(c.group);
         item->Refresh(group);
-        const engine::ui::Label* number = item->txt_main.Get();
-        ASSERT_NE(number, nullptr);
-        EXPECT_EQ(number->color, c.darkText ? BlockItem::color_black : BlockItem::color_white) << c.group;
-        EXPECT_EQ(number->outlineWidth > 0, c.edged) << c.group;
-        if (c.edged)
-            EXPECT_EQ(number->outlineColor, c.darkText ? BlockItem::color_white : BlockItem::color_ink) << c.group;
+        // The number, and the tick that takes its place once the colour is done.
+        for (const engine::ui::Label* mark : {item->txt_main.Get(), item->txt_tick.Get()}) {
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->color, c.darkText ? BlockItem::color_black : BlockItem::color_white) << c.group;
+            EXPECT_EQ(mark->outlineWidth > 0, c.edged) << c.group;
+            if (c.edged)
+                EXPECT_EQ(mark->outlineColor, c.darkText ? BlockItem::color_white : BlockItem::color_ink) << c.group;
+        }
     }
 }
 
