@@ -64,7 +64,7 @@ struct DelegateKey {
     static DelegateKey Of(Pointer pointer) {
         static_assert(sizeof(Pointer) <= sizeof(bytes));
         DelegateKey key;
-        std::memcpy(key.bytes.data(), &pointer, sizeof(Pointer));
+        std::memcpy(key.bytes.data(), static_cast<const void*>(&pointer), sizeof(Pointer));
         return key;
     }
 };

@@ -124,13 +124,13 @@ void Image::AppendFilled(Mesh& mesh, const Rect& rect, glm::u8vec4 color) const 
     const bool round = cornerRadius > 0 && cornerRadius >= std::min(half.x, half.y);
     if (round) {
         constexpr float kStep = kPi / 45;
-        for (float offset = kStep; offset < std::abs(sweep); offset += kStep)
-            angles.push_back(sweep > 0 ? offset : -offset);
+        for (int i = 1; static_cast<float>(i) * kStep < std::abs(sweep); ++i)
+            angles.push_back(static_cast<float>(sweep > 0 ? i : -i) * kStep);
     } else {
         const float cornerAngle = std::atan2(half.y, half.x);
         for (const float corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
-            for (float turn = -2 * kPi; turn <= 2 * kPi; turn += 2 * kPi) {
-                const float offset = corner + turn - start;
+            for (const int turn : {-1, 0, 1}) {
+                const float offset = corner + static_cast<float>(turn) * 2 * kPi - start;
                 if ((sweep > 0 && offset > 0 && offset < sweep) || (sweep < 0 && offset < 0 && offset > sweep))
                     angles.push_back(offset);
             }

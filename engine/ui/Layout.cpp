@@ -160,7 +160,8 @@ void LayoutGroup::SetLayout(int axis) {
     const float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
     const float size = static_cast<RectTransform&>(transform()).size()[axis];
     const int anchor = static_cast<int>(childAlignment);
-    const float alignment = (axis == 0 ? static_cast<float>(anchor % 3) : static_cast<float>(anchor / 3)) * 0.5f;
+    const int column = anchor % 3, row = anchor / 3; // the anchors run in rows of three
+    const float alignment = static_cast<float>(axis == 0 ? column : row) * 0.5f;
     auto startOffset = [&](float required) { return startPad + (size - pad - required) * alignment; };
 
     const auto children = Children();

@@ -72,9 +72,9 @@ void RectTransform::Changed(glm::vec2 oldSize) {
 #define PV_RECT_SETTER(Setter, member)                                                                                 \
     void RectTransform::Setter(glm::vec2 value) {                                                                      \
         Validate();                                                                                                    \
-        if (member == value) return;                                                                                   \
+        if ((member) == value) return;                                                                                 \
         const glm::vec2 oldSize = size();                                                                              \
-        member = value;                                                                                                \
+        (member) = value;                                                                                              \
         Sync(m_SyncedParent);                                                                                          \
         Changed(oldSize);                                                                                              \
     }

@@ -1,6 +1,7 @@
 #include "tools/pack/SvgRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -105,7 +106,7 @@ Raster Downscale(const Raster& source, int width, int height) {
             }
             std::uint8_t* out = result.At(x, y);
             const double count = double(x1 - x0) * (y1 - y0);
-            out[3] = std::uint8_t(sum[3] / count + 0.5);
+            out[3] = static_cast<std::uint8_t>(std::lround(sum[3] / count));
             if (sum[3] > 0) {
                 for (int c = 0; c < 3; ++c)
                     out[c] = std::uint8_t(std::min(255.0, sum[c] / sum[3] + 0.5));

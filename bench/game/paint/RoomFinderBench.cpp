@@ -17,7 +17,10 @@ namespace {
 
 void FindRooms(benchmark::State& state, const std::string& package) {
     const auto data = ImageDataParser::ToImageData(bench::ReadPackage(package));
-    if (!data || !data->metaData.roomDatas) return state.SkipWithError("no such package");
+    if (!data) return state.SkipWithError("no such package");
+    const auto& maybeRooms = data->metaData.roomDatas;
+    if (!maybeRooms) return state.SkipWithError("no such package");
+    const auto& roomDatas = *maybeRooms;
     const auto image = engine::DecodeImage(data->imageBytes, package);
     if (!image) return state.SkipWithError("the line image does not decode");
     const int length = image->width * image->height;
@@ -38,7 +41,7 @@ void FindRooms(benchmark::State& state, const std::string& package) {
         GridFlag flags = lines;
         result.clear();
         const auto start = Clock::now();
-        finder.StartRun(*data->metaData.roomDatas, nullptr, flags, image->width, image->height, true);
+        finder.StartRun(roomDatas, nullptr, flags, image->width, image->height, true);
         finder.WaitForAllFinish();
         finder.GetResult(result);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -474,8 +474,9 @@ engine::Routine ResourceDownloaderOperation::Runner(std::shared_ptr<ResourceDown
             });
             package.reset();
             co_await engine::Until([result] { return result->has_value(); });
-            if (!*result) continue; // the wait ends only once the fetch has answered
-            auto& [bytes, error] = **result;
+            auto& answer = *result;
+            if (!answer) continue; // the wait ends only once the fetch has answered
+            auto& [bytes, error] = *answer;
             if (!bytes) {
                 lastError = error;
                 continue;

@@ -488,7 +488,7 @@ NetLoadRequestPtr NetLoader::LoadNetConfigData(std::shared_ptr<NetUrl> url, engi
 namespace {
 
 NetLoader::FinishCallback ResultOf(NetLoader::ResultAction resultAct) {
-    return NetLoader::FinishCallback([resultAct](const NetLoadRequestPtr& request, int, int) {
+    return NetLoader::FinishCallback([resultAct = std::move(resultAct)](const NetLoadRequestPtr& request, int, int) {
         if (request->IsSuccess())
             resultAct(true, request->str());
         else

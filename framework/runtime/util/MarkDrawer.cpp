@@ -21,9 +21,10 @@ void MarkCircleInfo::CalcVertices(bool calcWidthInWorld) {
                              ? widthInScreen * camera->orthographicSize * 2 / static_cast<float>(camera->pixelHeight())
                              : 0.0f;
     }
-    const float step = 360.0f / static_cast<float>(std::max(angleSegmentCount, 3));
-    for (float angle = 0; angle < 360; angle += step) {
-        const float r = glm::radians(angle);
+    // One vertex a segment: the band closes from the last back to the first.
+    const int segments = std::max(angleSegmentCount, 3);
+    for (int i = 0; i < segments; ++i) {
+        const float r = glm::radians(360.0f * static_cast<float>(i) / static_cast<float>(segments));
         const glm::vec3 direction{std::cos(r), std::sin(r), 0};
         vertices_inner.push_back(glm::vec3(pos.x, pos.y, -1) + (radius - m_WidthInWorld / 2) * direction);
         vertices_outter.push_back(glm::vec3(pos.x, pos.y, -1) + (radius + m_WidthInWorld / 2) * direction);

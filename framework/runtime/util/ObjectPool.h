@@ -96,7 +96,7 @@ public:
         const auto at =
             std::find_if(m_UsingList.begin(), m_UsingList.end(), [&](const Entry& entry) { return entry.item == obj; });
         if (!obj || at == m_UsingList.end()) return false;
-        const Entry entry = *at;
+        const Entry entry = std::move(*at); // read before the erase moves what follows into its place
         m_UsingList.erase(at);
         Idle(entry);
         return true;

@@ -43,6 +43,7 @@ std::optional<std::vector<int>> DateParts(std::string_view str, std::size_t coun
     const auto parts = engine::Split(str, '-');
     if (parts.size() != count) return std::nullopt;
     std::vector<int> numbers;
+    numbers.reserve(parts.size());
     for (std::string_view part : parts)
         numbers.push_back(ParseHelper::TryParseInt(part, 0));
     return numbers;

@@ -47,7 +47,7 @@ void MatPropertyAnimation::UpdateMaterialProperty(int id, const std::string& nam
                               .duration = duration,
                               .loop = loop,
                               .pingpong = pingpong,
-                              .curve = curve});
+                              .curve = std::move(curve)});
     ApplyProperties();
     _isPlaying = true;
 }

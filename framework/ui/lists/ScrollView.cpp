@@ -562,7 +562,7 @@ bool ScrollView::CheckLastItemIsNeedUpdate() {
          last = LastItem()) {
         const ViewBounds b = last->GetViewportBounds();
         if (IsVerticalView() ? b.bottom() <= m_viewportBounds.bottom() : b.right() >= m_viewportBounds.right()) break;
-        const ScrollViewRecord record = m_dataList[static_cast<std::size_t>(last->dataIndex() + 1)];
+        const ScrollViewRecord record = m_dataList[static_cast<std::size_t>(last->dataIndex()) + 1];
         ScrollViewItem* view = GetItemByName(record->GetTemplateName());
         if (!view) break;
         ActivateItem(*view, -1);

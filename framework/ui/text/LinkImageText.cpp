@@ -16,15 +16,20 @@ ENGINE_REGISTER_CLASS(engine::Component, LinkImageText);
 
 namespace {
 
-const engine::Regex& HrefRegex() {
-    static const engine::Regex regex = *engine::Regex::Compile(R"((?s)<a href=([^>\n\s]+)>(.*?)(</a>))");
+// The patterns are constants; one that did not compile (its error is logged) matches nothing.
+const std::optional<engine::Regex>& HrefRegex() {
+    static const auto regex = engine::Regex::Compile(R"((?s)<a href=([^>\n\s]+)>(.*?)(</a>))");
     return regex;
 }
 
-const engine::Regex& ImageRegex() {
-    static const engine::Regex regex =
-        *engine::Regex::Compile(R"((?s)<quad name=(.+?) size=(\d*\.?\d+%?) width=(\d*\.?\d+%?) />)");
+const std::optional<engine::Regex>& ImageRegex() {
+    static const auto regex =
+        engine::Regex::Compile(R"((?s)<quad name=(.+?) size=(\d*\.?\d+%?) width=(\d*\.?\d+%?) />)");
     return regex;
+}
+
+std::vector<std::string_view> AllMatches(const std::optional<engine::Regex>& regex, std::string_view text) {
+    return regex ? regex->All(text) : std::vector<std::string_view>{};
 }
 
 // The glyph drawn in a picture's place: it keeps the picture's spot in the line and is then collapsed.
@@ -50,7 +55,7 @@ std::size_t TagLength(std::string_view text, std::size_t at) {
 int GlyphCount(std::string_view text, bool richText) {
     int count = 0;
     std::size_t at = 0;
-    std::vector<std::string_view> pictures = ImageRegex().All(text);
+    std::vector<std::string_view> pictures = AllMatches(ImageRegex(), text);
     std::size_t nextPicture = 0;
     while (at < text.size()) {
         if (nextPicture < pictures.size() &&
@@ -124,7 +129,7 @@ std::string LinkImageText::GetOutputText(const std::string& text) {
     std::string colored;
     int plain = 0;
     std::size_t last = 0;
-    for (std::string_view match : HrefRegex().All(text)) {
+    for (std::string_view match : AllMatches(HrefRegex(), text)) {
         const std::size_t at = static_cast<std::size_t>(match.data() - text.data());
         const std::string_view before(text.data() + last, at - last);
         plain += GlyphCount(before, supportRichText);
@@ -153,7 +158,7 @@ void LinkImageText::RefreshPictures() {
     m_Pictures.clear();
     m_DrawnText.clear();
     std::size_t last = 0;
-    for (std::string_view match : ImageRegex().All(m_OutputText)) {
+    for (std::string_view match : AllMatches(ImageRegex(), m_OutputText)) {
         const std::size_t at = static_cast<std::size_t>(match.data() - m_OutputText.data());
         m_ImagesVertexIndex.push_back(4 * GlyphCount(std::string_view(m_OutputText).substr(0, at), supportRichText) +
                                       3);
@@ -161,11 +166,11 @@ void LinkImageText::RefreshPictures() {
         m_DrawnText += kPlaceholder;
         last = at + match.size();
         // The name runs to the first " size=" after which the rest of the tag reads as a size and a width.
-        static const engine::Regex rest = *engine::Regex::Compile(R"(\d*\.?\d+%? width=\d*\.?\d+%? />)");
+        static const auto rest = engine::Regex::Compile(R"(\d*\.?\d+%? width=\d*\.?\d+%? />)");
         Picture picture;
         const std::string_view body = match.substr(11);
         for (std::size_t cut = body.find(" size="); cut != std::string_view::npos; cut = body.find(" size=", cut + 1)) {
-            if (cut == 0 || !rest.Matches(body.substr(cut + 6))) continue;
+            if (cut == 0 || !rest || !rest->Matches(body.substr(cut + 6))) continue;
             picture.name = std::string(body.substr(0, cut));
             const std::string_view sizeText = body.substr(cut + 6);
             picture.size = ParseNumber(sizeText.substr(0, sizeText.find(' ')));

@@ -41,7 +41,7 @@ void BaseUIComponent::Show(Action onFinish) {
     OnBeforeShow();
     gameObject().SetActive(true);
     if (auto* animation = dynamic_cast<IUIComponentAnimation*>(this)) {
-        animation->EnterAnimation(Action::Bind(this, [this, onFinish] {
+        animation->EnterAnimation(Action::Bind(this, [this, onFinish = std::move(onFinish)] {
             OnAfterShow();
             if (onFinish) onFinish();
         }));
@@ -60,13 +60,13 @@ void BaseUIComponent::Hide(bool isAnimate) {
 
 void BaseUIComponent::Hide(Action onFinish) {
     OnBeforeHide();
-    auto finish = [this, onFinish] {
+    auto finish = [this, onFinish = std::move(onFinish)] {
         gameObject().SetActive(false);
         OnAfterHide();
         if (onFinish) onFinish();
     };
     if (auto* animation = dynamic_cast<IUIComponentAnimation*>(this)) {
-        animation->ExitAnimation(Action::Bind(this, finish));
+        animation->ExitAnimation(Action::Bind(this, std::move(finish)));
         return;
     }
     finish();

@@ -35,8 +35,10 @@ ObjectPool<IPoolObject>* UIPoolSet::CreateNewPool(PoolId id, engine::Object* pre
         return nullptr;
     }
     IPoolObject* item = nullptr;
-    for (const auto& component : prefab->components())
-        if ((item = dynamic_cast<IPoolObject*>(component.get()))) break;
+    for (const auto& component : prefab->components()) {
+        item = dynamic_cast<IPoolObject*>(component.get());
+        if (item) break;
+    }
     if (!item) {
         engine::Log::Error("UIPoolSet : CreateNewPool() : the template {} has no pooled component", prefab->name());
         return nullptr;

@@ -83,7 +83,7 @@ engine::Tween& Fade(const Handle<engine::ui::Graphic>& graphic, float from, floa
 }
 
 void Finish(Sequence& sequence, Action onFinish, std::function<void()> after = {}) {
-    sequence.OnComplete([onFinish, after] {
+    sequence.OnComplete([onFinish = std::move(onFinish), after = std::move(after)] {
         if (after) after();
         if (onFinish) onFinish();
     });

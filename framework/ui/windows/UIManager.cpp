@@ -253,13 +253,13 @@ std::pair<BaseWindow*, bool> UIManager::PrepareToShowWindow(const WindowClass& t
 // ---- show and hide
 
 BaseWindow* UIManager::ShowWindow(const std::optional<WindowClass>& type, const UIWindowContextData* showData,
-                                  WindowAction finishedAct) {
+                                  const WindowAction& finishedAct) {
     if (!type) return nullptr;
-    return Base_ShowWindow(*type, true, {}, showData, std::move(finishedAct));
+    return Base_ShowWindow(*type, true, {}, showData, finishedAct);
 }
 
 BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Action onComplete,
-                                       const UIWindowContextData* showData, WindowAction action) {
+                                       const UIWindowContextData* showData, const WindowAction& action) {
     auto [window, show] = PrepareToShowWindow(type);
     if (!show) return window;
     engine::Handle<BaseWindow> kept(window);
@@ -272,15 +272,19 @@ BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Ac
     window->_Internal_OnShow(showData);
     if (!Alive(kept)) return nullptr;
     auto* animation = animate ? dynamic_cast<IWindowAnimation*>(window) : nullptr;
+    Action completeNow; // without an animation the completion runs once the window is shown
     if (animation) {
         // The data may be gone by the time the animation ends: the completion keeps a copy.
         auto data = showData ? std::make_shared<UIWindowContextData>(*showData) : nullptr;
-        animation->EnterAnimation(showData, Action::Bind(kept, [kept, serial, data, onComplete] {
+        animation->EnterAnimation(showData,
+                                  Action::Bind(kept, [kept, serial, data, onComplete = std::move(onComplete)] {
                                       BaseWindow* shown = kept.Get();
                                       if (!shown || shown->TransitionSerial() != serial) return;
                                       shown->AfterShow(data.get());
                                       if (onComplete) onComplete();
                                   }));
+    } else {
+        completeNow = std::move(onComplete);
     }
     if (!Alive(kept)) return nullptr;
     if (IsShown(type.id))
@@ -289,7 +293,7 @@ BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Ac
         m_ShownWindowsDic.emplace_back(type.id, kept);
     if (!animation) window->AfterShow(showData);
     m_CheckTopWindowFlag = true;
-    if (!animation && onComplete) onComplete();
+    if (completeNow) completeNow();
     if (!Alive(kept)) return nullptr;
     onWindowShowImmediate(window);
     return kept.Get();
@@ -305,9 +309,10 @@ void UIManager::Base_HideWindow(std::type_index id, bool animate, Action onCompl
     window->BeforeHide(hideData);
     RemoveShown(id);
     auto* animation = Alive(kept) && animate ? dynamic_cast<IWindowAnimation*>(window) : nullptr;
+    Action completeNow; // without an animation the completion runs once the window is hidden
     if (animation) {
         auto data = hideData ? std::make_shared<UIWindowContextData>(*hideData) : nullptr;
-        animation->ExitAnimation(hideData, Action::Bind(kept, [kept, serial, data, onComplete] {
+        animation->ExitAnimation(hideData, Action::Bind(kept, [kept, serial, data, onComplete = std::move(onComplete)] {
                                      BaseWindow* hidden = kept.Get();
                                      if (!hidden || hidden->TransitionSerial() != serial) return;
                                      hidden->_Internal_OnHide(data.get());
@@ -316,13 +321,16 @@ void UIManager::Base_HideWindow(std::type_index id, bool animate, Action onCompl
                                      hidden->AfterHide(data.get());
                                      if (onComplete) onComplete();
                                  }));
-    } else if (Alive(kept)) {
-        window->_Internal_OnHide(hideData);
-        if (Alive(kept)) window->gameObject().SetActive(false);
-        if (Alive(kept)) window->AfterHide(hideData);
+    } else {
+        completeNow = std::move(onComplete);
+        if (Alive(kept)) {
+            window->_Internal_OnHide(hideData);
+            if (Alive(kept)) window->gameObject().SetActive(false);
+            if (Alive(kept)) window->AfterHide(hideData);
+        }
     }
     m_CheckTopWindowFlag = true;
-    if (!animation && onComplete) onComplete();
+    if (completeNow) completeNow();
     if (BaseWindow* still = kept.Get()) onWindowHideImmediate(still);
     AppEventManager::DispatchEvent(AppEventType::RequestPopManagerCheckImmediately);
 }

@@ -73,15 +73,15 @@ public:
     };
 
     template <class W>
-    W* ShowWindow(const UIWindowContextData* showData = nullptr, WindowAction finishedAct = {}) {
-        return ShowWindow<W>(true, showData, std::move(finishedAct));
+    W* ShowWindow(const UIWindowContextData* showData = nullptr, const WindowAction& finishedAct = {}) {
+        return ShowWindow<W>(true, showData, finishedAct);
     }
     template <class W>
-    W* ShowWindow(bool animate, const UIWindowContextData* showData = nullptr, WindowAction finishedAct = {}) {
-        return static_cast<W*>(Base_ShowWindow(WindowClass::Of<W>(), animate, {}, showData, std::move(finishedAct)));
+    W* ShowWindow(bool animate, const UIWindowContextData* showData = nullptr, const WindowAction& finishedAct = {}) {
+        return static_cast<W*>(Base_ShowWindow(WindowClass::Of<W>(), animate, {}, showData, finishedAct));
     }
     BaseWindow* ShowWindow(const std::optional<WindowClass>& type, const UIWindowContextData* showData = nullptr,
-                           WindowAction finishedAct = {});
+                           const WindowAction& finishedAct = {});
 
     template <class W>
     void HideWindow(bool animate = true, const UIWindowContextData* hideData = nullptr) {
@@ -156,7 +156,7 @@ public:
 
     // The steps, reachable for the pop-up queue and tests.
     BaseWindow* Base_ShowWindow(const WindowClass& type, bool animate, Action onComplete,
-                                const UIWindowContextData* showData, WindowAction action);
+                                const UIWindowContextData* showData, const WindowAction& action);
     void Base_HideWindow(std::type_index id, bool animate, Action onComplete, const UIWindowContextData* hideData);
 
 protected:

@@ -176,8 +176,9 @@ engine::Routine ConfigDataProxy::CopyThumbnails(std::vector<std::string> names, 
             auto bytes = std::make_shared<std::optional<engine::Bytes>>();
             co_await AwaitHelper::LoadStreamingAsset(
                 source + name + ".bytes", [bytes](const std::optional<engine::Bytes>& read) { *bytes = read; });
-            if (!*bytes) continue;
-            const engine::Bytes& read = **bytes;
+            const auto& answer = *bytes;
+            if (!answer) continue;
+            const engine::Bytes& read = *answer;
             const std::string target = GamePathDefine::GetBuiltinThumbnailPath(name);
             if (target.empty() || !FileUtil::WriteAllBytes(target, read, false))
                 engine::Log::Error("Copy内置缩略图失败, msg = {}", target);

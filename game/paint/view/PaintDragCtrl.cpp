@@ -305,11 +305,12 @@ void PaintDragCtrl::TweenResetView(float duration, std::function<void()> onFinis
 
 void PaintDragCtrl::TweenFinish(std::function<void()> onFinish) {
     m_IsFinishTweening = true;
-    TweenResetView(kViewTweenSeconds, [this, handle = engine::Handle<PaintDragCtrl>(this), onFinish] {
-        if (!handle) return;
-        m_IsFinishTweening = false;
-        if (onFinish) onFinish();
-    });
+    TweenResetView(kViewTweenSeconds,
+                   [this, handle = engine::Handle<PaintDragCtrl>(this), onFinish = std::move(onFinish)] {
+                       if (!handle) return;
+                       m_IsFinishTweening = false;
+                       if (onFinish) onFinish();
+                   });
 }
 
 void PaintDragCtrl::Update() {

@@ -115,8 +115,9 @@ void PaintPlaybackController::StartPreprocess(const std::string& picNameID, std:
     const int generation = ++m_Generation;
 
     if (playbackType == PaintPlaybackType::Normal) {
-        ProcessTex([self = engine::Handle<PaintPlaybackController>(this), generation, apSceneBundle,
-                    onFinish](std::shared_ptr<PaintTextureData> data) {
+        ProcessTex([self = engine::Handle<PaintPlaybackController>(this), generation,
+                    apSceneBundle = std::move(apSceneBundle),
+                    onFinish = std::move(onFinish)](std::shared_ptr<PaintTextureData> data) {
             if (!self || self->m_Generation != generation) {
                 if (apSceneBundle) apSceneBundle->Release();
                 return;
@@ -147,7 +148,7 @@ void PaintPlaybackController::StartPreprocess(const std::string& picNameID, std:
         FinishPreprocess(onFinish);
         return;
     }
-    LoadAPScene(std::move(apSceneBundle),
+    LoadAPScene(apSceneBundle,
                 [self = engine::Handle<PaintPlaybackController>(this), generation, onFinish = std::move(onFinish)] {
                     if (self && self->m_Generation == generation) self->FinishPreprocess(onFinish);
                 });
@@ -174,23 +175,24 @@ void PaintPlaybackController::ProcessTex(std::function<void(std::shared_ptr<Pain
 }
 
 void PaintPlaybackController::OnProcessed(std::shared_ptr<PaintTextureData> data,
-                                          std::shared_ptr<AssetbundleCache> apSceneBundle,
+                                          const std::shared_ptr<AssetbundleCache>& apSceneBundle,
                                           std::function<void(bool)> onFinish) {
     if (!data) {
         if (apSceneBundle) apSceneBundle->Release();
         if (onFinish) onFinish(false);
         return;
     }
-    m_PaintTextureData = data;
-    m_PlaybackProcessor.Create(data);
-    m_PlaybackRenderTex.Prepare(data->width, data->height);
-    LoadAPScene(std::move(apSceneBundle), [self = engine::Handle<PaintPlaybackController>(this),
-                                           generation = m_Generation, onFinish = std::move(onFinish)] {
+    m_PaintTextureData = std::move(data);
+    m_PlaybackProcessor.Create(m_PaintTextureData);
+    m_PlaybackRenderTex.Prepare(m_PaintTextureData->width, m_PaintTextureData->height);
+    LoadAPScene(apSceneBundle, [self = engine::Handle<PaintPlaybackController>(this), generation = m_Generation,
+                                onFinish = std::move(onFinish)] {
         if (self && self->m_Generation == generation) self->FinishPreprocess(onFinish);
     });
 }
 
-void PaintPlaybackController::LoadAPScene(std::shared_ptr<AssetbundleCache> apSceneBundle, std::function<void()> then) {
+void PaintPlaybackController::LoadAPScene(const std::shared_ptr<AssetbundleCache>& apSceneBundle,
+                                          std::function<void()> then) {
     auto* scene = PlaybackAnimatedScene::Get();
     if (!apSceneBundle || !scene) {
         if (apSceneBundle) apSceneBundle->Release();

@@ -105,9 +105,9 @@ private:
     static engine::Routine HoldFinishedPicture(engine::Handle<PaintPlaybackController> self, int finishStayFrameCount);
     void _TickProcessorAndRender();
     void ProcessTex(std::function<void(std::shared_ptr<PaintTextureData>)> onFinish);
-    void OnProcessed(std::shared_ptr<PaintTextureData> data, std::shared_ptr<AssetbundleCache> apSceneBundle,
+    void OnProcessed(std::shared_ptr<PaintTextureData> data, const std::shared_ptr<AssetbundleCache>& apSceneBundle,
                      std::function<void(bool)> onFinish);
-    void LoadAPScene(std::shared_ptr<AssetbundleCache> apSceneBundle, std::function<void()> then);
+    void LoadAPScene(const std::shared_ptr<AssetbundleCache>& apSceneBundle, std::function<void()> then);
     void FinishPreprocess(const std::function<void(bool)>& onFinish);
     void InitPlaybackMaterialDataIfNeed();
     void RenderToRT();

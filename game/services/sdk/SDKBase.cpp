@@ -397,9 +397,11 @@ void SDKBase::InitNotification() {
 }
 
 void SDKBase::OnNotificationPermissionAnswered() {
-    if (!AppLaunchedByNotifation()) return;
+    // Read once: the game was opened from a reminder when one has been answered.
+    const auto notification = device::LocalNotifications::LastRespondedNotification();
+    if (!notification) return;
     _enterType = 0;
-    ParsePushData(device::LocalNotifications::LastRespondedNotification()->data);
+    ParsePushData(notification->data);
 }
 
 int SDKBase::ScheduleNotification(const engine::DateTime& when, const std::string& content) {
@@ -430,7 +432,7 @@ void SDKBase::ClearNotifications() {
     device::LocalNotifications::CancelAllDelivered();
 }
 
-bool SDKBase::CheckIsAllowNotification(std::function<void(bool)> callback) {
+bool SDKBase::CheckIsAllowNotification(const std::function<void(bool)>& callback) {
     const bool allowed = VLSdkUtils::Instance().CheckSelfPermission(kNotificationPermission);
     Log(fmt::format("CheckIsAllowNotification permission: {}", allowed));
     if (callback) callback(allowed);
@@ -534,7 +536,7 @@ void SDKBase::SaveVideoToAlbum(const std::string& videoPath, std::function<void(
     });
 }
 
-void SDKBase::SetWallPaper(const engine::Bytes& imageBytes, std::function<void(SetWallpaperResult)> setResult) {
+void SDKBase::SetWallPaper(const engine::Bytes& imageBytes, const std::function<void(SetWallpaperResult)>& setResult) {
     const bool done = NativeExtensionBase::Instance().SetWallPaper(imageBytes);
     if (setResult) setResult(done ? SetWallpaperResult::Success : SetWallpaperResult::Failed);
 }

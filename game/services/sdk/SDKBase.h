@@ -91,7 +91,7 @@ public:
     /// The player has answered the notification permission: a launch from a notification sets the enter type.
     void OnNotificationPermissionAnswered();
     /// Asks whether notifications are allowed; calls back at once with the answer, which it also returns.
-    virtual bool CheckIsAllowNotification(std::function<void(bool)> callback);
+    virtual bool CheckIsAllowNotification(const std::function<void(bool)>& callback);
 
     // --- analytics and attribution ---
     /// On the channels of the mask FACEBOOK | THINKINGGAME | GOOGLE_ANALYTICS.
@@ -154,7 +154,7 @@ public:
     void SaveToPhotoAlbum(const std::string& picName, const engine::Bytes& imageBytes,
                           std::function<void(SavePhotoResult)> saveResult);
     void SaveVideoToAlbum(const std::string& videoPath, std::function<void(SavePhotoResult)> saveResult);
-    void SetWallPaper(const engine::Bytes& imageBytes, std::function<void(SetWallpaperResult)> setResult);
+    void SetWallPaper(const engine::Bytes& imageBytes, const std::function<void(SetWallpaperResult)>& setResult);
     void CreateVideo(const std::string& imageFramePath, const std::string& outputPath, int fps,
                      const std::string& otherInfo);
     void StartRecordFrame(const std::string& outputPath, int width, int height, int fps);

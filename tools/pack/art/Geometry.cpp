@@ -15,7 +15,8 @@ void QuiltBlock(Svg& svg, Random& random, double x, double y, double s, std::uin
     switch (random.Int(0, 5)) {
     case 0: // pinwheel: four squares, each split on its diagonal
         for (int q = 0; q < 4; ++q) {
-            const double u = (q % 2) * 0.5, v = (q / 2) * 0.5;
+            const int column = q % 2, row = q / 2; // the squares in rows of two
+            const double u = column * 0.5, v = row * 0.5;
             svg.Polygon({at(u, v), at(u + 0.5, v), at(u + 0.5, v + 0.5), at(u, v + 0.5)}, a);
             if (q == 0 || q == 3) {
                 svg.Polygon({at(u, v), at(u + 0.5, v), at(u + 0.5, v + 0.5)}, b);
@@ -51,7 +52,8 @@ void QuiltBlock(Svg& svg, Random& random, double x, double y, double s, std::uin
         break;
     case 4: // nine patch with a circle in the middle
         for (int k = 0; k < 9; ++k) {
-            const double u = (k % 3) / 3.0, v = (k / 3) / 3.0;
+            const int column = k % 3, row = k / 3; // the patches in rows of three
+            const double u = column / 3.0, v = row / 3.0;
             svg.Polygon({at(u, v), at(u + 1 / 3.0, v), at(u + 1 / 3.0, v + 1 / 3.0), at(u, v + 1 / 3.0)},
                         k % 2 == 0 ? a : Lighter(b, 0.4));
         }

@@ -116,7 +116,7 @@ std::string VLPlatformWrapper::Call(std::string_view method, const std::vector<s
 
 // ---- listener ----
 
-ListenerAdapter::ListenerAdapter(std::string module, Dispatch dispatch)
+ListenerAdapter::ListenerAdapter(const std::string& module, Dispatch dispatch)
     : m_Name("VLListener." + module), m_Dispatch(std::make_shared<Dispatch>(std::move(dispatch))) {
     engine::NativeCalls::AddReceiver(
         m_Name, [dispatch = m_Dispatch, name = m_Name](std::string_view, std::string_view message) {

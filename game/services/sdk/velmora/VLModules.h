@@ -36,7 +36,7 @@ private:
 class ListenerAdapter {
 public:
     using Dispatch = std::function<void(const std::string& name, const engine::Json& result)>;
-    ListenerAdapter(std::string module, Dispatch dispatch);
+    ListenerAdapter(const std::string& module, Dispatch dispatch);
     const std::string& Name() const { return m_Name; }
     void onCommonResult(std::string result) const;
 

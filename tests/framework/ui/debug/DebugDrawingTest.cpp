@@ -130,6 +130,21 @@ TEST_F(DebugDrawingTest, TapMarksAreSquareFramesThatStayUntilCleared) {
     EXPECT_TRUE(drawer->marks().m_RectList.empty());
 }
 
+TEST_F(DebugDrawingTest, ARingMarkIsABandAroundAnEmptyMiddle) {
+    camera->orthographicSize = kHeight / 2.0f; // one world unit a pixel
+    camera->transform().SetLocalPosition({0, 0, -10});
+    auto* drawer = camera->gameObject().AddComponent<PointDownMarkDrawer>();
+    drawer->SetDraw(true);
+    drawer->DrawCircle({0, 0, 0}, 60, 60, {0, 0, 1, 1}, 8, 7);
+    Frame();
+    Shot("mark-ring");
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    EXPECT_GT(Pixel(cx + 60, cy).b, 200); // on the first vertex
+    EXPECT_GT(Pixel(cx, cy + 55).b, 200); // on the side from 51.4 to 102.9 degrees
+    EXPECT_EQ(Pixel(cx, cy), Pixel(2, 2));
+    EXPECT_EQ(Pixel(cx + 80, cy), Pixel(2, 2));
+}
+
 class KeptColourMarkDrawer : public cBaseMarkDrawer<KeptColourMarkDrawer> {
 public:
     std::string GetSaveKey_Color() const override { return "KeptMarkColour"; }
