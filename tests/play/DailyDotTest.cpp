@@ -73,5 +73,23 @@ TEST_F(DailyDotThreaded, TheDotGoesWhenTodayIsSeenAndIsBackAtTheNextDaysFirstSta
     }
 }
 
+TEST_F(DailyDotThreaded, TodaysPicturesAreMarkedNewInThePlayersLanguageOnBothTabs) {
+    Drive game(DataDir(), "540x960", {"--language", "German"});
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do("step 120");
+    const Json gallery = game.Node("GalleryMainListItem0/Root/Tags/New/Text");
+    ASSERT_FALSE(gallery.is_null()) << "today's pictures lead the gallery";
+    EXPECT_EQ(gallery.value("text", ""), "NEU");
+    game.Do("tap navigateItem_Daily");
+    game.Do("wait DailyBigPicItem 10");
+    game.Do("step 60");
+    const Json daily = game.Node("DailyBigListItem0/Root/Tags/New/Text");
+    ASSERT_FALSE(daily.is_null());
+    EXPECT_EQ(daily.value("text", ""), "NEU");
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 } // namespace
 } // namespace pv::test

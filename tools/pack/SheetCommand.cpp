@@ -49,8 +49,9 @@ void AddSheetCommand(CLI::App& app) {
                 cairo_destroy(context);
                 throw CLI::RuntimeError(1);
             }
-            const double x = double(i % columns) * cell;
-            const double y = double(i / columns) * (cell + caption);
+            const std::size_t column = i % columns, row = i / columns;
+            const double x = double(column) * cell;
+            const double y = double(row) * (cell + caption);
             const int w = cairo_image_surface_get_width(image.get());
             const int h = cairo_image_surface_get_height(image.get());
             const double scale = std::min(double(cell - 4) / w, double(cell - 4) / h);

@@ -49,7 +49,8 @@ void BlockItem::Describe(engine::Fields& fields) {
     fields("btn_main", btn_main)("obj_state_normal", obj_state_normal)("obj_state_selected", obj_state_selected)(
         "obj_state_finish", obj_state_finish)("txt_main", txt_main)("txt_main_sub", txt_main_sub)(
         "img_doubleColor_0", img_doubleColor_0)("img_doubleColor_1", img_doubleColor_1)("allGraphics", allGraphics)(
-        "fillCorner_selected", fillCorner_selected)("fillCorner_outline", fillCorner_outline)("rect_scale", rect_scale);
+        "fillCorner_selected", fillCorner_selected)("fillCorner_outline",
+                                                    fillCorner_outline)("rect_scale", rect_scale)("txt_tick", txt_tick);
 }
 
 int BlockItem::GroupId() const {
@@ -130,13 +131,20 @@ void BlockItem::Redraw(bool stateAnimation, bool processAnimation) {
         image->gameObject().SetActive(twoColours);
         if (twoColours) image->SetColor(m_data->subColor);
     }
-    const glm::vec4 textColor = UsesDarkText(m_data->color) ? color_black : glm::vec4(1, 1, 1, 1);
-    const std::string number = std::to_string(m_data->groupID);
-    for (auto* label : {txt_main.Get(), txt_main_sub.Get()}) {
+    const bool darkText = UsesDarkText(m_data->color);
+    const glm::vec4 textColor = darkText ? color_black : color_white;
+    // The number and the tick cross both halves of a two-colour disc. Where the second half wants the other tone, an
+    // edge in that tone keeps them readable over it.
+    const bool edged = twoColours && UsesDarkText(m_data->subColor) != darkText;
+    for (auto* label : {txt_main.Get(), txt_main_sub.Get(), txt_tick.Get()}) {
         if (!label) continue;
         label->SetColor(textColor);
-        label->SetText(number);
+        label->outlineWidth = edged ? kNumberEdgeWidth : 0;
+        label->outlineColor = darkText ? color_white : color_ink;
     }
+    const std::string number = std::to_string(m_data->groupID);
+    for (auto* label : {txt_main.Get(), txt_main_sub.Get()})
+        if (label) label->SetText(number);
     if (obj_state_normal) obj_state_normal->SetActive(state == BlockItemState::Normal);
     if (obj_state_selected) obj_state_selected->SetActive(state == BlockItemState::Selected);
     if (obj_state_finish) obj_state_finish->SetActive(state == BlockItemState::Finish);

@@ -39,6 +39,10 @@ public:
     using ClickAction = engine::Delegate<void(BlockItem*)>;
 
     static constexpr glm::vec4 color_black{0, 0, 0, 1};
+    static constexpr glm::vec4 color_white{1, 1, 1, 1};
+    static constexpr glm::vec4 color_ink{0.169f, 0.141f, 0.314f, 1};
+    /// The edge a number gets where it crosses a half of the other tone, in units.
+    static constexpr float kNumberEdgeWidth = 3;
     /// Dark numbers on colours whose weighted brightness is above one half.
     static bool UsesDarkText(const glm::vec4& color) {
         return 0.299f * color.r + 0.587f * color.g + 0.114f * color.b > 0.5f;
@@ -79,6 +83,8 @@ public:
     std::vector<engine::Handle<engine::ui::Graphic>> allGraphics;
     engine::Handle<UIFillAmount_RoundCorner> fillCorner_selected, fillCorner_outline;
     engine::Handle<engine::ui::RectTransform> rect_scale;
+    /// The mark of a finished colour, toned like the number.
+    engine::Handle<engine::ui::Label> txt_tick;
 
 private:
     void Redraw(bool stateAnimation, bool processAnimation);

@@ -183,6 +183,40 @@ TEST(PaintBlockCtrlLayout, NumbersAreDarkOnLightColours) {
     EXPECT_FALSE(BlockItem::UsesDarkText({0, 0, 1, 1}));
 }
 
+TEST_F(PaintViewTest, NumbersAndTicksTakeTheDiscsToneAndAnEdgeWhereTheySpanTwoTones) {
+    Panel_PaintView* window = Open({1, 2, 3, 4}, {});
+    ASSERT_NE(window, nullptr);
+    const glm::vec4 dark{0.2f, 0.3f, 0.8f, 1}, pale{0.98f, 0.95f, 0.8f, 1}, none{0, 0, 0, 0};
+    const struct {
+        int group;
+        glm::vec4 color, subColor;
+        bool darkText, edged;
+    } cases[] = {
+        {1, dark, none, false, false}, // one colour: its tone alone decides
+        {2, dark, pale, false, true},  // white number, dark edge over the pale half
+        {3, pale, dark, true, true},   // dark number, white edge over the dark half
+        {4, pale, pale, true, false},  // both halves pale: nothing to cross
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<RuntimeRoomGroup> group;
+        for (const auto& g : data->remainGroups)
+            if (g->groupID == c.group) group = g;
+        ASSERT_NE(group, nullptr);
+        group->color = c.color;
+        group->subColor = c.subColor;
+        BlockItem* item = Strip(window).GetItemByGroupId(c.group);
+        item->Refresh(group);
+        // The number, and the tick that takes its place once the colour is done.
+        for (const engine::ui::Label* mark : {item->txt_main.Get(), item->txt_tick.Get()}) {
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->color, c.darkText ? BlockItem::color_black : BlockItem::color_white) << c.group;
+            EXPECT_EQ(mark->outlineWidth > 0, c.edged) << c.group;
+            if (c.edged)
+                EXPECT_EQ(mark->outlineColor, c.darkText ? BlockItem::color_white : BlockItem::color_ink) << c.group;
+        }
+    }
+}
+
 TEST_F(PaintViewTest, TheTopBarReachesUnderTheNotchAndItsButtonsMoveOutOfIt) {
     engine::Screen::Set(nullptr, {1080, 1920});
     engine::Screen::SetTopInset(100);
