@@ -20,6 +20,7 @@ struct Parsed {
 Parsed Parse(std::vector<std::string> words, FlagSet set = FlagSet::Game) {
     words.insert(words.begin(), "prismvale");
     std::vector<const char*> argv;
+    argv.reserve(words.size());
     for (const std::string& word : words)
         argv.push_back(word.c_str());
     Parsed parsed;

@@ -36,7 +36,9 @@ TEST(Profile, FieldsItHoldsReplaceTheDefaultsAndOthersStay) {
 using Notifications = DeviceTest;
 
 TEST_F(Notifications, TheStoreSurvivesARestartAndIdsAreNeverReused) {
-    const std::int64_t later = engine::DateTime::Now().AddDays(3)->Ticks();
+    const auto inThreeDays = engine::DateTime::Now().AddDays(3);
+    ASSERT_TRUE(inThreeDays);
+    const std::int64_t later = inThreeDays->Ticks();
     const int first = LocalNotifications::Schedule({.text = "a", .fireTicks = later});
     const int second = LocalNotifications::Schedule({.text = "b", .fireTicks = later});
     LocalNotifications::Cancel(first);
@@ -50,14 +52,17 @@ TEST_F(Notifications, TheStoreSurvivesARestartAndIdsAreNeverReused) {
 }
 
 TEST_F(Notifications, ADueNotificationIsDeliveredAndCanOpenTheGame) {
-    const std::int64_t past = engine::DateTime::Now().AddMinutes(-1)->Ticks();
+    const auto aMinuteAgo = engine::DateTime::Now().AddMinutes(-1);
+    ASSERT_TRUE(aMinuteAgo);
+    const std::int64_t past = aMinuteAgo->Ticks();
     const int id = LocalNotifications::Schedule({.text = "come back", .data = R"({"Time":"x"})", .fireTicks = past});
     Device::Stop();
     Start(R"({"openFromNotification": true})");
     EXPECT_TRUE(LocalNotifications::Scheduled().empty());
     ASSERT_EQ(LocalNotifications::Delivered().size(), 1u);
-    ASSERT_TRUE(LocalNotifications::LastRespondedNotification());
-    EXPECT_EQ(LocalNotifications::LastRespondedNotification()->id, id);
+    const auto responded = LocalNotifications::LastRespondedNotification();
+    ASSERT_TRUE(responded);
+    EXPECT_EQ(responded->id, id);
 }
 
 using Publisher = DeviceTest;
@@ -73,9 +78,11 @@ TEST_F(Publisher, TheInstallAndThePlayerPersistAndAnswersComeLater) {
     Step();
     ASSERT_EQ(answers.size(), 1u);
     const auto answer = engine::ParseJson(answers[0]);
+    ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["callback_function_name"], "OnLoginSuccess");
     // The session travels as JSON inside a string.
     const auto session = engine::ParseJson((*answer)["session"].get<std::string>());
+    ASSERT_TRUE(session);
     const std::string zkid = (*session)["zkid"];
 
     Device::Stop();
@@ -87,15 +94,20 @@ TEST_F(Publisher, TheInstallAndThePlayerPersistAndAnswersComeLater) {
     engine::NativeCalls::Call(account + ".login", R"(["11"])");
     Step();
     ASSERT_EQ(answers.size(), 2u);
-    const auto again = engine::ParseJson((*engine::ParseJson(answers[1]))["session"].get<std::string>());
+    const auto secondAnswer = engine::ParseJson(answers[1]);
+    ASSERT_TRUE(secondAnswer);
+    const auto again = engine::ParseJson((*secondAnswer)["session"].get<std::string>());
+    ASSERT_TRUE(again);
     EXPECT_EQ((*again)["zkid"], zkid);
 }
 
 TEST_F(Publisher, EveryEventIsALineOfTheAnalyticsRecord) {
     const std::string sdk = "com.velmora.sdk.hostkit.core.VLSdkWrapper";
     engine::NativeCalls::Call(sdk + ".traceData", R"(["act_tab", "{\"e_action\":\"show\"}", "35"])");
-    const auto text = engine::ReadText(root / "device" / "analytics.jsonl").value();
-    const auto line = engine::ParseJson(text.substr(0, text.find('\n')));
+    const auto text = engine::ReadText(root / "device" / "analytics.jsonl");
+    ASSERT_TRUE(text);
+    const auto line = engine::ParseJson(text->substr(0, text->find('\n')));
+    ASSERT_TRUE(line);
     EXPECT_EQ((*line)["channel"], "facebook,thinkinggame,google_analytics");
     EXPECT_EQ((*line)["event"], "act_tab");
     EXPECT_EQ((*line)["params"]["e_action"], "show");

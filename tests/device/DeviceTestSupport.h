@@ -8,6 +8,7 @@
 
 #include "device/AdNetwork.h"
 #include "device/Device.h"
+#include "engine/core/Files.h"
 #include "engine/core/Singletons.h"
 #include "engine/host/NativeCalls.h"
 #include "engine/scene/FrameLoop.h"
@@ -36,9 +37,7 @@ protected:
         std::string path;
         if (!profile.empty()) {
             path = (root / "phone.json").string();
-            std::FILE* file = std::fopen(path.c_str(), "w");
-            std::fputs(profile.c_str(), file);
-            std::fclose(file);
+            ASSERT_TRUE(engine::WriteFileAtomic(path, engine::AsBytes(profile), false)) << path;
         }
         std::string error;
         ASSERT_TRUE(Device::Start(

@@ -25,8 +25,15 @@ public:
     /// Offline unless `network` names the flags of a server to use.
     Drive(const fs::path& dataDir, const std::string& size, std::vector<std::string> network = {"--offline"})
         : DriveProcess(Flags(dataDir, size, std::move(network)), {.answerWait = std::chrono::seconds(600)}) {}
-    /// Closes the game as its window would, unless the test has ended it already.
-    ~Drive() override { Quit(); }
+    /// Closes the game as its window would, unless the test has ended it already; a driver that cannot be asked is
+    /// killed, so that a failure here never ends the whole test program.
+    ~Drive() override {
+        try {
+            Quit();
+        } catch (...) {
+            Kill();
+        }
+    }
 
     /// The active UI node whose path ends with `suffix`, or null.
     Json Node(const std::string& suffix) {

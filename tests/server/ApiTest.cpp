@@ -11,7 +11,6 @@ namespace server {
 namespace {
 
 using engine::Json;
-using testing::FixturePicture;
 
 class ApiTest : public ::testing::Test {
 protected:
@@ -203,7 +202,9 @@ TEST_F(ApiTest, MalformedFormsGetAnErrorEnvelope) {
     }
     ApiAnswer unknown = api->Answer("banner", {}, today);
     EXPECT_EQ(unknown.status, 404);
-    EXPECT_EQ((*engine::ParseJson(unknown.json))["errorCode"], static_cast<int>(ApiError::UnknownMethod));
+    const auto refused = engine::ParseJson(unknown.json);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["errorCode"], static_cast<int>(ApiError::UnknownMethod));
 }
 
 TEST(CatalogueIndex, SkipsEntriesTheClientCouldNotStoreSafely) {

@@ -17,7 +17,7 @@ using engine::Json;
 Json AllLanguages(const std::string& text) {
     Json texts = Json::object();
     for (const std::string& language : TranslationLanguages())
-        texts[language] = text + " (" + language + ")";
+        texts[language] = fmt::format("{} ({})", text, language);
     return texts;
 }
 
@@ -63,7 +63,9 @@ TEST_F(ContentPackerTest, PacksWhatTheServerServes) {
     auto api = Api::Load(m_Out.Path(), {"pv24", 24});
     ASSERT_TRUE(api);
     auto now = testing::LocalNoon(2025, 3, 15);
-    Json page = *engine::ParseJson(api->Answer("gallery", {{"pic_type", "0"}, {"start_date", "20250315"}}, now).json);
+    auto gallery = engine::ParseJson(api->Answer("gallery", {{"pic_type", "0"}, {"start_date", "20250315"}}, now).json);
+    ASSERT_TRUE(gallery);
+    Json& page = *gallery;
     const Json& lily = page["data"]["picList"][1];
     EXPECT_EQ(lily["picName"], "lily");
     EXPECT_EQ(lily["picType"], 6);
@@ -76,25 +78,33 @@ TEST_F(ContentPackerTest, PacksWhatTheServerServes) {
     EXPECT_EQ(fox["picType"], 1);
     EXPECT_EQ(fox["picUnlockType"], "1");
 
-    Json config = *engine::ParseJson(api->Answer("config", {}, now).json);
+    auto configReply = engine::ParseJson(api->Answer("config", {}, now).json);
+    ASSERT_TRUE(configReply);
+    Json& config = *configReply;
     EXPECT_EQ(config["data"]["set_pic_count_before_rate_show"], "3");
     auto videos = engine::ParseJson(config["data"]["set_inner_video_ad_resource"].get<std::string>());
     ASSERT_TRUE(videos && videos->is_array());
     EXPECT_EQ((*videos)[0]["package_name"], "a.b");
 
-    Json german =
-        *engine::ParseJson(api->Answer("localization", {{"language_key", "German"}, {"force_get", "1"}}, now).json);
+    auto germanReply =
+        engine::ParseJson(api->Answer("localization", {{"language_key", "German"}, {"force_get", "1"}}, now).json);
+    ASSERT_TRUE(germanReply);
+    Json& german = *germanReply;
     EXPECT_EQ(german["data"]["language"]["Hint"], "Hint (German)");
     EXPECT_EQ(ReadTextFile(m_Out.Path() / "cdn" / "topic" / "privacy.html"), "<p>privacy</p>");
 
     // The version changes with the texts, so that clients fetch a pack again only when it changed.
     std::string version = german["data"]["version"];
     ASSERT_TRUE(PackContent(m_Sources.Path(), m_Out.Path()).ok);
-    EXPECT_EQ((*ReadJsonFile(m_Out.Path() / "api" / "languages" / "German.json"))["version"], version);
+    const auto packed = ReadJsonFile(m_Out.Path() / "api" / "languages" / "German.json");
+    ASSERT_TRUE(packed);
+    EXPECT_EQ((*packed)["version"], version);
     Json changed{{"OK", AllLanguages("Okay")}};
     WriteTextFile(m_Sources.Path() / "translations" / "common.json", changed.dump());
     ASSERT_TRUE(PackContent(m_Sources.Path(), m_Out.Path()).ok);
-    EXPECT_NE((*ReadJsonFile(m_Out.Path() / "api" / "languages" / "German.json"))["version"], version);
+    const auto repacked = ReadJsonFile(m_Out.Path() / "api" / "languages" / "German.json");
+    ASSERT_TRUE(repacked);
+    EXPECT_NE((*repacked)["version"], version);
 }
 
 TEST_F(ContentPackerTest, WrongSourcesStopThePackAndWriteNothing) {

@@ -86,7 +86,9 @@ TEST_F(ContentServerThreaded, EnciphersRepliesOnlyWithAServerKey) {
     EXPECT_FALSE(engine::ParseJson(sealed->body));
     auto opened = DecipherReply(sealed->body, kKey);
     ASSERT_TRUE(opened);
-    EXPECT_EQ((*engine::ParseJson(*opened))["errorCode"], -1);
+    const auto reply = engine::ParseJson(*opened);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["errorCode"], -1);
     auto wrongKey = DecipherReply(sealed->body, "fedcba9876543210");
     EXPECT_TRUE(!wrongKey || !engine::ParseJson(*wrongKey));
 }
@@ -99,10 +101,10 @@ TEST_F(ContentServerThreaded, NoPathLeadsOutOfTheFolder) {
     std::filesystem::create_directory_symlink(m_Folder.Path(), m_Folder.Path() / "cdn" / "root");
     std::string name = outside.Path().filename().string();
     Serve();
-    for (std::string path : {"/../" + name + "/outside.txt", "/%2e%2e/" + name + "/outside.txt",
-                             "/pictures/..%2f..%2f" + name + "%2foutside.txt", std::string("/link/outside.txt"),
-                             std::string("/root/api/catalogue.json"), std::string("/pictures/owl/missing.npic"),
-                             std::string("/pictures"), std::string("/"), std::string("/hva01/v1/config")}) {
+    for (const std::string& path : {"/../" + name + "/outside.txt", "/%2e%2e/" + name + "/outside.txt",
+                                    "/pictures/..%2f..%2f" + name + "%2foutside.txt", std::string("/link/outside.txt"),
+                                    std::string("/root/api/catalogue.json"), std::string("/pictures/owl/missing.npic"),
+                                    std::string("/pictures"), std::string("/"), std::string("/hva01/v1/config")}) {
         auto result = Client()->Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
@@ -195,7 +197,9 @@ TEST(ContentServerStart, RefusesWhatItCannotServe) {
     ServerOptions noFolder = options();
     noFolder.folder = folder.Path() / "missing";
     ServerOptions wrongKey = options();
-    wrongKey.privateKeyPem = MakeSelfSignedIdentity()->privateKeyPem;
+    const auto otherIdentity = MakeSelfSignedIdentity();
+    ASSERT_TRUE(otherIdentity);
+    wrongKey.privateKeyPem = otherIdentity->privateKeyPem;
     ServerOptions noCertificate = options();
     noCertificate.certificatePem.clear();
     for (ServerOptions& o : std::vector{shortKey, noFolder, wrongKey, noCertificate}) {

@@ -44,7 +44,8 @@ public:
     }
 
     /// Starts the driver with these flags after its path (say `--data-dir D --seed 5`).
-    explicit DriveProcess(std::vector<std::string> flags, Options options = {}) : m_AnswerWait(options.answerWait) {
+    explicit DriveProcess(std::vector<std::string> flags, const Options& options = {})
+        : m_AnswerWait(options.answerWait) {
         // A driver that is gone turns a write into an error, not a signal that ends the test.
         std::signal(SIGPIPE, SIG_IGN);
         std::vector<std::string> words = {Program().string()};
@@ -54,7 +55,8 @@ public:
             const std::string variable = *at;
             bool replaced = false;
             for (const auto& [name, value] : options.environment)
-                replaced = replaced || variable.starts_with(name + "=");
+                replaced = replaced || (variable.starts_with(name) && variable.size() > name.size() &&
+                                        variable[name.size()] == '=');
             if (!replaced) variables.push_back(variable);
         }
         for (const auto& [name, value] : options.environment)
@@ -159,6 +161,7 @@ private:
     static engine::Json Failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
     static std::vector<char*> Pointers(std::vector<std::string>& texts) {
         std::vector<char*> pointers;
+        pointers.reserve(texts.size() + 1);
         for (std::string& text : texts)
             pointers.push_back(text.data());
         pointers.push_back(nullptr);

@@ -35,7 +35,7 @@ TEST(Compression, RoundTripsAndJoinsMembers) {
 
     Bytes twice = GzipHello;
     twice.insert(twice.end(), GzipHello.begin(), GzipHello.end());
-    EXPECT_EQ(AsText(*GzipDecompress(twice, 1024)), std::string(Hello) + std::string(Hello));
+    EXPECT_EQ(AsText(GzipDecompress(twice, 1024).value()), std::string(Hello) + std::string(Hello));
 }
 
 TEST(Compression, RefusesCorruptTruncatedAndOversizedData) {

@@ -63,7 +63,7 @@ TEST(Crypto, AesMatchesReferenceCiphertexts) {
 TEST(Crypto, AesRefusesBadKeysIvsAndCiphertexts) {
     const Bytes key = Hex(Key16);
     const Bytes iv = Hex(Iv);
-    const Bytes cipher = *AesEncrypt(AsBytes(Fox), key, iv, AesMode::CBC);
+    const Bytes cipher = AesEncrypt(AsBytes(Fox), key, iv, AesMode::CBC).value();
     EXPECT_FALSE(AesEncrypt(AsBytes(Fox), Bytes(15), iv, AesMode::CBC));
     EXPECT_FALSE(AesEncrypt(AsBytes(Fox), Bytes(33), iv, AesMode::ECB));
     EXPECT_FALSE(AesEncrypt(AsBytes(Fox), key, Bytes(8), AesMode::CBC));

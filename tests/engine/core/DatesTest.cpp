@@ -40,7 +40,7 @@ TEST_F(DatesTest, CivilFieldsFromTicks) {
     EXPECT_EQ(leap.Date(), At(2024, 2, 29));
     EXPECT_EQ(leap.TimeOfDay().TotalSeconds(), 13 * 3600 + 45 * 60 + 30.25);
     // Round trip through every day of a range that crosses leap rules (1900, 2000, 2100).
-    for (DateTime day = At(1899, 12, 1); day < At(2101, 3, 1); day = *day.AddDays(1))
+    for (DateTime day = At(1899, 12, 1); day < At(2101, 3, 1); day = day.AddDays(1).value())
         ASSERT_EQ(At(day.Year(), day.Month(), day.Day()), day);
 }
 
@@ -55,7 +55,7 @@ TEST_F(DatesTest, RejectsWhatDoesNotExist) {
     EXPECT_FALSE(DateTime::FromParts(2024, 1, 1, 0, 0, 0, 1000));
     EXPECT_FALSE(DateTime::FromTicks(-1));
     EXPECT_FALSE(DateTime::FromTicks(DateTime::MaxTicks + 1));
-    const DateTime last = *DateTime::FromTicks(DateTime::MaxTicks);
+    const DateTime last = DateTime::FromTicks(DateTime::MaxTicks).value();
     EXPECT_FALSE(last.AddTicks(1));
     EXPECT_FALSE(last.AddDays(1));
     EXPECT_FALSE(last.AddMonths(1));
@@ -69,13 +69,13 @@ TEST_F(DatesTest, RejectsWhatDoesNotExist) {
 }
 
 TEST_F(DatesTest, ArithmeticAndDayCounts) {
-    EXPECT_EQ(*At(2024, 1, 31).AddMonths(1), At(2024, 2, 29));
-    EXPECT_EQ(*At(2023, 1, 31).AddMonths(1), At(2023, 2, 28));
-    EXPECT_EQ(*At(2024, 3, 15).AddMonths(-14), At(2023, 1, 15));
-    EXPECT_EQ(*At(2024, 2, 29).AddYears(1), At(2025, 2, 28));
-    EXPECT_EQ(*At(2024, 12, 31, 23, 59, 59).AddSeconds(1), At(2025, 1, 1));
-    EXPECT_EQ(*At(2024, 3, 1).AddDays(-1.5), At(2024, 2, 28, 12));
-    EXPECT_EQ(*At(2024, 3, 1).AddMilliseconds(1.5), *At(2024, 3, 1).AddTicks(15000));
+    EXPECT_EQ(At(2024, 1, 31).AddMonths(1), At(2024, 2, 29));
+    EXPECT_EQ(At(2023, 1, 31).AddMonths(1), At(2023, 2, 28));
+    EXPECT_EQ(At(2024, 3, 15).AddMonths(-14), At(2023, 1, 15));
+    EXPECT_EQ(At(2024, 2, 29).AddYears(1), At(2025, 2, 28));
+    EXPECT_EQ(At(2024, 12, 31, 23, 59, 59).AddSeconds(1), At(2025, 1, 1));
+    EXPECT_EQ(At(2024, 3, 1).AddDays(-1.5), At(2024, 2, 28, 12));
+    EXPECT_EQ(At(2024, 3, 1).AddMilliseconds(1.5), At(2024, 3, 1).AddTicks(15000).value());
     EXPECT_EQ((At(2024, 3, 1) - At(2024, 2, 1)).TotalDays(), 29);
     EXPECT_EQ(DaysBetween(At(2024, 2, 28, 23, 59), At(2024, 3, 1, 0, 1)), 2);
     EXPECT_EQ(DaysBetween(At(2024, 3, 1), At(2023, 3, 1)), -366);
@@ -87,13 +87,13 @@ TEST_F(DatesTest, ArithmeticAndDayCounts) {
 }
 
 TEST_F(DatesTest, UnixTimeAndZones) {
-    const DateTime utc = *DateTime::FromUnixSeconds(1'700'000'000);
+    const DateTime utc = DateTime::FromUnixSeconds(1'700'000'000).value();
     EXPECT_EQ(utc.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(utc, At(2023, 11, 14, 22, 13, 20));
     EXPECT_EQ(utc.ToUnixSeconds(), 1'700'000'000);
-    EXPECT_EQ(DateTime::FromUnixMilliseconds(-1)->ToUnixSeconds(), -1); // rounded down, not toward zero
-    EXPECT_EQ(DateTime::FromUnixMilliseconds(-1)->ToUnixMilliseconds(), -1);
-    EXPECT_EQ(DateTime::FromUnixMilliseconds(1'700'000'000'123)->Millisecond(), 123);
+    EXPECT_EQ(DateTime::FromUnixMilliseconds(-1).value().ToUnixSeconds(), -1); // rounded down, not toward zero
+    EXPECT_EQ(DateTime::FromUnixMilliseconds(-1).value().ToUnixMilliseconds(), -1);
+    EXPECT_EQ(DateTime::FromUnixMilliseconds(1'700'000'000'123).value().Millisecond(), 123);
 
     const DateTime local = utc.ToLocalTime();
     EXPECT_EQ(local.Kind(), DateTimeKind::Local);
@@ -107,8 +107,8 @@ TEST_F(DatesTest, UnixTimeAndZones) {
     // A zone whose offset changes: +1 h before an instant, +2 h from it on.
     constexpr std::int64_t Change = 1'711'846'800; // 2024-03-31 01:00 UTC
     SetLocalTimeZone([](std::int64_t seconds) { return seconds < Change ? 3600 : 7200; });
-    EXPECT_EQ(DateTime::FromUnixSeconds(Change - 1)->ToLocalTime(), At(2024, 3, 31, 1, 59, 59));
-    EXPECT_EQ(DateTime::FromUnixSeconds(Change)->ToLocalTime(), At(2024, 3, 31, 3, 0, 0));
+    EXPECT_EQ(DateTime::FromUnixSeconds(Change - 1).value().ToLocalTime(), At(2024, 3, 31, 1, 59, 59));
+    EXPECT_EQ(DateTime::FromUnixSeconds(Change).value().ToLocalTime(), At(2024, 3, 31, 3, 0, 0));
     EXPECT_EQ(At(2024, 3, 31, 4, 0, 0, 0, DateTimeKind::Local).ToUnixSeconds(), Change + 3600);
     EXPECT_EQ(At(2024, 3, 31, 0, 30, 0, 0, DateTimeKind::Local).ToUnixSeconds(), Change - 5400);
 
@@ -165,8 +165,8 @@ TEST_F(DatesTest, ParsesWholeTextsExactly) {
         {"2024-03-05 07:08:09", "yyyy-MM-dd HH:mm:ss", At(2024, 3, 5, 7, 8, 9)},
         {"03/05/2024 07:08:09", "MM/dd/yyyy HH:mm:ss", At(2024, 3, 5, 7, 8, 9)},
         {"03/05/2024 07:08:09", "G", At(2024, 3, 5, 7, 8, 9)},
-        {"2024-03-05T07:08:09.1200000", "yyyy-MM-ddTHH:mm:ss.fffffff", *At(2024, 3, 5, 7, 8, 9).AddMilliseconds(120)},
-        {"09.05", "ss.FFF", *At(1, 1, 1, 0, 0, 9).AddMilliseconds(50)},
+        {"2024-03-05T07:08:09.1200000", "yyyy-MM-ddTHH:mm:ss.fffffff", At(2024, 3, 5, 7, 8, 9, 120)},
+        {"09.05", "ss.FFF", At(1, 1, 1, 0, 0, 9, 50)},
         {"7:08 PM", "h:mm tt", At(1, 1, 1, 19, 8)},
         {"12:00 am", "h:mm tt", At(1, 1, 1, 0, 0)},
         {"Tue, 05 Mar 2024", "ddd, dd MMM yyyy", At(2024, 3, 5)},
@@ -190,11 +190,11 @@ TEST_F(DatesTest, ParsesWholeTextsExactly) {
     ASSERT_TRUE(zoned);
     EXPECT_EQ(zoned->Kind(), DateTimeKind::Utc);
     EXPECT_EQ(*zoned, At(2024, 3, 5, 4, 38, 9));
-    EXPECT_EQ(ParseDateTimeExact("20240305", "yyyyMMdd", DateTimeKind::Local)->Kind(), DateTimeKind::Local);
+    EXPECT_EQ(ParseDateTimeExact("20240305", "yyyyMMdd", DateTimeKind::Local).value().Kind(), DateTimeKind::Local);
     // What the formatter writes, the parser reads back.
-    const DateTime value = *At(2024, 12, 31, 23, 59, 58).AddTicks(1234567);
+    const DateTime value = At(2024, 12, 31, 23, 59, 58).AddTicks(1234567).value();
     for (std::string_view pattern : {"o", "G", "yyyy-MM-dd HH:mm:ss.FFFFFFF", "dddd, d MMMM yyyy h:mm:ss.fffffff tt"})
-        EXPECT_EQ(ParseDateTimeExact(*FormatDateTime(value, pattern), pattern),
+        EXPECT_EQ(ParseDateTimeExact(FormatDateTime(value, pattern).value(), pattern),
                   pattern == "G" ? value.AddTicks(-1234567) : value)
             << pattern;
 }
@@ -206,13 +206,13 @@ TEST_F(DatesTest, ParsesCommonInvariantForms) {
         {"  3/5/2024 7:08 PM ", At(2024, 3, 5, 19, 8)},
         {"2024-3-5", At(2024, 3, 5)},
         {"2024-03-05 07:08", At(2024, 3, 5, 7, 8)},
-        {"2024-03-05T07:08:09.5", *At(2024, 3, 5, 7, 8, 9).AddMilliseconds(500)},
+        {"2024-03-05T07:08:09.5", At(2024, 3, 5, 7, 8, 9, 500)},
         {"2024/03/05 07:08:09", At(2024, 3, 5, 7, 8, 9)},
         {"2024-03-05T07:08:09Z", At(2024, 3, 5, 7, 8, 9)},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseDateTime(text), expected) << text;
-    EXPECT_EQ(ParseDateTime("2024-03-05T07:08:09Z")->Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(ParseDateTime("2024-03-05T07:08:09Z").value().Kind(), DateTimeKind::Utc);
     for (std::string_view bad : {"", "2024", "2024-3", "3/5/24", "5.3.2024", "2024-03-05 7", "tomorrow", "2024-02-30"})
         EXPECT_FALSE(ParseDateTime(bad)) << bad;
 }

@@ -171,7 +171,7 @@ struct Probe {
 };
 
 Routine Forever(std::shared_ptr<int> destroyed, std::shared_ptr<int> steps) {
-    Probe probe{destroyed};
+    [[maybe_unused]] Probe probe{destroyed};
     while (true) {
         ++*steps;
         co_await NextFrame();

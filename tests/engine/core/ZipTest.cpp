@@ -23,9 +23,9 @@ TEST(Zip, WritesAndReadsEntriesInOrder) {
     auto reader = ZipReader::FromBytes(bytes);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->Names(), (std::vector<std::string>{"meta.json", "images/line.png", "raw.bin"}));
-    EXPECT_EQ(AsText(*reader->Read("meta.json", 100)), R"({"id":"p1"})");
+    EXPECT_EQ(AsText(reader->Read("meta.json", 100).value()), R"({"id":"p1"})");
     EXPECT_EQ(reader->Read("images/line.png", 50'000), Bytes(50'000, 0xAB));
-    EXPECT_EQ(AsText(*reader->Read("raw.bin", 100)), "stored as is");
+    EXPECT_EQ(AsText(reader->Read("raw.bin", 100).value()), "stored as is");
     EXPECT_EQ(reader->Size("images/line.png"), 50'000u);
     EXPECT_TRUE(reader->Contains("raw.bin"));
     EXPECT_FALSE(reader->Contains("absent"));

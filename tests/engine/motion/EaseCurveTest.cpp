@@ -128,9 +128,9 @@ TEST(CurveTest, ReadsAndWritesJson) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Keys().size(), 2u);
     EXPECT_EQ(again->postWrap, CurveWrap::PingPong);
-    EXPECT_FLOAT_EQ(Curve::FromJson(Json(2.5))->Evaluate(9), 2.5f);
+    EXPECT_FLOAT_EQ(Curve::FromJson(Json(2.5)).value().Evaluate(9), 2.5f);
     // Beyond the float range, held at its edge.
-    EXPECT_EQ(Curve::FromJson(Json(-1e300))->Evaluate(0), -std::numeric_limits<float>::max());
+    EXPECT_EQ(Curve::FromJson(Json(-1e300)).value().Evaluate(0), -std::numeric_limits<float>::max());
 
     Log::SetConsole(false);
     for (const char* bad :

@@ -21,7 +21,7 @@ protected:
     }
     std::vector<std::string> calls;
     TweenCallback Note(std::string text) {
-        return [this, text] { calls.push_back(text); };
+        return [this, text = std::move(text)] { calls.push_back(text); };
     }
 };
 

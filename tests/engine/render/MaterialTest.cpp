@@ -59,7 +59,7 @@ protected:
         auto target = MakeTarget(4, 4);
         Drawer drawer;
         drawer.Begin(*target, Graphics::PixelProjection(4, 4));
-        drawer.AddRect({.material = &material, .pass = pass, .texture = texture}, {0, 0, 4, 4}, {0, 0, 1, 1},
+        drawer.AddRect({.material = &material, .pass = pass, .texture = std::move(texture)}, {0, 0, 4, 4}, {0, 0, 1, 1},
                        {255, 255, 255, 255});
         drawer.End();
         return target->ReadPixel(1, 1);

@@ -63,13 +63,13 @@ TEST_F(CameraTest, RaysFromTheCameraHitTheNearestQuadOnTheMaskedLayers) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].collider->name(), "near");
     EXPECT_NEAR(hits[0].distance, 10.7f, 1e-3f);
-    EXPECT_EQ(Physics::Raycast(ray)->collider->name(), "ui");
+    EXPECT_EQ(Physics::Raycast(ray).value().collider->name(), "ui");
 
     nearQuad->transform().SetLocalEulerAngles({0, 0, 45});
     EXPECT_FALSE(Physics::Raycast(camera->ScreenPointToRay({100, 100}), 1e30f, 1u)) << "1.5 off the centres";
-    EXPECT_EQ(Physics::Raycast(camera->ScreenPointToRay({64, 100}), 1e30f, 1u)->collider->name(), "near");
+    EXPECT_EQ(Physics::Raycast(camera->ScreenPointToRay({64, 100}), 1e30f, 1u).value().collider->name(), "near");
     nearQuad->SetActive(false);
-    EXPECT_EQ(Physics::Raycast(ray, 1e30f, 1u)->collider->name(), "far");
+    EXPECT_EQ(Physics::Raycast(ray, 1e30f, 1u).value().collider->name(), "far");
 }
 
 TEST_F(CameraTest, CamerasDrawByDepthWithHooksAndOnDemandOnlyWhenAsked) {

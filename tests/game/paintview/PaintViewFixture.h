@@ -24,7 +24,7 @@ namespace pv::test {
 /// Groups by id; a group listed in `done` has all of its two rooms painted, the others one of two.
 class FakeRuntimeData : public IPaintRuntimeData {
 public:
-    FakeRuntimeData(std::vector<int> ids, std::vector<int> done) {
+    FakeRuntimeData(const std::vector<int>& ids, const std::vector<int>& done) {
         for (int id : ids) {
             auto group = std::make_shared<RuntimeRoomGroup>();
             group->groupID = id;

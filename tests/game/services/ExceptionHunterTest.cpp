@@ -71,6 +71,7 @@ TEST_F(ErrorReportsThreaded, LinesFromWorkerThreadsAreKept) {
     BootFacade();
     ExceptionHunter& hunter = ExceptionHunter::Instance();
     std::vector<std::thread> workers;
+    workers.reserve(4);
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([] {
             for (int i = 0; i < 50; ++i)

@@ -29,7 +29,7 @@ TEST_F(DeviceServices, TheStoragePromptIsAskedUntilAcceptedTwice) {
     BootFacade();
     std::vector<int> answers = {1, 0, 0};
     int asked = 0;
-    Services::askTwoButtons = [&](const std::string& title, std::function<void(int)> answer) {
+    Services::askTwoButtons = [&](const std::string& title, const std::function<void(int)>& answer) {
         EXPECT_EQ(title, "Storage access");
         answer(answers[asked++]);
     };

@@ -64,6 +64,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<VideoInfoData>& list) {
         std::vector<std::string> names;
+        names.reserve(list.size());
         for (const auto& info : list)
             names.push_back(info.videoFileName);
         return names;
@@ -89,6 +90,7 @@ TEST_F(HouseVideos, WatchedVideosTakeTurnsAndAMissingRemoteSettingRemovesThem) {
     InnerVideoDataProxy& proxy = LoadProxy();
     ASSERT_EQ(Names(proxy.NotInstalledList()), (std::vector<std::string>{"tiles_01", "stitch_01"}));
     auto next = proxy.GetCanPlayVideoInfo(true);
+    ASSERT_TRUE(next);
     EXPECT_EQ(next->videoFileName, "tiles_01");
     proxy.UpdateWaitVideoListWhenWatchFinish("tiles_01");
     EXPECT_EQ(Names(proxy.NotInstalledList()), (std::vector<std::string>{"stitch_01", "tiles_01"}));

@@ -31,15 +31,17 @@ TEST_F(Reminders, EveryStartLeavesTheFourteenDailyRemindersOfThatStart) {
     StartRun();
     auto scheduled = device::LocalNotifications::Scheduled();
     ASSERT_EQ(scheduled.size(), 14u);
-    const auto evening = *engine::DateTime::Today().AddHours(18);
+    const auto evening = engine::DateTime::Today().AddHours(18).value();
     for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(scheduled[i].fireTicks, evening.AddDays(i + 3)->Ticks()) << i;
+        EXPECT_EQ(scheduled[i].fireTicks, evening.AddDays(i + 3).value().Ticks()) << i;
         EXPECT_EQ(scheduled[i].text, fmt::format("local_push_{}", 2 + i % 7)) << i;
         EXPECT_EQ(scheduled[i].channel, "huevia_prism_vale_local");
     }
-    EXPECT_EQ(engine::ParseJson(scheduled[0].data)->value("Time", ""),
-              fmt::format("{:04}{:02}{:02}_1800", evening.AddDays(3)->Year(), evening.AddDays(3)->Month(),
-                          evening.AddDays(3)->Day()));
+    const auto firstData = engine::ParseJson(scheduled[0].data);
+    ASSERT_TRUE(firstData);
+    const auto third = evening.AddDays(3).value();
+    EXPECT_EQ(firstData->value("Time", ""),
+              fmt::format("{:04}{:02}{:02}_1800", third.Year(), third.Month(), third.Day()));
 
     Restart();
     // The store survived the restart; the new start cleared it and scheduled its own.
@@ -61,7 +63,7 @@ TEST_F(Reminders, AnUnfinishedPictureLeavesOneReminderForTomorrowMorning) {
     ASSERT_EQ(scheduled.size(), 15u);
     const auto& reminder = scheduled.back();
     EXPECT_EQ(reminder.text, "local_push_1");
-    EXPECT_EQ(reminder.fireTicks, engine::DateTime::Today().AddDays(1)->AddHours(10)->Ticks());
+    EXPECT_EQ(reminder.fireTicks, engine::DateTime::Today().AddDays(1).value().AddHours(10).value().Ticks());
     EXPECT_EQ(GamePrefs::GetInt("local_push_1"), reminder.id);
 }
 

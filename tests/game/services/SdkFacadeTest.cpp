@@ -113,8 +113,9 @@ TEST_F(Facade, ASessionThatCannotBeReadIsALoginErrorAndSecretsStayOutOfTheLog) {
     EXPECT_EQ(sdk.Zkid(), player);
     EXPECT_TRUE(Logged("OnLoginError, code=0"));
     // The real login's session key was never logged.
-    const std::string sessionKey =
-        engine::ParseJson(engine::ReadText(root / "device" / "publisher.json").value())->value("sessionKey", "");
+    const auto publisher = engine::ParseJson(engine::ReadText(root / "device" / "publisher.json").value());
+    ASSERT_TRUE(publisher);
+    const std::string sessionKey = publisher->value("sessionKey", "");
     ASSERT_FALSE(sessionKey.empty());
     EXPECT_FALSE(Logged(sessionKey));
 }

@@ -171,7 +171,6 @@ TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpression
 
 TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {
     BootFacade();
-    const std::string file = root.string() + "/Statistics/AdEarningStatisticsDataProxy.dat";
     std::filesystem::create_directories(root / "Statistics");
     auto& proxy = AddLoadedProxy<AdEarningStatisticsDataProxy>();
     proxy.Data()->todayEarning = 0.35;

@@ -30,6 +30,7 @@ Outcome Drive(std::vector<std::string> flags, const std::string& input) {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "prismvale-drive";
     flags.insert(flags.begin(), program.string());
     std::vector<char*> argv;
+    argv.reserve(flags.size() + 1);
     for (std::string& flag : flags)
         argv.push_back(flag.data());
     argv.push_back(nullptr);

@@ -274,7 +274,9 @@ TEST_F(DriverSceneTest, TheTemplateScreenAnswersTheDriversTapsAndDrags) {
 
     const std::string file = (m_Folder / "scene.png").string();
     EXPECT_EQ(Run("shot " + file)["ok"], true);
-    const auto image = engine::DecodeImage(*engine::ReadFile(file), file);
+    const auto bytes = engine::ReadFile(file);
+    ASSERT_TRUE(bytes) << "no shot was written";
+    const auto image = engine::DecodeImage(*bytes, file);
     ASSERT_TRUE(image);
     // The header at the top-left corner, the paper beside the list (rows count from the bottom).
     const auto pixel = [&](int x, int y) {

@@ -78,7 +78,9 @@ protected:
     glm::ivec3 Shot(const std::string& name, glm::ivec2 at) {
         const std::string file = ::testing::TempDir() + "windows-" + name + ".png";
         EXPECT_EQ(Run("shot " + file)["ok"], true);
-        const auto image = engine::DecodeImage(*engine::ReadFile(file), file);
+        const auto bytes = engine::ReadFile(file);
+        if (!bytes) return glm::ivec3(-1);
+        const auto image = engine::DecodeImage(*bytes, file);
         if (!image) return glm::ivec3(-1);
         const std::size_t pixel = (static_cast<std::size_t>(image->height - 1 - at.y) * image->width + at.x) * 4;
         return {image->pixels[pixel], image->pixels[pixel + 1], image->pixels[pixel + 2]};

@@ -175,8 +175,9 @@ TEST_P(PackedPicturesThreaded, EveryRegionIsOneTappableRoomWithAGroupAndSubColou
         for (const auto& room : result->rooms) {
             SCOPED_TRACE("room " + std::to_string(room->roomID));
             EXPECT_GE(room->groupID, 1) << "a top-level room without a colour group";
-            const auto& record = *std::find_if(data->metaData.roomDatas->begin(), data->metaData.roomDatas->end(),
-                                               [&](const pv::RoomData& r) { return r.id == room->roomID; });
+            const auto found = std::ranges::find(*data->metaData.roomDatas, room->roomID, &pv::RoomData::id);
+            ASSERT_NE(found, data->metaData.roomDatas->end()) << "a room without a record";
+            const auto& record = *found;
             const int seed = record.px + record.py * width;
             ASSERT_GE(region[seed], 0) << "the seed is on a line";
             EXPECT_EQ(ownerOfRegion.at(region[seed]), room->roomID) << "the seed leaks into a neighbour";

@@ -66,7 +66,7 @@ TEST_F(PicturePackerTest, RoomsGroupsSubColourRoomsAndMergedSpecksReachThePackag
     ASSERT_TRUE(bytes);
     EXPECT_TRUE((*bytes)[0] & 0x02) << "packages are scrambled";
     const auto data = pv::ImageDataParser::ToImageData(*bytes);
-    ASSERT_TRUE(data && data->roomAreaDataBytes);
+    ASSERT_TRUE(data && data->roomAreaDataBytes && data->metaData.roomDatas && data->metaData.roomGroupsData);
     const auto& rooms = *data->metaData.roomDatas;
     ASSERT_EQ(rooms.size(), 5u);
     const auto runs = pv::ImageDataParser::RoomAreaDataFromBytes(*data->roomAreaDataBytes);

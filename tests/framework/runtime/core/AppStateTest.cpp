@@ -93,13 +93,16 @@ TEST_F(AppStateTest, RegisteringATimerAgainRestartsItInPlace) {
 TEST_F(AppStateTest, ClockFollowsTheServerFromMeasuredTime) {
     std::int64_t elapsed = 1000;
     TimeCenter::SetElapsedClock([&] { return elapsed; });
+    // Checked before the zone changes, so that a failure leaves no zone behind for the next test.
+    const auto serverTime = engine::DateTime::FromUnixMilliseconds(1'800'000'002'500);
+    ASSERT_TRUE(serverTime);
     engine::SetLocalTimeZone(engine::FixedTimeZone(0));
     engine::SetWallClock([] { return std::int64_t{1'700'000'000'000}; });
     EXPECT_EQ(TimeCenter::Instance().TimeValue(), engine::DateTime::Now());
 
     TimeCenter::Instance().UpdateTime(1'800'000'000'000);
     elapsed += 2500;
-    auto expected = engine::DateTime::FromUnixMilliseconds(1'800'000'002'500)->ToLocalTime();
+    auto expected = serverTime->ToLocalTime();
     EXPECT_EQ(TimeCenter::Instance().TimeValue(), expected);
     TimeCenter::Instance().UpdateTime(0);
     EXPECT_EQ(TimeCenter::Instance().TimeValue(), expected);

@@ -22,7 +22,7 @@ struct OtherWindow {};
 class EventChannelTest : public test::RuntimeTest {
 protected:
     EventHandler Record(std::string name) {
-        return [this, name](const std::any&) { calls.push_back(name); };
+        return [this, name = std::move(name)](const std::any&) { calls.push_back(name); };
     }
     CEventManager& App() { return *CEventManagerCtrl::Instance().GetEventManager(EventManagerType::App); }
     void Dispatch(int value = Value) { CEventManagerCtrl::Instance().DispatchEvent(EventManagerType::App, value, {}); }

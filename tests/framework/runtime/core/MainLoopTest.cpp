@@ -94,6 +94,7 @@ protected:
 TEST_F(MainLoopThreaded, ActionsFromManyThreadsRunInTheNextFrameInQueueOrder) {
     std::vector<int> ran;
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&ran, t] {
             for (int i = 0; i < 50; ++i)

@@ -131,6 +131,7 @@ TEST_F(SingletonThreaded, ThreadsAskingAtOnceShareOneInitialisedInstance) {
     std::vector<std::thread> threads;
     std::vector<Counter*> seen(8);
     std::vector<int> values(8);
+    threads.reserve(8);
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&, i] {
             seen[i] = &Counter::Instance();

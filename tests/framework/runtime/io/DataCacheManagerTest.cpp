@@ -1,5 +1,6 @@
 #include "framework/runtime/io/DataCacheManager.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,8 @@ protected:
         return engine::Texture::Create(2, 2, engine::TextureFormat::RGBA8);
     }
     static DataCacheManager& Cache() { return DataCacheManager::Instance(); }
-    static void Seconds(float seconds) {
-        for (float passed = 0; passed < seconds - 1e-4f; passed += 0.1f)
-            Step(1, 0.1f);
-    }
+    /// Frames of a tenth of a second each, as many as make up `seconds`.
+    static void Seconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 10)), 0.1f); }
 };
 
 TEST_F(DataCacheManagerTest, AnUnusedEntryGoesAfterTheDelayOfItsKindUnlessRetainedAgain) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ protected:
         engine::Time::SetTimeScale(1);
         NetUrlDefine::kCDNUrlPrefixs = m_Hosts;
     }
+    /// Frames of `step` seconds each, as many as make up `seconds`.
     static void Seconds(float seconds, float step = 0.25f) {
-        for (float passed = 0; passed < seconds - 1e-4f; passed += step)
+        for (long frame = 0, frames = std::lround(seconds / step); frame < frames; ++frame)
             engine::FrameLoop::Step(step);
     }
     static NetLoadRequestPtr Make(NetLoadTimeoutInfo timeout = NetLoadTimeoutInfo::None()) {

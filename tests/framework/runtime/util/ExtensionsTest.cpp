@@ -151,7 +151,9 @@ TEST(JsonHelper, RecordsThroughTheirFieldLists) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name, "p1");
     EXPECT_EQ(back->steps, (std::vector<int>{4, 5}));
-    EXPECT_EQ(JsonHelper::ToObjectWithUTF8Bytes<PicRecord>(engine::AsBytes("\xEF\xBB\xBF" + text))->rooms, 3);
+    const auto marked = JsonHelper::ToObjectWithUTF8Bytes<PicRecord>(engine::AsBytes("\xEF\xBB\xBF" + text));
+    ASSERT_TRUE(marked) << "a byte-order mark is skipped";
+    EXPECT_EQ(marked->rooms, 3);
 
     std::string error;
     EXPECT_FALSE(JsonHelper::ToObject<PicRecord>(R"({"rooms":"many"})", JsonHelper::JsonLib::Primary, &error));
@@ -165,8 +167,10 @@ TEST(JsonHelper, RecordsThroughTheirFieldLists) {
 
     const auto path = std::filesystem::temp_directory_path() / fmt::format("prismvale-record-{}.json", ::getpid());
     EXPECT_TRUE(JsonHelper::ToJsonFile(record, path));
-    EXPECT_EQ(JsonHelper::ToObjectWithPath<PicRecord>(path)->name, "p1");
+    const auto fromFile = JsonHelper::ToObjectWithPath<PicRecord>(path);
     std::filesystem::remove(path);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->name, "p1");
 }
 
 TEST(YTools, SizesTimestampsAndDigests) {

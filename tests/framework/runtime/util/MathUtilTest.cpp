@@ -35,7 +35,8 @@ TEST(MathUtil, AnglesBetweenVectors) {
     EXPECT_FLOAT_EQ(MathUtil::GetAngleByVector({1, 0}, {0, -1}), 90);
     EXPECT_FLOAT_EQ(MathUtil::GetAngleByVector({1, 1}, {-1, -1}), 180);
     // Parallel vectors, whose cosine can round just past 1, still give an angle.
-    for (float scale = 0.1f; scale < 50; scale *= 1.7f) {
+    float scale = 0.1f;
+    for (int k = 0; k < 12; ++k, scale *= 1.7f) { // 0.1 up to about 34
         const glm::vec2 v(0.3f, 0.7f);
         EXPECT_NEAR(MathUtil::GetAngleByVector(v, v * scale), 0, 0.05f) << scale;
         EXPECT_NEAR(MathUtil::GetAngleByVector(v, -v * scale), 180, 0.05f) << scale;

@@ -84,7 +84,9 @@ TEST(StaticTool, NumbersColoursAndDays) {
     }
     const auto day = engine::DateTime::FromParts(2024, 3, 5, 23, 59).value();
     EXPECT_TRUE(StaticTool::IsSameDay(day, engine::DateTime::FromParts(2024, 3, 5).value()));
-    EXPECT_FALSE(StaticTool::IsSameDay(day, *day.AddMinutes(1)));
+    const auto nextDay = day.AddMinutes(1);
+    ASSERT_TRUE(nextDay);
+    EXPECT_FALSE(StaticTool::IsSameDay(day, *nextDay));
 }
 
 TEST(StaticTool, Base64AndFileCrc) {

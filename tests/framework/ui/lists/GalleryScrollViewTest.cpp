@@ -97,14 +97,14 @@ TEST_F(GalleryScrollViewTest, MixedRowsShowExactlyTheVisibleRecordsWhileScrollin
     Step();
     ExpectShowsExactlyTheVisibleRecords(*m_Gallery, {0, 0}, true);
     const float end = m_Gallery->content->size().y - 1600;
-    for (float y = 0; y <= end; y += 130) {
-        m_Gallery->SetContentPosition({0, y}, false);
+    for (int y = 0; static_cast<float>(y) <= end; y += 130) {
+        m_Gallery->SetContentPosition({0.0f, static_cast<float>(y)}, false);
         Step();
         ExpectShowsExactlyTheVisibleRecords(*m_Gallery, {0, 0}, true);
         if (HasFailure()) return;
     }
-    for (float y = end; y >= 0; y -= 170) {
-        m_Gallery->SetContentPosition({0, y}, false);
+    for (int k = 0; end - 170.0f * static_cast<float>(k) >= 0; ++k) {
+        m_Gallery->SetContentPosition({0, end - 170.0f * static_cast<float>(k)}, false);
         Step();
         ExpectShowsExactlyTheVisibleRecords(*m_Gallery, {0, 0}, true);
         if (HasFailure()) return;

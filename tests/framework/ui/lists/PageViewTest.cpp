@@ -241,8 +241,8 @@ TEST_F(PagerOfListsTest, APagerOfListsFollowsASidewaysDragTurnsOnAFlickAndNeverO
     // Sideways over a list: the pager follows the finger while it is down.
     engine::Input::Queue(0, engine::TouchChange::Down, {400, 480});
     Step();
-    for (float x = 380; x >= 200; x -= 20) {
-        engine::Input::Queue(0, engine::TouchChange::Move, {x, 482});
+    for (int x = 380; x >= 200; x -= 20) {
+        engine::Input::Queue(0, engine::TouchChange::Move, {static_cast<float>(x), 482});
         Step();
     }
     EXPECT_NEAR(PagerX(), -(380 - 200) * kUnitsPerPixel, 1) << "the pager is under the finger";

@@ -94,7 +94,7 @@ TEST_F(TextWidgetsTest, CircleTextBendsTheLineSymmetricallyWithoutLosingGlyphs) 
     auto centre = [&](int quad) {
         glm::vec2 c{0};
         for (int i = 0; i < 4; ++i)
-            c += glm::vec2(bent[static_cast<std::size_t>(quad * 4 + i)]);
+            c += glm::vec2(bent[static_cast<std::size_t>(quad) * 4 + static_cast<std::size_t>(i)]);
         return c / 4.0f;
     };
     // The outer glyphs sit lower than the middle one, at equal heights, and lean outwards.

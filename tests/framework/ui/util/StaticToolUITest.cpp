@@ -107,6 +107,7 @@ TEST_F(StaticToolUITest, RenderOrdersAndCanvasesAreFoundAndSorted) {
     std::vector<engine::ui::Canvas*> canvases;
     WindowLayering::GetSortedPanel(root, true, canvases);
     std::vector<std::string> names;
+    names.reserve(canvases.size());
     for (engine::ui::Canvas* canvas : canvases)
         names.push_back(canvas->gameObject().name());
     EXPECT_EQ(names, (std::vector<std::string>{"MinusOne", "Five", "AlsoFive", "Nine"}));

@@ -85,7 +85,7 @@ TEST_F(PopManagerTest, AQueuedActionHoldsTheSlotUntilItCloses) {
     EXPECT_EQ(link->act_id, -1);
 
     pops.Stop = true;
-    EXPECT_EQ(pops.AddAction(PopAction::Bind(nullptr, [](Action) {})), -1);
+    EXPECT_EQ(pops.AddAction(PopAction::Bind(nullptr, [](const Action&) {})), -1);
     pops.AddWindow<OtherWindow>();
     EXPECT_FALSE(pops.IsExistWindow<OtherWindow>());
 }

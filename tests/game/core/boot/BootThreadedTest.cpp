@@ -187,7 +187,7 @@ TEST_F(BootThreaded, AnyDamagedSaveFileStillReachesTheHomePageAndTheBrokenPlayer
     };
     for (const std::string& file : SaveFiles()) {
         for (const auto& [name, damage] : damages) {
-            SCOPED_TRACE(file + " " + name);
+            SCOPED_TRACE(fmt::format("{} {}", file, name));
             for (const auto& entry : fs::directory_iterator(fs::path(Under(file)).parent_path()))
                 if (entry.path().string().find(".unreadable-") != std::string::npos) fs::remove(entry.path());
             for (const auto& [path, text] : good)

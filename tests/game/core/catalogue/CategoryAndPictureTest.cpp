@@ -71,7 +71,7 @@ TEST(PicDataTest, ServerRecordsMapTheirKindsAndKeepTheStoredUrls) {
     ASSERT_TRUE(
         engine::FromJsonText(engine::RecordRef(daily), R"({"picName": "d", "unlockDate": "03/15/2024 00:00:00"})"));
     EXPECT_EQ(daily.GetPicDataType(), PicDataType::Daily);
-    EXPECT_EQ(daily.GetUnlockDate(), *engine::DateTime::FromParts(2024, 3, 15));
+    EXPECT_EQ(daily.GetUnlockDate(), engine::DateTime::FromParts(2024, 3, 15));
     EXPECT_EQ(daily.GetJigsawIndex(), -1);
 }
 

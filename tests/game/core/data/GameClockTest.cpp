@@ -14,7 +14,7 @@ namespace {
 using engine::DateTime;
 
 DateTime At(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    return *DateTime::FromParts(year, month, day, hour, minute, second);
+    return DateTime::FromParts(year, month, day, hour, minute, second).value();
 }
 
 /// The device's clock and the measured time both stand still until the test moves them.

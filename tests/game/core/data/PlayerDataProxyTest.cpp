@@ -158,6 +158,7 @@ TEST(PlayerSaveDataTest, TimestampsThatAreNoNumbersSortLastAndDuplicatesKeepTheF
     data.Preprocess();
     data.SortPictures();
     std::vector<std::string> order;
+    order.reserve(data.myPictures.size());
     for (const auto& entry : data.myPictures)
         order.push_back(entry.ptr->picNameID + entry.ptr->timestamp);
     EXPECT_EQ(order, (std::vector<std::string>{"a40", "c30", "a10", "bx"}));

@@ -17,7 +17,7 @@ struct ShortcutPanel {};
 class GameEventManagerTest : public test::RuntimeTest {
 protected:
     EventHandler Record(std::string name) {
-        return [this, name](const std::any&) { calls.push_back(name); };
+        return [this, name = std::move(name)](const std::any&) { calls.push_back(name); };
     }
     Calls TakeCalls() { return std::exchange(calls, {}); }
 

@@ -70,7 +70,7 @@ TEST_F(AssetbundleCacheTest, ARunningAssetLoadKeepsAReleasedBundle) {
     cache->Release();
     Step(1, 1.5f);
     std::optional<std::shared_ptr<TextAsset>> frames;
-    cache->LoadAssetAsync<TextAsset>("frames", [&](std::shared_ptr<TextAsset> asset) { frames = asset; });
+    cache->LoadAssetAsync<TextAsset>("frames", [&](std::shared_ptr<TextAsset> asset) { frames = std::move(asset); });
     EXPECT_EQ(cache->asyncLoadAssetsRequestCount(), 1);
     // The delay passes while the load runs: the pass of the manager in this frame leaves the bundle alone.
     Step(1, 1.0f);
@@ -102,7 +102,7 @@ TEST_F(AssetbundleCacheTest, AnImmediateReleaseDuringAnAssetLoadWaitsForTheLoadT
     auto cache = Manager().CacheBundle("fox.aba", Bundle("fox.aba"), false);
     cache->Retain();
     std::optional<std::shared_ptr<TextAsset>> frames;
-    cache->LoadAssetAsync<TextAsset>("frames", [&](std::shared_ptr<TextAsset> asset) { frames = asset; });
+    cache->LoadAssetAsync<TextAsset>("frames", [&](std::shared_ptr<TextAsset> asset) { frames = std::move(asset); });
     EXPECT_TRUE(Manager().ReleaseBundleImmediate(cache->GetBundle().get()));
     EXPECT_TRUE(cache->GetBundle()) << "the bundle stays while its asset is read";
     Step();
@@ -115,7 +115,7 @@ TEST_F(AssetbundleCacheTest, AnImmediateReleaseDuringAnAssetLoadWaitsForTheLoadT
     // Retained again before the load ends, the cache stays.
     auto owl = Manager().CacheBundle("owl.aba", Bundle("owl.aba"), false);
     owl->Retain();
-    owl->LoadAssetAsync<TextAsset>("frames", [](std::shared_ptr<TextAsset>) {});
+    owl->LoadAssetAsync<TextAsset>("frames", [](const std::shared_ptr<TextAsset>&) {});
     Manager().ReleaseBundleImmediate(owl->GetBundle().get());
     owl->Retain();
     Step();

@@ -85,10 +85,13 @@ protected:
         const fs::path cdn = ContentFolder() / "cdn" / "pictures" / id / file;
         ASSERT_TRUE(engine::WriteFileAtomic(cdn, bytes, false));
         const fs::path index = ContentFolder() / "api" / "catalogue.json";
-        auto catalogue = engine::ParseJson(engine::AsText(*engine::ReadFile(index)));
+        const auto listed = engine::ReadFile(index);
+        ASSERT_TRUE(listed) << index;
+        auto catalogue = engine::ParseJson(engine::AsText(*listed));
+        ASSERT_TRUE(catalogue) << index;
         for (engine::Json& picture : (*catalogue)["gallery"])
             if (picture["id"] == id)
-                picture["assets"][key] = {{"url", "pictures/" + id + "/" + file},
+                picture["assets"][key] = {{"url", fmt::format("pictures/{}/{}", id, file)},
                                           {"md5", server::Md5Hex(engine::AsText(bytes))}};
         server::WriteTextFile(index, catalogue->dump());
     }
@@ -98,7 +101,10 @@ protected:
         writer.Add("frames", engine::AssetKind::Text, engine::Bytes(text.begin(), text.end()));
         Serve(id, "picFaLine", "fa_line_" + id + ".aba", writer.Finish());
         const fs::path index = ContentFolder() / "api" / "catalogue.json";
-        auto catalogue = engine::ParseJson(engine::AsText(*engine::ReadFile(index)));
+        const auto listed = engine::ReadFile(index);
+        ASSERT_TRUE(listed) << index;
+        auto catalogue = engine::ParseJson(engine::AsText(*listed));
+        ASSERT_TRUE(catalogue) << index;
         for (engine::Json& picture : (*catalogue)["gallery"])
             if (picture["id"] == id) picture["kind"] = 3;
         server::WriteTextFile(index, catalogue->dump());
@@ -138,7 +144,9 @@ protected:
         std::optional<Picture> answer;
         DataManager::Instance().LoadPicture(
             id, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::Normal, recover,
-            [&](std::shared_ptr<ITextureCache> entry, LoadResultType result, int) { answer = Picture{entry, result}; },
+            [&](std::shared_ptr<ITextureCache> entry, LoadResultType result, int) {
+                answer = Picture{std::move(entry), result};
+            },
             -1);
         FramesUntil([&] { return answer.has_value(); });
         return answer;
@@ -174,7 +182,7 @@ TEST_F(PictureGatewayThreaded, APackageIsFetchedOnceKeptAcrossRunsAndFetchedAgai
     EXPECT_EQ(Seen("/pictures/fox/fox.npic"), 1u) << "the republished server sees the new download";
     EXPECT_NE(changed->entry->GetImageData()->imageBytes.size(), daisyLine);
     FileWriter::Instance().FlushWriteProcess(true);
-    EXPECT_EQ(*engine::ReadFile(GamePathDefine::GetDownloadedImageDataPath("fox")), test::ReadPicture("rosette.npic"));
+    EXPECT_EQ(engine::ReadFile(GamePathDefine::GetDownloadedImageDataPath("fox")), test::ReadPicture("rosette.npic"));
 }
 
 TEST_F(PictureGatewayThreaded, ADownloadThatDoesNotMatchItsDigestIsNeitherKeptNorRecorded) {

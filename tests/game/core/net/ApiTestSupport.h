@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,7 +92,7 @@ protected:
     }
     /// Game time passes in frames of a tenth of a second.
     void Pass(float seconds) {
-        for (float passed = 0; passed < seconds; passed += 0.1f)
+        for (long frame = 0, frames = std::lround(seconds * 10); frame < frames; ++frame)
             Frame(0.1f);
     }
 
@@ -109,7 +110,9 @@ protected:
         return "<missing>";
     }
     const std::filesystem::path& ContentFolder() const { return m_Content.Path(); }
-    static engine::DateTime Day(int year, int month, int day) { return *engine::DateTime::FromParts(year, month, day); }
+    static engine::DateTime Day(int year, int month, int day) {
+        return engine::DateTime::FromParts(year, month, day).value();
+    }
 
     std::unique_ptr<server::testing::TestServer> host;
     std::shared_ptr<engine::HttpClient> client;

@@ -41,6 +41,7 @@ protected:
 TEST_F(DeleteFileThreaded, DeletesTheListedFilesAndReportsEachOnTheMainThread) {
     MainLoop::Instance();
     std::vector<std::string> files;
+    files.reserve(12);
     for (int i = 0; i < 12; ++i)
         files.push_back(File("pic" + std::to_string(i) + ".npic", 100));
     files.push_back(Under("/gone.npic"));
@@ -139,6 +140,7 @@ protected:
 
 TEST_F(PurifierManagerThreaded, OnLowStorageTheTenNewestFinishedPicturesKeepTheirFiles) {
     std::vector<std::string> packages;
+    packages.reserve(12);
     for (int i = 0; i < 12; ++i)
         packages.push_back(Finished("p" + std::to_string(i), std::to_string(1000 + i)));
     const std::string undated = Finished("undated", "", 7);
@@ -153,6 +155,7 @@ TEST_F(PurifierManagerThreaded, OnLowStorageTheTenNewestFinishedPicturesKeepThei
 
 TEST_F(PurifierManagerThreaded, NothingIsDeletedOnALargeDeviceWithRoomOrWithTenPicturesOrFewer) {
     std::vector<std::string> packages;
+    packages.reserve(12);
     for (int i = 0; i < 12; ++i)
         packages.push_back(Finished("p" + std::to_string(i), std::to_string(1000 + i)));
     Device(64 * GiB, 20 * GiB);

@@ -7,6 +7,7 @@ namespace {
 
 std::vector<int> Rooms(const RecordInfo& record) {
     std::vector<int> ids;
+    ids.reserve(record.steps.size());
     for (const auto& step : record.steps)
         ids.push_back(step.roomID);
     return ids;

@@ -50,6 +50,7 @@ struct EventLog {
     }
     std::vector<GameEventType> Types() const {
         std::vector<GameEventType> types;
+        types.reserve(entries.size());
         for (const auto& entry : entries)
             types.push_back(entry.type);
         return types;

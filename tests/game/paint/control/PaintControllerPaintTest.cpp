@@ -46,8 +46,7 @@ TEST_F(PaintTapThreaded, EachTapReportsWhatItMeant) {
                 << c.what;
         } else {
             ASSERT_EQ(log.Count(Type::Paint_PaintRoom_), 1) << c.what;
-            EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_).result, *c.painted)
-                << c.what;
+            EXPECT_EQ(log.LastArgs<GameEventArgs::Paint_PaintRoom>(Type::Paint_PaintRoom_).result, c.painted) << c.what;
         }
     }
     log.entries.clear();

@@ -29,7 +29,7 @@ protected:
         hint->host = host.get();
     }
     /// Group 1 with rooms of these pixel counts, their number pixels at these grid positions.
-    void Picture(std::vector<std::tuple<int, int, int>> rooms) {
+    void Picture(const std::vector<std::tuple<int, int, int>>& rooms) {
         auto data = std::make_shared<PaintTextureData>();
         data->width = data->height = 100;
         auto group = std::make_shared<RoomGroup>();

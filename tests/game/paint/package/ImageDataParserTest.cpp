@@ -110,6 +110,7 @@ TEST_F(ImageDataParserTest, SamplePackagesParseWhetherPlainGzippedOrScrambled) {
         }
     }
     const auto daisy = ImageDataParser::ToImageData(test::ReadPicture("daisy.npic"));
+    ASSERT_TRUE(daisy && daisy->metaData.roomDatas && !daisy->metaData.roomDatas->empty());
     const auto& room = daisy->metaData.roomDatas->front();
     EXPECT_EQ(room.px, 153);
     EXPECT_EQ(room.py, 870);
@@ -134,8 +135,10 @@ TEST_F(ImageDataParserTest, WrittenPackagesReadBackWithEveryKeyAndNoRoomArea) {
         const auto read = ImageDataParser::ToImageData(bytes);
         ASSERT_TRUE(read);
         ImageDataParser::kCompressJsonData = false;
-        auto rewritten = *read;
+        const auto& rewritten = *read;
         EXPECT_EQ(ImageDataParser::ToImageDataBytes(rewritten), ImageDataParser::ToImageDataBytes(data));
+        ASSERT_TRUE(read->metaData.roomGroupsData && !read->metaData.roomGroupsData->empty());
+        ASSERT_TRUE(read->metaData.itemDatas && !read->metaData.itemDatas->empty());
         EXPECT_EQ(read->metaData.roomGroupsData->front().SB, 6);
         EXPECT_EQ(read->metaData.itemDatas->front().roomdIds, std::vector<int>{3});
         EXPECT_EQ(read->metaData.lineCutoutThreshold, 0.25);

@@ -56,6 +56,7 @@ std::shared_ptr<ImageData> Quarters(std::vector<RoomData> rooms) {
 
 std::vector<int> Ids(const RoomGroup& group) {
     std::vector<int> ids;
+    ids.reserve(group.rooms.size());
     for (const auto& room : group.rooms)
         ids.push_back(room->roomID);
     return ids;

@@ -259,6 +259,7 @@ TEST(TextureRoomFinderThreaded, SeedsSharingARegionSplitItAndShareNoPixelButASee
     const int h = 300;
     const Picture picture(w, h, std::vector<bool>(static_cast<std::size_t>(w * h), false));
     std::vector<RoomData> records;
+    records.reserve(16);
     for (int i = 0; i < 16; ++i)
         records.push_back(Seed(i, (i * 37) % w, (i * 91) % h));
     for (int round = 0; round < 5; ++round) {

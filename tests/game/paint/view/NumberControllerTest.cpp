@@ -48,7 +48,7 @@ protected:
         return {
             .roomID = roomID, .gridCount = gridCount, .numPos = {static_cast<float>(roomID), 0, 0}, .numSize = radius};
     }
-    void Refresh(std::vector<AreaGroupData> groups) { numbers->RefreshData(groups, *host->texture); }
+    void Refresh(const std::vector<AreaGroupData>& groups) { numbers->RefreshData(groups, *host->texture); }
     std::vector<int> Order() const {
         std::vector<int> ids;
         for (const auto& item : numbers->Items())
@@ -91,6 +91,7 @@ TEST_F(NumberControllerTest, InTheBigNumberModeBigRoomsAndTheSixLargestAlwaysSho
     PaintSetting::roomNumberShowType = RoomNumberShowType::AlwaysShowBigNumber;
     host->texture->width = 1600;
     std::vector<AreaData> areas;
+    areas.reserve(12);
     for (int id = 0; id < 12; ++id)
         areas.push_back(Area(id, static_cast<float>(id + 1)));
     areas[2].gridCount = 30001; // a small label on a big room
@@ -138,6 +139,7 @@ TEST_F(NumberControllerTest, AHighlightedGroupShowsAtEveryZoomUntilHidden) {
 
 TEST_F(NumberControllerTest, OnlyLabelsThatTheZoomShowsAndThatAreInViewReachTheDrawer) {
     std::vector<AreaData> areas;
+    areas.reserve(40);
     for (int id = 0; id < 40; ++id)
         areas.push_back({.roomID = id,
                          .gridCount = 100,

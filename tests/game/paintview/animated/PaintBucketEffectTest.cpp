@@ -210,7 +210,7 @@ TEST(PaintBucketItem, AFlightBendsAwayFromTheOthersAndAShortOneHasNoBend) {
 
     int arrived = 0;
     item->Play({{2, 2, 0}, {2, 2, 0}, {0, 0, 0}}, std::make_shared<BucketEffectPaintData>(),
-               [&](PaintBucketEffectItem&, auto data) { arrived += data != nullptr; });
+               [&](PaintBucketEffectItem&, const auto& data) { arrived += data != nullptr; });
     EXPECT_EQ(item->moveVerticalVector(), glm::vec3(0));
     item->_UpdateMove(1.0f / 60);
     EXPECT_EQ(arrived, 1);

@@ -202,7 +202,9 @@ TEST_F(ShareManagerTest, APictureIsSharedAsAFileInTheOutboxWithTheMarkUnlessRemo
     ShareManager::Instance().SharePicToSocial("fox", [&](bool ok) { results.push_back(ok); });
     Pump(10);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(At(*ReadImage(root / "device" / "outbox" / "fox.png"), 497, 7), kGreen);
+    const auto again = ReadImage(root / "device" / "outbox" / "fox.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(At(*again, 497, 7), kGreen);
 
     // No picture file: no call back at all; no texture: false once.
     ShareManager::Instance().SharePicToSocial("owl", [&](bool ok) { results.push_back(ok); });
@@ -244,7 +246,7 @@ TEST_F(ShareManagerTest, ARenderedCardIsSharedUnderItsOwnNameWithoutTheMark) {
     for (int i = 0; i < 60 && results.size() < 2; ++i)
         Pump();
     ASSERT_EQ(results, (std::vector<bool>{true, true}));
-    EXPECT_EQ(ReadImage(root / "device" / "outbox" / "achievement_pic_share.png")->width, 512);
+    EXPECT_EQ(ReadImage(root / "device" / "outbox" / "achievement_pic_share.png").value().width, 512);
 
     ShareManager::Instance().RenderAndShareAlbumPicToSocial(nullptr, {}, [&](bool ok) { results.push_back(ok); });
     Pump(2);

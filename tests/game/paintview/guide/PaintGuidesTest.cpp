@@ -159,7 +159,8 @@ protected:
     /// Brightness at a point given from the top-left corner, as the driver gives them.
     static int Brightness(const engine::Image& image, glm::vec2 topLeft) {
         const int x = static_cast<int>(topLeft.x), y = kHeight - 1 - static_cast<int>(topLeft.y);
-        const std::uint8_t* pixel = &image.pixels[static_cast<std::size_t>((y * kWidth + x) * 4)];
+        const std::uint8_t* pixel =
+            &image.pixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
         return pixel[0] + pixel[1] + pixel[2];
     }
 

@@ -20,6 +20,7 @@ protected:
     }
     static std::vector<int> Steps(int count) {
         std::vector<int> steps;
+        steps.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             steps.push_back(std::array{0, 1, 3}[static_cast<std::size_t>(i % 3)]);
         return steps;
@@ -47,6 +48,7 @@ TEST_F(PaintPlaybackRecordThreaded, ThirtyStepsWriteTheFinishedPictureTheEmptyOn
 
     EXPECT_EQ(finished, std::vector{16}) << "15 painting frames planned, and one";
     std::vector<std::string> expected;
+    expected.reserve(17);
     for (int i = 0; i < 17; ++i)
         expected.push_back(PaintPlaybackFrameRenderer::FrameFileName(i));
     EXPECT_EQ(FrameFiles(), expected);

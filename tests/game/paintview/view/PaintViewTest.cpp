@@ -170,6 +170,7 @@ TEST(PaintBlockCtrlLayout, ScrollsTheChosenItemIntoViewWithinTheContent) {
         EXPECT_EQ(fix->hasJump, c.jump) << c.center;
     }
     const auto far = PaintBlockCtrl::CalcFixTarget(3500, -200, width, content);
+    ASSERT_TRUE(far);
     EXPECT_FLOAT_EQ(far->jump, -200 - ((3500 - (1080 - 260)) - 540));
     // A strip no wider than the screen never moves, wherever the item sits.
     EXPECT_FALSE(PaintBlockCtrl::CalcFixTarget(1000, 0, width, PaintBlockCtrl::CalcContentLength(3)));

@@ -98,10 +98,13 @@ protected:
     /// A real PNG for the picture's thumbnail, listed with its digest.
     void ServeThumbnail(const std::string& id) {
         const engine::Bytes png = engine::EncodePng(engine::Image(8, 8));
-        const std::string file = "pictures/" + id + "/" + id + ".png";
+        const std::string file = fmt::format("pictures/{}/{}.png", id, id);
         ASSERT_TRUE(engine::WriteFileAtomic(ContentFolder() / "cdn" / file, png, false));
         const auto index = ContentFolder() / "api" / "catalogue.json";
-        auto catalogue = engine::ParseJson(engine::AsText(*engine::ReadFile(index)));
+        const auto listed = engine::ReadFile(index);
+        ASSERT_TRUE(listed) << index;
+        auto catalogue = engine::ParseJson(engine::AsText(*listed));
+        ASSERT_TRUE(catalogue) << index;
         for (engine::Json& picture : (*catalogue)["gallery"])
             if (picture["id"] == id)
                 picture["assets"]["picThumbnail"] = {{"url", file}, {"md5", server::Md5Hex(engine::AsText(png))}};

@@ -133,6 +133,7 @@ TEST_F(SettingsWindow, TheLinkRowsReachTheDeviceAndTheConsentRowOnlyInAConsentRe
     EXPECT_EQ(Events("consent_form", "ads").size(), 1u);
     const auto events = Events("page_setting");
     std::vector<std::string> actions;
+    actions.reserve(events.size());
     for (const auto& event : events)
         actions.push_back(event["params"]["e_action"]);
     EXPECT_EQ(actions, (std::vector<std::string>{"show", "click_contact_us", "click_privacy", "click_terms", "close",
@@ -170,6 +171,7 @@ protected:
 TEST_F(HighlightPicker, OffersOneChoiceForEachDistinctlyNamedLook) {
     Panel_PaintHighLightSelect& picker = OpenPicker();
     std::vector<std::string> names;
+    names.reserve(picker.highLightSelectItems.size());
     for (const auto& item : picker.highLightSelectItems)
         names.push_back(UIConfigHelper::HightlightTextureName(item->CurIndex));
     EXPECT_EQ(names, (std::vector<std::string>{"grey_block", "pure_grey", "blue_block", "whit"}));
