@@ -60,7 +60,7 @@ public:
             if (!replaced) variables.push_back(variable);
         }
         for (const auto& [name, value] : options.environment)
-            variables.push_back(name + "=" + value);
+            variables.push_back(std::string(name).append("=").append(value));
         std::vector<char*> argv = Pointers(words);
         std::vector<char*> envp = Pointers(variables);
 

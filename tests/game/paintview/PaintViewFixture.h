@@ -59,6 +59,19 @@ public:
     std::vector<std::shared_ptr<RuntimeRoomGroup>> remainGroups, finishedGroups;
 };
 
+/// Shows the paint view of "pic_1" over these groups; null (and a failure) if it did not open.
+inline Panel_PaintView* ShowPaintViewOver(const std::shared_ptr<FakeRuntimeData>& data) {
+    PaintViewData view;
+    view.picName = "pic_1";
+    view.finishData = std::make_shared<PaintGameLoadFinishData>();
+    view.finishData->runtimeData = data;
+    const UIWindowContextData context("paint", view);
+    Panel_PaintView::ShowView(&context);
+    Panel_PaintView* window = UIManager::Instance().GetWindow<Panel_PaintView>();
+    EXPECT_NE(window, nullptr);
+    return window;
+}
+
 /// The paint view over a made-up picture, with the player's record, the guide record and the phone's side; the
 /// engine's requests and the toasts are recorded.
 class PaintViewFixture : public ServicesTest {
@@ -103,17 +116,9 @@ protected:
         Guides()->AddGuideStep(std::string(engine::TypeNameOf<W>()));
     }
 
-    Panel_PaintView* Open(std::vector<int> ids, std::vector<int> done) {
-        data = std::make_shared<FakeRuntimeData>(std::move(ids), std::move(done));
-        PaintViewData view;
-        view.picName = "pic_1";
-        view.finishData = std::make_shared<PaintGameLoadFinishData>();
-        view.finishData->runtimeData = data;
-        const UIWindowContextData context("paint", view);
-        Panel_PaintView::ShowView(&context);
-        Panel_PaintView* window = UIManager::Instance().GetWindow<Panel_PaintView>();
-        EXPECT_NE(window, nullptr);
-        return window;
+    Panel_PaintView* Open(const std::vector<int>& ids, const std::vector<int>& done) {
+        data = std::make_shared<FakeRuntimeData>(ids, done);
+        return ShowPaintViewOver(data);
     }
     /// What the engine answers when it has selected a colour.
     static void Selected(int groupId) {

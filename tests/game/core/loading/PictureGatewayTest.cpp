@@ -84,30 +84,17 @@ protected:
     void Serve(const std::string& id, const std::string& key, const std::string& file, const engine::Bytes& bytes) {
         const fs::path cdn = ContentFolder() / "cdn" / "pictures" / id / file;
         ASSERT_TRUE(engine::WriteFileAtomic(cdn, bytes, false));
-        const fs::path index = ContentFolder() / "api" / "catalogue.json";
-        const auto listed = engine::ReadFile(index);
-        ASSERT_TRUE(listed) << index;
-        auto catalogue = engine::ParseJson(engine::AsText(*listed));
-        ASSERT_TRUE(catalogue) << index;
-        for (engine::Json& picture : (*catalogue)["gallery"])
-            if (picture["id"] == id)
-                picture["assets"][key] = {{"url", fmt::format("pictures/{}/{}", id, file)},
-                                          {"md5", server::Md5Hex(engine::AsText(bytes))}};
-        server::WriteTextFile(index, catalogue->dump());
+        EditCatalogued(id, [&](engine::Json& picture) {
+            picture["assets"][key] = {{"url", fmt::format("pictures/{}/{}", id, file)},
+                                      {"md5", server::Md5Hex(engine::AsText(bytes))}};
+        });
     }
     /// Makes the picture an animated one with a line frame bundle holding one text asset.
     void ServeLineBundle(const std::string& id, const std::string& text) {
         engine::BundleWriter writer;
         writer.Add("frames", engine::AssetKind::Text, engine::Bytes(text.begin(), text.end()));
         Serve(id, "picFaLine", "fa_line_" + id + ".aba", writer.Finish());
-        const fs::path index = ContentFolder() / "api" / "catalogue.json";
-        const auto listed = engine::ReadFile(index);
-        ASSERT_TRUE(listed) << index;
-        auto catalogue = engine::ParseJson(engine::AsText(*listed));
-        ASSERT_TRUE(catalogue) << index;
-        for (engine::Json& picture : (*catalogue)["gallery"])
-            if (picture["id"] == id) picture["kind"] = 3;
-        server::WriteTextFile(index, catalogue->dump());
+        EditCatalogued(id, [](engine::Json& picture) { picture["kind"] = 3; });
     }
     void ServePackage(const std::string& id, const engine::Bytes& bytes) { Serve(id, "picNpic", id + ".npic", bytes); }
     void ServeThumbnail(const std::string& id, int width, int height) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Dates.h"
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/FrameLoop.h"
 #include "framework/runtime/core/TimeCenter.h"
@@ -15,6 +17,7 @@
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
 #include "game/core/data/GlobalData.h"
+#include "server/Files.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/server/TestServer.h"
 
@@ -110,6 +113,17 @@ protected:
         return "<missing>";
     }
     const std::filesystem::path& ContentFolder() const { return m_Content.Path(); }
+    /// Changes the served catalogue's record of one picture; the server reads it again when it next starts.
+    void EditCatalogued(const std::string& id, const std::function<void(engine::Json&)>& edit) {
+        const std::filesystem::path index = ContentFolder() / "api" / "catalogue.json";
+        const auto listed = engine::ReadFile(index);
+        ASSERT_TRUE(listed) << index;
+        auto catalogue = engine::ParseJson(engine::AsText(*listed));
+        ASSERT_TRUE(catalogue) << index;
+        for (engine::Json& picture : (*catalogue)["gallery"])
+            if (picture["id"] == id) edit(picture);
+        ASSERT_TRUE(server::WriteTextFile(index, catalogue->dump())) << index;
+    }
     static engine::DateTime Day(int year, int month, int day) {
         return engine::DateTime::FromParts(year, month, day).value();
     }

@@ -53,16 +53,9 @@ protected:
         RuntimeTest::TearDown();
     }
 
-    Panel_PaintView* Open(std::vector<int> ids, std::vector<int> done) {
-        data = std::make_shared<FakeRuntimeData>(std::move(ids), std::move(done));
-        PaintViewData view;
-        view.picName = "pic_1";
-        view.finishData = std::make_shared<PaintGameLoadFinishData>();
-        view.finishData->runtimeData = data;
-        const UIWindowContextData context("paint", view);
-        Panel_PaintView::ShowView(&context);
-        Panel_PaintView* window = UIManager::Instance().GetWindow<Panel_PaintView>();
-        EXPECT_NE(window, nullptr);
+    Panel_PaintView* Open(const std::vector<int>& ids, const std::vector<int>& done) {
+        data = std::make_shared<FakeRuntimeData>(ids, done);
+        Panel_PaintView* window = ShowPaintViewOver(data);
         for (const std::string& error : errors)
             ADD_FAILURE() << error;
         return window;

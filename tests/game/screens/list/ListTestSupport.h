@@ -100,15 +100,9 @@ protected:
         const engine::Bytes png = engine::EncodePng(engine::Image(8, 8));
         const std::string file = fmt::format("pictures/{}/{}.png", id, id);
         ASSERT_TRUE(engine::WriteFileAtomic(ContentFolder() / "cdn" / file, png, false));
-        const auto index = ContentFolder() / "api" / "catalogue.json";
-        const auto listed = engine::ReadFile(index);
-        ASSERT_TRUE(listed) << index;
-        auto catalogue = engine::ParseJson(engine::AsText(*listed));
-        ASSERT_TRUE(catalogue) << index;
-        for (engine::Json& picture : (*catalogue)["gallery"])
-            if (picture["id"] == id)
-                picture["assets"]["picThumbnail"] = {{"url", file}, {"md5", server::Md5Hex(engine::AsText(png))}};
-        server::WriteTextFile(index, catalogue->dump());
+        EditCatalogued(id, [&](engine::Json& picture) {
+            picture["assets"]["picThumbnail"] = {{"url", file}, {"md5", server::Md5Hex(engine::AsText(png))}};
+        });
     }
 
     /// The page, bound to a category as the pager binds it.
