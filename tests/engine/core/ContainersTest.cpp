@@ -85,8 +85,9 @@ TEST(Random, ShuffleReachesEveryOrderEvenly) {
         ++counts[items];
     }
     ASSERT_EQ(counts.size(), 24u);
+    const int expected = Rounds / 24;
     for (const auto& [order, count] : counts)
-        EXPECT_NEAR(count, Rounds / 24, 150); // about five standard deviations
+        EXPECT_NEAR(count, expected, 150); // about five standard deviations
 }
 
 TEST(Random, SharedInstanceFollowsItsSeed) {

@@ -12,18 +12,18 @@ namespace {
 class TextureTest : public GpuTest {};
 
 struct FormatCase {
-    TextureFormat format;
     std::vector<std::uint8_t> pixel;
+    TextureFormat format;
     glm::u8vec4 sampled;
 };
 
 TEST_F(TextureTest, EveryFormatSamplesAsItsBytesSay) {
     const FormatCase cases[] = {
-        {TextureFormat::RGBA8, {10, 20, 30, 40}, {10, 20, 30, 40}},
-        {TextureFormat::RGB24, {10, 20, 30}, {10, 20, 30, 255}},
-        {TextureFormat::Alpha8, {77}, {0, 0, 0, 77}},
+        {{10, 20, 30, 40}, TextureFormat::RGBA8, {10, 20, 30, 40}},
+        {{10, 20, 30}, TextureFormat::RGB24, {10, 20, 30, 255}},
+        {{77}, TextureFormat::Alpha8, {0, 0, 0, 77}},
         // 0xF037 little-endian: R 15, G 0, B 3, A 7.
-        {TextureFormat::RGBA4444, {0x37, 0xF0}, {255, 0, 51, 119}},
+        {{0x37, 0xF0}, TextureFormat::RGBA4444, {255, 0, 51, 119}},
     };
     for (const auto& c : cases) {
         // Three pixels wide, so that RGB24 rows are not a multiple of four bytes.

@@ -228,7 +228,8 @@ TEST_F(EffectsTest, EveryEffectDrawsAndObeysGroupAlphaAndClipping) {
     Frame();
     Shot("effects");
 
-    auto centre = [](glm::vec2 at) { return glm::ivec2(kWidth / 2 + at.x, kHeight / 2 + at.y); };
+    const glm::ivec2 middle(kWidth / 2, kHeight / 2);
+    auto centre = [middle](glm::vec2 at) { return middle + glm::ivec2(at); };
     auto background = Pixel(2, 2);
     // Rounded: the corner shows the background, the middle the picture, the edge the outline.
     glm::ivec2 c = centre({-160, 160});

@@ -140,11 +140,13 @@ TEST_F(NumberControllerTest, AHighlightedGroupShowsAtEveryZoomUntilHidden) {
 TEST_F(NumberControllerTest, OnlyLabelsThatTheZoomShowsAndThatAreInViewReachTheDrawer) {
     std::vector<AreaData> areas;
     areas.reserve(40);
-    for (int id = 0; id < 40; ++id)
+    for (int id = 0; id < 40; ++id) {
+        const int column = id % 8, row = id / 8; // five rows of eight labels
         areas.push_back({.roomID = id,
                          .gridCount = 100,
-                         .numPos = {id % 8 - 4.0f, id / 8 - 2.0f, 0},
+                         .numPos = {static_cast<float>(column) - 4.0f, static_cast<float>(row) - 2.0f, 0},
                          .numSize = static_cast<float>(5 + id)});
+    }
     Refresh({{1, areas}});
     const auto drawn = [&] {
         engine::Mesh mesh;

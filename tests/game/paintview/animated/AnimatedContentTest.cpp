@@ -142,7 +142,8 @@ TEST_F(AnimatedContentTest, EveryAnimatedPictureWakesAndStandsStillAsItsPicture)
             far += most > 64;
             shown += animated[i] != still[i] || animated[i + 1] != still[i + 1];
         }
-        const double farShare = double(far) / double(still.size() / 4);
+        const std::size_t pixels = still.size() / 4;
+        const double farShare = double(far) / double(pixels);
         EXPECT_LT(farShare, 0.005) << "the still scene is off its picture";
         EXPECT_GT(shown, 0u) << "the scene never showed";
         Exit();
