@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLoad.h"
 #include "framework/runtime/io/MD5Helper.h"
 
 namespace fs = std::filesystem;
@@ -297,6 +298,11 @@ bool FileUtil::SavePng(const std::string& path, const engine::Texture* texture) 
 
 bool FileUtil::SaveJPG(const std::string& path, const engine::Texture* texture, int quality) {
     return SaveImage(path, texture, false, quality);
+}
+
+std::unique_ptr<engine::Texture> FileUtil::BytesToTexture2D(engine::ByteSpan bytes, int, int) {
+    const auto image = engine::DecodeImage(bytes, "BytesToTexture2D");
+    return image ? engine::TextureFromImage(*image) : nullptr;
 }
 
 int FileUtil::AddDiskFullListener(std::function<void()> callback) {

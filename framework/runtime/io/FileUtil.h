@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ public:
     /// without readable pixels. Main thread only.
     static bool SavePng(const std::string& path, const engine::Texture* texture);
     static bool SaveJPG(const std::string& path, const engine::Texture* texture, int quality);
+    /// A texture of the PNG or JPEG image in `bytes`. The texture takes the image's own size: `w` and `h` are only
+    /// the size it has before the image is loaded into it. Null when the bytes are no image (the decoder logs why).
+    /// Main thread only.
+    static std::unique_ptr<engine::Texture> BytesToTexture2D(engine::ByteSpan bytes, int w, int h);
 
     /// Called after a write fails for want of space. Registration is safe from any thread; a callback runs on the
     /// thread of the failed write.

@@ -1,5 +1,6 @@
 #include "framework/runtime/util/PoolManager.h"
 
+#include "engine/scene/Template.h"
 #include "framework/runtime/util/StaticTool.h"
 
 namespace pv {
@@ -33,6 +34,37 @@ ObjectPool<IPoolObject>* PoolManager::CreateNewPool(PoolId poolId, engine::Objec
                                                           settings->MaxCountInPool());
     if (preInit) pool->Alloc(settings->PreInitCountInPool());
     return m_PoolsDic.emplace(poolId, std::move(pool)).first->second.get();
+}
+
+void PoolManager::PreInitPool(std::string_view prefabPath) {
+    const PoolId id = GeneratePoolId(prefabPath);
+    if (!m_PoolsDic.contains(id)) CreateNewPool(id, prefabPath, true);
+}
+
+ObjectPool<IPoolObject>* PoolManager::CreateNewPool(PoolId poolId, std::string_view prefabPath, bool preInit) {
+    engine::Object* prefab = LoadPrefab(prefabPath);
+    if (!prefab) {
+        engine::Log::Error("PoolManager.CreateNewPool: no template {}", prefabPath);
+        return nullptr;
+    }
+    return CreateNewPool(poolId, prefab, preInit);
+}
+
+engine::Object* PoolManager::LoadPrefab(std::string_view prefabPath) {
+    if (auto found = m_Prefabs.find(prefabPath); found != m_Prefabs.end()) {
+        if (engine::Object* prefab = found->second.Get()) return prefab;
+        m_Prefabs.erase(found);
+    }
+    // Under an inactive parent the original never takes part in a frame; its copies are placed elsewhere.
+    if (!m_PrefabsHolder) {
+        engine::Object* holder = engine::Object::Create("prefabs");
+        holder->SetActive(false);
+        holder->transform().SetParent(m_PoolsHolder ? &m_PoolsHolder->transform() : nullptr, false);
+        m_PrefabsHolder = holder;
+    }
+    engine::Object* prefab = engine::Templates::Instantiate(prefabPath, &m_PrefabsHolder->transform());
+    if (prefab) m_Prefabs.emplace(std::string(prefabPath), prefab);
+    return prefab;
 }
 
 ObjectPool<IPoolObject>* PoolManager::GetPool(PoolId poolId) {

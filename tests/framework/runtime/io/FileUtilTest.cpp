@@ -9,6 +9,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "tests/framework/runtime/GlTestSupport.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LogCapture.h"
 
@@ -140,6 +142,40 @@ TEST_F(FileUtilTest, FolderOperations) {
     EXPECT_TRUE(fs::is_empty(root));
     EXPECT_TRUE(FileUtil::DeleteFolderRecursive(root));
     EXPECT_FALSE(FileUtil::DirExit(root));
+}
+
+TEST_F(FileUtilTest, TexturesAreSavedAsImagesAndMadeBackFromTheirBytes) {
+    ASSERT_TRUE(test::EnsureGlContext());
+    auto texture = engine::Texture::Create(3, 2, engine::TextureFormat::RGBA8);
+    auto pixels = texture->Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 10);
+    const std::vector<std::uint8_t> written(pixels.begin(), pixels.end());
+    texture->Apply(false);
+
+    const std::string png = At("shot.png"), jpg = At("shot.jpg");
+    ASSERT_TRUE(FileUtil::SavePng(png, texture.get()));
+    ASSERT_TRUE(FileUtil::SaveJPG(jpg, texture.get(), 90));
+    EXPECT_FALSE(FileUtil::SavePng(At("none.png"), nullptr));
+    EXPECT_FALSE(FileUtil::SavePng("", texture.get()));
+
+    // The image's own size wins over the size asked for.
+    const auto bytes = FileUtil::ReadAllBytes(png);
+    ASSERT_TRUE(bytes);
+    const auto back = FileUtil::BytesToTexture2D(*bytes, 16, 16);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width(), 3);
+    EXPECT_EQ(back->Height(), 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(back->Pixels().begin(), back->Pixels().end()), written) << "PNG is lossless";
+    const auto jpeg = FileUtil::ReadAllBytes(jpg);
+    ASSERT_TRUE(jpeg);
+    const auto fromJpeg = FileUtil::BytesToTexture2D(*jpeg, 1, 1);
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->Width(), 3);
+    EXPECT_TRUE(errors.empty());
+
+    EXPECT_FALSE(FileUtil::BytesToTexture2D(engine::AsBytes("not an image"), 4, 4));
+    EXPECT_FALSE(errors.empty());
 }
 
 TEST(BitFieldTest, PacksTheFirstFlagMostSignificantAndBack) {

@@ -36,6 +36,7 @@ protected:
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "a.bin", "picture a");
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "b.bin", "picture b");
         server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "c.bin", "picture c");
+        server::WriteTextFile(m_Content.Path() / "cdn" / "pics" / "empty.bin", "");
         // One bundle holding a texture named after it, as a plain file and in the downloaded container.
         engine::BundleWriter writer;
         writer.Add("pond", engine::AssetKind::Texture, engine::EncodePng(engine::Image(2, 3)));
@@ -273,19 +274,26 @@ TEST_F(NetLoaderThreaded, A404IsAskedOnceARunAndAnImmediateRepeatDoesNotSpin) {
 
 TEST_F(NetLoaderThreaded, ServerErrorsAndUndecodableBodiesFailWithoutRetry) {
     InjectEverywhere("/pics/b.bin", Fault::ServerError);
-    Outcome broken, notATexture, notABundle;
+    Outcome broken, notATexture, notABundle, notAClip, empty;
     Loader().Load(Cdn("/pics/b.bin"), LoadPriority::Normal, Into(broken));
+    Loader().LoadAudioClip(Cdn("/pics/a.bin"), LoadPriority::Normal, NetLoadTimeoutInfo::None(), Into(notAClip));
+    Loader().Load(Cdn("/pics/empty.bin"), LoadPriority::Normal, Into(empty));
     Loader().LoadTexture(Cdn("/pics/a.bin"), LoadPriority::Normal, false, true, NetLoadTimeoutInfo::None(),
                          Into(notATexture));
     Loader().LoadAssetbundle(Cdn("/pics/a.bin"), LoadPriority::Normal, true, NetLoadTimeoutInfo::None(),
                              Into(notABundle));
-    ASSERT_TRUE(FramesUntil([&] { return broken.calls && notATexture.calls && notABundle.calls; }));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return broken.calls && notATexture.calls && notABundle.calls && notAClip.calls && empty.calls; }));
     EXPECT_EQ(broken.reason, LoadFailedReason::UnknowError);
     EXPECT_NE(broken.error, "");
     EXPECT_EQ(Seen(0, "/pics/b.bin") + Seen(1, "/pics/b.bin"), 1u);
     EXPECT_EQ(notATexture.error, "texture creat error");
     EXPECT_EQ(notABundle.error, "assetBundle creat error");
     EXPECT_TRUE(notABundle.body.empty());
+    EXPECT_EQ(notAClip.error, "audioClip creat error");
+    EXPECT_EQ(notAClip.reason, LoadFailedReason::UnknowError);
+    EXPECT_EQ(empty.error, "") << "an empty body is still a download";
+    EXPECT_EQ(empty.calls, 1);
 }
 
 TEST_F(NetLoaderThreaded, DownloadedBundlesAreKnownByTheirFileNameOnEveryHost) {
@@ -380,6 +388,52 @@ TEST_F(NetLoaderThreaded, ANewLoadTakesOverARequestWaitingForItsRetry) {
         host->Faults().Clear(paths[2]);
     ASSERT_TRUE(FramesUntil([&] { return takeover.calls > 0; }));
     EXPECT_EQ(takeover.body, "picture c");
+}
+
+TEST_F(NetLoaderThreaded, ATakeOverFromTheRetryQueueNeedsTheSameVerifyIdAndJoinsTheWaitingCaller) {
+    // Two plain time-outs fill the retry queue's runners; the form request times out third and waits there.
+    const std::string path = "/hva01/v1/group";
+    auto url = std::make_shared<NetUrl>(fmt::format("https://127.0.0.1:{}{}", m_Hosts[0]->Port(), path), false);
+    const engine::HttpForm form = {{"k", "v"}};
+    InjectEverywhere("/pics/a.bin", Fault::Stall);
+    InjectEverywhere("/pics/b.bin", Fault::Stall);
+    InjectEverywhere(path, Fault::Stall);
+    Loader().Load(Cdn("/pics/a.bin"), LoadPriority::Normal, {});
+    Loader().Load(Cdn("/pics/b.bin"), LoadPriority::Normal, {});
+    Outcome first;
+    const NetLoadRequestPtr waiting = Loader().LoadNetConfigData(url, form, "id", LoadPriority::Normal,
+                                                                 NetLoadTimeoutInfo::None(), true, Into(first));
+    AwaitSeen("/pics/a.bin", 1);
+    AwaitSeen("/pics/b.bin", 1);
+    AwaitSeen(path, 1);
+    ASSERT_TRUE(FramesUntil([&] { return Loader().RetryQueuedCount() == 1; }, 1.0f, 10));
+    ASSERT_EQ(waiting->retryCount(), 1);
+
+    // Another verify id is another request: the waiting one stays where it is.
+    Outcome stranger;
+    const NetLoadRequestPtr other = Loader().LoadNetConfigData(url, form, "other", LoadPriority::Config,
+                                                               NetLoadTimeoutInfo::None(), true, Into(stranger));
+    EXPECT_NE(other, waiting);
+    EXPECT_EQ(Loader().RetryQueuedCount(), 1u);
+
+    // The same verify id takes it over, and its first caller still waits for it.
+    Outcome second;
+    const NetLoadRequestPtr taken = Loader().LoadNetConfigData(url, form, "id", LoadPriority::Config,
+                                                               NetLoadTimeoutInfo::None(), true, Into(second));
+    EXPECT_EQ(taken, waiting);
+    EXPECT_FALSE(taken->isAbort());
+    EXPECT_EQ(taken->referenceCount(), 2);
+    EXPECT_EQ(taken->retryCount(), 0);
+    EXPECT_EQ(taken->priority(), LoadPriority::Config);
+    EXPECT_EQ(Loader().RetryQueuedCount(), 0u);
+
+    for (auto& host : m_Hosts)
+        host->Faults().Release();
+    ASSERT_TRUE(FramesUntil([&] { return first.calls && second.calls && stranger.calls; }));
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(first.error, second.error);
+    EXPECT_EQ(first.body, second.body);
 }
 
 } // namespace

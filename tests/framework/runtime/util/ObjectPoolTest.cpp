@@ -1,5 +1,6 @@
 #include "framework/runtime/util/ObjectPool.h"
 
+#include "engine/scene/Template.h"
 #include "framework/runtime/util/ObjPool.h"
 #include "framework/runtime/util/PoolManager.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -144,6 +145,38 @@ TEST_F(ObjectPoolTest, ManagerHandsOutObjectsThatPutThemselvesBack) {
     manager.Clear();
     EXPECT_EQ(manager.GetPool(PoolManager::PoolIdOf(prefab)), nullptr);
     EXPECT_EQ(holderOfPool->childCount(), 0);
+}
+
+TEST_F(ObjectPoolTest, APackedTemplateHasOnePoolKnownByItsPath) {
+    engine::Templates::SetSource([](std::string_view name) -> std::optional<std::string> {
+        if (name == "Effects/Spark") return R"({"name": "Spark", "components": ["PoolSpark"]})";
+        if (name == "Effects/Plain") return R"({"name": "Plain"})";
+        return std::nullopt;
+    });
+    struct ForgetSource {
+        ~ForgetSource() { engine::Templates::SetSource({}); }
+    } forget;
+    PoolManager& manager = PoolManager::Instance();
+    manager.PreInitPool("Effects/Spark");
+    manager.PreInitPool("Effects/Spark");
+    ObjectPool<IPoolObject>* pool = manager.GetPool(PoolManager::GeneratePoolId("Effects/Spark"));
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->Count(), 2);
+    engine::Object* original = manager.LoadPrefab("Effects/Spark");
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(manager.LoadPrefab("Effects/Spark"), original) << "built once";
+    EXPECT_FALSE(original->activeInHierarchy());
+
+    IPoolObject* spark = manager.TakeOut("Effects/Spark");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_TRUE(spark->AttachedEngineObject()->activeInHierarchy());
+    EXPECT_NE(spark->AttachedEngineObject(), original);
+    EXPECT_TRUE(spark->poolContext()->putback(spark));
+
+    EXPECT_EQ(manager.CreateNewPool(1, "Effects/Missing", true), nullptr);
+    EXPECT_EQ(manager.CreateNewPool(2, "Effects/Plain", true), nullptr) << "no IPoolObject";
+    EXPECT_EQ(manager.TakeOut("Effects/Missing"), nullptr);
+    EXPECT_GE(errors.size(), 2u);
 }
 
 TEST_F(ObjectPoolTest, ObjPoolKeepsOneStackPerTemplate) {

@@ -1,11 +1,13 @@
 #include "framework/runtime/util/ParseHelper.h"
 
 #include <limits>
+#include <locale>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Json.h"
 #include "framework/runtime/util/StaticTools_parse.h"
+#include "framework/runtime/util/YTools.h"
 #include "tests/support/LogCapture.h"
 
 namespace pv {
@@ -79,6 +81,27 @@ TEST(ParseHelper, DateTextsAndTimestamps) {
     EXPECT_EQ(ParseHelper::DateTime2Timestamp(utc.ToLocalTime()), 1'700'000'000'123);
     EXPECT_EQ(ParseHelper::DateTimeToLong(utc), 1'700'000'000);
     engine::SetLocalTimeZone({});
+}
+
+// A device culture that writes "1.234,5": texts for the wire and for files must not follow it.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(ParseHelper, NumbersAndDatesStayInvariantUnderAnotherCulture) {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    EXPECT_EQ(ParseHelper::TryParseDouble("1.5", -1), 1.5);
+    EXPECT_EQ(ParseHelper::TryParseDouble("1,5", -1), 15);
+    EXPECT_EQ(ParseHelper::TryParseFloat("1234.25", -1), 1234.25f);
+    EXPECT_EQ(ParseHelper::TryParseJsonDataToString(engine::Json{{"scale", 1.5}, {"count", 12345}}),
+              R"({"scale":1.5,"count":12345})");
+    EXPECT_EQ(ParseHelper::ParseLongDateTimeToString(engine::DateTime::FromParts(2024, 3, 5, 7, 8, 9).value()),
+              "2024-3-5-7-8-9");
+    EXPECT_EQ(ParseHelper::GetDateTimeString(Day(2024, 12, 5), "yyyy-MM-dd"), "2024-12-05");
+    EXPECT_EQ(YTools::GetBytesReadable(1536), "1.5 KB");
+    std::locale::global(previous);
 }
 
 TEST(ParseHelper, QueryTextsAndJoinedLists) {
