@@ -5,12 +5,14 @@
 
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Camera.h"
+#include "framework/runtime/util/PoolManager.h"
 #include "game/paint/model/GridCoreData.h"
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/model/Room.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "game/paintview/animated/PaintBucketEffectController.h"
 #include "game/paintview/start/GameStartController.h"
+#include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv::test {
@@ -216,6 +218,31 @@ TEST(PaintBucketItem, AFlightBendsAwayFromTheOthersAndAShortOneHasNoBend) {
     EXPECT_EQ(arrived, 1);
     EXPECT_FALSE(item->IsMoving());
     engine::DestroyImmediate(object);
+}
+
+class PoolEffectTest : public engine::test::SceneTest {};
+
+TEST_F(PoolEffectTest, AnEffectThatStopsGoesBackToItsPool) {
+    engine::Object* prefab = engine::Object::Create("Burst");
+    prefab->AddComponent<PoolEffect>();
+    PoolManager& pools = PoolManager::Instance();
+    pools.PreInitPool(prefab);
+    ObjectPool<IPoolObject>* pool = pools.GetPool(PoolManager::PoolIdOf(prefab));
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->Count(), 1);
+    auto* effect = dynamic_cast<PoolEffect*>(pools.TakeOut(prefab));
+    ASSERT_TRUE(effect);
+    effect->SetLifeTimeMax(1);
+    effect->Play();
+    Step(30);
+    EXPECT_TRUE(effect->IsPlaying());
+    Step(40);
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_FALSE(effect->gameObject().activeSelf());
+    // Back in its pool: the next one out is the same copy, and none is made.
+    EXPECT_EQ(dynamic_cast<PoolEffect*>(pools.TakeOut(prefab)), effect);
+    EXPECT_EQ(pool->Count(), 1);
+    pools.Clear();
 }
 
 } // namespace
