@@ -246,7 +246,8 @@ TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
     EXPECT_LT(ShareOfWrongPoints(*saved, *artwork), 0.005) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded, ::testing::Values("daisy", "dusk", "rosette"));
+INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded,
+                         ::testing::Values("daisy", "dusk", "rosette", "butterfly", "mosaic"));
 
 // The first animated picture the build packed, with its scene bundle; none when the content is not packed.
 struct AnimatedPicture {
