@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -209,19 +210,20 @@ void PaintRoomAnimation::Init() {
     // Without a renderer (a scene built for its data alone) fills still run and retire, and draw nothing.
     if (!PaintSetting::AllowPaintTween || !allowAnim || !engine::Renderer::Exists()) return;
     if (!m_AnimRendererMat) m_AnimRendererMat = engine::Material::Create("Paint/Fill", "roomAnim");
+    // The ramp is uploaded once and read only by the fill shader: it keeps no copy on the CPU.
     if (!m_RampTex)
-        m_RampTex = engine::Texture::Create(kRampWidth, 1, engine::TextureFormat::RGBA8,
-                                            {.filter = engine::FilterMode::Bilinear, .wrap = engine::WrapMode::Clamp},
-                                            "roomAnimRamp");
+        m_RampTex = engine::Texture::Create(
+            kRampWidth, 1, engine::TextureFormat::RGBA8,
+            {.filter = engine::FilterMode::Bilinear, .wrap = engine::WrapMode::Clamp, .keepPixels = false},
+            "roomAnimRamp");
     if (m_RampTex) {
-        auto pixels = m_RampTex->Pixels();
+        std::array<std::uint8_t, kRampWidth * 4> texels{};
         for (int i = 0; i < kRampWidth; ++i) {
             const glm::u8vec4 texel =
                 engine::ToVertexColor(gradient.Evaluate(static_cast<float>(i) / static_cast<float>(kRampWidth)));
-            std::copy_n(&texel.x, 4, pixels.begin() + static_cast<std::ptrdiff_t>(i) * 4);
+            std::copy_n(&texel.x, 4, texels.begin() + static_cast<std::ptrdiff_t>(i) * 4);
         }
-        m_RampTex->MarkDirty();
-        m_RampTex->Apply(false);
+        m_RampTex->SetPixels(texels);
     }
     ResetChannelStack();
     if (!blurPass) blurPass = std::make_unique<PaintRoomAnimBlurPass>();

@@ -148,8 +148,12 @@ glm::vec2 PaintDragCtrl::PointerPosition() const {
 
 bool PaintDragCtrl::IsPointerOverUI() const {
     const auto& touches = engine::Input::Touches();
-    const glm::vec2 at = touches.size() == 1 ? touches.front().position : engine::Input::PointerPosition();
-    return engine::ui::EventSystem::ObjectUnder(at) != nullptr;
+    if (touches.empty()) return engine::ui::EventSystem::ObjectUnder(engine::Input::PointerPosition()) != nullptr;
+    // With fingers down the fingers decide, not wherever the mouse was left: two fingers pinch unless one of them is
+    // on the paint view's bars.
+    return std::any_of(touches.begin(), touches.end(), [](const engine::Touch& touch) {
+        return engine::ui::EventSystem::ObjectUnder(touch.position) != nullptr;
+    });
 }
 
 void PaintDragCtrl::PublishScaleParams() const {

@@ -123,6 +123,7 @@ TEST_F(PaintTapThreaded, AWholeGroupPaintsOnceAndLeavesNothingForASecondTry) {
     EXPECT_TRUE(controller->PaintRoomGroup(1, false, {}));
     EXPECT_EQ(log.Count(Type::Paint_PaintRoom_), 2);
     EXPECT_EQ(log.Count(Type::Paitn_FinishRoomGroup_), 1);
+    EXPECT_FALSE(FileHelper::LoadPicSaveData("quarters")) << "two thirds of the picture at once, and no autosave";
     EXPECT_TRUE(PaintAutoSaver::Enable);
     EXPECT_FALSE(controller->PaintRoomGroup(1, false, {}));
     EXPECT_FALSE(controller->PaintRoomGroup(7, false, {})) << "no such group";

@@ -5,12 +5,14 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/core/Files.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderStats.h"
 #include "framework/runtime/io/EorEcrypt.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/loading/AssetbundleCache.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paint/control/PaintUIBridge.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
@@ -176,6 +178,24 @@ TEST_F(PaintControllerThreaded, APauseBetweenTheLastPaintAndTheFinishStillRecord
     EXPECT_TRUE(log.LastArgs<GameEventArgs::Paint_SavePaintedData>(Type::Paint_SavePaintedData_).isFinishPaint);
 }
 
+TEST_F(PaintControllerThreaded, APausedGameHoldsTheSpreadingFillsAndTheFinish) {
+    ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    Frame();
+    PaintRooms({0, 1, 3});
+    ASSERT_TRUE(log.Last(Type::Paint_PreFinishAllPaint_));
+    Frame();
+    const auto* fills = controller->roomAnimation();
+    ASSERT_TRUE(fills && !fills->IsAllFinish());
+    const float radius = fills->RunningRenderers().front()->CurRadius();
+    engine::Time::SetTimeScale(0);
+    Frame(120);
+    EXPECT_FALSE(fills->IsAllFinish());
+    EXPECT_EQ(fills->RunningRenderers().front()->CurRadius(), radius) << "the disc stands still";
+    EXPECT_FALSE(log.Last(Type::Paint_FinishAllPaint_));
+    engine::Time::SetTimeScale(1);
+    EXPECT_TRUE(FramesUntil([&] { return log.Last(Type::Paint_FinishAllPaint_) != nullptr; }, 200));
+}
+
 TEST_F(PaintControllerThreaded, AStepFileThatCannotBeWrittenLeavesThePictureToSave) {
     ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
     Frame();
@@ -246,7 +266,8 @@ TEST_P(PaintedToTheEndThreaded, APicturePaintedToTheEndLooksLikeItsArtwork) {
     EXPECT_LT(ShareOfWrongPoints(*saved, *artwork), 0.005) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded, ::testing::Values("daisy", "dusk", "rosette"));
+INSTANTIATE_TEST_SUITE_P(Samples, PaintedToTheEndThreaded,
+                         ::testing::Values("daisy", "dusk", "rosette", "butterfly", "mosaic"));
 
 // The first animated picture the build packed, with its scene bundle; none when the content is not packed.
 struct AnimatedPicture {

@@ -196,6 +196,20 @@ TEST_F(PaintRoomAnimationThreaded, StopAllReturnsEveryChannelAndRenderer) {
     EXPECT_EQ(anim->PooledRendererCount(), 2u);
 }
 
+TEST_F(PaintRoomAnimationThreaded, TheRampHoldsItsGradientOnTheGpuAlone) {
+    anim->gradient = engine::Gradient::Between({0, 0, 0, 1}, {1, 1, 1, 1});
+    anim->Init();
+    const engine::Texture* ramp = anim->GetRampTexture();
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ(ramp->Size(), glm::ivec2(128, 1));
+    EXPECT_TRUE(ramp->Pixels().empty()) << "no copy kept once uploaded";
+    auto readout = engine::RenderTarget::Create(128, 1, "readout");
+    engine::Graphics::Blit(*ramp, *readout);
+    EXPECT_EQ(readout->ReadPixel(0, 0).r, 0);
+    EXPECT_NEAR(readout->ReadPixel(64, 0).r, 128, 2) << "texel i holds the gradient at i / 128";
+    EXPECT_NEAR(readout->ReadPixel(127, 0).r, 253, 2);
+}
+
 TEST_F(PaintRoomAnimationThreaded, TheDiscLightsOnlyItsChannelAndOnlyOverItsRoom) {
     // The A fill is drawn as well, so that its alpha must not dim the G fill where their quads meet.
     anim->PlayPaintRoom(processor, RoomAt(0), 0, 0);

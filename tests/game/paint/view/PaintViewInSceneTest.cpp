@@ -2,6 +2,10 @@
 
 #include "engine/host/Input.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/view/NumberController.h"
@@ -103,17 +107,33 @@ TEST_F(PaintViewInSceneThreaded, AHintFocusesTheSmallestRoomAndMarksItsLabel) {
 }
 
 TEST_F(PaintViewInSceneThreaded, APinchZoomsTheCanvasAndTheNumbersFollowIt) {
-    engine::Input::Queue(0, engine::TouchChange::Down, {270, 430});
-    engine::Input::Queue(1, engine::TouchChange::Down, {270, 530});
-    Touch();
-    for (int i = 1; i <= 20; ++i) {
-        engine::Input::Queue(0, engine::TouchChange::Move, {270, 430 - i * 10.0f});
-        engine::Input::Queue(1, engine::TouchChange::Move, {270, 530 + i * 10.0f});
+    // A bar along the bottom of the screen, as the colour strip is, with the mouse left resting on it.
+    engine::Object* ui = engine::Object::CreateWith<engine::ui::RectTransform>("Canvas");
+    ui->AddComponent<engine::ui::Canvas>();
+    ui->AddComponent<engine::ui::GraphicRaycaster>();
+    engine::Object* bar = engine::Object::CreateWith<engine::ui::RectTransform>("Strip", &ui->transform());
+    auto& rect = static_cast<engine::ui::RectTransform&>(bar->transform());
+    rect.SetSizeDelta({540, 100});
+    rect.SetAnchoredPosition({0, -430});
+    bar->AddComponent<engine::ui::Image>();
+    engine::Input::SetPointer({20, 20});
+    const auto pinch = [&](glm::vec2 first, glm::vec2 second) {
+        engine::Input::Queue(0, engine::TouchChange::Down, first);
+        engine::Input::Queue(1, engine::TouchChange::Down, second);
         Touch();
-    }
-    engine::Input::Queue(0, engine::TouchChange::Up, {270, 230});
-    engine::Input::Queue(1, engine::TouchChange::Up, {270, 730});
-    Touch(2);
+        for (int i = 1; i <= 20; ++i) {
+            engine::Input::Queue(0, engine::TouchChange::Move, first - glm::vec2(0, i * 2.0f));
+            engine::Input::Queue(1, engine::TouchChange::Move, second + glm::vec2(0, i * 10.0f));
+            Touch();
+        }
+        engine::Input::Queue(0, engine::TouchChange::Up, first - glm::vec2(0, 40));
+        engine::Input::Queue(1, engine::TouchChange::Up, second + glm::vec2(0, 200));
+        Touch(2);
+    };
+    ASSERT_TRUE(engine::ui::EventSystem::ObjectUnder({20, 20}));
+    pinch({270, 60}, {270, 430});
+    EXPECT_NEAR(drag->GetScale(), 1, 1e-4f) << "a finger on the strip does not pinch";
+    pinch({270, 430}, {270, 530});
     EXPECT_GT(drag->GetScale(), 1.05f);
     engine::Mesh drawn;
     numbers->BuildMesh(drawn); // what the camera asks for as it draws
