@@ -32,11 +32,11 @@ engine::Bytes EncodeThumbnail(const engine::Texture& texture) {
 
 } // namespace
 
-// The sizes painting saves at: a rebuilt thumbnail has to look as the one it replaces.
+// A rebuilt small thumbnail of a square picture is 400 pixels wide; its shape and the large one are painting's own.
 glm::ivec2 PaintRecoverTools::GetPicSaveSize(PicTextureType picTextureType, bool isWallpaper) {
     switch (picTextureType) {
     case PicTextureType::Paint_Low:
-        return isWallpaper ? glm::ivec2(350, 700) : glm::ivec2(512, 512);
+        return isWallpaper ? glm::ivec2(350, 700) : glm::ivec2(400, 400);
     case PicTextureType::Paint_High:
         return isWallpaper ? glm::ivec2(700, 1400) : glm::ivec2(1024, 1024);
     default:

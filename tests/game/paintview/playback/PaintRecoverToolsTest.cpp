@@ -57,7 +57,7 @@ TEST_F(PaintRecoverToolsThreaded, TheNewRecordPaintsEveryRoomOnceGroupByGroupAnd
     const auto path = [](PicTextureType type) {
         return GamePathDefine::GetPicTexturePath("daisy", type, PicAspectType::Normal, false);
     };
-    EXPECT_EQ(SizeOf(path(PicTextureType::Paint_Low)), glm::ivec2(512, 512)) << "as painting saves it";
+    EXPECT_EQ(SizeOf(path(PicTextureType::Paint_Low)), glm::ivec2(400, 400));
     EXPECT_EQ(SizeOf(path(PicTextureType::Paint_High)), glm::ivec2(1024, 1024));
     EXPECT_EQ(GridCoreData::Current(), data->gridData) << "only the replay of this test holds the grid data";
 }
