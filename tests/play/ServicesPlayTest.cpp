@@ -90,8 +90,9 @@ protected:
         const Json badge = game.Node(kHintCount);
         return badge.is_object() ? badge.value("text", "") : "";
     }
-    /// Whether the ad network's full-screen test ad is on the screen.
-    static bool TestAdShown(Drive& game) { return !game.Node("TestAd/TestAdClose").is_null(); }
+    /// Whether the ad network's full-screen test ad is on the screen (an interstitial's close button comes only at
+    /// its end).
+    static bool TestAdShown(Drive& game) { return !game.Node("TestAd/Card").is_null(); }
     /// A picture open and painted once, so that its colour is chosen and the hint button can be used.
     static void OpenAndPaintOne(Drive& game, const std::string& picture) {
         game.Open(picture);
@@ -99,6 +100,29 @@ protected:
         game.Do(fmt::format("paint {}", rooms[0]["id"].get<int>()));
         game.Do("step 60");
     }
+
+    /// From the finish window home by its button, which answers once the window's entry has played.
+    static void LeaveFinish(Drive& game) {
+        for (int i = 0; i < 60 && game.Shown("Panel_PaintFinish"); ++i) {
+            game.Try("tap Panel_PaintFinish.btn_finished");
+            game.Do("step 30");
+        }
+        EXPECT_FALSE(game.Shown("Panel_PaintFinish"));
+        // The second finished picture asks for a rating; the player says no.
+        if (game.Shown("Panel_Comment")) {
+            game.Do("back");
+            game.Do("gone Panel_Comment 5");
+        }
+    }
+    /// Taps until the ad network's full-screen ad is up, as a player taps a button that does not answer yet.
+    static bool TapForAd(Drive& game, const std::string& target) {
+        for (int i = 0; i < 40 && !TestAdShown(game); ++i) {
+            game.Try("tap " + target);
+            game.Do("step 30");
+        }
+        return TestAdShown(game);
+    }
+    static bool BannerShown(Drive& game) { return !game.Node("TestAdBanner/Strip").is_null(); }
 
 private:
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-services-play-{}", ::getpid());
@@ -305,6 +329,90 @@ TEST_F(ServicesPlayThreaded, ACellSeenForASecondIsReportedOnceEverAndThreeEqualE
     }
     for (const auto& [picture, times] : shown())
         EXPECT_EQ(times, 1) << picture << " was reported again";
+}
+
+TEST_F(ServicesPlayThreaded, TheThirdFinishedPictureSendsItsMilestonesAndLetsInterstitialsInWithTheirPause) {
+    auto game = Start();
+    const std::vector<std::string> pictures = {"fox_meadow", "lighthouse", "city_tram"};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        game->Open(pictures[i]);
+        EXPECT_FALSE(TestAdShown(*game)) << "no interstitial before the third finished picture";
+        EXPECT_TRUE(BannerShown(*game));
+        if (i == 0) {
+            Keep(*game, "services-banner");
+            game->Do("step 1860"); // the banner's next ad comes while it is shown
+        }
+        game->PaintRooms(game->Rooms());
+        game->Do("wait Panel_PaintFinish 30");
+        game->Do("step 30");
+        EXPECT_FALSE(BannerShown(*game)) << "the finish window takes the banner away";
+        if (i == 0) {
+            // The mark comes off for a rewarded ad watched to its end, not for one closed early.
+            ASSERT_TRUE(TapForAd(*game, "WaterMark"));
+            game->Do("tap TestAdClose");
+            game->Do("step 60");
+            ASSERT_TRUE(TapForAd(*game, "WaterMark"));
+            game->Do("step 400");
+            game->Do("tap TestAdClose");
+            game->Do("step 60");
+        }
+        LeaveFinish(*game);
+        game->Do("step 30");
+        EXPECT_FALSE(BannerShown(*game)) << "no banner at home";
+        EXPECT_EQ(TestAdShown(*game), i == 2) << "an interstitial on leaving the third finished picture";
+    }
+    Keep(*game, "services-interstitial");
+    game->Do("step 240");
+    game->Do("tap TestAdClose");
+    game->Do("step 60");
+
+    // Its pause holds the next picture's interstitial back, and once it has passed one comes on leaving.
+    game->Open("mandala_04");
+    EXPECT_FALSE(TestAdShown(*game)) << "within the interstitial's pause";
+    game->Do("step 3700");
+    game->Do("tap Panel_PaintView.btn_back");
+    game->Do("wait GameMainWindow 30");
+    game->Do("step 30");
+    EXPECT_TRUE(TestAdShown(*game)) << "the pause is over";
+    game->Do("step 240");
+    game->Do("tap TestAdClose");
+    game->Do("step 60");
+    EXPECT_EQ(game->Quit(), 0);
+
+    EXPECT_EQ(ShowRates("show_success"),
+              (std::vector<std::string>{"reward/click_watermark", "inter/finish_pic", "inter/exit_pic"}));
+    const Json save = File("PlayerSave/PlayerDataProxy.dat");
+    for (const Json& record : save["pictureRecords"])
+        EXPECT_EQ(record.value("isRemoveWaterMark", false), record.value("picNameID", "") == "fox_meadow")
+            << record.dump();
+
+    // The finished-picture milestones of the first day, once each, with their attribution.
+    std::map<std::string, int> milestones;
+    int tokens = 0;
+    for (const Json& event : Sent()) {
+        const std::string name = event.value("event", "");
+        if (name.starts_with("u_c_")) ++milestones[name];
+        tokens += event.value("channel", "") == "adjust" && name == "track_event";
+    }
+    EXPECT_EQ(milestones, (std::map<std::string, int>{{"u_c_e_0_3", 1}, {"u_c_t_24_3", 1}}));
+    EXPECT_GE(tokens, 2);
+
+    // Banner impressions are summed per visit and reported when the picture is left.
+    int impressions = 0, summed = 0;
+    for (const Json& event : Sent()) {
+        const Json& params = event["params"];
+        if (event.value("event", "") == "impression" && params.value("format", "") == "BANNER") ++impressions;
+        if (event.value("event", "") != "ads_revdata" || params.value("adunit_format", "") != "BANNER") continue;
+        const int count = params.value("e_amount", 0);
+        EXPECT_GE(count, 1);
+        EXPECT_NEAR(params.value("publisher_revenue", 0.0), count * 0.0004, 1e-9);
+        if (summed == 0) {
+            EXPECT_GE(count, 2) << "the first visit saw the banner's next ad too";
+            EXPECT_EQ(params.value("e_object", ""), "fox_meadow");
+        }
+        summed += count;
+    }
+    EXPECT_EQ(summed, impressions);
 }
 
 } // namespace
