@@ -209,7 +209,9 @@ TEST_F(ServicesPlayThreaded, ARewardedAdGivesAHintAndUnlocksAPictureOnlyWhenWatc
     game->Do("step 30");
     ASSERT_TRUE(TestAdShown(*game));
     Keep(*game, "services-rewarded");
-    game->Do("tap 270 480"); // the ad takes every touch
+    game->Do("tap 47 55"); // where the paint view's back button lies under the ad
+    game->Do("step 10");
+    EXPECT_EQ(game->Do("state")["windows"], Json::array({"Panel_PaintView"})) << "the ad takes every touch";
     game->Do("tap TestAdClose");
     game->Do("step 60");
     EXPECT_FALSE(TestAdShown(*game));
