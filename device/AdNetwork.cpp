@@ -324,10 +324,13 @@ void AdNetwork::ShowBanner(const std::string& unit) {
     if (state.bannerVisible) return;
     state.bannerVisible = true;
     RecordAd("show_banner", AdFormat::Banner, unit);
-    // A banner that has an ad shows it, and each showing is an impression.
+    // A banner that has an ad shows it, and each showing is an impression, once it has stood on the screen: one
+    // hidden again in the same frame was never seen.
     if (state.slots[AdFormat::Banner].state == AdState::Ready) {
         ShowBannerView();
-        After(0, [] { Impression(AdFormat::Banner); });
+        After(0, [] {
+            if (S().banner.Get()) Impression(AdFormat::Banner);
+        });
     }
 }
 

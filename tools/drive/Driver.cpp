@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input.h"
@@ -547,6 +548,20 @@ std::string Driver::Execute(std::string_view line) {
         Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
         failure.update(answer);
         return failure.dump();
+    }
+    if (command == "log") {
+        // A line in the game's log as any of its parts would write it, for what listens to the log.
+        const std::string_view level = count >= 3 ? words[1] : std::string_view();
+        if (level != "error" && level != "warning" && level != "info")
+            return Failure("usage: log error|warning|info TEXT");
+        const std::string text(Span(words, 2, count));
+        if (level == "error")
+            engine::Log::Error("{}", text);
+        else if (level == "warning")
+            engine::Log::Warning("{}", text);
+        else
+            engine::Log::Info("{}", text);
+        return Answer();
     }
     if (command == "quit") {
         if (count != 1) return Failure("usage: quit");

@@ -156,6 +156,14 @@ TEST_F(AdChoice, ATestBannerShownBeforeItsFirstAdAppearsWithItAndBooksOnlyWhatIs
     AdNetwork::HideBanner(unit);
     PumpSeconds(31);
     EXPECT_EQ(impressions(), 2) << "nothing is booked while hidden";
+    // Shown and hidden again in one frame, as windows handing the banner on do: never on the screen, never booked.
+    AdNetwork::ShowBanner(unit);
+    AdNetwork::HideBanner(unit);
+    PumpSeconds(1);
+    EXPECT_EQ(impressions(), 2);
+    AdNetwork::ShowBanner(unit);
+    PumpSeconds(1);
+    EXPECT_EQ(impressions(), 3);
 }
 
 TEST_F(AdChoice, FailedLoadsAreRetriedAfterGrowingWaitsOfGameTime) {

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/ui/UiScene.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tools/drive/DriveTestSupport.h"
 
 namespace tools::test {
@@ -134,6 +135,18 @@ TEST_F(DriverTest, BadCommandsAnswerAnErrorAndTheDriverCarriesOn) {
     }
     EXPECT_EQ(Run("step 2")["ok"], true);
     EXPECT_FALSE(m_Driver->Finished());
+}
+
+TEST_F(DriverTest, LogWritesItsTextAtTheLevelAsked) {
+    pv::test::LogCapture log;
+    EXPECT_EQ(Run("log error The album is full")["ok"], true);
+    EXPECT_EQ(Run("log warning Low")["ok"], true);
+    EXPECT_EQ(Run("log info Hello")["ok"], true);
+    EXPECT_EQ(log.errors, std::vector<std::string>{"The album is full"});
+    EXPECT_TRUE(log.Logged("Low"));
+    EXPECT_TRUE(log.Logged("Hello"));
+    for (std::string_view command : {"log", "log error", "log loud Text"})
+        EXPECT_EQ(Run(command)["ok"], false) << command;
 }
 
 // An overlay canvas in screen pixels with a labelled button 40 x 20 centred 40 below the screen's centre, and a
