@@ -3,9 +3,11 @@
 // that stands in when no ad fills, the banner, the interstitials' pacing, the milestones, the picture funnel and the
 // error reporter.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,9 +25,14 @@ class ServicesPlayThreaded : public ::testing::Test {
 protected:
     // The thread sanitizer build packs no pictures for the game to serve.
     void SetUp() override {
-        const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
-        if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the content server's pictures";
+        if (!fs::exists(m_Share / "builtin")) GTEST_SKIP() << "this build does not pack the content server's pictures";
         fs::create_directories(m_Folder);
+    }
+    /// Whether the content server of this build serves every picture a play opens (the sanitizer build packs only a
+    /// few of them).
+    bool Serves(std::initializer_list<const char*> pictures) const {
+        return std::all_of(pictures.begin(), pictures.end(),
+                           [&](const char* picture) { return fs::exists(m_Share / "content/cdn/pictures" / picture); });
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 
@@ -125,6 +132,7 @@ protected:
     static bool BannerShown(Drive& game) { return !game.Node("TestAdBanner/Strip").is_null(); }
 
 private:
+    const fs::path m_Share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-services-play-{}", ::getpid());
 };
 
@@ -195,6 +203,7 @@ TEST_F(ServicesPlayThreaded, AFirstStartInstallsLogsInAndSchedulesFourteenRemind
 }
 
 TEST_F(ServicesPlayThreaded, ARewardedAdGivesAHintAndUnlocksAPictureOnlyWhenWatchedToItsEnd) {
+    if (!Serves({"mandala_04", "mandala_03"})) GTEST_SKIP() << "this build does not serve the pictures it plays";
     auto game = Start();
     OpenAndPaintOne(*game, "mandala_04");
     EXPECT_FALSE(game->Node("TestAdBanner/Strip").is_null()) << "the banner shows while painting";
@@ -334,6 +343,8 @@ TEST_F(ServicesPlayThreaded, ACellSeenForASecondIsReportedOnceEverAndThreeEqualE
 }
 
 TEST_F(ServicesPlayThreaded, TheThirdFinishedPictureSendsItsMilestonesAndLetsInterstitialsInWithTheirPause) {
+    if (!Serves({"fox_meadow", "lighthouse", "city_tram", "mandala_04"}))
+        GTEST_SKIP() << "this build does not serve the pictures it plays";
     auto game = Start();
     const std::vector<std::string> pictures = {"fox_meadow", "lighthouse", "city_tram"};
     for (std::size_t i = 0; i < pictures.size(); ++i) {
