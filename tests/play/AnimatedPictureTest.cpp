@@ -40,8 +40,7 @@ struct Change {
 class AnimatedPictureThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path content =
-            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale" / "content";
+        const fs::path content = PackedShare() / "content";
         if (!fs::exists(content / "cdn" / fs::path(kScenePath).relative_path()))
             GTEST_SKIP() << "this build does not pack the animated pictures";
         fs::create_directories(m_Folder);

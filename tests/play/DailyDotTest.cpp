@@ -18,8 +18,8 @@ constexpr const char* kDot = "navigateItem_Daily/Icons/RedDot";
 class DailyDotThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
-        if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the content server's pictures";
+        if (!fs::exists(PackedShare() / "builtin"))
+            GTEST_SKIP() << "this build does not pack the content server's pictures";
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 

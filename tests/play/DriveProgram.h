@@ -3,7 +3,9 @@
 // The driver program beside the play tests, spawned and spoken to as a player's script would speak to it.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,5 +104,31 @@ private:
         return flags;
     }
 };
+
+/// The content this build packed beside the program under test: the built-in pictures and the content server's.
+inline fs::path PackedShare() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
+}
+
+/// A screenshot into `folder`, also copied to the folder PRISMVALE_SHOTS names when it is set.
+inline void KeepShot(Drive& game, const fs::path& folder, const std::string& name) {
+    const fs::path file = folder / (name + ".png");
+    game.Do("shot " + file.string());
+    if (const char* shots = std::getenv("PRISMVALE_SHOTS"))
+        fs::copy_file(file, fs::path(shots) / file.filename(), fs::copy_options::overwrite_existing);
+}
+
+/// The events of the phone's analytics record under `dataDir`, oldest first (its rotated part before the current
+/// one); with a name, only the events of that name.
+inline std::vector<Json> SentEvents(const fs::path& dataDir, const std::string& name = "") {
+    std::vector<Json> events;
+    for (const char* part : {"analytics.1.jsonl", "analytics.jsonl"}) {
+        std::ifstream file(dataDir / "device" / part);
+        for (std::string line; std::getline(file, line);)
+            if (auto event = engine::ParseJson(line); event && (name.empty() || event->value("event", "") == name))
+                events.push_back(std::move(*event));
+    }
+    return events;
+}
 
 } // namespace pv::test

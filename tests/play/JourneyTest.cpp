@@ -24,19 +24,13 @@ class JourneyThreaded : public ::testing::Test {
 protected:
     // The thread sanitizer build packs no pictures for an offline game to play.
     void SetUp() override {
-        const fs::path share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
-        if (!fs::exists(share / "builtin")) GTEST_SKIP() << "this build does not pack the built-in pictures";
+        if (!fs::exists(PackedShare() / "builtin")) GTEST_SKIP() << "this build does not pack the built-in pictures";
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 
     fs::path DataDir() const { return m_Folder / "data"; }
     /// A screenshot, also copied to the folder PRISMVALE_SHOTS names when it is set.
-    void Keep(Drive& game, const std::string& name) {
-        const fs::path file = m_Folder / (name + ".png");
-        game.Do("shot " + file.string());
-        if (const char* shots = std::getenv("PRISMVALE_SHOTS"))
-            fs::copy_file(file, fs::path(shots) / file.filename(), fs::copy_options::overwrite_existing);
-    }
+    void Keep(Drive& game, const std::string& name) { KeepShot(game, m_Folder, name); }
     /// No error line in the runs' log.
     void ExpectCleanLog() {
         std::ifstream log(DataDir() / "game.log");
@@ -54,13 +48,7 @@ protected:
         return Json::object();
     }
     /// The events that the device's analytics record holds, in the order they were sent.
-    std::vector<Json> Sent() {
-        std::ifstream file(DataDir() / "device" / "analytics.jsonl");
-        std::vector<Json> events;
-        for (std::string line; std::getline(file, line);)
-            if (auto event = engine::ParseJson(line)) events.push_back(std::move(*event));
-        return events;
-    }
+    std::vector<Json> Sent() { return SentEvents(DataDir()); }
 
 private:
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-journey-{}", ::getpid());
@@ -302,8 +290,7 @@ protected:
     void SetUp() override {
         JourneyThreaded::SetUp();
         if (IsSkipped()) return;
-        const fs::path content =
-            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale" / "content";
+        const fs::path content = PackedShare() / "content";
         m_Identity = server::MakeSelfSignedIdentity().value_or(server::TlsIdentity{});
         server::ServerOptions options;
         options.folder = content;

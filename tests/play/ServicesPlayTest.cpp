@@ -55,12 +55,7 @@ protected:
         return game;
     }
     /// A screenshot, also copied to the folder PRISMVALE_SHOTS names when it is set.
-    void Keep(Drive& game, const std::string& name) {
-        const fs::path file = m_Folder / (name + ".png");
-        game.Do("shot " + file.string());
-        if (const char* shots = std::getenv("PRISMVALE_SHOTS"))
-            fs::copy_file(file, fs::path(shots) / file.filename(), fs::copy_options::overwrite_existing);
-    }
+    void Keep(Drive& game, const std::string& name) { KeepShot(game, m_Folder, name); }
     /// A JSON file the phone or the game keeps under the data folder.
     Json File(const fs::path& relative) {
         std::ifstream file(DataDir() / relative);
@@ -68,16 +63,7 @@ protected:
         return json ? *json : Json();
     }
     /// The lines of the phone's analytics record, oldest first; with a name, only the events of that name.
-    std::vector<Json> Sent(const std::string& name = "") {
-        std::vector<Json> events;
-        for (const char* part : {"analytics.1.jsonl", "analytics.jsonl"}) {
-            std::ifstream file(DataDir() / "device" / part);
-            for (std::string line; std::getline(file, line);)
-                if (auto event = engine::ParseJson(line); event && (name.empty() || event->value("event", "") == name))
-                    events.push_back(std::move(*event));
-        }
-        return events;
-    }
+    std::vector<Json> Sent(const std::string& name = "") { return SentEvents(DataDir(), name); }
     static std::vector<std::string> Keys(const Json& object) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : object.items())
@@ -132,7 +118,7 @@ protected:
     static bool BannerShown(Drive& game) { return !game.Node("TestAdBanner/Strip").is_null(); }
 
 private:
-    const fs::path m_Share = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "prismvale";
+    const fs::path m_Share = PackedShare();
     const fs::path m_Folder = fs::temp_directory_path() / fmt::format("pv-services-play-{}", ::getpid());
 };
 
