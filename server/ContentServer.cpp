@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -12,14 +13,24 @@
 #include "engine/core/Log.h"
 #include "server/Api.h"
 #include "server/Catalogue.h"
+#include "server/FileCaching.h"
 #include "server/Files.h"
 #include "server/ReplyCipher.h"
+#include "server/RequestLog.h"
 
 namespace server {
 namespace {
 
 constexpr std::string_view kApiPrefix = "/hva01/v1/";
 constexpr std::size_t kFileChunk = 64 * 1024;
+
+// When the worker thread began the request that it is answering, for the request log.
+thread_local std::chrono::steady_clock::time_point t_RequestBegan;
+
+std::int64_t UnixSeconds(std::filesystem::file_time_type time) {
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
 
 std::string_view ContentTypeOf(const std::filesystem::path& file) {
     static const std::vector<std::pair<std::string_view, std::string_view>> types{
@@ -79,8 +90,11 @@ bool Reply::ReadFileIntoBody() {
     if (file.empty()) return true;
     auto text = ReadTextFile(file);
     if (!text) return false;
-    body = std::move(*text);
+    const std::size_t offset = std::min<std::uintmax_t>(fileOffset, text->size());
+    body = text->substr(offset, static_cast<std::size_t>(fileLength.value_or(text->size())));
     file.clear();
+    fileOffset = 0;
+    fileLength.reset();
     return true;
 }
 
@@ -100,27 +114,34 @@ struct ContentServer::Impl {
         for (const auto& [name, value] : reply.headers)
             response.set_header(name, value);
         std::error_code error;
-        std::size_t size = reply.file.empty() ? reply.body.size() : std::filesystem::file_size(reply.file, error);
-        if (error) {
-            response.status = 500;
-            return;
+        std::size_t size = reply.body.size();
+        if (!reply.file.empty()) {
+            const std::uintmax_t whole = std::filesystem::file_size(reply.file, error);
+            if (error) {
+                response.status = 500;
+                return;
+            }
+            size = reply.fileLength.value_or(whole - std::min(whole, reply.fileOffset));
         }
         if (reply.file.empty() && !reply.cutAfter) {
-            response.set_content(reply.body, std::string(reply.contentType));
+            // A 304 or 416 has no body, and says nothing of a type.
+            if (!reply.body.empty() || !reply.contentType.empty())
+                response.set_content(reply.body, std::string(reply.contentType));
             return;
         }
         auto limit = std::min(size, reply.cutAfter.value_or(size));
         auto source = std::make_shared<Reply>(std::move(reply));
         auto stream = source->file.empty() ? nullptr : std::make_shared<std::ifstream>(source->file, std::ios::binary);
+        const auto start = static_cast<std::streamoff>(source->fileOffset);
         response.set_content_provider(
             size, source->contentType,
-            [source, stream, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            [source, stream, limit, start](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 if (offset >= limit) return false;
                 length = std::min({length, kFileChunk, limit - offset});
                 std::string chunk;
                 if (stream) {
                     chunk.resize(length);
-                    stream->seekg(static_cast<std::streamoff>(offset));
+                    stream->seekg(start + static_cast<std::streamoff>(offset));
                     stream->read(chunk.data(), static_cast<std::streamsize>(length));
                     if (stream->gcount() != static_cast<std::streamsize>(length)) return false;
                 } else {
@@ -145,6 +166,8 @@ struct ContentServer::Impl {
         Reply reply;
         reply.status = answer.status;
         reply.body = std::move(answer.json);
+        // Answers depend on the day, the form and the catalogue of the moment.
+        reply.headers.emplace_back("Cache-Control", "no-store");
         if (!options.serverKey.empty()) {
             // The key was checked at start, so enciphering cannot fail here but for a broken ciphers library.
             auto cipher = EncipherReply(reply.body, options.serverKey);
@@ -158,16 +181,60 @@ struct ContentServer::Impl {
 
     void ServeStatic(const httplib::Request& request, httplib::Response& response) {
         ServedRequest served{request.method, request.path, {}};
+        // The range is answered here, with the validators that decide whether it still applies; the transport
+        // must not cut the reply a second time.
+        const_cast<httplib::Request&>(request).ranges.clear();
         Reply reply;
-        if (auto file = StaticFile(options.folder / "cdn", request.path)) {
+        std::error_code error;
+        auto file = StaticFile(options.folder / "cdn", request.path);
+        const FileFacts facts{file ? std::filesystem::file_size(*file, error) : 0,
+                              file ? UnixSeconds(std::filesystem::last_write_time(*file, error)) : 0,
+                              file ? file->filename().string() : std::string()};
+        if (file && !error) {
+            const FileAnswer answer = AnswerFile(
+                facts, {request.get_header_value("If-None-Match"), request.get_header_value("If-Modified-Since"),
+                        request.get_header_value("Range"), request.get_header_value("If-Range")});
+            reply.status = answer.status;
+            reply.headers = answer.headers;
             reply.contentType = ContentTypeOf(*file);
-            reply.file = *file;
+            if (answer.status == 200 || answer.status == 206) {
+                reply.file = *file;
+                reply.fileOffset = answer.offset;
+                reply.fileLength = answer.length;
+            } else {
+                reply.contentType.clear();
+            }
         } else {
             reply.status = 404;
             reply.contentType = "text/plain; charset=utf-8";
             reply.body = "not found\n";
         }
         Send(served, std::move(reply), response);
+    }
+
+    void ServeHealth(httplib::Response& response) const {
+        std::error_code error;
+        const bool healthy = api && std::filesystem::is_directory(options.folder / "cdn", error);
+        response.status = healthy ? 200 : 503;
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(healthy ? "ok\n" : "unavailable\n", "text/plain; charset=utf-8");
+    }
+
+    void LogRequest(const httplib::Request& request, const httplib::Response& response) const {
+        const auto now = std::chrono::steady_clock::now();
+        const bool bodyless = request.method == "HEAD" || response.status == 304 || response.status < 200;
+        LoggedRequest logged{
+            .unixMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count(),
+            .address = request.remote_addr,
+            .method = request.method,
+            .target = request.target.empty() ? request.path : request.target,
+            .version = request.version,
+            .status = response.status,
+            .bytes = bodyless ? 0 : (response.body.empty() ? response.content_length_ : response.body.size()),
+            .milliseconds = std::chrono::duration<double, std::milli>(now - t_RequestBegan).count()};
+        options.requestLog(CommonLogLine(logged));
     }
 };
 
@@ -208,9 +275,20 @@ bool ContentServer::Start() {
     http->Post(
         std::string(kApiPrefix) + "[^/]+",
         [&impl](const httplib::Request& request, httplib::Response& response) { impl.ServeApi(request, response); });
+    http->Get(std::string(kHealthPath),
+              [&impl](const httplib::Request&, httplib::Response& response) { impl.ServeHealth(response); });
     http->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.ServeStatic(request, response);
     });
+    if (options.requestLog) {
+        http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            t_RequestBegan = std::chrono::steady_clock::now();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        http->set_logger([&impl](const httplib::Request& request, const httplib::Response& response) {
+            impl.LogRequest(request, response);
+        });
+    }
     int port = options.port == 0 ? http->bind_to_any_port(options.host)
                                  : (http->bind_to_port(options.host, options.port) ? options.port : -1);
     if (port <= 0) {

@@ -33,7 +33,13 @@ struct ServerOptions {
     std::size_t galleryPageSize = 24;
     /// Larger request bodies are refused with 413.
     std::size_t maxBodyBytes = 64 * 1024;
+    /// Called on a worker thread with one line per answered request (`CommonLogLine`); none by default.
+    std::function<void(const std::string& line)> requestLog;
 };
+
+/// GET of this path answers 200 "ok" while the catalogue is loaded and the static folder is there, else 503, and is
+/// never cached: what a load balancer or a monitor asks.
+inline constexpr std::string_view kHealthPath = "/health";
 
 /// One request as the server saw it.
 struct ServedRequest {
@@ -48,13 +54,17 @@ struct Reply {
     int status = 200;
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
-    /// The body, unless `file` names a static file, which is streamed from disk.
+    /// The body, unless `file` names a static file, whose bytes from `fileOffset` on are streamed from disk:
+    /// `fileLength` of them, or all that follow when it is none.
     std::string body;
     std::filesystem::path file;
+    std::uintmax_t fileOffset = 0;
+    std::optional<std::uintmax_t> fileLength;
     /// Closes the connection after this many body bytes, although the headers announced the whole length.
     std::optional<std::size_t> cutAfter;
 
-    /// Moves a static file's bytes into `body`, for a tap that changes them. False when the file cannot be read.
+    /// Moves the static file's bytes that the reply sends into `body`, for a tap that changes them. False when the file
+    /// cannot be read.
     bool ReadFileIntoBody();
 };
 
@@ -68,8 +78,9 @@ public:
     virtual void OnStop() {}
 };
 
-/// The content server over HTTPS: the API under /hva01/v1/ and the packed folder's static files. It keeps no
-/// state between requests. Start and Stop are called from one thread; requests run on the server's own threads.
+/// The content server over HTTPS: the API under /hva01/v1/ and the packed folder's static files, with validators,
+/// conditional and range requests as a web server answers them (`AnswerFile`). It keeps no state between requests.
+/// Start and Stop are called from one thread; requests run on the server's own threads.
 class ContentServer {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;

@@ -1,6 +1,9 @@
 #include "server/ContentServer.h"
 
+#include <array>
 #include <future>
+#include <mutex>
+#include <regex>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -208,6 +211,96 @@ TEST(ContentServerStart, RefusesWhatItCannotServe) {
         EXPECT_EQ(server.Port(), 0);
     }
     engine::Log::SetConsole(true);
+}
+
+TEST_F(ContentServerThreaded, StaticFilesRevalidateAndResumeAsAWebServerDoes) {
+    Serve();
+    const std::string package = "/pictures/owl/owl.npic";
+    const std::string intact = testing::FixturePackage("owl");
+    auto whole = Client()->Get(package);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, intact);
+    const std::string tag = whole->get_header_value("ETag");
+    const std::string modified = whole->get_header_value("Last-Modified");
+    EXPECT_FALSE(tag.empty());
+    EXPECT_TRUE(modified.ends_with(" GMT"));
+    EXPECT_EQ(whole->get_header_value("Cache-Control"), "public, max-age=3600");
+
+    for (const httplib::Headers& current :
+         {httplib::Headers{{"If-None-Match", tag}}, httplib::Headers{{"If-Modified-Since", modified}}}) {
+        auto unchanged = Client()->Get(package, current);
+        ASSERT_TRUE(unchanged);
+        EXPECT_EQ(unchanged->status, 304);
+        EXPECT_TRUE(unchanged->body.empty());
+        EXPECT_EQ(unchanged->get_header_value("ETag"), tag);
+    }
+
+    auto part = Client()->Get(package, {{"Range", "bytes=3-9"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, intact.substr(3, 7));
+    EXPECT_EQ(part->get_header_value("Content-Range"), fmt::format("bytes 3-9/{}", intact.size()));
+    auto tail = Client()->Get(package, {{"Range", "bytes=-4"}});
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->body, intact.substr(intact.size() - 4));
+    auto beyond = Client()->Get(package, {{"Range", fmt::format("bytes={}-", intact.size())}});
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->status, 416);
+    EXPECT_EQ(beyond->get_header_value("Content-Range"), fmt::format("bytes */{}", intact.size()));
+
+    // API replies change with the day and the form: never kept.
+    auto api = Client()->Post("/hva01/v1/config", httplib::Params{});
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->get_header_value("Cache-Control"), "no-store");
+}
+
+TEST(ContentServerLogThreaded, EachRequestIsOneLogLineAndHealthSaysOk) {
+    testing::TemporaryFolder folder;
+    testing::WriteFixtureFolder(folder.Path(), {{"owl", {2}, 0}}, {});
+    auto identity = MakeSelfSignedIdentity();
+    ASSERT_TRUE(identity);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    ServerOptions options;
+    options.folder = folder.Path();
+    options.certificatePem = identity->certificatePem;
+    options.privateKeyPem = identity->privateKeyPem;
+    options.requestLog = [&](const std::string& line) {
+        std::scoped_lock lock(mutex);
+        lines.push_back(line);
+    };
+    ContentServer server(options);
+    ASSERT_TRUE(server.Start());
+    WriteTextFile(folder.Path() / "ca.pem", identity->certificatePem);
+    httplib::SSLClient client("localhost", server.Port());
+    client.set_ca_cert_path((folder.Path() / "ca.pem").string());
+    client.enable_server_certificate_verification(true);
+
+    auto health = client.Get(std::string(kHealthPath));
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok\n");
+    auto package = client.Get("/pictures/owl/owl.npic", {{"Range", "bytes=0-9"}});
+    ASSERT_TRUE(package);
+    auto missing = client.Get("/pictures/owl/none.npic");
+    ASSERT_TRUE(missing);
+    server.Stop();
+
+    std::scoped_lock lock(mutex);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex line(
+        R"re(127\.0\.0\.1 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] "(.*)" (\d+) (\S+) \d+\.\dms)re");
+    const std::vector<std::array<std::string, 3>> expected = {{"GET /health HTTP/1.1", "200", "3"},
+                                                              {"GET /pictures/owl/owl.npic HTTP/1.1", "206", "10"},
+                                                              {"GET /pictures/owl/none.npic HTTP/1.1", "404", "10"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, line)) << lines[i];
+        EXPECT_EQ(match[1], expected[i][0]);
+        EXPECT_EQ(match[2], expected[i][1]);
+        EXPECT_EQ(match[3], expected[i][2]);
+    }
 }
 
 } // namespace
