@@ -173,6 +173,7 @@ bool App::Start(std::string& error) {
                               .dataDir = m_Settings.dataDir,
                               .shaderFolders = FindShaderFolders(m_ShareDir),
                               .hidden = m_Options.hidden,
+                              .iconFile = m_ShareDir + "/icon.png",
                               .frameRate = kFrameRate};
     m_Host = engine::Host::Create(std::move(host), error);
     if (!m_Host) return false;

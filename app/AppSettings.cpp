@@ -109,6 +109,7 @@ FlagsOutcome ParseFlags(int argc, const char* const* argv, FlagSet set, AppSetti
                  driver ? "prismvale-drive" : "prismvale");
     app.footer(std::string(kFooter) + (driver ? std::string(kDriverFooter) : std::string()));
     app.set_config("--config", "", "Reads flags from this file (lines of name = value)");
+    app.set_version_flag("--version", fmt::format("{} {}", app.get_name(), PRISMVALE_VERSION));
 
     std::string size;
     const auto env = [](std::string_view name) { return fmt::format("PRISMVALE_{}", name); };
@@ -172,6 +173,8 @@ FlagsOutcome ParseFlags(int argc, const char* const* argv, FlagSet set, AppSetti
         return {0, app.help()};
     } catch (const CLI::CallForAllHelp&) {
         return {0, app.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForVersion& version) {
+        return {0, version.what()};
     } catch (const CLI::ParseError& error) {
         return {2, fmt::format("{}: {}\nRun with --help for the flags.", app.get_name(), error.what())};
     }

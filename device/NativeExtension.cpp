@@ -231,7 +231,7 @@ void RegisterNativeExtension() {
     });
     Register("moveToBack", [](std::string_view) {
         Device::Record("native", "move_to_back", "{}");
-        if (engine::Host* host = engine::Host::Instance()) host->SetPaused(true);
+        if (engine::Host* host = engine::Host::Instance()) host->Minimise();
         return std::string();
     });
     Register("isTablet", [](std::string_view) { return Bool(Device::Profile().tablet); });

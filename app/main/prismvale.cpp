@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/App.h"
+#include "engine/host/Host.h"
 
 int main(int argc, char** argv) {
     pv::AppSettings settings;
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!app.Start(error)) {
         std::fprintf(stderr, "prismvale: %s\n", error.c_str());
+        // Started from the desktop's menu there is no terminal to read the line above.
+        engine::ShowErrorBox("Prismvale cannot start", error);
         return 1;
     }
     app.Boot();

@@ -13,6 +13,7 @@
 #include "engine/host/Input.h"
 #include "engine/host/NativeCalls.h"
 #include "engine/host/Preferences.h"
+#include "engine/media/Image.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTarget.h"
@@ -45,7 +46,26 @@ glm::ivec2 FitToDisplay(glm::ivec2 size) {
     return FitWindowToDisplay(size, {bounds.w, bounds.h});
 }
 
+// The signals that close the game as its window does.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 } // namespace
+
+void ShowErrorBox(const std::string& title, const std::string& message) {
+    // Needs no initialised video: the box opens its own connection to the display, and fails quietly without one.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+glm::ivec4 LetterboxRect(glm::ivec2 screen, glm::ivec2 drawable) {
+    screen = glm::max(screen, glm::ivec2(1));
+    drawable = glm::max(drawable, glm::ivec2(1));
+    const double scale =
+        std::min(static_cast<double>(drawable.x) / screen.x, static_cast<double>(drawable.y) / screen.y);
+    const glm::ivec2 size = glm::clamp(
+        glm::ivec2(static_cast<int>(std::lround(screen.x * scale)), static_cast<int>(std::lround(screen.y * scale))),
+        glm::ivec2(1), drawable);
+    return {(drawable.x - size.x) / 2, (drawable.y - size.y) / 2, size.x, size.y};
+}
 
 glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 display) {
     wanted = glm::max(wanted, glm::ivec2(1));
@@ -61,7 +81,7 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
         error = "A host is running already";
         return nullptr;
     }
-    // The host handles SIGINT and SIGTERM itself, so that they close the game as its window does.
+    // The host handles SIGINT, SIGTERM and SIGHUP itself, so that they close the game as its window does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -78,6 +98,7 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
     if (!host->m_Context) return nullptr;
     host->m_Settings = std::move(settings);
     host->m_WindowSize = host->m_Context->WindowSize();
+    if (!host->m_Settings.iconFile.empty()) host->SetIcon(host->m_Settings.iconFile);
     host->m_Renderer = std::make_unique<Renderer>(Renderer::Settings{host->m_Settings.shaderFolders});
     host->ResizeScreen(host->m_Context->DrawableSize());
     if (!host->m_Settings.dataDir.empty()) {
@@ -87,8 +108,8 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
     }
 
     s_Signalled = false;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    for (const int signal : kCloseSignals)
+        std::signal(signal, OnSignal);
     s_Instance = host.get();
     FrameLoop::AddPhase(Phase::Input, FrameLoop::Callback(host.get(), &Host::OnInputPhase));
     return host;
@@ -96,8 +117,8 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
 
 Host::~Host() {
     if (!m_Closed) Preferences::Save();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kCloseSignals)
+        std::signal(signal, SIG_DFL);
     Screen::Set(nullptr, {0, 0});
     m_Screen.reset();
     m_Window.reset();
@@ -150,7 +171,7 @@ void Host::Frame(float step) {
     FrameLoop::Step(step);
     // Without a display nothing is shown; the frame stays in the screen target for read-back.
     if (m_Context->HasDisplay()) {
-        Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
+        ShowScreen();
         m_Context->Swap();
     }
     m_Renderer->EndFrame();
@@ -178,7 +199,10 @@ void Host::PumpEvents() {
                 SetPaused(false);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                KeepShape({event.window.data1, event.window.data2});
+                if (m_Fullscreen)
+                    m_WindowSize = {event.window.data1, event.window.data2};
+                else
+                    KeepShape({event.window.data1, event.window.data2});
                 ResizeScreen(m_Context->DrawableSize());
                 break;
             case SDL_WINDOWEVENT_CLOSE:
@@ -224,7 +248,9 @@ void Host::PumpEvents() {
             break;
         }
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) Input::QueueBack();
+            if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_ESCAPE) Input::QueueBack();
+            if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!m_Fullscreen);
             break;
         default:
             break;
@@ -245,8 +271,41 @@ int Host::FingerFor(long long touchFinger) {
 }
 
 glm::vec2 Host::ToScreen(float windowX, float windowY) const {
-    const glm::vec2 scale = glm::vec2(ScreenSize()) / glm::max(glm::vec2(m_WindowSize), glm::vec2(1.0f));
-    return {windowX * scale.x, static_cast<float>(ScreenSize().y) - windowY * scale.y};
+    // Window units to drawable pixels, then into the screen's rectangle there.
+    const glm::vec2 pixels =
+        glm::vec2(windowX, windowY) * glm::vec2(m_Drawable) / glm::max(glm::vec2(m_WindowSize), glm::vec2(1.0f));
+    const glm::vec2 scale = glm::vec2(ScreenSize()) / glm::max(glm::vec2(m_View.z, m_View.w), glm::vec2(1.0f));
+    return {(pixels.x - static_cast<float>(m_View.x)) * scale.x,
+            static_cast<float>(ScreenSize().y) - (pixels.y - static_cast<float>(m_View.y)) * scale.y};
+}
+
+void Host::SetFullscreen(bool fullscreen) {
+    if (fullscreen == m_Fullscreen || !m_Context->HasDisplay()) return;
+    auto* window = static_cast<SDL_Window*>(m_Context->NativeWindow());
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Cannot switch to {}: {}", fullscreen ? "fullscreen" : "the window", SDL_GetError());
+        return;
+    }
+    m_Fullscreen = fullscreen;
+    m_WindowSize = m_Context->WindowSize();
+    ResizeScreen(m_Context->DrawableSize());
+}
+
+void Host::SetIcon(const std::string& file) {
+    const auto bytes = ReadFile(file);
+    auto image = bytes ? DecodeImage(*bytes, file) : std::nullopt;
+    if (!image) return;
+    // SDL wants the top row first.
+    const std::size_t row = static_cast<std::size_t>(image->width) * 4;
+    std::vector<std::uint8_t> topDown(image->pixels.size());
+    for (int y = 0; y < image->height; ++y)
+        std::copy_n(image->pixels.data() + static_cast<std::size_t>(image->height - 1 - y) * row, row,
+                    topDown.data() + static_cast<std::size_t>(y) * row);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), image->width, image->height, 32,
+                                                              static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(static_cast<SDL_Window*>(m_Context->NativeWindow()), surface);
+    SDL_FreeSurface(surface);
 }
 
 void Host::KeepShape(glm::ivec2 windowSize) {
@@ -262,14 +321,34 @@ void Host::KeepShape(glm::ivec2 windowSize) {
     if (kept != windowSize) m_Context->SetWindowSize(kept);
 }
 
-void Host::ResizeScreen(glm::ivec2 size) {
-    size = glm::max(size, glm::ivec2(1));
+void Host::ResizeScreen(glm::ivec2 drawable) {
+    drawable = glm::max(drawable, glm::ivec2(1));
+    m_Drawable = drawable;
+    // In a window the screen is the whole drawable area, whose shape KeepShape holds; fullscreen shows the screen in
+    // the game's own shape, as large as the display allows.
+    m_View = m_Fullscreen ? LetterboxRect(m_Settings.size, drawable) : glm::ivec4(0, 0, drawable.x, drawable.y);
+    if (!m_Window) m_Window = RenderTarget::ForWindow(drawable.x, drawable.y);
+    m_Window->SetWindowSize(drawable.x, drawable.y);
+    const glm::ivec2 size(m_View.z, m_View.w);
     if (m_Screen && m_Screen->Width() == size.x && m_Screen->Height() == size.y) return;
     m_Screen = RenderTarget::Create(size.x, size.y, "Screen");
-    if (!m_Window) m_Window = RenderTarget::ForWindow(size.x, size.y);
-    m_Window->SetWindowSize(size.x, size.y);
     Screen::Set(m_Screen.get(), size);
     Camera::SetScreenSize(size);
+}
+
+void Host::ShowScreen() {
+    if (m_View == glm::ivec4(0, 0, m_Drawable.x, m_Drawable.y)) {
+        Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
+        return;
+    }
+    // Fullscreen: black bars, and the screen copied into its rectangle (rows count from the bottom here).
+    m_Window->Clear({0, 0, 0, 1});
+    m_Screen->Bind();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int bottom = m_Drawable.y - m_View.y - m_View.w;
+    glBlitFramebuffer(0, 0, m_Screen->Width(), m_Screen->Height(), m_View.x, bottom, m_View.x + m_View.z,
+                      bottom + m_View.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool Host::IsMinimised() const {
@@ -278,6 +357,11 @@ bool Host::IsMinimised() const {
 
 glm::ivec2 Host::ScreenSize() const {
     return m_Screen ? glm::ivec2(m_Screen->Width(), m_Screen->Height()) : glm::ivec2(0);
+}
+
+void Host::Minimise() {
+    if (m_Context->HasDisplay()) SDL_MinimizeWindow(static_cast<SDL_Window*>(m_Context->NativeWindow()));
+    SetPaused(true);
 }
 
 void Host::SetPaused(bool paused) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Bytes.h"
 #include "engine/core/Handle.h"
@@ -26,8 +27,19 @@ struct HostSettings {
     std::vector<std::string> shaderFolders;
     /// Never shown (the driver, tests).
     bool hidden = false;
+    /// A PNG that the window shows as its icon (in the title bar, the task bar and the window switcher); none when
+    /// empty or unreadable.
+    std::string iconFile;
     int frameRate = 60;
 };
+
+/// Shows a message box with an error, for a failure that would otherwise reach only a terminal that a menu launch
+/// does not have. Returns when the box is closed, at once when there is no display. Main thread.
+void ShowErrorBox(const std::string& title, const std::string& message);
+
+/// Where a screen of `screen`'s shape is shown in a drawable area of size `drawable`: as large as fits, centred, in
+/// pixels from the top-left corner (x, y, width, height). Fullscreen leaves bars beside or above the screen.
+glm::ivec4 LetterboxRect(glm::ivec2 screen, glm::ivec2 drawable);
 
 /// The window size for a wanted size on a display of that usable size: the same, or smaller with the same shape
 /// when the display (less room for the window's frame) is smaller.
@@ -39,8 +51,9 @@ glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 display);
 /// the frame ends.
 ///
 /// On a desktop the window behaves as the phone does: minimising pauses and restoring resumes; losing focus does not
-/// pause. Closing the window, SIGTERM and SIGINT deliver a pause (unless paused already), then write the preferences,
-/// then send the quit, and Run returns. Main thread only; one Host at a time.
+/// pause. Closing the window, SIGTERM, SIGINT and SIGHUP (the terminal was closed) deliver a pause (unless paused
+/// already), then write the preferences, then send the quit, and Run returns. F11 switches between the window and
+/// fullscreen, where the screen keeps its shape between black bars. Main thread only; one Host at a time.
 class Host : public Tracked {
 public:
     /// Null when there is no display or no GL ES 3; `error` then holds one line saying which.
@@ -63,9 +76,14 @@ public:
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     bool IsMinimised() const;
+    /// Minimises the window and pauses, as an app sent to the background on a phone; restoring it resumes.
+    void Minimise();
     /// Closes as the window's close button does: pause, preferences, quit. Run returns after the current frame.
     void Close();
     bool IsClosed() const { return m_Closed; }
+    /// Fills the display (keeping the screen's shape) or goes back to the window, as F11 does.
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return m_Fullscreen; }
 
     /// The frame as drawn so far, RGBA8 with row 0 at the bottom.
     Bytes ReadScreen() const;
@@ -75,7 +93,9 @@ public:
 private:
     Host() = default;
     void OnInputPhase();
-    void ResizeScreen(glm::ivec2 size);
+    void ResizeScreen(glm::ivec2 drawable);
+    void SetIcon(const std::string& file);
+    void ShowScreen();
     void KeepShape(glm::ivec2 windowSize);
     glm::vec2 ToScreen(float windowX, float windowY) const;
     int FingerFor(long long touchFinger);
@@ -87,7 +107,10 @@ private:
     std::unique_ptr<Renderer> m_Renderer;
     std::unique_ptr<RenderTarget> m_Screen, m_Window;
     glm::ivec2 m_WindowSize{0, 0};
-    bool m_Paused = false, m_Closed = false, m_MouseDown = false;
+    /// Where the screen lies in the drawable area, from its top-left corner: all of it but in fullscreen.
+    glm::ivec4 m_View{0, 0, 1, 1};
+    glm::ivec2 m_Drawable{1, 1};
+    bool m_Paused = false, m_Closed = false, m_MouseDown = false, m_Fullscreen = false;
     /// Finger ids of the touch screen's fingers, by SDL finger.
     std::vector<std::pair<long long, int>> m_Fingers;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -114,6 +115,16 @@ TEST(AppSettings, HelpExplainsEveryFlag) {
          {"--data-dir", "--album-dir", "--api-host", "--cdn-host", "--ca-file", "--server-key", "--size", "--language",
           "--offline", "--device", "--debug-console", "--config", "--seed", "PRISMVALE_"})
         EXPECT_NE(parsed.outcome.message.find(flag), std::string::npos) << flag;
+}
+
+TEST(AppSettings, VersionNamesTheProgramAndGoesToStandardOutput) {
+    for (const auto& [set, name] :
+         {std::pair{FlagSet::Game, "prismvale"}, std::pair{FlagSet::Driver, "prismvale-drive"}}) {
+        const Parsed parsed = Parse({"--version"}, set);
+        EXPECT_EQ(parsed.outcome.exitCode, 0);
+        EXPECT_TRUE(std::regex_match(parsed.outcome.message, std::regex(fmt::format("{} \\d+\\.\\d+\\.\\d+", name))))
+            << parsed.outcome.message;
+    }
 }
 
 TEST(AppSettings, LocalesNameTheGamesLanguages) {

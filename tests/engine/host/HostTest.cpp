@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -125,6 +126,15 @@ TEST_F(HostTest, ASignalClosesAsTheWindowDoesPauseThenPreferencesThenQuit) {
     EXPECT_EQ(m_Host->Run(), 0);
 }
 
+TEST_F(HostTest, AClosedTerminalClosesAsSigtermDoes) {
+    m_Host->Frame(1.0f / 60);
+    g_Events.clear();
+    std::raise(SIGHUP);
+    m_Host->Frame(1.0f / 60);
+    EXPECT_TRUE(m_Host->IsClosed());
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"pause true saved true", "quit saved true"}));
+}
+
 void Push(SDL_Event event) {
     SDL_PushEvent(&event);
 }
@@ -214,6 +224,17 @@ TEST(HostWindowTest, TheWindowShrinksToASmallDisplayAndKeepsItsShape) {
     EXPECT_LE(fitted.y, 768 - 40);
     EXPECT_NEAR(static_cast<float>(fitted.x) / fitted.y, 648.0f / 1152.0f, 0.01f);
     EXPECT_EQ(FitWindowToDisplay({0, 0}, {100, 100}), glm::ivec2(1, 1));
+}
+
+TEST(HostWindowTest, FullscreenShowsTheScreenInItsShapeBetweenBars) {
+    const std::vector<std::tuple<glm::ivec2, glm::ivec2, glm::ivec4>> cases = {
+        {{648, 1152}, {1920, 1080}, {656, 0, 608, 1080}},   // a phone on a wide display: bars left and right
+        {{1536, 2048}, {1080, 1920}, {0, 240, 1080, 1440}}, // a tablet on a tall one: bars above and below
+        {{90, 160}, {90, 160}, {0, 0, 90, 160}},            // the same shape: no bars
+        {{0, 0}, {0, 0}, {0, 0, 1, 1}},
+    };
+    for (const auto& [screen, drawable, rect] : cases)
+        EXPECT_EQ(LetterboxRect(screen, drawable), rect) << screen.x << "x" << screen.y;
 }
 
 struct NoDisplayCase {

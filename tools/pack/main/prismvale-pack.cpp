@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     // and a failing status instead of an abort.
     try {
         CLI::App app{"Packs the game's assets and the server's content"};
+        app.set_version_flag("--version", std::string("prismvale-pack ") + PRISMVALE_VERSION);
         app.require_subcommand(1);
         tools::AddPictureCommand(app);
         tools::AddSheetCommand(app);
