@@ -1,4 +1,5 @@
-# Compiler settings shared by every target: warnings as errors, ccache, mold, compressed debug information, sanitizers.
+# Compiler settings shared by every target: warnings (errors with PRISMVALE_WERROR), ccache, mold, compressed debug
+# information, sanitizers.
 
 find_program(PRISMVALE_CCACHE ccache)
 if(PRISMVALE_CCACHE)
@@ -21,9 +22,11 @@ endif()
 add_compile_options(-gz)
 add_link_options(-gz)
 
+# CI builds with warnings as errors (.ci/run); elsewhere a newer compiler's new warning must not stop a build.
+option(PRISMVALE_WERROR "Treat warnings as errors" OFF)
 add_library(prismvale_options INTERFACE)
 target_compile_options(prismvale_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror
+  -Wall -Wextra -Wpedantic $<$<BOOL:${PRISMVALE_WERROR}>:-Werror>
   -Wno-unused-parameter -Wno-missing-field-initializers -Wno-nested-anon-types -Wno-gnu-anonymous-struct
   -Wno-gnu-zero-variadic-macro-arguments)
 target_include_directories(prismvale_options INTERFACE ${PROJECT_SOURCE_DIR})
