@@ -56,5 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-quicksand, fonts-inter, fonts-wqy-microhei, fonts-material-design-icons-iconfont, libegl-mesa0, libgl1-mesa-dri, xdg-utils")
+# The message box of a failed start draws with the X server's core fonts, which a desktop without them lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::string_view kApiPrefix = "/hva01/v1/";
 constexpr std::size_t kFileChunk = 64 * 1024;
+constexpr std::size_t kKeepAliveRequests = 100;
 
 // When the worker thread began the request that it is answering, for the request log.
 thread_local std::chrono::steady_clock::time_point t_RequestBegan;
@@ -272,6 +273,10 @@ bool ContentServer::Start() {
     }
     http->set_payload_max_length(options.maxBodyBytes);
     http->set_keep_alive_timeout(2);
+    // A reply's header and body go out in separate writes; waiting to merge them would cost every small reply the
+    // client's delayed acknowledgement (40 ms). A connection that is kept serves many requests, as a proxy's does.
+    http->set_tcp_nodelay(true);
+    http->set_keep_alive_max_count(kKeepAliveRequests);
     http->Post(
         std::string(kApiPrefix) + "[^/]+",
         [&impl](const httplib::Request& request, httplib::Response& response) { impl.ServeApi(request, response); });

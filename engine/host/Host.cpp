@@ -52,8 +52,10 @@ constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 } // namespace
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
-    // Needs no initialised video: the box opens its own connection to the display, and fails quietly without one.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    // Needs no initialised video: the box opens its own connection to the display. Without a display (or, on X11,
+    // without the server's core fonts) it fails, and the caller's line on standard error is all there is.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
+        Log::Warning("No message box: {}", SDL_GetError());
 }
 
 glm::ivec4 LetterboxRect(glm::ivec2 screen, glm::ivec2 drawable) {
