@@ -9,7 +9,10 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${PRISMVALE_JOBS:-$(nproc)}
 
-say() { printf '\033[1m%s\033[0m\n' "$*" >&2; }
+# A line of the set-up's own, in bold on a terminal.
+say() {
+  if [ -t 2 ]; then printf '\033[1m%s\033[0m\n' "$*" >&2; else printf '%s\n' "$*" >&2; fi
+}
 
 install_packages() {
   local wanted missing=()
