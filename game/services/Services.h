@@ -3,7 +3,8 @@
 // What the services need of the rest of the game: the remote settings (kept here from their download as well), the
 // finished pictures, translations, the catalogue, the network's state and the player-facing tips. The game's data is
 // read from the game core; the screens fill the hooks of what they show at boot, with plain answers until they do.
-// Tests may set any hook in place of the game's own answer.
+// `localize`, `networkReachable` and `pictureFacts` are a test's stand-ins for the game core's answers, which the game
+// never sets.
 
 #include <any>
 #include <functional>

@@ -20,6 +20,7 @@
 #include "engine/media/AudioDevice.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "framework/runtime/assets/SoundManager.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         m_Settings.dataDir = (fs::temp_directory_path() / fmt::format("booted-app-{}", ::getpid())).string();
-        m_Settings.size = {540, 960};
+        m_Settings.size = {270, 480};
         m_Settings.offline = true;
         m_Device = engine::AudioDevice::Open(engine::AudioDevice::Output::Loopback);
         ASSERT_TRUE(m_Device);
@@ -128,8 +129,9 @@ protected:
     std::unique_ptr<App> m_App;
 };
 
-// Far above the rounding noise of a silent mix, far below the music's level.
+// Far above the rounding noise of a silent mix (a sample's last bit), far below the music's level.
 constexpr float kHeard = 0.02f;
+constexpr float kSilent = 0.001f;
 
 TEST_F(BootedApp, TheHomeScreenPlaysItsMusicButtonsClickAndTheSettingsSilenceEach) {
     ASSERT_TRUE(UntilHome());
@@ -143,7 +145,8 @@ TEST_F(BootedApp, TheHomeScreenPlaysItsMusicButtonsClickAndTheSettingsSilenceEac
     Tap(settings.item_Bgm->btn.Get());
     Listen(1);
     EXPECT_FALSE(sound.IsBGMOn());
-    EXPECT_EQ(Listen(2), (std::vector<float>{0, 0})) << "music off: nothing sounds";
+    for (float peak : Listen(2))
+        EXPECT_LT(peak, kSilent) << "music off: nothing sounds";
 
     // The round close button clicks.
     Tap(settings.closeBtn.Get());
@@ -157,7 +160,7 @@ TEST_F(BootedApp, TheHomeScreenPlaysItsMusicButtonsClickAndTheSettingsSilenceEac
     Tap(again.item_Sound->btn.Get());
     Listen(1);
     Tap(again.closeBtn.Get());
-    EXPECT_EQ(Listen(1), std::vector<float>{0}) << "effects off: the click is silent too";
+    EXPECT_LT(Listen(1).front(), kSilent) << "effects off: the click is silent too";
 
     // Music on again, and the home's track is back.
     Tap(OpenSettings().item_Bgm->btn.Get());
