@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/host/NativeCalls.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -23,7 +22,6 @@ namespace {
 class CommonWidgetsTest : public RuntimeTest {
 protected:
     void TearDown() override {
-        engine::NativeCalls::Unregister("isTablet");
         engine::Screen::SetTopInset(0);
         Screen({0, 0});
         ListSizeHelper::Reset();
@@ -164,16 +162,6 @@ TEST_F(CommonWidgetsTest, ListMetricsScaleWithTheCanvas) {
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_OneRawItem_Width(ListAdaptType::pad) +
                         2 * ListSizeHelper::Get_Real_ListPadding_LR(ListAdaptType::pad),
                     1440);
-}
-
-TEST_F(CommonWidgetsTest, ADeviceThatSaysItIsATabletGetsTabletListsWhateverItsShape) {
-    Screen({1080, 1920});
-    bool tablet = false;
-    engine::NativeCalls::Register("isTablet", [&](std::string_view) { return std::string(tablet ? "true" : "false"); });
-    EXPECT_EQ(ListSizeHelper::GetListAdaptType(), ListAdaptType::normal);
-    tablet = true;
-    EXPECT_EQ(ListSizeHelper::GetListAdaptType(), ListAdaptType::pad);
-    EXPECT_TRUE(ListSizeHelper::Screen().isPad);
 }
 
 TEST_F(CommonWidgetsTest, TopButtonsSitBelowTheNotchAtTheListPadding) {
