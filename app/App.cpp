@@ -20,11 +20,13 @@
 #include "engine/scene/Template.h"
 #include "framework/runtime/assets/AssetPackageHooks.h"
 #include "framework/runtime/assets/AssetPackageManager.h"
+#include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/io/CipherKeys.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
+#include "framework/ui/util/StaticToolUI.h"
 #include "game/core/boot/GameManager.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
@@ -33,6 +35,7 @@
 #include "game/screens/home/HomeStatistics.h"
 #include "game/screens/popups/PopupServices.h"
 #include "game/services/ads/InnerVideoDataProxy.h"
+#include "game/services/native/NativeExtension.h"
 #include "server/ContentServer.h"
 #include "server/TlsIdentity.h"
 
@@ -248,7 +251,10 @@ void App::Boot() {
     auto builtinAssets = std::make_shared<engine::Resources>(fs::path(m_ShareDir) / "assets");
     InnerVideoDataProxy::SetBuiltinResources(builtinAssets);
     PaintWaterMarker::SetBuiltinResources(builtinAssets);
+    // Music and effects come from the built-in "Sound" folder, which the sound manager reads when the boot starts it.
+    SoundManager::SetResources(builtinAssets);
     LanguageProxy::SetSystemLanguage(m_Settings.language);
+    StaticToolUI::isTablet = [] { return NativeExtensionBase::Instance().IsTablet(); };
     InstallPopupServices();
     InstallHomeStatistics();
     if (m_Server) NetHelper::RequestSecret_cKey = std::string(server::kDefaultRequestKey);

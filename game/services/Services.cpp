@@ -36,7 +36,6 @@ void Services::SetRemoteSettings(std::map<std::string, std::string> settings) {
 
 std::string Services::RemoteConfig(std::string_view key) {
     if (key.empty()) return {};
-    if (remoteConfig) return remoteConfig(key);
     if (ServerConfig::InstanceNotAutoCreate())
         if (auto value = ServerConfigHelper::GetConfig(key)) return *value;
     const auto at = Kept().find(key);
@@ -44,7 +43,7 @@ std::string Services::RemoteConfig(std::string_view key) {
 }
 
 int Services::FinishedPictureCount() {
-    return finishedPictureCount ? finishedPictureCount() : DataHelper::GetAllFinishPicCount();
+    return DataHelper::GetAllFinishPicCount();
 }
 
 std::string Services::Localize(const std::string& key) {
@@ -52,7 +51,7 @@ std::string Services::Localize(const std::string& key) {
 }
 
 int Services::HintCount() {
-    return hintCount ? hintCount() : DataHelper::GetPropCount(PropType::Hint);
+    return DataHelper::GetPropCount(PropType::Hint);
 }
 
 std::optional<Services::PictureFacts> Services::FactsOf(const std::string& picName) {
@@ -94,14 +93,11 @@ void Services::AskTwoButtons(const std::string& titleKey, std::function<void(int
 void Services::Reset() {
     vibrateEnabled = nullptr;
     pictureFacts = nullptr;
-    hintCount = nullptr;
     highlightTextureName = nullptr;
     settingSwitch = nullptr;
     homeTab = nullptr;
     galleryClassName = nullptr;
     askTwoButtons = nullptr;
-    remoteConfig = nullptr;
-    finishedPictureCount = nullptr;
     localize = nullptr;
     networkReachable = nullptr;
     showNoNetworkTip = nullptr;

@@ -3,7 +3,8 @@
 // What the services need of the rest of the game: the remote settings (kept here from their download as well), the
 // finished pictures, translations, the catalogue, the network's state and the player-facing tips. The game's data is
 // read from the game core; the screens fill the hooks of what they show at boot, with plain answers until they do.
-// Tests may set any hook in place of the game's own answer.
+// `localize`, `networkReachable` and `pictureFacts` are a test's stand-ins for the game core's answers, which the game
+// never sets.
 
 #include <any>
 #include <functional>
@@ -25,10 +26,6 @@ EventHandler SingletonHandler(void (T::*method)(const std::any&)) {
 }
 
 struct Services {
-    /// The remote setting's value; empty when missing. Defaults to the settings of the last download.
-    static inline std::function<std::string(std::string_view key)> remoteConfig;
-    /// The number of pictures the player has finished.
-    static inline std::function<int()> finishedPictureCount;
     /// The translation of a key (the key itself without translations).
     static inline std::function<std::string(const std::string& key)> localize;
     /// Whether the device reports any internet reachability.
@@ -49,8 +46,6 @@ struct Services {
         std::string id, className, tags;
     };
     static inline std::function<std::optional<PictureFacts>(const std::string& picName)> pictureFacts;
-    /// The player's hint count.
-    static inline std::function<int()> hintCount;
     /// The chosen highlight texture's name, and the switches of the settings (1 auto switch, 2 vibration, 3 sound,
     /// 4 music).
     static inline std::function<std::string()> highlightTextureName;
@@ -61,9 +56,13 @@ struct Services {
     /// The gallery's current category; none while there is no gallery window.
     static inline std::function<std::optional<std::string>()> galleryClassName;
 
+    /// The remote setting's value; empty when missing. The settings of the last download until the game's own are
+    /// there.
     static std::string RemoteConfig(std::string_view key);
+    /// The number of pictures the player has finished.
     static int FinishedPictureCount();
     static std::string Localize(const std::string& key);
+    /// The player's hint count.
     static int HintCount();
     static std::optional<PictureFacts> FactsOf(const std::string& picName);
     static bool NetworkReachable();

@@ -50,10 +50,10 @@ struct GameConst {
 /// UI or the game's clock; the rest anywhere.
 class GameUtil {
 public:
-    /// Debug hooks for painting without tapping: the whole picture, or the selected colour. Nothing in the game fills
-    /// them, so a debug screen's buttons do nothing until a tool does.
-    static inline std::function<void()> AutoPaintAll;
-    static inline std::function<void()> AutoPaintGroupColor;
+    /// What the test panel's buttons call: painting the whole picture, or the selected colour, without tapping.
+    /// Both do nothing; the driver paints by itself.
+    static void AutoPaintAll() {}
+    static void AutoPaintGroupColor() {}
 
     /// The UI's active canvas size, else the screen's pixels.
     static glm::vec2 GetUICanvasSize();

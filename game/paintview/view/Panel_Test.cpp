@@ -28,11 +28,11 @@ void Panel_Test::OnInit() {
 }
 
 void Panel_Test::OnClickAutoPaintAll() {
-    if (GameUtil::AutoPaintAll) GameUtil::AutoPaintAll();
+    GameUtil::AutoPaintAll();
 }
 
 void Panel_Test::OnClickAutoPaintGroupColor() {
-    if (GameUtil::AutoPaintGroupColor) GameUtil::AutoPaintGroupColor();
+    GameUtil::AutoPaintGroupColor();
 }
 
 } // namespace pv

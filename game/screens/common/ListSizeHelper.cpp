@@ -1,16 +1,14 @@
 #include "game/screens/common/ListSizeHelper.h"
 
 #include "framework/runtime/core/AppSetting.h"
-#include "framework/ui/windows/UIManager.h"
+#include "game/core/util/GameUtil.h"
 
 namespace pv {
 
 ListSizeHelper::ScreenInfo ListSizeHelper::Screen() {
-    if (screenSource) return screenSource();
-    ScreenInfo info;
-    info.canvasSize = UIManager::Instance().GetCanvasActiveSize();
-    info.isPad = info.canvasSize.x > 0 && info.canvasSize.y / info.canvasSize.x < 1.5f;
-    return info;
+    return {.canvasSize = GameUtil::GetUICanvasSize(),
+            .isPad = GameUtil::IsPad(),
+            .notchHeight = GameUtil::GetNotchHeight()};
 }
 
 ListAdaptType ListSizeHelper::GetListAdaptType() {

@@ -4,7 +4,6 @@
 // design values scaled by the canvas width over the design width. Main thread only.
 
 #include <cstdint>
-#include <functional>
 
 #include <glm/vec2.hpp>
 
@@ -22,9 +21,6 @@ public:
         bool isPad = false;
         float notchHeight = 0;
     };
-    /// Reads the screen; without one set, the window manager's canvas, a tablet when the canvas is less than 1.5
-    /// times as high as wide, and no notch.
-    static inline std::function<ScreenInfo()> screenSource;
 
     static constexpr float orgin_normal_listPadding_LR = 35;
     static constexpr float orgin_pad_listPadding_LR = 63;
@@ -61,7 +57,8 @@ public:
     static glm::vec2 Get_TopBtn_Dictanch(bool includeNotch);
     /// Forgets the cached x of the top buttons (a new run).
     static void Reset() { topBtnPos_X = 0; }
-    /// The screen the metrics follow (screenSource when set).
+    /// The screen the metrics follow: the UI's canvas (the screen's pixels without the UI), the game's tablet test
+    /// and its notch.
     static ScreenInfo Screen();
 
 private:

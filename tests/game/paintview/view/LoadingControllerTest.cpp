@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/GlobalData.h"
@@ -16,6 +18,7 @@
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/home/GameMainWindow.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/support/PackedTemplates.h"
@@ -185,6 +188,24 @@ TEST_F(LoadingControllerTest, TheWayBackAppearsOnlyWhenLoadingIsSlow) {
     GameEventManager::DispatchEvent(GameEventType::Paint_UI_LoadingWindow_ChangeState_Process);
     EXPECT_FALSE(loading->btn_back->gameObject().activeSelf());
     EXPECT_TRUE(loading->IsNetworkSlow()); // the device back key still reaches the controller
+}
+
+TEST_F(LoadingControllerTest, TheWayBackSitsAtTheListMarginBelowTheNotch) {
+    engine::Screen::Set(nullptr, {1080, 1920});
+    engine::Screen::SetTopInset(80);
+    ListSizeHelper::Reset();
+    UIManager::Instance().ShowWindow<Panel_Loading>();
+    Step(2, 1.0f / 60);
+    engine::Screen::SetTopInset(0);
+    engine::Screen::Set(nullptr, {0, 0});
+    ListSizeHelper::Reset();
+    auto* loading = UIManager::Instance().GetWindow<Panel_Loading>();
+    ASSERT_NE(loading, nullptr);
+    const auto* back = loading->btn_back->gameObject().GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(back, nullptr);
+    const glm::vec2 half = back->sizeDelta() * 0.5f;
+    EXPECT_NEAR(back->anchoredPosition().x - half.x, 35, 0.5f);
+    EXPECT_NEAR(back->anchoredPosition().y + half.y, -(55 + 80), 0.5f) << "its top edge is 55 below the notch";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Screen.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -20,9 +22,15 @@ namespace {
 class CommonWidgetsTest : public RuntimeTest {
 protected:
     void TearDown() override {
-        ListSizeHelper::screenSource = nullptr;
+        engine::Screen::SetTopInset(0);
+        Screen({0, 0});
         ListSizeHelper::Reset();
         RuntimeTest::TearDown();
+    }
+    // The window's pixels, which are the canvas without the UI.
+    static void Screen(glm::ivec2 size) {
+        engine::Camera::SetScreenSize(size);
+        engine::Screen::Set(nullptr, size);
     }
     static engine::Object* MakeUi(const char* name) {
         return engine::Object::CreateWith<engine::ui::RectTransform>(name, nullptr);
@@ -133,23 +141,21 @@ TEST_F(CommonWidgetsTest, AFadeInAfterAFadeOutEndsFullyShownAndOnlyThenTakesTheP
 }
 
 TEST_F(CommonWidgetsTest, ListMetricsScaleWithTheCanvas) {
-    ListSizeHelper::ScreenInfo screen;
-    ListSizeHelper::screenSource = [&] { return screen; };
-    screen = {{1080, 1920}, false, 0};
+    Screen({1080, 1920});
     EXPECT_EQ(ListSizeHelper::GetListAdaptType(), ListAdaptType::normal);
     EXPECT_EQ(ListSizeHelper::Get_Real_Item_Size(ListAdaptType::normal), glm::vec2(490, 490));
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_ListPadding_LR(ListAdaptType::normal), 35);
     EXPECT_EQ(ListSizeHelper::Get_Real_EndTip_Size(ListAdaptType::normal), glm::vec2(1010, 440));
 
-    screen = {{2160, 3840}, false, 0};
+    Screen({2160, 3840});
     EXPECT_EQ(ListSizeHelper::Get_Real_Item_Size(ListAdaptType::normal), glm::vec2(980, 980));
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_ListPadding_LR(ListAdaptType::normal), 70);
     // Only the widths of the tail rows grow.
     EXPECT_EQ(ListSizeHelper::Get_Real_InsertLoading_Size(ListAdaptType::normal), glm::vec2(2020, 510));
 
-    screen = {{1440, 1920}, true, 0};
+    Screen({1440, 1920});
     const float ratio = 1440.0f / 1536.0f;
-    EXPECT_EQ(ListSizeHelper::GetListAdaptType(), ListAdaptType::pad);
+    EXPECT_EQ(ListSizeHelper::GetListAdaptType(), ListAdaptType::pad) << "a tablet by its shape";
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_OneRawItem_Scale(ListAdaptType::pad), 1410.0f / 1010.0f * ratio);
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_DailyMonth_Size(ListAdaptType::pad).x, 1410.0f * ratio);
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_Real_Item_Scale(ListAdaptType::pad), 450.0f / 490.0f * ratio);
@@ -159,12 +165,12 @@ TEST_F(CommonWidgetsTest, ListMetricsScaleWithTheCanvas) {
 }
 
 TEST_F(CommonWidgetsTest, TopButtonsSitBelowTheNotchAtTheListPadding) {
-    ListSizeHelper::ScreenInfo screen{{1080, 1920}, false, 40};
-    ListSizeHelper::screenSource = [&] { return screen; };
+    Screen({1080, 1920});
+    engine::Screen::SetTopInset(40);
     EXPECT_EQ(ListSizeHelper::Get_TopBtn_Dictanch(true), glm::vec2(35, 95));
     EXPECT_EQ(ListSizeHelper::Get_TopBtn_Dictanch(false), glm::vec2(35, 55));
     // The x is worked out once per run.
-    screen.canvasSize = {2160, 3840};
+    Screen({2160, 3840});
     EXPECT_FLOAT_EQ(ListSizeHelper::Get_TopBtn_Dictanch(false).x, 35);
 }
 

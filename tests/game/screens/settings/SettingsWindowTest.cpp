@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/AudioDevice.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/settings/Panel_GameSetting.h"
 #include "game/screens/settings/Panel_PaintHighLightSelect.h"
 #include "game/screens/settings/SettingItems.h"
@@ -146,6 +148,26 @@ TEST_F(SettingsWindow, TheVersionRowNamesTheAppVersionAndBackClosesTheWindow) {
     window.OnAndroidBackKey();
     Settle();
     EXPECT_FALSE(Shown<Panel_GameSetting>());
+}
+
+TEST_F(SettingsWindow, TheHeaderGrowsByTheNotchAndATabletGetsTheTabletRowWidth) {
+    engine::Screen::Set(nullptr, {1080, 1920});
+    ListSizeHelper::Reset();
+    const float phoneHeader = Open().topPanel->size().y;
+    EXPECT_NEAR(Open().topPanelConetent->size().x, 1010, 0.5f);
+
+    Reboot(R"({"tablet": true})");
+    engine::Screen::SetTopInset(80);
+    ListSizeHelper::Reset();
+    Panel_GameSetting& window = Open();
+    engine::Screen::SetTopInset(0);
+    engine::Screen::Set(nullptr, {0, 0});
+    ListSizeHelper::Reset();
+    EXPECT_NEAR(window.topPanel->size().y, phoneHeader + 80, 0.5f);
+    EXPECT_NEAR(window.scrollView->offsetMax().y, -(phoneHeader + 80), 0.5f) << "the rows start below the header";
+    const float tablet = 1080.0f / 1536.0f;
+    EXPECT_NEAR(window.topPanelConetent->size().x, 1410 * tablet, 0.5f);
+    EXPECT_NEAR(window.scrollView->offsetMin().x, 63 * tablet, 0.5f);
 }
 
 class HighlightPicker : public SettingsWindow {
