@@ -15,6 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/ui/CanvasDrawing.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 
@@ -38,8 +39,7 @@ public:
 [[maybe_unused]] const auto* s_Environment = ::testing::AddGlobalTestEnvironment(new GpuEnvironment);
 
 std::string ShaderFolder() {
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/assets/shaders";
+    return SourcePath("assets/shaders");
 }
 
 } // namespace
