@@ -1,7 +1,5 @@
 #include "framework/ui/lists/GalleryScrollView.h"
 
-#include <algorithm>
-
 #include "tests/framework/ui/lists/ListTest.h"
 
 namespace pv::test {
@@ -129,8 +127,7 @@ TEST_F(GalleryScrollViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilThe
         m_Gallery->SetContentPosition({0, y}, false);
         Step();
     }
-    for (int index : LiveIndices(*m_Gallery))
-        EXPECT_NE(std::find(before.begin(), before.end(), index), before.end()) << "a view added for record " << index;
+    ExpectNoViewAddedSince(*m_Gallery, before);
     m_Gallery->Refresh();
     m_Gallery->SetContentPosition({0, 0}, false);
     Step();

@@ -1,7 +1,5 @@
 #include "framework/ui/lists/GridView.h"
 
-#include <algorithm>
-
 #include "tests/framework/ui/lists/ListTest.h"
 
 namespace pv::test {
@@ -81,8 +79,7 @@ TEST_F(GridViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilTheNextRefre
         m_Grid->SetContentPosition({0, y}, false);
         Step();
     }
-    for (int index : LiveIndices(*m_Grid))
-        EXPECT_NE(std::find(before.begin(), before.end(), index), before.end()) << "a view added for record " << index;
+    ExpectNoViewAddedSince(*m_Grid, before);
     m_Grid->Refresh();
     m_Grid->SetContentPosition({0, 0}, false);
     Step();

@@ -125,6 +125,11 @@ std::vector<int> ListTest::LiveIndices(const ScrollView& list) {
     return indices;
 }
 
+void ListTest::ExpectNoViewAddedSince(const ScrollView& list, const std::vector<int>& before) {
+    for (int index : LiveIndices(list))
+        EXPECT_NE(std::find(before.begin(), before.end(), index), before.end()) << "a view added for record " << index;
+}
+
 void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list, glm::vec2 unsized, bool contiguous) {
     const ViewBounds& view = list.viewportBounds();
     const glm::vec2 c = list.content->anchoredPosition();

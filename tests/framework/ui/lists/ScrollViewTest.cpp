@@ -236,8 +236,7 @@ TEST_F(ScrollViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilTheNextRef
     AddRecords(*m_List, "Cell", 10, true, {600, 100});
     MoveContentTo(4900);
     MoveContentTo(5100);
-    for (int index : LiveIndices(*m_List))
-        EXPECT_NE(std::find(before.begin(), before.end(), index), before.end()) << "a view added for record " << index;
+    ExpectNoViewAddedSince(*m_List, before);
     m_List->Refresh();
     MoveContentTo(0);
     ExpectShowsExactlyTheVisibleRecords(*m_List);
