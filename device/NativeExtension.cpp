@@ -231,7 +231,8 @@ void RegisterNativeExtension() {
     });
     Register("moveToBack", [](std::string_view) {
         Device::Record("native", "move_to_back", "{}");
-        if (engine::Host* host = engine::Host::Instance()) host->Minimise();
+        // On a desktop the background is the minimised window; coming back to it resumes the game.
+        if (engine::Host* host = engine::Host::Instance()) host->MoveToBack();
         return std::string();
     });
     Register("isTablet", [](std::string_view) { return Bool(Device::Profile().tablet); });

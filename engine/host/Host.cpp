@@ -357,13 +357,21 @@ bool Host::IsMinimised() const {
     return (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_Context->NativeWindow())) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-glm::ivec2 Host::ScreenSize() const {
-    return m_Screen ? glm::ivec2(m_Screen->Width(), m_Screen->Height()) : glm::ivec2(0);
+void Host::MoveToBack() {
+    SDL_Window* window = static_cast<SDL_Window*>(m_Context->NativeWindow());
+    const bool shown =
+        m_Context->HasDisplay() && !m_Settings.hidden && window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+    if (!shown) {
+        SetPaused(true);
+        return;
+    }
+    // The minimise arrives as a window event; pausing before it would leave a window that draws nothing and answers
+    // nothing while it is still on the screen.
+    SDL_MinimizeWindow(window);
 }
 
-void Host::Minimise() {
-    if (m_Context->HasDisplay()) SDL_MinimizeWindow(static_cast<SDL_Window*>(m_Context->NativeWindow()));
-    SetPaused(true);
+glm::ivec2 Host::ScreenSize() const {
+    return m_Screen ? glm::ivec2(m_Screen->Width(), m_Screen->Height()) : glm::ivec2(0);
 }
 
 void Host::SetPaused(bool paused) {

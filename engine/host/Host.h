@@ -76,8 +76,10 @@ public:
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     bool IsMinimised() const;
-    /// Minimises the window and pauses, as an app sent to the background on a phone; restoring it resumes.
-    void Minimise();
+    /// Sends the game to the background, as a phone's home key does. A shown window is minimised: the pause follows
+    /// from that, and restoring the window resumes; where the desktop cannot minimise it (no window manager), the
+    /// game runs on. Without a shown window (hidden, offscreen) the game pauses until SetPaused(false).
+    void MoveToBack();
     /// Closes as the window's close button does: pause, preferences, quit. Run returns after the current frame.
     void Close();
     bool IsClosed() const { return m_Closed; }

@@ -204,6 +204,18 @@ bool CanBreakBetween(char32_t before, char32_t after) {
     return IsSpace(before) || before == '-' || IsCjk(before) || IsCjk(after);
 }
 
+// The first face of the chain that has every character of the paragraph's spans of that weight; none when no face
+// has them all.
+FontFace* WholeFace(const std::vector<FontFace*>& chain, const std::vector<Char>& chars, const std::vector<Span>& spans,
+                    bool bold) {
+    for (FontFace* face : chain)
+        if (std::ranges::all_of(chars, [&](const Char& c) {
+                return spans[static_cast<std::size_t>(c.span)].bold != bold || face->HasGlyph(c.codepoint);
+            }))
+            return face;
+    return nullptr;
+}
+
 void ShapeParagraph(Paragraph& paragraph, const std::vector<Span>& spans, const TextStyle& style) {
     Fonts& fonts = Fonts::Instance();
     const auto& chars = paragraph.chars;
@@ -215,12 +227,20 @@ void ShapeParagraph(Paragraph& paragraph, const std::vector<Span>& spans, const 
     for (const Char& c : chars)
         codepoints.push_back(c.codepoint);
 
-    // Runs of one face and one span; spaces keep the face before them, so that a space never splits a run.
+    // Runs of one face and one span; spaces keep the face before them, so that a space never splits a run. A
+    // paragraph that one face of the chain has whole is set in that face alone, so that a heading never mixes two
+    // typefaces (Cyrillic words in one, a Latin name, digits and punctuation in another); only a paragraph that no
+    // face has whole takes each character from the first face that has it.
     std::vector<FontFace*> faces(chars.size(), nullptr);
     const std::vector<FontFace*>* chains[2] = {&fonts.Chain(style.font, false), &fonts.Chain(style.font, true)};
+    FontFace* const whole[2] = {WholeFace(*chains[0], chars, spans, false), WholeFace(*chains[1], chars, spans, true)};
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        const auto& chain = *chains[spans[static_cast<std::size_t>(chars[i].span)].bold ? 1 : 0];
-        faces[i] = (i > 0 && IsSpace(chars[i].codepoint)) ? faces[i - 1] : fonts.FaceFor(chain, chars[i].codepoint);
+        const int weight = spans[static_cast<std::size_t>(chars[i].span)].bold ? 1 : 0;
+        if (whole[weight])
+            faces[i] = whole[weight];
+        else
+            faces[i] = (i > 0 && IsSpace(chars[i].codepoint)) ? faces[i - 1]
+                                                              : fonts.FaceFor(*chains[weight], chars[i].codepoint);
     }
     hb_buffer_t* buffer = hb_buffer_create();
     for (std::size_t start = 0; start < chars.size();) {

@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 namespace {
@@ -28,8 +29,7 @@ protected:
 };
 
 TEST_F(PackedTemplatesTest, EverySourceIsPackedAndBuilds) {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    const fs::path sources = fs::path(root ? root : ".") / "assets/templates";
+    const fs::path sources = SourceDir() / "assets/templates";
     int built = 0;
     for (const auto& entry : fs::recursive_directory_iterator(sources)) {
         if (entry.path().extension() != ".yaml") continue;

@@ -17,6 +17,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "tests/device/DeviceTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace device::test {
 namespace {
@@ -33,10 +34,9 @@ Gpu& SharedGpu() {
     if (!gpu.context) {
         std::string error;
         gpu.context = engine::GlContext::Create({.width = 64, .height = 64, .hidden = true}, error);
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
         if (gpu.context)
             gpu.renderer = std::make_unique<engine::Renderer>(
-                engine::Renderer::Settings{{std::string(source ? source : ".") + "/assets/shaders"}});
+                engine::Renderer::Settings{{pv::test::SourcePath("assets/shaders")}});
     }
     return gpu;
 }

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,64 +23,14 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/ui/UiScene.h"
-
-extern char** environ;
+#include "tests/support/SourceTree.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace pv::test {
 namespace {
 
 constexpr glm::ivec2 kWindow{270, 480};
 constexpr const char* kTitle = "Prismvale window test";
-
-pid_t Spawn(const std::vector<std::string>& words, const posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An X server of its own on a free display, which it names on a pipe once it accepts clients.
-class VirtualDisplay {
-public:
-    bool Start() {
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The server's end, without close-on-exec, as descriptor 3.
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
-        m_Pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x720x24", "-nolisten", "tcp"}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipe[1]);
-        std::string number;
-        char c = 0;
-        while (m_Pid > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipe[0]);
-        if (number.empty()) return false;
-        m_Display = ":" + number;
-        return true;
-    }
-    ~VirtualDisplay() {
-        if (m_Pid <= 0) return;
-        ::kill(m_Pid, SIGTERM);
-        WaitFor(m_Pid);
-    }
-    const std::string& Name() const { return m_Display; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Display;
-};
 
 class WindowTest : public engine::test::CoreTest {
 protected:
@@ -151,12 +99,11 @@ TEST_F(WindowTest, TheTemplateScreenAnswersAClickAndADragOfTheMouse) {
 
     m_Folder = std::filesystem::temp_directory_path() / fmt::format("window-{}", ::getpid());
     std::filesystem::create_directories(m_Folder);
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
     std::string error;
     m_Host = engine::Host::Create({.title = kTitle,
                                    .size = kWindow,
                                    .dataDir = m_Folder.string(),
-                                   .shaderFolders = {std::string(source ? source : ".") + "/assets/shaders"}},
+                                   .shaderFolders = {SourcePath("assets/shaders")}},
                                   error);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_TRUE(m_Host) << error;

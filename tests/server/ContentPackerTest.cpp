@@ -8,6 +8,7 @@
 #include "server/Api.h"
 #include "server/Files.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/SourceTree.h"
 
 namespace server {
 namespace {
@@ -134,10 +135,8 @@ TEST_F(ContentPackerTest, WrongSourcesStopThePackAndWriteNothing) {
 
 // The project's own content: complete in every language, and packable before any picture exists.
 TEST(ProjectContent, PacksWithEveryTranslationComplete) {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
     testing::TemporaryFolder out;
-    PackReport report = PackContent(std::filesystem::path(root) / "content", out.Path());
+    PackReport report = PackContent(pv::test::SourceDir() / "content", out.Path());
     for (const std::string& error : report.errors)
         ADD_FAILURE() << error;
     EXPECT_TRUE(report.ok);

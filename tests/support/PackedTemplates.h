@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Template.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 
@@ -27,8 +28,7 @@ inline void UsePackedTemplates() {
 
 /// The shader sources, which the game reads where they are.
 inline std::vector<std::string> ShaderFolders() {
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-    return {std::string(source ? source : ".") + "/assets/shaders"};
+    return {SourcePath("assets/shaders")};
 }
 
 } // namespace pv::test

@@ -144,7 +144,8 @@ bool GalleryScrollView::CheckLastItemIsNeedUpdate() {
 
 bool GalleryScrollView::CheckFirstItemIsNeedUpdate() {
     ScrollViewItem* first = FirstItem();
-    if (!IsVerticalView() || !first) return false;
+    // A view can outlive its record: after ClearData and fewer AddData it names an index past the end.
+    if (!IsVerticalView() || !first || first->dataIndex() > DataCount()) return false;
     const float contentY = ContentPosition().y, top = m_viewportBounds.top();
     // A base cell beside a tall record that comes earlier can reach into the viewport while records after it do
     // not, so the scan looks two viewports above the top before it gives up.

@@ -119,7 +119,8 @@ bool GridView::CheckLastStrandIsNeedUpdate() {
 
 bool GridView::CheckFirstStrandIsNeedUpdate() {
     ScrollViewItem* first = FirstItem();
-    if (!first) return false;
+    // A view can outlive its record: after ClearData and fewer AddData it names an index past the end.
+    if (!first || first->dataIndex() > DataCount()) return false;
     const glm::vec2 c = ContentPosition();
     bool added = false;
     const int end = std::max(-1, first->dataIndex() - 1 - kItemsPerCheck);

@@ -587,7 +587,9 @@ bool ScrollView::CheckLastItemIsNeedUpdate() {
 bool ScrollView::CheckFirstItemIsNeedUpdate() {
     bool added = false;
     int count = 0;
-    for (ScrollViewItem* first = FirstItem(); first && first->isUsing() && first->dataIndex() > 0;
+    // A view can outlive its record: after ClearData and fewer AddData it names an index past the end.
+    for (ScrollViewItem* first = FirstItem();
+         first && first->isUsing() && first->dataIndex() > 0 && first->dataIndex() <= DataCount();
          first = FirstItem()) {
         const ViewBounds b = first->GetViewportBounds();
         if (IsVerticalView() ? b.top() >= m_viewportBounds.top() : b.left() <= m_viewportBounds.left()) break;

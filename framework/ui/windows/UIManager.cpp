@@ -1,6 +1,7 @@
 #include "framework/ui/windows/UIManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,6 +29,13 @@ UIManager::TemplateLoader& Loader() {
 engine::Object* LoadTemplate(const WindowClass& type, engine::Transform* parent) {
     if (Loader()) return Loader()(type, parent);
     return engine::Templates::Instantiate(UIResourceDefine::TemplateNameOfPath(type.packagePath), parent);
+}
+
+// Without its root or root canvas the game can show nothing at all: one line, and the program ends with a failure.
+// The line is flushed as it is written; nothing else is saved, since nothing has been played yet.
+[[noreturn]] void Fatal(std::string_view message) {
+    engine::Log::Error("{}", message);
+    std::_Exit(EXIT_FAILURE);
 }
 
 bool Alive(const engine::Handle<BaseWindow>& window) {
@@ -80,10 +88,7 @@ void UIManager::FindUIRoot() {
         else
             engine::Log::Error("Instantiate UI Root Error: {}", UIResourceDefine::uiRootResourcePath);
     }
-    if (!root) {
-        engine::Log::Error("UIManager : Can not find UIRoot!");
-        return;
-    }
+    if (!root) Fatal("UIManager : Can not find UIRoot!");
     m_uiRootTrans = &root->transform();
     for (engine::Transform* child : root->transform().children()) {
         if (auto* canvas = child->gameObject().GetComponent<engine::ui::Canvas>()) {
@@ -91,10 +96,7 @@ void UIManager::FindUIRoot() {
             break;
         }
     }
-    if (!m_uiRootCanvas) {
-        engine::Log::Error("UIManager : Can not find Canvas Root!");
-        return;
-    }
+    if (!m_uiRootCanvas) Fatal("UIManager : Can not find Canvas Root!");
     m_uiRootCanvasScaler = m_uiRootCanvas->gameObject().GetComponent<engine::ui::CanvasScaler>();
     if (engine::Transform* named = root->transform().Find("UICamera"))
         m_uiCamera = named->gameObject().GetComponent<UICamera>();

@@ -104,7 +104,7 @@ void SetActive(engine::Object* object, bool active) {
 std::string PageScene() {
     const auto& entry = LoadingController::Instance().EnterGameCustomData();
     const int viewType = entry ? static_cast<int>(entry->GetPicViewType()) : 0;
-    return engine::EnumText(StatisticsHelper::ImageFunnel::Get_ImageFunnel_Scenes(viewType));
+    return StatisticsHelper::GetFinishPageScene(viewType, entry ? entry->GetClassStr() : std::string());
 }
 
 void SendPage(PageFinishProp type) {

@@ -97,6 +97,8 @@ void HighLightExampleComp::SetHighLightIndex(int index) {
             p[3] = Byte(c.a);
         }
     }
+    // A texture made earlier holds the last look on the GPU: the new pixels go up only once marked.
+    m_Texture->MarkDirty();
     m_Texture->Apply();
     image->texture = m_Texture.get();
     image->color = glm::vec4(1);

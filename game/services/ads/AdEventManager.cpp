@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Text.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/services/Services.h"
@@ -137,13 +138,13 @@ void AdEarningStatisticsDataProxy::OnParse(const std::string& text) {
 
 void AdEarningStatisticsDataProxy::OnRemake() {
     m_SaveData = std::make_unique<AdEarningSaveData>();
-    m_SaveData->todayDate = DayText(engine::DateTime::Now());
+    m_SaveData->todayDate = DayText(DataHelper::GetTime());
 }
 
 void AdEarningStatisticsDataProxy::OnDataFinished() {
     if (!m_SaveData) return;
     // Sums of an earlier day do not count for today, even when the day changed while the game was closed.
-    if (m_SaveData->todayDate != DayText(engine::DateTime::Now())) ForgetDay();
+    if (m_SaveData->todayDate != DayText(DataHelper::GetTime())) ForgetDay();
     m_eventSet = {m_SaveData->sendedEventList.begin(), m_SaveData->sendedEventList.end()};
 }
 
@@ -151,13 +152,13 @@ void AdEarningStatisticsDataProxy::ForgetDay() {
     m_eventSet.clear();
     m_SaveData->sendedEventList.clear();
     m_SaveData->todayEarning = 0;
-    m_SaveData->todayDate = DayText(engine::DateTime::Now());
+    m_SaveData->todayDate = DayText(DataHelper::GetTime());
 }
 
 void AdEarningStatisticsDataProxy::OnADRevenue(const std::any& payload) {
     const auto* event = std::any_cast<AppEventArgs::Ad_Event>(&payload);
     if (!event || !m_SaveData) return;
-    if (m_SaveData->todayDate != DayText(engine::DateTime::Now())) ForgetDay();
+    if (m_SaveData->todayDate != DayText(DataHelper::GetTime())) ForgetDay();
     m_SaveData->todayEarning += event->revenue;
     m_SaveData->onceEarning += event->revenue;
     __CheckEvent();

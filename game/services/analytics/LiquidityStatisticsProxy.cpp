@@ -9,6 +9,7 @@
 #include "engine/core/Text.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventArgs.h"
@@ -129,7 +130,7 @@ void LiquidityStatisticsProxy::OnInit() {
                                   [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&LiquidityStatisticsProxy::OnTick));
-    if (!GlobalData::TryGetRegisterDateTime(mActivateDateTime)) mActivateDateTime = engine::DateTime::Now();
+    if (!GlobalData::TryGetRegisterDateTime(mActivateDateTime)) mActivateDateTime = DataHelper::GetTime();
     GameEventManager::RegistEvent(GameEventType::LoadData_Finished,
                                   bound(&LiquidityStatisticsProxy::OnLoadDataFinished));
     GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,
@@ -333,7 +334,7 @@ void LiquidityStatisticsProxy::RebuildConditions() {
 
 bool LiquidityStatisticsProxy::KeyHolds(const LiguidityConditionKey& key) const {
     if (key.conditionKey1 < 0) return false;
-    const engine::DateTime now = engine::DateTime::Now();
+    const engine::DateTime now = DataHelper::GetTime();
     if (key.conditionType == LiguidityConditionType::r) {
         const auto day = mActivateDateTime.AddDays(key.conditionKey1);
         return day && day->Year() == now.Year() && day->DayOfYear() == now.DayOfYear();

@@ -167,6 +167,20 @@ std::string StatisticsHelper::Get_Current_Dlg_Error_Scence() {
     return category ? "library_" + *category : std::string("library");
 }
 
+std::string StatisticsHelper::GetFinishPageScene(int picViewType, const std::string& classStr) {
+    switch (static_cast<StatisticsNavigateType>(picViewType)) {
+    case StatisticsNavigateType::Gallery: {
+        const bool galleryExists = Services::galleryClassName && Services::galleryClassName().has_value();
+        return galleryExists ? "library_" + classStr : std::string("library");
+    }
+    case StatisticsNavigateType::Daily:
+        return "daily";
+    case StatisticsNavigateType::Mine:
+        return "my_work";
+    }
+    return {};
+}
+
 void StatisticsHelper::Send_Act_Tab(Action_Act_Tab action, StatisticsNavigateType navigateType) {
     PV_BEGIN_EVENT;
     map.Insert(K::e_action, Name(action));

@@ -124,6 +124,9 @@ public:
     /// The error dialog's scene: "my_work" or "daily" on those tabs, empty on an unknown tab, otherwise (gallery tab
     /// or no home window) "library_" and the gallery's category, or "library" without a gallery window.
     static std::string Get_Current_Dlg_Error_Scence();
+    /// The finish page's scene by where the picture was opened (0 gallery, 1 daily, 2 my work): "library_" and the
+    /// picture's category while there is a gallery window, "library" without one, "daily", "my_work", else empty.
+    static std::string GetFinishPageScene(int picViewType, const std::string& classStr);
     /// The launch source of an enter type; other above 5.
     static Source_AppLaunch Get_Source_AppLaunch_ByEnterType(int enterType);
     /// The launch source of an enter type and push time ("other", "local_notify_20260103_1800", ...).

@@ -25,11 +25,13 @@ SDKManager* Facade() {
 } // namespace
 
 void GameHelper::OpenUrl_PrivacyPolicy() {
-    if (SDKManager* sdk = Facade()) sdk->OpenWebView(SdkSettings::Get().webSite + "/topic/privacy", "Privacy Policy");
+    if (SDKManager* sdk = Facade())
+        sdk->OpenWebView(SdkSettings::Get().WebSiteAddress() + "/topic/privacy", "Privacy Policy");
 }
 
 void GameHelper::OpenUrl_TermsService() {
-    if (SDKManager* sdk = Facade()) sdk->OpenWebView(SdkSettings::Get().webSite + "/topic/terms", "Terms of Use");
+    if (SDKManager* sdk = Facade())
+        sdk->OpenWebView(SdkSettings::Get().WebSiteAddress() + "/topic/terms", "Terms of Use");
 }
 
 void GameHelper::OpenUmpConsentView() {
@@ -44,7 +46,8 @@ void GameHelper::GotoComment() {
 
 void GameHelper::GotoEmail_ContactUs() {
     if (SDKManager* sdk = Facade())
-        sdk->SendEMail(SdkSettings::Get().supportMail, "Prism Vale - Player Feedback", GetEmailDefualtContent());
+        sdk->SendEMail(SdkSettings::Get().SupportMailAddress(), "Prism Vale - Player Feedback",
+                       GetEmailDefualtContent());
 }
 
 std::string GameHelper::GetEmailDefualtContent() {

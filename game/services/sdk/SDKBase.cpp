@@ -111,6 +111,10 @@ void SDKBase::OnSdkInstallSuccess(const std::string& config) {
             if (SDKBase* alive = self.Get())
                 alive->SendProperty("u_google_install_referrer", referrer, SDKPropertyType::SetOnceProperty, false);
         });
+    // Both answer later: the country code fills CountryCode (the support mail's region), the push token goes out as
+    // a user property.
+    VLSdkUtils::Instance().FetchCountryCode();
+    VLPush::Instance().RegisterPush();
 }
 
 void SDKBase::OnSdkInstallError(const VLError& error) {

@@ -1,6 +1,9 @@
 #include "game/services/sdk/SdkSettings.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "framework/runtime/net/NetUrl.h"
 
 namespace pv {
 namespace {
@@ -12,7 +15,38 @@ SdkSettings& Current() {
     return settings;
 }
 
+// The configured content server's "host:port", which the CDN requests go to.
+std::string ConfiguredServer() {
+    const auto& hosts = NetUrlDefine::kCDNUrlPrefixs;
+    return hosts.empty() ? std::string() : hosts.front();
+}
+
+// The host of "host:port" as a mail domain: a name as it stands, an address in brackets.
+std::string MailDomain(const std::string& server) {
+    std::string host = server;
+    if (host.starts_with('[')) {
+        const std::size_t end = host.find(']');
+        return end == std::string::npos ? host : "[IPv6:" + host.substr(1, end - 1) + "]";
+    }
+    if (const std::size_t colon = host.rfind(':'); colon != std::string::npos) host.resize(colon);
+    const bool address =
+        !host.empty() && std::ranges::all_of(host, [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return address ? "[" + host + "]" : host;
+}
+
 } // namespace
+
+std::string SdkSettings::WebSiteAddress() const {
+    if (!webSite.empty()) return webSite;
+    const std::string server = ConfiguredServer();
+    return server.empty() ? std::string() : "https://" + server;
+}
+
+std::string SdkSettings::SupportMailAddress() const {
+    if (!supportMail.empty()) return supportMail;
+    const std::string server = ConfiguredServer();
+    return server.empty() ? std::string() : "support@" + MailDomain(server);
+}
 
 SdkSettings SdkSettings::Defaults() {
     SdkSettings s;

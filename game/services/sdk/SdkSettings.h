@@ -13,8 +13,11 @@ struct SdkSettings {
     std::string appVersion = "1.0.0";
     std::string packageId = "com.prismvale.paint";
     std::string productName = "Prism Vale";
-    std::string webSite = "https://prismvale.example";
-    std::string supportMail = "support@prismvale.example";
+    /// The product web site ("https://host:port"), which serves the privacy and terms pages under /topic/; empty:
+    /// the content server the game is configured with (its first CDN host).
+    std::string webSite;
+    /// Where the support mail goes; empty: "support@" the host of that server.
+    std::string supportMail;
     /// Deciphers the parameters of social-network deep links (15 characters).
     std::string deepLinkKey = "PvDeepLink2026x";
 
@@ -29,6 +32,11 @@ struct SdkSettings {
     std::map<std::string, std::string> adjustTokens;
     /// "CheckInstall" (5 ids) and "InnerAd" (2 ids).
     std::map<std::string, std::vector<std::string>> packageLists;
+
+    /// `webSite`, or the configured server's address.
+    std::string WebSiteAddress() const;
+    /// `supportMail`, or the support address at the configured server's host.
+    std::string SupportMailAddress() const;
 
     static const SdkSettings& Get();
     static void Set(SdkSettings settings);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
+#include "tests/support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -70,8 +71,7 @@ TEST_F(AudioTest, WavAndOggDecode) {
     EXPECT_EQ(wav->SampleRate(), 11025);
     EXPECT_EQ(wav->Samples(), stereo);
 
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    std::ifstream file(std::string(root ? root : ".") + "/tests/engine/media/fixtures/tone.ogg", std::ios::binary);
+    std::ifstream file(pv::test::SourcePath("tests/engine/media/fixtures/tone.ogg"), std::ios::binary);
     Bytes ogg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto tone = DecodeAudio(ogg, "tone.ogg");
     ASSERT_TRUE(tone);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/GlContext.h"
 #include "engine/render/RenderStats.h"
+#include "tests/support/SourceTree.h"
 
 namespace engine::test {
 
@@ -28,8 +29,7 @@ public:
 } // namespace
 
 std::string GpuTest::ShaderFolder() {
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/assets/shaders";
+    return pv::test::SourcePath("assets/shaders");
 }
 
 void GpuTest::ReleaseShared() {

@@ -58,6 +58,17 @@ TEST_F(TextTest, FiveScriptsDrawFromTheFallbackChain) {
     }
 }
 
+TEST_F(TextTest, AHeadingThatOneFaceHasWholeIsSetInThatFaceAlone) {
+    // The first face has no Cyrillic; the next has Cyrillic, the Latin name and the mark, so it sets all of them.
+    const TextStyle chain{.size = 32};
+    TextStyle second = chain;
+    second.font = "Inter";
+    for (const char* heading : {"Нравится Prismvale?", "Раскраска 12"})
+        EXPECT_FLOAT_EQ(Text::PreferredSize(heading, chain).x, Text::PreferredSize(heading, second).x) << heading;
+    // Text that the first face has whole stays in it.
+    EXPECT_NE(Text::PreferredSize("Prismvale?", chain).x, Text::PreferredSize("Prismvale?", second).x);
+}
+
 TEST_F(TextTest, WrappingBreaksAtSpacesAndBetweenCjkCharacters) {
     TextStyle style{.size = 20, .box = {120, 0}};
     const TextMesh words = Text::Build("one two three four five six", style);

@@ -23,6 +23,7 @@
 #include "framework/ui/effects/UICamera.h"
 #include "tests/framework/runtime/GlTestSupport.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 
@@ -32,9 +33,7 @@ public:
     static bool Ensure() {
         if (s_Renderer) return true;
         if (!EnsureGlContext()) return false;
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-        s_Renderer = std::make_unique<engine::Renderer>(
-            engine::Renderer::Settings{{std::string(source ? source : ".") + "/assets/shaders"}});
+        s_Renderer = std::make_unique<engine::Renderer>(engine::Renderer::Settings{{SourcePath("assets/shaders")}});
         return true;
     }
     void TearDown() override { s_Renderer.reset(); }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/core/Bytes.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 
 /// The packages in tests/data/pictures, written by a packer that shares no code with the game.
 inline std::string PicturePath(const std::string& name) {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/pictures/" + name;
+    return SourcePath("tests/data/pictures/" + name);
 }
 
 inline engine::Bytes ReadPicture(const std::string& name) {

@@ -31,6 +31,12 @@ TEST_F(Facade, FirstStartInstallsAndLogsInAndTheNextStartIsTheSamePlayer) {
     // The distinct id and the install referrer follow the install.
     EXPECT_FALSE(Events("user_set", "thinkinggame").empty());
     EXPECT_FALSE(Events("user_setonce", "thinkinggame").empty());
+    // So do the country code and the push token.
+    EXPECT_EQ(sdk.CountryCode, "US");
+    bool tokenSent = false;
+    for (const auto& record : Events("user_set", "thinkinggame"))
+        tokenSent = tokenSent || record["params"].value("u_firebase_regis_token", "").starts_with("pt_");
+    EXPECT_TRUE(tokenSent);
 
     Restart();
     logins.clear();

@@ -95,6 +95,25 @@ TEST_F(Statistics, BuildersKeepTheirOptionalKeysAndForms) {
               (std::vector<std::string>{"adunit_format", "network_name", "publisher_revenue"}));
 }
 
+TEST_F(Statistics, TheFinishPageNamesTheGalleryCategoryThePictureWasOpenedFrom) {
+    struct Case {
+        int viewType;
+        bool galleryWindow;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {0, true, "library_Animal"}, {0, false, "library"}, {1, true, "daily"}, {2, true, "my_work"}, {7, true, ""}};
+    for (const Case& c : cases) {
+        // The gallery shows another category by now: the page names the picture's own.
+        Services::galleryClassName = [&c]() -> std::optional<std::string> {
+            return c.galleryWindow ? std::optional<std::string>("Flower") : std::nullopt;
+        };
+        EXPECT_EQ(StatisticsHelper::GetFinishPageScene(c.viewType, "Animal"), c.scene) << c.viewType;
+    }
+    Services::galleryClassName = nullptr;
+    EXPECT_EQ(StatisticsHelper::GetFinishPageScene(0, "Animal"), "library") << "no gallery window";
+}
+
 TEST_F(Statistics, AdFailuresGoOutOnlyWhileTheRemoteSwitchIsOn) {
     BootFacade();
     StatisticsHelper::Send_Ads_PlayFail(AdsLoadingFail_AdType::rv, Scenes_ShowAd::get_hint, "unit", -23, "m", "", 1,

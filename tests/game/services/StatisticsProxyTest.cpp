@@ -9,6 +9,7 @@
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
+#include "game/core/data/TimeManager.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/services/ads/AdEventManager.h"
@@ -32,6 +33,22 @@ protected:
         GameEventArgs::Paint_FinishAllPaint finish;
         finish.picNameID = picture;
         GameEventManager::DispatchEvent(GameEventType::Paint_FinishAllPaint_, finish);
+    }
+    static void Impression(AdType type, double revenue) {
+        AppEventArgs::Ad_Event event;
+        event.adEvent = AppEventType::Ad_Revenue_;
+        event.adType = type;
+        event.adFormat = type == AdType::Banner ? "BANNER" : "REWARDED";
+        event.networkName = "net";
+        event.revenue = revenue;
+        AppEventManager::DispatchEvent(AppEventType::Ad_Revenue_, event);
+    }
+    /// Sets the game's clock (as a server's reply does) this many hours after the device's, and samples it.
+    static void GameClockAhead(int hours) {
+        const auto ahead = engine::DateTime::Now().AddHours(hours);
+        ASSERT_TRUE(ahead);
+        TimeManager::Instance().UpdateTime(static_cast<std::uint64_t>(ahead->ToUnixMilliseconds()));
+        TimeManager::Instance().AddDateCount(0);
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
@@ -140,15 +157,7 @@ TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpression
     BootFacade();
     auto& earnings = AddLoadedProxy<AdEarningStatisticsDataProxy>();
     AdEventManager::Instance().Init();
-    auto impression = [](AdType type, double revenue) {
-        AppEventArgs::Ad_Event event;
-        event.adEvent = AppEventType::Ad_Revenue_;
-        event.adType = type;
-        event.adFormat = type == AdType::Banner ? "BANNER" : "REWARDED";
-        event.networkName = "net";
-        event.revenue = revenue;
-        AppEventManager::DispatchEvent(AppEventType::Ad_Revenue_, event);
-    };
+    const auto impression = &PlayerStatistics::Impression;
     impression(AdType::Reward, 0.5);
     impression(AdType::Reward, 0.5);
     std::vector<std::string> names = EventNames();
@@ -167,6 +176,24 @@ TEST_F(PlayerStatistics, AdRevenuePassesItsThresholdsOnceADayAndBannerImpression
     EXPECT_EQ(revdata.back()["params"]["e_amount"], 3);
     EXPECT_EQ(revdata.back()["params"]["e_object"], "p1");
     EXPECT_EQ(Events("ad_revenue", "adjust").size(), 5u);
+}
+
+TEST_F(PlayerStatistics, MilestoneWindowsAndTheRevenueDayGoByTheGameClock) {
+    StartProxies();
+    AddLoadedProxy<AdEarningStatisticsDataProxy>();
+    AdEventManager::Instance().Init();
+    Impression(AdType::Reward, 0.5);
+
+    // The server's time is two days on from the device's: the first day's window has passed, and it is a new day.
+    GameClockAhead(49);
+    for (const char* picture : {"a", "b", "c"})
+        Finish(picture);
+    const auto names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "u_c_e_0_3"), 1);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "u_c_t_24_3"), names.end());
+    Impression(AdType::Reward, 0.5);
+    const auto later = EventNames();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "top10p"), 2) << "once on each day";
 }
 
 TEST_F(PlayerStatistics, YesterdaysRevenueDoesNotCountForToday) {

@@ -20,6 +20,7 @@
 #include "game/paintview/view/UIBridge.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/SourceTree.h"
 #include "tests/tools/drive/DriveTestSupport.h"
 #include "tools/drive/Driver.h"
 
@@ -51,8 +52,7 @@ protected:
     }
     /// Opens the daisy picture in the paint scene and waits until it can be painted.
     pv::PaintController& OpenDaisy() {
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-        std::ifstream file(std::string(source ? source : ".") + "/tests/data/pictures/daisy.npic", std::ios::binary);
+        std::ifstream file(pv::test::SourcePath("tests/data/pictures/daisy.npic"), std::ios::binary);
         const engine::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         auto& controller = *pv::PaintController::InstanceNotAutoCreate();
         controller.SetConfig(pv::ImageDataParser::ToImageData(bytes), "daisy");

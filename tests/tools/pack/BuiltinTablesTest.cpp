@@ -10,6 +10,7 @@
 
 #include "engine/assets/Table.h"
 #include "engine/core/Files.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ const char* const kLanguages[] = {"English", "ChineseSimplified", "ChineseTradit
 
 // The source and its binary form, which must read the same.
 engine::Table LoadTable(const std::string& name) {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    const auto path = std::filesystem::path(root ? root : ".") / "assets" / "tables" / (name + ".json");
+    const auto path = pv::test::SourceDir() / "assets" / "tables" / (name + ".json");
     const auto bytes = engine::ReadFile(path);
     if (!bytes) {
         ADD_FAILURE() << "cannot read " << path;

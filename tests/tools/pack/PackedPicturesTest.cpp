@@ -17,6 +17,7 @@
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/processing/TextureRoomFinder.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -110,8 +111,7 @@ std::set<std::string> ChosenIds() {
 
 TEST(PackedPictures, EveryPictureSourceIsPacked) {
     if (!ContentIsPacked()) GTEST_SKIP() << "this build does not pack the content";
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
+    const std::string root = pv::test::SourceDir().string();
     const std::set<std::string> chosen = ChosenIds();
     std::vector<std::string> sources;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "content" / "art")) {

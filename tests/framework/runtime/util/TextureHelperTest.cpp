@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "tests/framework/runtime/GlTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv {
 namespace {
@@ -41,9 +42,8 @@ class TextureHelperTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!test::EnsureGlContext() || engine::Renderer::Exists()) return;
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-        s_Renderer = std::make_unique<engine::Renderer>(
-            engine::Renderer::Settings{{std::string(source ? source : ".") + "/assets/shaders"}});
+        s_Renderer =
+            std::make_unique<engine::Renderer>(engine::Renderer::Settings{{test::SourcePath("assets/shaders")}});
     }
     static void TearDownTestSuite() { s_Renderer.reset(); }
     void SetUp() override { ASSERT_TRUE(engine::Renderer::Exists()); }

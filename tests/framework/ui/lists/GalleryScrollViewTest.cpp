@@ -112,5 +112,27 @@ TEST_F(GalleryScrollViewTest, MixedRowsShowExactlyTheVisibleRecordsWhileScrollin
     SaveScreen("gallery");
 }
 
+TEST_F(GalleryScrollViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilTheNextRefresh) {
+    for (int i = 0; i < 200; ++i)
+        Add(i, true);
+    m_Gallery->Refresh();
+    m_Gallery->SetContentPosition({0, 10000}, false);
+    Step();
+    ASSERT_GT(LiveIndices(*m_Gallery).front(), 40);
+    const std::vector<int> before = LiveIndices(*m_Gallery);
+    m_Gallery->ClearData();
+    for (int i = 0; i < 10; ++i)
+        Add(i, true);
+    for (float y : {9900.0f, 10100.0f}) {
+        m_Gallery->SetContentPosition({0, y}, false);
+        Step();
+    }
+    ExpectNoViewAddedSince(*m_Gallery, before);
+    m_Gallery->Refresh();
+    m_Gallery->SetContentPosition({0, 0}, false);
+    Step();
+    ExpectShowsExactlyTheVisibleRecords(*m_Gallery, {0, 0}, true);
+}
+
 } // namespace
 } // namespace pv::test

@@ -65,5 +65,26 @@ TEST_F(GridViewTest, RowsOfRecordsWithoutASizeComeAndGoWholeInBothDirections) {
     EXPECT_EQ(m_Grid->content->size().y, 100 * 520 - 20) << "sized from the template";
 }
 
+TEST_F(GridViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilTheNextRefresh) {
+    m_Grid->straightCount = 2;
+    AddRecords(*m_Grid, "Cell", 200, false);
+    m_Grid->Refresh();
+    m_Grid->SetContentPosition({0, 20000}, false);
+    Step();
+    ASSERT_GT(LiveIndices(*m_Grid).front(), 40);
+    const std::vector<int> before = LiveIndices(*m_Grid);
+    m_Grid->ClearData();
+    AddRecords(*m_Grid, "Cell", 10, false);
+    for (float y : {19400.0f, 20000.0f}) {
+        m_Grid->SetContentPosition({0, y}, false);
+        Step();
+    }
+    ExpectNoViewAddedSince(*m_Grid, before);
+    m_Grid->Refresh();
+    m_Grid->SetContentPosition({0, 0}, false);
+    Step();
+    ExpectShowsExactlyTheVisibleRecords(*m_Grid, {500, 500});
+}
+
 } // namespace
 } // namespace pv::test

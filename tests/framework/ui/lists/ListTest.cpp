@@ -15,6 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/ui/CanvasDrawing.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 
@@ -38,8 +39,7 @@ public:
 [[maybe_unused]] const auto* s_Environment = ::testing::AddGlobalTestEnvironment(new GpuEnvironment);
 
 std::string ShaderFolder() {
-    const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/assets/shaders";
+    return SourcePath("assets/shaders");
 }
 
 } // namespace
@@ -123,6 +123,11 @@ std::vector<int> ListTest::LiveIndices(const ScrollView& list) {
     for (const ScrollViewItem* view = list.FirstItem(); view; view = view->nextItem())
         indices.push_back(view->dataIndex());
     return indices;
+}
+
+void ListTest::ExpectNoViewAddedSince(const ScrollView& list, const std::vector<int>& before) {
+    for (int index : LiveIndices(list))
+        EXPECT_NE(std::find(before.begin(), before.end(), index), before.end()) << "a view added for record " << index;
 }
 
 void ListTest::ExpectShowsExactlyTheVisibleRecords(const ScrollView& list, glm::vec2 unsized, bool contiguous) {

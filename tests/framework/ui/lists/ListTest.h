@@ -72,6 +72,8 @@ public:
 protected:
     /// The indices of the live views, first to last.
     static std::vector<int> LiveIndices(const ScrollView& list);
+    /// No view is live now but those that were: each live index is one of `before`.
+    static void ExpectNoViewAddedSince(const ScrollView& list, const std::vector<int>& before);
     /// Every record that overlaps the viewport has a live view at its laid-out place, and no other view is live.
     /// Records without a size of their own count as `unsized`. With `contiguous` a view out of sight may stay while
     /// one before it in the list is still in sight (a gallery's cell beside a tall record).

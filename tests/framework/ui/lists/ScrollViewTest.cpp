@@ -226,5 +226,21 @@ TEST_F(ScrollViewTest, ARecordWithoutASizeTakesItsTemplatesUntilItIsGivenOne) {
     EXPECT_EQ(m_List->FirstItem()->rectTransform().size(), glm::vec2(600, 300));
 }
 
+TEST_F(ScrollViewTest, ViewsWhoseRecordsWereClearedAwayAddNothingUntilTheNextRefresh) {
+    Fill(100);
+    MoveContentTo(5000);
+    ASSERT_GT(LiveIndices(*m_List).front(), 40);
+    // The views still name records 45 and on; only ten records are left.
+    const std::vector<int> before = LiveIndices(*m_List);
+    m_List->ClearData();
+    AddRecords(*m_List, "Cell", 10, true, {600, 100});
+    MoveContentTo(4900);
+    MoveContentTo(5100);
+    ExpectNoViewAddedSince(*m_List, before);
+    m_List->Refresh();
+    MoveContentTo(0);
+    ExpectShowsExactlyTheVisibleRecords(*m_List);
+}
+
 } // namespace
 } // namespace pv::test

@@ -208,6 +208,30 @@ TEST_F(UIManagerTest, HideAllAndDestroySurviveHooksThatChangeTheWindows) {
     EXPECT_TRUE(Logged("the window is not exist, can't destroy it! window = PlainWindow"));
 }
 
+TEST_F(UIManagerTest, AMissingRootOrRootCanvasEndsTheProgramWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* root; // the UI root template, or none
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "UIManager : Can not find UIRoot!"},
+        {R"({"name": "UI Root", "children": [{"name": "UICamera"}]})", "UIManager : Can not find Canvas Root!"}};
+    for (const Case& c : cases) {
+        const std::string root = c.root ? c.root : "";
+        UIManager::SetTemplateLoader([root](const WindowClass&, engine::Transform* parent) -> engine::Object* {
+            return root.empty() ? nullptr : engine::Templates::InstantiateText("UI Root", root, parent);
+        });
+        EXPECT_EXIT(
+            {
+                engine::Log::SetConsole(true);
+                UIManager::Instance();
+            },
+            ::testing::ExitedWithCode(1), std::string("\\[error\\] ") + c.line + "\n$")
+            << c.line;
+    }
+}
+
 TEST_F(UIManagerTest, AClassWithoutAPathIsLoadedByItsFullNameAndAMissingTemplateShowsNothing) {
     UIManager& manager = Manager();
     EXPECT_NE(manager.ShowWindow<UnnamedWindow>(), nullptr);

@@ -58,8 +58,11 @@ protected:
         ConfigDataProxy::SetTextAssets(std::make_shared<engine::Resources>(share));
         m_Prefs = (root / "prefs.json").string();
         engine::Preferences::Open(m_Prefs);
+        // The game's own templates: without its UI root a booting game ends.
+        test::UsePackedTemplates();
     }
     void TearDown() override {
+        engine::Templates::SetSource({});
         ConfigDataProxy::SetTextAssets(nullptr);
         AssetPackageManager::SetBuiltinRoot({});
         engine::Preferences::Close();

@@ -24,6 +24,7 @@
 #include "game/paintview/animated/APSceneCamera.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 namespace {
@@ -48,10 +49,8 @@ std::vector<std::string> AnimatedIds() {
 /// How many animated pictures the content has: the sources under content/art that are of that kind.
 std::size_t AnimatedSources() {
     std::size_t count = 0;
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    if (!root) return 0;
     std::error_code code;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "content" / "art", code)) {
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "content" / "art", code)) {
         if (entry.path().extension() != ".yaml" || entry.path().stem().string().find('.') != std::string::npos)
             continue;
         const auto text = engine::ReadFile(entry.path());

@@ -1,21 +1,28 @@
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/media/AudioDevice.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "game/screens/common/ListSizeHelper.h"
+#include "framework/runtime/net/NetUrl.h"
 #include "game/screens/settings/Panel_GameSetting.h"
 #include "game/screens/settings/Panel_PaintHighLightSelect.h"
 #include "game/screens/settings/SettingItems.h"
 #include "game/screens/settings/UIConfigHelper.h"
 #include "game/services/native/GameHelper.h"
+#include "tests/game/paint/PaintGpu.h"
 #include "tests/game/screens/ScreensTestSupport.h"
 
 namespace pv::test {
@@ -122,8 +129,10 @@ TEST_F(SettingsWindow, TheLinkRowsReachTheDeviceAndTheConsentRowOnlyInAConsentRe
     EXPECT_EQ(Events("mail", "device").size(), 1u);
     const auto pages = Events("web_view", "device");
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_NE(pages[0]["params"]["link"].get<std::string>().find("privacy"), std::string::npos);
-    EXPECT_NE(pages[1]["params"]["link"].get<std::string>().find("terms"), std::string::npos);
+    // The pages are the configured server's.
+    const std::string server = "https://" + NetUrlDefine::kCDNUrlPrefixs.front();
+    EXPECT_EQ(pages[0]["params"]["link"], server + "/topic/privacy");
+    EXPECT_EQ(pages[1]["params"]["link"], server + "/topic/terms");
     Click(window.closeBtn);
     Settle();
 
@@ -202,6 +211,8 @@ TEST_F(HighlightPicker, OffersOneChoiceForEachDistinctlyNamedLook) {
 }
 
 TEST_F(HighlightPicker, ConfirmStoresAChangedChoiceAnnouncesItAndTheRowFollows) {
+    // On a GL context from the start, so that the row's texture lives on the GPU as the game's does.
+    PaintGpu::Ensure();
     auto& changes = WatchSettings();
     Panel_PaintHighLightSelect& picker = OpenPicker();
     EXPECT_EQ(Marked(picker), 0);
@@ -233,6 +244,18 @@ TEST_F(HighlightPicker, ConfirmStoresAChangedChoiceAnnouncesItAndTheRowFollows) 
     HighLightExampleComp* row =
         UIManager::Instance().GetWindow<Panel_GameSetting>()->highLightSetItem->highLightExampleComp.Get();
     EXPECT_EQ(&row->LookOf(UIConfigHelper::paintHighlightTextureIndex()), &row->highLightSprit3);
+    // What the row draws is the new look: its texture on the GPU holds the pixels it was given.
+    const engine::Texture* shown = row->HighLight->texture.Get();
+    ASSERT_TRUE(shown);
+    auto target = engine::RenderTarget::Create(shown->Width(), shown->Height());
+    engine::Graphics::Blit(*shown, *target);
+    const engine::Bytes drawn = target->ReadPixels();
+    const auto given = shown->Pixels();
+    ASSERT_EQ(drawn.size(), given.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        differing += std::abs(int(drawn[i]) - int(given[i])) > 2;
+    EXPECT_EQ(differing, 0) << "the row still shows the look it had before";
 }
 
 TEST_F(HighlightPicker, TheListScrollsAQuarterPerChoiceUpToItsEnd) {
