@@ -218,9 +218,11 @@ void PaintController::SetupRenderMaterial() {
     if (!mat) return;
     mat->DisableKeyword("PAINT_TWEEN");
     auto* anim = m_PaintRoomAnimation.Get();
+    if (anim) anim->SetPictureMaterial(nullptr);
     if (anim && PaintSetting::AllowPaintTween && anim->allowAnim) {
         anim->InitRenderBuffer(picture.width, picture.height);
-        mat->EnableKeyword("PAINT_TWEEN");
+        // The fills switch the tween on in the picture's shader while they run.
+        anim->SetPictureMaterial(mat);
     }
     if (anim && PaintSetting::AllowPaintTween) anim->ResetData();
     mat->SetTexture("_TweenMask", anim ? anim->GetTweenMaskTexture() : nullptr);

@@ -250,6 +250,16 @@ engine::Texture* PaintRoomAnimation::GetTweenMaskTexture() const {
 
 void PaintRoomAnimation::ClearTweenRT() {
     if (m_TweenRenderBuffer) m_TweenRenderBuffer->ClearBuffer({0, 0, 0, 0});
+    m_TweenMaskUsed = false;
+}
+
+void PaintRoomAnimation::SetPictureMaterial(engine::Material* material) {
+    m_PictureMaterial = engine::Handle<engine::Material>(material);
+    if (!material) return;
+    material->SetKeyword("PAINT_TWEEN", !m_CurrentRoomAnimRendererList.empty());
+    std::vector<int> keywords = material->Keywords();
+    keywords.push_back(engine::PropertyId("PAINT_TWEEN"));
+    material->GetShader().Variant(0, keywords);
 }
 
 void PaintRoomAnimation::ResetData() {
@@ -296,6 +306,8 @@ void PaintRoomAnimation::PlayPaintRooms(PaintProcessor& processor, const std::ve
     renderer->Prepare(processor, rooms, gx, gy, channel, maxDuration, minDuration);
     renderer->targetRooms = rooms;
     m_CurrentRoomAnimRendererList.push_back(std::move(renderer));
+    m_TweenMaskUsed = true;
+    if (auto* picture = m_PictureMaterial.Get()) picture->EnableKeyword("PAINT_TWEEN");
 }
 
 const engine::Material* PaintRoomAnimation::FillMaterial(const PaintProcessor& processor) {
@@ -330,7 +342,10 @@ void PaintRoomAnimation::PreTick(PaintProcessor& processor) {
         m_RoomAnimRendererPool.Push(std::move(*it));
         it = m_CurrentRoomAnimRendererList.erase(it);
     }
-    if (m_CurrentRoomAnimRendererList.empty() && GetTweenMaskTexture()) ClearTweenRT();
+    if (!m_CurrentRoomAnimRendererList.empty()) return;
+    // Every tag is cleared by now: the picture shows its paint as it is.
+    if (auto* picture = m_PictureMaterial.Get()) picture->DisableKeyword("PAINT_TWEEN");
+    if (m_TweenMaskUsed && GetTweenMaskTexture()) ClearTweenRT();
 }
 
 void PaintRoomAnimation::Tick(float deltaTime) {
@@ -358,6 +373,7 @@ void PaintRoomAnimation::StopAll() {
         m_RoomAnimRendererPool.Push(std::move(renderer));
     }
     m_CurrentRoomAnimRendererList.clear();
+    if (auto* picture = m_PictureMaterial.Get()) picture->DisableKeyword("PAINT_TWEEN");
 }
 
 void PaintRoomAnimation::ReleaseRenderBuffer() {
