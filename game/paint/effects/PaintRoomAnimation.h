@@ -122,7 +122,8 @@ public:
     void Tick(float deltaTime);
     bool IsAllFinish() const { return m_CurrentRoomAnimRendererList.empty(); }
     /// The picture material that shows the fills: its PAINT_TWEEN keyword is on only while a fill runs, so that a
-    /// picture at rest does not read the tween mask. Null: none. Compiles the fills' variant now.
+    /// picture at rest does not read the tween mask. Null: none. Readies the fills' variant now, with the material's
+    /// textures in place.
     void SetPictureMaterial(engine::Material* material);
     /// Drops every fill without clearing its tags (the textures are disposed right after).
     void StopAll();
