@@ -24,6 +24,10 @@ struct AddPackageBenchmarks {
     explicit AddPackageBenchmarks(PackageBenchmarkMaker maker) { PackageBenchmarkMakers().push_back(std::move(maker)); }
 };
 
+/// Ends the game that the screens' benchmarks play, when one is running: a benchmark that makes a GL context or
+/// singletons of its own calls it first, and the end of the run does.
+void EndGame();
+
 inline std::string SourceDir() {
     const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
     return root ? root : ".";

@@ -1,5 +1,6 @@
 // The one entry point of prismvale-bench; benchmarks live in files of their own beside it. Arguments that are not
 // benchmark flags name the picture packages to measure (rosette and mosaic without any).
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "bench/BenchPackages.h"
 
 int main(int argc, char** argv) {
+    // Two rasteriser threads, as the driver draws, unless told otherwise.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     benchmark::Initialize(&argc, argv);
     std::vector<std::string> packages(argv + 1, argv + argc);
     if (packages.empty()) packages = {"rosette", "mosaic"};
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
         for (const auto& make : pv::bench::PackageBenchmarkMakers())
             make(package);
     benchmark::RunSpecifiedBenchmarks();
+    pv::bench::EndGame();
     benchmark::Shutdown();
     return 0;
 }

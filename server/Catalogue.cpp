@@ -1,6 +1,8 @@
 #include "server/Catalogue.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -118,11 +120,11 @@ std::optional<Catalogue> Catalogue::FromJson(const engine::Json& index) {
     auto readList = [&](const char* key, std::size_t maxIdBytes, std::vector<CataloguePicture>& into) {
         auto list = index.find(key);
         if (list == index.end() || !list->is_array()) return;
+        std::unordered_set<std::string> ids;
         for (const engine::Json& entry : *list) {
             auto picture = ReadPicture(entry, maxIdBytes);
             if (!picture) continue;
-            bool known = std::ranges::any_of(into, [&](const CataloguePicture& p) { return p.id == picture->id; });
-            if (known) {
+            if (!ids.insert(picture->id).second) {
                 engine::Log::Error("catalogue: picture id {} is listed twice in {}", picture->id, key);
                 continue;
             }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchPackages.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/TypeName.h"
@@ -63,6 +64,7 @@ Gpu* SharedGpu() {
     static std::unique_ptr<Gpu> gpu = [] {
         auto made = std::make_unique<Gpu>();
         std::string error;
+        bench::EndGame();
         made->context = engine::GlContext::Create({.width = 16, .height = 16, .hidden = true}, error);
         if (!made->context) return std::unique_ptr<Gpu>();
         const char* source = std::getenv("PRISMVALE_SOURCE_DIR");

@@ -169,7 +169,7 @@ void Host::Frame(float step) {
         if (s_Signalled) Close();
         return;
     }
-    m_Screen->Clear({0, 0, 0, 1});
+    // The cameras' drawer clears the screen once, with the first camera or overlay that draws.
     FrameLoop::Step(step);
     // Without a display nothing is shown; the frame stays in the screen target for read-back.
     if (m_Context->HasDisplay()) {

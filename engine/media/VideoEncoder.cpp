@@ -16,8 +16,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".part";
-// Key frames every two seconds, so that a player can seek.
-constexpr int kKeyFrameSeconds = 2;
+// Key frames every four seconds: a player can still seek, and a short video does not pay for a key frame in the
+// middle of its held last frame.
+constexpr int kKeyFrameSeconds = 4;
 
 const AVCodec* FindH264() {
     for (const char* name : {"libx264", "libopenh264", "h264_vaapi"})
@@ -218,6 +219,8 @@ void VideoEncoder::Run() {
     bool succeeded = false;
     {
         Mp4Writer writer;
+        std::optional<Image> loaded;
+        std::string loadedPath;
         error = writer.Open(m_Settings, temporary);
         while (error.empty()) {
             std::unique_lock lock(m_Mutex);
@@ -233,12 +236,14 @@ void VideoEncoder::Run() {
             m_Queue.pop_front();
             lock.unlock();
 
-            std::optional<Image> loaded;
-            if (auto* path = std::get_if<std::string>(&item)) {
+            // A file queued again right after itself (a held frame) is decoded once.
+            const auto* path = std::get_if<std::string>(&item);
+            if (path && *path != loadedPath) {
                 loaded = ReadFrameFile(*path, error);
+                loadedPath = loaded ? *path : std::string();
                 if (!loaded) break;
             }
-            const Image& frame = loaded ? *loaded : std::get<Image>(item);
+            const Image& frame = path ? *loaded : std::get<Image>(item);
             if (frame.Empty() || frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height * 4) {
                 error = "a frame has no pixels";
                 break;

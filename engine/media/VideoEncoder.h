@@ -45,7 +45,8 @@ public:
     /// Queues one frame (RGBA, row 0 at the bottom). Queued images stay in memory until encoded: for long recordings
     /// queue files instead.
     void AddFrame(Image frame);
-    /// Queues a PNG or JPEG file, decoded on the worker. A file that cannot be read fails the encoding.
+    /// Queues a PNG or JPEG file, decoded on the worker. A file that cannot be read fails the encoding. The same file
+    /// queued again right after itself is decoded once.
     void AddFrameFile(std::string path);
     /// For progress: how many frames the whole video will have. Without it progress stays 0 until the end.
     void SetExpectedFrameCount(int count) { m_Expected = count; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -263,10 +264,22 @@ bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
         return false;
     }
     if (m_Pixels.empty()) {
-        // Without a CPU copy the pixels go straight up; the driver builds the chain.
+        // Without a CPU copy the pixels go straight up, and the chain is built from them as Apply builds it, one
+        // level at a time in memory that lasts for the call: the driver's own takes far longer without a GPU.
         glBindTexture(GL_TEXTURE_2D, m_GlName);
         UploadLevel(0, pixels.data(), m_Width, {0, 0, m_Width, m_Height});
-        if (m_MipCount > 1) glGenerateMipmap(GL_TEXTURE_2D);
+        std::vector<std::uint8_t> above, level;
+        const std::uint8_t* source = pixels.data();
+        for (int mip = 1; mip < m_MipCount; ++mip) {
+            const int width = LevelSize(m_Width, mip), height = LevelSize(m_Height, mip);
+            level.resize(static_cast<std::size_t>(width) * height * BytesPerPixel(m_Format));
+            Downsample(m_Format, source, LevelSize(m_Width, mip - 1), LevelSize(m_Height, mip - 1), level.data(), width,
+                       {0, 0, width, height});
+            UploadLevel(mip, level.data(), width, {0, 0, width, height});
+            above.swap(level);
+            source = above.data();
+        }
+        m_Dirty = {};
         return gl::CheckErrors("Texture::SetPixels");
     }
     std::memcpy(m_Pixels.data(), pixels.data(), size);

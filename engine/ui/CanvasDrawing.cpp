@@ -23,6 +23,9 @@ namespace engine::ui {
 
 namespace {
 
+// What the screen shows where nothing is drawn.
+constexpr glm::vec4 kScreenBlack{0, 0, 0, 1};
+
 struct DrawingState {
     Drawer drawer;
     std::vector<CanvasItem> items;
@@ -54,6 +57,18 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     v.uv = glm::mix(a.uv, b.uv, t);
     v.extra = glm::mix(a.extra, b.extra, t);
     return v;
+}
+
+void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+    const auto clear = [&](std::uint32_t index) { return index < vertices.size() && vertices[index].color.a == 0; };
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (clear(indices[t]) && clear(indices[t + 1]) && clear(indices[t + 2])) continue;
+        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(t), 3,
+                    indices.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 3;
+    }
+    indices.resize(kept);
 }
 
 bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pixelsPerWorldUnit) {
@@ -92,9 +107,14 @@ void DrawCamera(Camera& camera) {
     RenderTarget* target =
         camera.targetTexture ? dynamic_cast<RenderTarget*>(camera.targetTexture.Get()) : Screen::Target();
     if (!target) return;
-    if (target == Screen::Target()) State().screenDrawn = true;
-    if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
-        target->Clear(camera.backgroundColor);
+    const bool clears =
+        camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox;
+    if (target == Screen::Target()) {
+        // The screen starts each frame black, cleared once: by its first camera, or here for a camera that keeps
+        // what is under it.
+        if (!std::exchange(State().screenDrawn, true) && !clears) target->Clear(kScreenBlack);
+    }
+    if (clears) target->Clear(camera.backgroundColor);
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : RootCanvases()) {
         if (canvas->renderMode == RenderMode::ScreenSpaceOverlay || canvas->worldCamera.Get() != &camera) continue;
@@ -125,8 +145,11 @@ void DrawOverlays() {
         if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->worldCamera) continue;
         canvases.push_back(canvas);
     }
-    if (canvases.empty()) return;
     RenderTarget& target = *Screen::Target();
+    if (canvases.empty()) {
+        if (!screenDrawn) target.Clear(kScreenBlack);
+        return;
+    }
     if (!screenDrawn) target.Clear({0, 0, 0, 0});
     state.drawer.Begin(
         target, Graphics::PixelProjection(static_cast<float>(target.Width()), static_cast<float>(target.Height())));
@@ -175,6 +198,7 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
             for (Vertex& vertex : state.mesh.vertices)
                 vertex.color.a =
                     static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
+        if (!item.source->material) DropClearTriangles(state.mesh.vertices, state.mesh.indices);
         if (item.clip) ClipTriangles(state.mesh.vertices, state.mesh.indices, *item.clip);
         if (state.mesh.indices.empty()) return;
         drawer.AddTriangles({.material = item.source->material, .texture = item.source->texture, .sort = item.sort},
@@ -200,6 +224,9 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
         } else {
             state.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
         }
+        // The shared shape and text shaders scale their output's alpha by the vertex's, so a triangle that is clear
+        // at every corner changes no pixel: hit areas, hidden tabs and the bodies of shadow-only cards.
+        if (!part.material) DropClearTriangles(state.vertices, state.indices);
         if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
         if (state.indices.empty()) continue;
         DrawState draw;
@@ -258,11 +285,6 @@ void CanvasDrawing::ClipTriangles(std::vector<Vertex>& vertices, std::vector<std
     }
     vertices.swap(outVertices);
     indices.swap(outIndices);
-}
-
-void LayoutRebuilder::RebuildAll() {
-    for (Canvas* canvas : RootCanvases())
-        if (auto* rect = dynamic_cast<RectTransform*>(&canvas->transform())) ForceRebuildLayoutImmediate(*rect);
 }
 
 } // namespace engine::ui

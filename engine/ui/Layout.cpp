@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
 
 namespace engine::ui {
 
@@ -70,6 +74,45 @@ void Collect(Transform& at, std::vector<Object*>& out) {
     out.push_back(&at.gameObject());
     for (Transform* child : at.children())
         Collect(*child, out);
+}
+
+// The groups and fitters that are active and enabled: the only components whose layout does anything. Of the other
+// elements only groups measure, and they measure their children.
+std::vector<Handle<const Component>>& Controllers() {
+    static std::vector<Handle<const Component>> controllers;
+    return controllers;
+}
+
+void AddController(const Component* controller) {
+    Controllers().emplace_back(controller);
+}
+
+void RemoveController(const Component* controller) {
+    std::erase_if(Controllers(), [&](const auto& handle) { return !handle || handle.Raw() == controller; });
+}
+
+// Measures every element of the objects (given children first), then sizes and places through their fitters and
+// groups in the reverse order.
+void RunLayout(const std::vector<Object*>& childrenFirst) {
+    for (int axis = 0; axis < 2; ++axis) {
+        for (Object* object : childrenFirst) {
+            for (ILayoutElement* element : object->GetComponents<ILayoutElement>()) {
+                if (!Counts(element)) continue;
+                if (axis == 0)
+                    element->CalculateLayoutInputHorizontal();
+                else
+                    element->CalculateLayoutInputVertical();
+            }
+        }
+        for (auto it = childrenFirst.rbegin(); it != childrenFirst.rend(); ++it) {
+            Object* object = *it;
+            if (!dynamic_cast<RectTransform*>(&object->transform())) continue;
+            for (ContentSizeFitter* fitter : object->GetComponents<ContentSizeFitter>())
+                if (fitter->enabled()) fitter->SetLayout(axis);
+            for (LayoutGroup* group : object->GetComponents<LayoutGroup>())
+                if (group->enabled()) group->SetLayout(axis);
+        }
+    }
 }
 
 } // namespace
@@ -224,29 +267,52 @@ void ContentSizeFitter::Describe(Fields& fields) {
     fields("horizontalFit", horizontalFit)("verticalFit", verticalFit);
 }
 
+void LayoutGroup::OnEnable() {
+    AddController(this);
+}
+
+void LayoutGroup::OnDisable() {
+    RemoveController(this);
+}
+
+void ContentSizeFitter::OnEnable() {
+    AddController(this);
+}
+
+void ContentSizeFitter::OnDisable() {
+    RemoveController(this);
+}
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
     std::vector<Object*> tree;
     Collect(root, tree);
-    for (int axis = 0; axis < 2; ++axis) {
-        // Measure children before their parents.
-        for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-            for (ILayoutElement* element : (*it)->GetComponents<ILayoutElement>()) {
-                if (!Counts(element)) continue;
-                if (axis == 0)
-                    element->CalculateLayoutInputHorizontal();
-                else
-                    element->CalculateLayoutInputVertical();
-            }
-        }
-        // Size and place parents before their children: an object sizes itself, then its children.
-        for (Object* object : tree) {
-            if (!dynamic_cast<RectTransform*>(&object->transform())) continue;
-            for (ContentSizeFitter* fitter : object->GetComponents<ContentSizeFitter>())
-                if (fitter->enabled()) fitter->SetLayout(axis);
-            for (LayoutGroup* group : object->GetComponents<LayoutGroup>())
-                if (group->enabled()) group->SetLayout(axis);
-        }
+    std::ranges::reverse(tree);
+    RunLayout(tree);
+}
+
+void LayoutRebuilder::RebuildAll() {
+    // The same as rebuilding each root canvas's tree: only a controller's object and its children take part, and
+    // deeper objects measure before and are placed after shallower ones.
+    const std::vector<Canvas*> roots = RootCanvases();
+    std::vector<std::pair<int, Object*>> byDepth;
+    for (const Handle<const Component>& controller : Controllers()) {
+        if (!controller || !controller->enabled() || !controller->gameObject().activeInHierarchy()) continue;
+        Object& object = controller->gameObject();
+        const Canvas* outermost = nullptr;
+        int depth = 0;
+        for (Transform* at = &object.transform(); at; at = at->parent(), ++depth)
+            if (const auto* canvas = at->gameObject().GetComponent<Canvas>()) outermost = canvas;
+        if (!outermost || std::ranges::find(roots, outermost) == roots.end()) continue;
+        if (!FastCast<RectTransform>(&outermost->transform())) continue;
+        byDepth.emplace_back(depth, &object);
     }
+    std::ranges::sort(byDepth, [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : std::less<>()(a.second, b.second);
+    });
+    std::vector<Object*> childrenFirst;
+    for (const auto& [depth, object] : byDepth)
+        if (childrenFirst.empty() || childrenFirst.back() != object) childrenFirst.push_back(object);
+    RunLayout(childrenFirst);
 }
 
 } // namespace engine::ui

@@ -3,9 +3,9 @@
 // Automatic layout. Components that implement ILayoutElement say how big an object wants to be (images their pixels,
 // labels their text, LayoutElement by hand, layout groups what their children need); layout groups place and size
 // their children along a row or a column; ContentSizeFitter sizes its own object to what it wants. The layout runs
-// every frame in the Layout step of the frame loop, and at once through LayoutRebuilder::ForceRebuildLayoutImmediate,
-// widths first (children before parents to measure, parents before children to place), then heights.
-// Main thread only.
+// every frame in the Layout step of the frame loop (visiting only the objects that hold a group or a fitter), and at
+// once through LayoutRebuilder::ForceRebuildLayoutImmediate, widths first (children before parents to measure, parents
+// before children to place), then heights. Main thread only.
 
 #include <glm/vec2.hpp>
 
@@ -87,6 +87,8 @@ public:
 
 protected:
     explicit LayoutGroup(bool vertical) : m_Vertical(vertical) {}
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void Calculate(int axis);
@@ -116,6 +118,10 @@ public:
 
     void SetLayout(int axis);
     void Describe(Fields& fields) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class LayoutUtility {

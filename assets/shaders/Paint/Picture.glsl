@@ -54,10 +54,10 @@ float Luminance(vec3 color) {
 // Cells of the mark across the picture's width.
 const float kMarkCells = 48.0;
 
-// 0 where the mark shows colour 1, 1 where it shows colour 2, smoothed over a pixel so that it stays clean at any zoom.
-float MarkPattern(vec2 uv, int type) {
+// 0 where the mark shows colour 1, 1 where it shows colour 2, smoothed over a pixel (`width`, the mark's cells per
+// pixel) so that it stays clean at any zoom.
+float MarkPattern(vec2 uv, vec2 width, int type) {
     vec2 p = uv * kMarkCells;
-    vec2 width = fwidth(p);
     if (type == 0) {
         float d = fract(p.x + p.y);
         float w = width.x + width.y;
@@ -99,11 +99,18 @@ void main() {
 
     vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
     float highlight = step(0.5 / 15.0, mask.r) * (1.0 - shown);
+    // The mark is worked out only over the unpainted rooms of the selected group; its derivatives are taken for every
+    // pixel, before the branch.
     vec2 markUV = v_UV * _HighlightTexSample_ST.xy + _HighlightTexSample_ST.zw;
-    vec4 pattern = texture(_HighlightTexSample, markUV);
-    vec4 mark = mix(_Highlight_Color1, _Highlight_Color2, MarkPattern(markUV, int(_Highlight_TypeNumber + 0.5)));
-    mark *= pattern * _HighlightTintColor;
-    unpainted = mix(unpainted, mark.rgb, highlight * mark.a * _HighlightBlinkFactor);
+    vec2 markDx = dFdx(markUV), markDy = dFdy(markUV);
+    vec2 markWidth = fwidth(markUV * kMarkCells);
+    if (highlight > 0.0) {
+        vec4 pattern = textureGrad(_HighlightTexSample, markUV, markDx, markDy);
+        vec4 mark =
+            mix(_Highlight_Color1, _Highlight_Color2, MarkPattern(markUV, markWidth, int(_Highlight_TypeNumber + 0.5)));
+        mark *= pattern * _HighlightTintColor;
+        unpainted = mix(unpainted, mark.rgb, highlight * mark.a * _HighlightBlinkFactor);
+    }
     vec3 base = mix(unpainted, color, shown);
 
 #if defined(_LINECOLORMODE_CUSTOM)

@@ -45,6 +45,7 @@ private:
     PaintBenchScene() {
         engine::Log::SetConsole(false);
         std::string error;
+        bench::EndGame();
         context = engine::GlContext::Create({.width = 64, .height = 64, .hidden = true}, error);
         if (!context) return;
         renderer = std::make_unique<engine::Renderer>(engine::Renderer::Settings{{SourceDir() + "/assets/shaders"}});

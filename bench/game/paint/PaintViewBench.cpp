@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchPackages.h"
 #include "engine/core/Files.h"
 #include "engine/core/Singletons.h"
 #include "engine/host/GlContext.h"
@@ -112,6 +113,7 @@ struct PaintView {
     }
 
     bool Open(const std::string& name, std::string& error) {
+        bench::EndGame();
         context = engine::GlContext::Create({.width = kScreenWidth, .height = kScreenHeight, .hidden = true}, error);
         if (!context) return false;
         const char* root = std::getenv("PRISMVALE_SOURCE_DIR");

@@ -218,10 +218,9 @@ void PaintController::SetupRenderMaterial() {
     if (!mat) return;
     mat->DisableKeyword("PAINT_TWEEN");
     auto* anim = m_PaintRoomAnimation.Get();
-    if (anim && PaintSetting::AllowPaintTween && anim->allowAnim) {
-        anim->InitRenderBuffer(picture.width, picture.height);
-        mat->EnableKeyword("PAINT_TWEEN");
-    }
+    if (anim) anim->SetPictureMaterial(nullptr);
+    const bool tween = anim && PaintSetting::AllowPaintTween && anim->allowAnim;
+    if (tween) anim->InitRenderBuffer(picture.width, picture.height);
     if (anim && PaintSetting::AllowPaintTween) anim->ResetData();
     mat->SetTexture("_TweenMask", anim ? anim->GetTweenMaskTexture() : nullptr);
     if (auto* highlight = m_PaintHighlightTexSetting.Get()) {
@@ -237,6 +236,9 @@ void PaintController::SetupRenderMaterial() {
     mat->SetFloat("_LineCutoutThreshold", picture.lineCutoutThreshold);
     mat->SetFloat("_HighlightBlinkFactor", 1);
     mat->SetFloat("_GrayPicBgFactor", std::clamp(PaintSetting::bgGrayFactor, 0.0f, 1.0f));
+    // The fills switch the tween on in the picture's shader while they run; set up last, with every texture in
+    // place, so that the tween's variant is made ready now rather than at the first tap.
+    if (tween) anim->SetPictureMaterial(mat);
 }
 
 void PaintController::OnPaintTexturesFilled() {

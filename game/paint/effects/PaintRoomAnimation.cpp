@@ -250,6 +250,26 @@ engine::Texture* PaintRoomAnimation::GetTweenMaskTexture() const {
 
 void PaintRoomAnimation::ClearTweenRT() {
     if (m_TweenRenderBuffer) m_TweenRenderBuffer->ClearBuffer({0, 0, 0, 0});
+    m_TweenMaskUsed = false;
+}
+
+void PaintRoomAnimation::SetPictureMaterial(engine::Material* material) {
+    m_PictureMaterial = engine::Handle<engine::Material>(material);
+    if (!material) return;
+    // One pixel drawn with the tween on: a software rasteriser makes its code for the variant at its first draw,
+    // which would otherwise fall in the frame of the first tap.
+    if (engine::Renderer::Exists()) {
+        material->EnableKeyword("PAINT_TWEEN");
+        if (auto pixel = engine::RenderTarget::Create(1, 1, "tweenWarmUp")) {
+            const engine::Vertex corners[4] = {{.position = {-1, -1, 0}, .uv = {0, 0}},
+                                               {.position = {-1, 1, 0}, .uv = {0, 1}},
+                                               {.position = {1, 1, 0}, .uv = {1, 1}},
+                                               {.position = {1, -1, 0}, .uv = {1, 0}}};
+            const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+            engine::Drawer::Immediate(*pixel, glm::mat4(1), {.material = material}, corners, indices);
+        }
+    }
+    material->SetKeyword("PAINT_TWEEN", !m_CurrentRoomAnimRendererList.empty());
 }
 
 void PaintRoomAnimation::ResetData() {
@@ -296,6 +316,8 @@ void PaintRoomAnimation::PlayPaintRooms(PaintProcessor& processor, const std::ve
     renderer->Prepare(processor, rooms, gx, gy, channel, maxDuration, minDuration);
     renderer->targetRooms = rooms;
     m_CurrentRoomAnimRendererList.push_back(std::move(renderer));
+    m_TweenMaskUsed = true;
+    if (auto* picture = m_PictureMaterial.Get()) picture->EnableKeyword("PAINT_TWEEN");
 }
 
 const engine::Material* PaintRoomAnimation::FillMaterial(const PaintProcessor& processor) {
@@ -330,7 +352,10 @@ void PaintRoomAnimation::PreTick(PaintProcessor& processor) {
         m_RoomAnimRendererPool.Push(std::move(*it));
         it = m_CurrentRoomAnimRendererList.erase(it);
     }
-    if (m_CurrentRoomAnimRendererList.empty() && GetTweenMaskTexture()) ClearTweenRT();
+    if (!m_CurrentRoomAnimRendererList.empty()) return;
+    // Every tag is cleared by now: the picture shows its paint as it is.
+    if (auto* picture = m_PictureMaterial.Get()) picture->DisableKeyword("PAINT_TWEEN");
+    if (m_TweenMaskUsed && GetTweenMaskTexture()) ClearTweenRT();
 }
 
 void PaintRoomAnimation::Tick(float deltaTime) {
@@ -358,6 +383,7 @@ void PaintRoomAnimation::StopAll() {
         m_RoomAnimRendererPool.Push(std::move(renderer));
     }
     m_CurrentRoomAnimRendererList.clear();
+    if (auto* picture = m_PictureMaterial.Get()) picture->DisableKeyword("PAINT_TWEEN");
 }
 
 void PaintRoomAnimation::ReleaseRenderBuffer() {

@@ -121,6 +121,10 @@ public:
     /// Advances by scaled time and draws the tween mask.
     void Tick(float deltaTime);
     bool IsAllFinish() const { return m_CurrentRoomAnimRendererList.empty(); }
+    /// The picture material that shows the fills: its PAINT_TWEEN keyword is on only while a fill runs, so that a
+    /// picture at rest does not read the tween mask. Null: none. Readies the fills' variant now, with the material's
+    /// textures in place.
+    void SetPictureMaterial(engine::Material* material);
     /// Drops every fill without clearing its tags (the textures are disposed right after).
     void StopAll();
     void ReleaseRenderBuffer();
@@ -164,6 +168,9 @@ private:
     /// The fill material's copies, one for each noise texture, made when first drawn with.
     std::vector<std::unique_ptr<engine::Material>> m_NoiseFillMats;
     engine::Drawer m_Drawer;
+    engine::Handle<engine::Material> m_PictureMaterial;
+    /// A fill has drawn into the tween mask since it was last cleared.
+    bool m_TweenMaskUsed = false;
 };
 
 } // namespace pv

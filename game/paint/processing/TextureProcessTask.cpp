@@ -70,7 +70,7 @@ void TextureProcessTask::Start() {
         return;
     }
     if (!Stopped() && TryMakeGridDataCurrent()) {
-        DecodeAndQueue();
+        QueueOnWorker();
         return;
     }
     CoroutineController::DoCoroutine(WaitForGridData(self));
@@ -85,7 +85,7 @@ engine::Routine TextureProcessTask::WaitForGridData(std::shared_ptr<TextureProce
         // One frame after the grid data was released, so that its owner has finished its reset.
         co_await engine::NextFrame();
         if (!self->Stopped() && self->TryMakeGridDataCurrent()) {
-            self->DecodeAndQueue();
+            self->QueueOnWorker();
             co_return;
         }
     }
@@ -93,12 +93,10 @@ engine::Routine TextureProcessTask::WaitForGridData(std::shared_ptr<TextureProce
     self->OnFinish(-1);
 }
 
-void TextureProcessTask::DecodeAndQueue() {
-    if (Decode()) {
-        PaintTaskManager::GetOrCreate().AddTask(shared_from_this());
-        return;
-    }
-    OnFinish(-1);
+void TextureProcessTask::QueueOnWorker() {
+    // The images are decoded on the paint worker, first thing in Run: a large picture takes a good part of a
+    // second, which the main thread would spend in one frame.
+    PaintTaskManager::GetOrCreate().AddTask(shared_from_this());
 }
 
 void TextureProcessTask::OnFinish(float costTime) {
@@ -107,8 +105,9 @@ void TextureProcessTask::OnFinish(float costTime) {
 }
 
 void TextureProcessTask::CreateTextures() {
+    // Neither image changes while the picture is painted: the GPU holds them, with no copy in memory.
     const engine::TextureOptions options{
-        .mipmaps = true, .filter = engine::FilterMode::Trilinear, .wrap = engine::WrapMode::Clamp};
+        .mipmaps = true, .filter = engine::FilterMode::Trilinear, .wrap = engine::WrapMode::Clamp, .keepPixels = false};
     const auto make = [&](engine::TextureFormat format, std::span<const std::uint8_t> pixels, int width, int height,
                           std::string name) {
         auto texture = engine::Texture::Create(width, height, format, options, std::move(name));
@@ -184,6 +183,7 @@ const std::vector<RoomData>* TextureProcessTask::ValidateRoomRecords() {
 void TextureProcessTask::Run() {
     m_Ran = true;
     if (Stopped() || m_Failed) return;
+    if (_Width <= 0 && !Decode()) return;
     if (!_SrcImageData || _Width <= 0) {
         Fail("the images were not decoded");
         return;

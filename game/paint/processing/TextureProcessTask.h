@@ -25,7 +25,7 @@ enum class RoomGroupSortType { AreaDesc = 0, RoomAsc = 1, RoomDesc = 2, AvgPixel
 /// under their parents and builds the numbered colour groups.
 ///
 /// `Start` (main thread, the task owned by a shared_ptr) waits frame by frame while another picture's grid data is
-/// current, claims it, decodes the images and queues the task on "PT Thread"; `Run` does the rest there, and
+/// current, claims it and queues the task on "PT Thread"; `Run` decodes the images and does the rest there, and
 /// `OnFinish`, back on the main thread, uploads the textures and completes the task. The steps may also be called one
 /// by one (`TryMakeGridDataCurrent`, `Decode`, `Run`, `GetResult`) on threads of the caller's choosing. `ForceStop`
 /// from any thread: a task stopped while it waits claims nothing and completes without its callback.
@@ -46,7 +46,7 @@ public:
     /// caller tries again on a later frame.
     bool TryMakeGridDataCurrent();
     void Start() override;
-    /// Decodes the images (main thread). False when the task fails or was stopped.
+    /// Decodes the images (any one thread; `Run` does it when nobody has). False when the task fails or was stopped.
     bool Decode();
     /// All per-pixel and room work (paint worker thread).
     void Run() override;
@@ -78,7 +78,7 @@ public:
 
 private:
     static engine::Routine WaitForGridData(std::shared_ptr<TextureProcessTask> self);
-    void DecodeAndQueue();
+    void QueueOnWorker();
     void CreateTextures();
     void Fail(std::string reason);
     bool Stopped() const { return m_IsForceStop.load(std::memory_order_relaxed); }

@@ -131,18 +131,20 @@ TEST_F(VideoThreaded, AWidthThatIsNoMultipleOfTheScalersBlocksDecodesWithinItsFr
     }
 }
 
-TEST_F(VideoThreaded, FrameFilesAreScaledToTheVideoSize) {
+TEST_F(VideoThreaded, FrameFilesAreScaledToTheVideoSizeAndHeldFramesShowTheirOwnFile) {
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {
         files.push_back((folder / fmt::format("frame_{}.png", i)).string());
-        Bytes png = EncodePng(NumberedFrame(i, 32, 32));
+        Bytes png = EncodePng(NumberedFrame(i * 4, 32, 32));
         std::ofstream(files.back(), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
+    // The second frame held for three, the third, then the second again.
     const std::string output = (folder / "files.mp4").string();
     VideoEncoder encoder({output, 81, 48, 30});
-    for (const auto& file : files)
-        encoder.AddFrameFile(file);
+    const int shown[] = {0, 1, 1, 1, 2, 1};
+    for (const int file : shown)
+        encoder.AddFrameFile(files[file]);
     encoder.Finish();
     EXPECT_EQ(Encode(encoder), "");
 
@@ -150,7 +152,14 @@ TEST_F(VideoThreaded, FrameFilesAreScaledToTheVideoSize) {
     ASSERT_TRUE(player.Open(output)) << player.Error();
     EXPECT_EQ(player.Width(), 80);
     EXPECT_EQ(player.Height(), 48);
+    EXPECT_NEAR(player.Length(), 6 / 30.0, 0.02);
     EXPECT_NEAR(LowerLevel(player.Frame()), 235, 8);
+    player.Play();
+    player.Update(0.5f / 30);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(UpperLevel(player.Frame()), 20 + 80 * shown[i], 8) << "frame " << i;
+        player.Update(1.0f / 30);
+    }
 }
 
 TEST_F(VideoThreaded, StoppedOrFailedEncodingsLeaveNoFile) {

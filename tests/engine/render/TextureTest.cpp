@@ -88,15 +88,20 @@ TEST_F(TextureTest, MipChainFollowsTheDirtyRectangle) {
     EXPECT_EQ(mean.a, 255);
 }
 
-TEST_F(TextureTest, FourBitMipsAverageEachChannel) {
-    auto texture = Texture::Create(2, 1, TextureFormat::RGBA4444, {.mipmaps = true, .filter = FilterMode::Trilinear});
-    // R 15 A 15 beside B 15 A 15: the level below holds R 8, B 8, A 15.
-    const std::uint8_t pixels[] = {0x0F, 0xF0, 0xFF, 0x00};
-    texture->SetPixels(pixels);
-    auto target = MakeTarget(1, 1);
-    Graphics::Blit(*texture, *target);
-    const glm::u8vec4 mean = target->ReadPixel(0, 0);
-    EXPECT_EQ(mean, (glm::u8vec4{136, 0, 136, 255}));
+TEST_F(TextureTest, FourBitMipsAverageEachChannelWithOrWithoutACopy) {
+    for (const bool keep : {true, false}) {
+        auto texture = Texture::Create(2, 1, TextureFormat::RGBA4444,
+                                       {.mipmaps = true, .filter = FilterMode::Trilinear, .keepPixels = keep});
+        // R 15 A 15 beside B 15 A 15: the level below holds R 8, B 8, A 15.
+        const std::uint8_t pixels[] = {0x0F, 0xF0, 0xFF, 0x00};
+        EXPECT_TRUE(texture->SetPixels(pixels));
+        EXPECT_FALSE(texture->IsDirty());
+        EXPECT_EQ(texture->Pixels().empty(), !keep);
+        auto target = MakeTarget(1, 1);
+        Graphics::Blit(*texture, *target);
+        const glm::u8vec4 mean = target->ReadPixel(0, 0);
+        EXPECT_EQ(mean, (glm::u8vec4{136, 0, 136, 255})) << "keep " << keep;
+    }
 }
 
 TEST_F(TextureTest, ImpossibleSizesAreRefused) {

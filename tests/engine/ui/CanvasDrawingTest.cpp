@@ -87,6 +87,30 @@ TEST_F(CanvasDrawingTest, GroupsFadeWhatIsBelowThem) {
     EXPECT_NEAR(Pixel(50, 50).a, 128, 2);
 }
 
+TEST_F(CanvasDrawingTest, ClearGraphicsDrawNothingAndDoNotSplitTheirNeighboursBatch) {
+    auto texture = Texture::Create(4, 4, TextureFormat::RGBA8);
+    Box(m_Canvas, {0, 0}, {100, 100}, {1, 0, 0, 1});
+    // A hit area of another texture between two white boxes, and a clear card with a shadow that fades with it.
+    Box(m_Canvas, {0, 0}, {540, 960}, {1, 1, 1, 0})->texture = Handle<Texture>(texture.get());
+    Image* card = Box(m_Canvas, {200, 300}, {100, 100}, {0, 0, 0, 0});
+    card->cornerRadius = 20;
+    card->shadowColor = {0, 0, 1, 1};
+    card->shadowBlur = 4;
+    Box(m_Canvas, {0, 600}, {100, 100}, {0, 1, 0, 1});
+    Step();
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 1);
+    EXPECT_EQ(Pixel(50, 50), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(Pixel(50, 650), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(Pixel(250, 330).a, 0);
+    EXPECT_EQ(Pixel(400, 500).a, 0);
+
+    // A material of its own may draw whatever the vertex alpha says, so its clear triangles still draw.
+    auto own = Material::Create("UI/Default");
+    Box(m_Canvas, {300, 0}, {100, 100}, {1, 1, 1, 0})->material = Handle<Material>(own.get());
+    Step();
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 2);
+}
+
 TEST_F(CanvasDrawingTest, LabelsKnowTheirSizeBeforeTheyDrawAndThenDraw) {
     Object* object = MakeRect("Label", m_Canvas, {0, 0}, {400, 100});
     auto* label = object->AddComponent<Label>();

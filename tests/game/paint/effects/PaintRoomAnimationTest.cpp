@@ -164,15 +164,24 @@ TEST_F(PaintRoomAnimationThreaded, FillsTakeGreenBlueAlphaAndAFourthTapPaintsDir
 }
 
 TEST_F(PaintRoomAnimationThreaded, AFinishedFillFreesItsChannelAndTagsTheFrameAfter) {
+    // The picture reads the tween mask only while a fill has tags out.
+    auto picture = engine::Material::Create("Paint/Picture");
+    ASSERT_TRUE(picture);
+    picture->EnableKeyword("PAINT_TWEEN");
+    anim->SetPictureMaterial(picture.get());
+    EXPECT_FALSE(picture->IsKeywordEnabled("PAINT_TWEEN"));
     anim->PlayPaintRoom(processor, RoomAt(0), 1, 1);
     anim->PlayPaintRoom(processor, RoomAt(1), 6, 1);
+    EXPECT_TRUE(picture->IsKeywordEnabled("PAINT_TWEEN"));
     Frame(0.3f); // both take 0.2 s: drawn at their end radius, still running
     EXPECT_TRUE(anim->RunningRenderers()[0]->isFinish());
     EXPECT_FALSE(anim->IsAllFinish());
     EXPECT_EQ(Mask(0, 0, ColorChannel::G), 15);
+    EXPECT_TRUE(picture->IsKeywordEnabled("PAINT_TWEEN"));
 
     Frame(1.0f / 60);
     EXPECT_TRUE(anim->IsAllFinish());
+    EXPECT_FALSE(picture->IsKeywordEnabled("PAINT_TWEEN"));
     EXPECT_EQ(anim->FreeChannelCount(), 3u);
     EXPECT_EQ(anim->PooledRendererCount(), 2u);
     for (int y = 0; y < data->height; ++y)

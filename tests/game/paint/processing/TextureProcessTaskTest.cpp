@@ -10,6 +10,8 @@
 
 #include "engine/core/Json.h"
 #include "engine/media/Image.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTarget.h"
 #include "framework/runtime/core/MainLoop.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/PaintTaskManager.h"
@@ -391,8 +393,11 @@ TEST_F(TextureProcessTaskStartThreaded, StartWaitsForTheGridDataThenCompletesOnT
     EXPECT_EQ(result->lineTexture->Size(), glm::ivec2(9, 5));
     EXPECT_GT(result->lineTexture->MipCount(), 1);
     EXPECT_FALSE(result->lineTexture->IsDirty()) << "uploaded whole once it was filled";
-    EXPECT_EQ(result->lineTexture->Pixels()[4], 255) << "row 0 is the bottom: (4, 0) is a line";
-    EXPECT_EQ(result->lineTexture->Pixels()[0], 0);
+    EXPECT_TRUE(result->lineTexture->Pixels().empty()) << "the GPU holds it, with no copy in memory";
+    auto readout = engine::RenderTarget::Create(9, 5, "readout");
+    engine::Graphics::Blit(*result->lineTexture, *readout);
+    EXPECT_EQ(readout->ReadPixel(4, 0).a, 255) << "row 0 is the bottom: (4, 0) is a line";
+    EXPECT_EQ(readout->ReadPixel(0, 0).a, 0);
 }
 
 TEST_F(TextureProcessTaskStartThreaded, ATaskStoppedWhileItWaitsClaimsNothingAndCompletesWithoutItsCallback) {
