@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+
+#include "tools/pack/ColourSpace.h"
 
 namespace tools {
 namespace {
@@ -128,6 +131,57 @@ std::vector<std::pair<int, int>> RunsOf(std::vector<std::int32_t>& bottomUpIndic
         i = j;
     }
     return runs;
+}
+
+// Two numbered colours closer than kMinColourDeltaE look the same to a player. Such groups are merged into the
+// larger one; where their sub-colours differ they cannot share a number, and the smaller one's lightness moves away.
+template <typename Key>
+void SeparateGroupColours(std::vector<Key>& groups, std::vector<int>& groupOfRoom) {
+    constexpr int kMaxSpreadSteps = 64;
+    constexpr float kStep = 2;
+    auto subsMatch = [](const Key& a, const Key& b) {
+        return a.sub == b.sub || (a.sub != kNoKey && b.sub != kNoKey && DeltaE(a.sub, b.sub) < kMinColourDeltaE);
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stuck; // pairs that no spreading separates
+    auto closePair = [&]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            for (std::size_t j = i + 1; j < groups.size(); ++j) {
+                if (DeltaE(groups[i].colour, groups[j].colour) >= kMinColourDeltaE) continue;
+                const std::pair pair{groups[i].colour, groups[j].colour};
+                if (std::find(stuck.begin(), stuck.end(), pair) == stuck.end()) return std::pair{i, j};
+            }
+        }
+        return std::nullopt;
+    };
+    while (const auto pair = closePair()) {
+        const auto [i, j] = *pair;
+        const std::size_t keep = groups[i].pixels >= groups[j].pixels ? i : j;
+        const std::size_t other = keep == i ? j : i;
+        if (subsMatch(groups[i], groups[j])) {
+            groups[keep].pixels += groups[other].pixels;
+            for (int& g : groupOfRoom) {
+                if (g == int(other)) g = int(keep);
+                if (g > int(other)) --g;
+            }
+            groups.erase(groups.begin() + std::ptrdiff_t(other));
+            continue;
+        }
+        Lab moved = ToLab(groups[other].colour);
+        const float direction = moved.L >= ToLab(groups[keep].colour).L ? 1.0f : -1.0f;
+        for (int step = 0; step < kMaxSpreadSteps; ++step) {
+            const bool apart = std::all_of(groups.begin(), groups.end(), [&](const Key& g) {
+                return &g == &groups[other] || DeltaE(FromLab(moved), g.colour) >= kMinColourDeltaE;
+            });
+            if (apart) break;
+            moved.L = std::clamp(moved.L + direction * kStep, 0.0f, 100.0f);
+        }
+        const std::uint32_t before = groups[other].colour;
+        groups[other].colour = FromLab(moved);
+        if (DeltaE(groups[other].colour, groups[keep].colour) < kMinColourDeltaE) {
+            groups[other].colour = before;
+            stuck.emplace_back(groups[i].colour, groups[j].colour);
+        }
+    }
 }
 
 } // namespace
@@ -480,6 +534,7 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
         found->pixels += room.pixelCount;
         groupOfRoom[id] = int(found - groupKeys.begin());
     }
+    SeparateGroupColours(groupKeys, groupOfRoom);
     result.groups.resize(groupKeys.size());
     for (std::size_t g = 0; g < groupKeys.size(); ++g) {
         result.groups[g].colour = groupKeys[g].colour;
