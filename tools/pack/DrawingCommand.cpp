@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A converted drawing has between these many rooms: a few minutes of painting, and not an afternoon.
-constexpr int kMinRooms = 40;
+constexpr int kMinRooms = 30;
 constexpr int kMaxRooms = 600;
 
 [[noreturn]] void Fail(const std::string& error) {

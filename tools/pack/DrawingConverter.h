@@ -29,7 +29,7 @@ struct DrawingOptions {
     /// Lines drawn along the boundaries between colours are this wide.
     double boundaryWidth = 3;
     /// Below this share of the subject in colours other than ink and white, a drawing is a sketch or a silhouette.
-    double minColouredShare = 0.3;
+    double minColouredShare = 0.25;
 };
 
 /// A drawing turned into flat colours and lines, ready to be cut into rooms.
