@@ -276,14 +276,22 @@ std::optional<ConvertedDrawing> ConvertDrawing(std::string_view drawing, std::st
 
     // A drawing worth painting is mostly in colours other than outline ink and white paper.
     const std::size_t total = std::size_t(side) * side;
-    double shown = 0, coloured = 0;
+    std::vector<double> shownPerBin(kBins, 0);
     for (std::size_t i = 0; i < total; ++i) {
         const std::uint8_t* p = subject->rgba.data() + i * 4;
-        if (p[3] < 128) continue;
-        shown += 1;
-        const Lab lab = ToLab((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
+        if (p[3] >= 128) shownPerBin[std::size_t(BinOf(p))] += 1;
+    }
+    double shown = 0, coloured = 0;
+    for (int bin = 0; bin < kBins; ++bin) {
+        const double count = shownPerBin[std::size_t(bin)];
+        if (count == 0) continue;
+        shown += count;
+        // The bin's middle colour: close enough to judge ink, paper and colour.
+        constexpr int kShift = 8 - kBinBits, kHalf = 1 << (kShift - 1);
+        const auto level = [&](int shift) { return std::uint32_t((((bin >> shift) & 31) << kShift) + kHalf); };
+        const Lab lab = ToLab((level(2 * kBinBits) << 16) | (level(kBinBits) << 8) | level(0));
         const float chroma = std::hypot(lab.a, lab.b);
-        if (lab.L >= options.inkLightness && !(lab.L > 92 && chroma < 8)) coloured += 1;
+        if (lab.L >= options.inkLightness && !(lab.L > 92 && chroma < 8)) coloured += count;
     }
     if (shown == 0) return fail("renders empty");
     if (coloured < shown * options.minColouredShare) {
@@ -341,9 +349,12 @@ std::optional<ConvertedDrawing> ConvertDrawing(std::string_view drawing, std::st
         key[i] = std::uint32_t(clusterOfBin[std::size_t(BinOf(composite.rgba.data() + i * 4))]);
 
     // The drawing's own outlines: thin strokes of ink. Wider areas of ink are rooms like any other.
+    std::vector<std::uint8_t> inkColour(palette.size());
+    for (std::size_t c = 0; c < palette.size(); ++c)
+        inkColour[c] = ToLab(palette[c]).L < options.inkLightness;
     std::vector<std::uint8_t> ink(total), notInk(total);
     for (std::size_t i = 0; i < total; ++i) {
-        ink[i] = ToLab(palette[key[i]]).L < options.inkLightness;
+        ink[i] = inkColour[key[i]];
         notInk[i] = !ink[i];
     }
     std::vector<std::int32_t> distance(total);

@@ -230,15 +230,33 @@ void DistanceTransform(int width, int height, const std::uint8_t* feature, std::
     const int longest = std::max(width, height);
     std::vector<std::int32_t> f(std::size_t(longest) + 2), d(std::size_t(longest) + 2), v(std::size_t(longest) + 2);
     std::vector<double> z(std::size_t(longest) + 3);
-    // Columns, with the outside of the picture as a feature one pixel beyond each edge.
+    // Columns, with the outside of the picture as a feature one pixel beyond each edge. They are walked in a copy
+    // that holds each column in a row of its own, filled and read back in tiles, so that no pass strides the image.
+    constexpr int kTile = 64;
+    std::vector<std::int32_t> columns(std::size_t(width) * height);
+    for (int y0 = 0; y0 < height; y0 += kTile) {
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            for (int y = y0; y < std::min(height, y0 + kTile); ++y) {
+                for (int x = x0; x < std::min(width, x0 + kTile); ++x)
+                    columns[std::size_t(x) * height + y] = feature[std::size_t(y) * width + x] ? 0 : kFar;
+            }
+        }
+    }
     for (int x = 0; x < width; ++x) {
+        std::int32_t* column = columns.data() + std::size_t(x) * height;
         f[0] = 0;
-        for (int y = 0; y < height; ++y)
-            f[y + 1] = feature[std::size_t(y) * width + x] ? 0 : kFar;
+        std::copy(column, column + height, f.begin() + 1);
         f[height + 1] = 0;
         Transform1D(f.data(), height + 2, d.data(), v.data(), z.data());
-        for (int y = 0; y < height; ++y)
-            squaredDistance[std::size_t(y) * width + x] = d[y + 1];
+        std::copy(d.begin() + 1, d.begin() + 1 + height, column);
+    }
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+        for (int y0 = 0; y0 < height; y0 += kTile) {
+            for (int x = x0; x < std::min(width, x0 + kTile); ++x) {
+                for (int y = y0; y < std::min(height, y0 + kTile); ++y)
+                    squaredDistance[std::size_t(y) * width + x] = columns[std::size_t(x) * height + y];
+            }
+        }
     }
     for (int y = 0; y < height; ++y) {
         std::int32_t* row = squaredDistance + std::size_t(y) * width;
