@@ -95,6 +95,23 @@ foreach(line IN LISTS PV_DRAWING_LINES)
   list(APPEND PV_RECORDS ${record})
 endforeach()
 
+# What an earlier build packed for a picture that is no longer a source goes, so that the served folder and the
+# game's built-in pictures hold exactly what the sources name.
+set(PV_PICTURE_IDS_NOW)
+foreach(record IN LISTS PV_RECORDS)
+  get_filename_component(id ${record} NAME_WE)
+  list(APPEND PV_PICTURE_IDS_NOW ${id})
+endforeach()
+file(GLOB PV_PACKED_FOLDERS LIST_DIRECTORIES true ${PV_CONTENT_DIR}/cdn/pictures/*)
+file(GLOB PV_PACKED_RECORDS ${PV_RECORD_DIR}/*.json)
+file(GLOB PV_PACKED_BUILTINS ${PV_BUILTIN_DIR}/ImageDatas/*.npic ${PV_BUILTIN_DIR}/ImagePic/*.bytes)
+foreach(packed IN LISTS PV_PACKED_FOLDERS PV_PACKED_RECORDS PV_PACKED_BUILTINS)
+  get_filename_component(id ${packed} NAME_WE)
+  if(NOT id IN_LIST PV_PICTURE_IDS_NOW)
+    file(REMOVE_RECURSE ${packed})
+  endif()
+endforeach()
+
 set(PV_BUILTIN_LIST ${PV_BUILTIN_DIR}/buildin_pic.json)
 add_custom_command(
   OUTPUT ${PV_BUILTIN_LIST}
