@@ -49,6 +49,12 @@ foreach(source IN LISTS PV_PICTURE_SOURCES)
   list(APPEND PV_RECORDS ${record})
 endforeach()
 
+set(PV_PICTURE_IDS_ART)
+foreach(source IN LISTS PV_PICTURE_SOURCES)
+  get_filename_component(id ${source} NAME_WE)
+  list(APPEND PV_PICTURE_IDS_ART ${id})
+endforeach()
+
 # The clip-art drawings of content/drawings.txt, one build step each like the pictures above. A step always writes
 # the picture's record, which says when the drawing was left out (the packer prints one line naming it), so the
 # build goes on and packs it again only when the drawing, its line of the list or the packer changes.
@@ -63,6 +69,9 @@ foreach(line IN LISTS PV_DRAWING_LINES)
     message(FATAL_ERROR "content/drawings.txt: '${line}' needs an id, a drawing and categories")
   endif()
   list(GET fields 0 id)
+  if(id IN_LIST PV_PICTURE_IDS_ART)
+    message(FATAL_ERROR "content/drawings.txt: ${id} is also a picture under content/art")
+  endif()
   list(GET fields 1 drawing)
   list(GET fields 2 categories)
   if(PRISMVALE_CONTENT_PICTURES AND NOT id IN_LIST PRISMVALE_CONTENT_PICTURES)
