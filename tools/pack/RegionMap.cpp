@@ -137,7 +137,7 @@ std::vector<std::pair<int, int>> RunsOf(std::vector<std::int32_t>& bottomUpIndic
 // larger one; where their sub-colours differ they cannot share a number, and the smaller one's lightness moves away.
 template <typename Key>
 void SeparateGroupColours(std::vector<Key>& groups, std::vector<int>& groupOfRoom) {
-    constexpr int kMaxSpreadSteps = 64;
+    constexpr int kMaxSpreadSteps = 40;
     constexpr float kStep = 2;
     auto subsMatch = [](const Key& a, const Key& b) {
         return a.sub == b.sub || (a.sub != kNoKey && b.sub != kNoKey && DeltaE(a.sub, b.sub) < kMinColourDeltaE);
@@ -166,15 +166,27 @@ void SeparateGroupColours(std::vector<Key>& groups, std::vector<int>& groupOfRoo
             groups.erase(groups.begin() + std::ptrdiff_t(other));
             continue;
         }
-        Lab moved = ToLab(groups[other].colour);
-        const float direction = moved.L >= ToLab(groups[keep].colour).L ? 1.0f : -1.0f;
-        for (int step = 0; step < kMaxSpreadSteps; ++step) {
-            const bool apart = std::all_of(groups.begin(), groups.end(), [&](const Key& g) {
-                return &g == &groups[other] || DeltaE(FromLab(moved), g.colour) >= kMinColourDeltaE;
-            });
-            if (apart) break;
-            moved.L = std::clamp(moved.L + direction * kStep, 0.0f, 100.0f);
+        // The nearest shade, first in lightness away from the other colour, then in either lightness or hue, that
+        // is far enough from every colour of the picture.
+        const Lab start = ToLab(groups[other].colour);
+        const float away = start.L >= ToLab(groups[keep].colour).L ? 1.0f : -1.0f;
+        const Lab directions[] = {{away, 0, 0}, {-away, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        std::optional<std::uint32_t> found;
+        for (int step = 1; step <= kMaxSpreadSteps && !found; ++step) {
+            for (const Lab& d : directions) {
+                const float by = kStep * float(step);
+                const std::uint32_t candidate =
+                    FromLab({std::clamp(start.L + d.L * by, 0.0f, 100.0f), start.a + d.a * by, start.b + d.b * by});
+                const bool apart = std::all_of(groups.begin(), groups.end(), [&](const Key& g) {
+                    return &g == &groups[other] || DeltaE(candidate, g.colour) >= kMinColourDeltaE;
+                });
+                if (apart) {
+                    found = candidate;
+                    break;
+                }
+            }
         }
+        Lab moved = found ? ToLab(*found) : start;
         const std::uint32_t before = groups[other].colour;
         groups[other].colour = FromLab(moved);
         if (DeltaE(groups[other].colour, groups[keep].colour) < kMinColourDeltaE) {
@@ -451,6 +463,15 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
         });
         owners[r].mergedInto = best->first;
         ++result.mergedRegions;
+    }
+    // A region whose room later became line itself (its only neighbours had joined it) goes into the line too.
+    for (int r = 0; r < regionCount; ++r) {
+        if (owners[r].mergedInto < 0 || owners[finalTarget(r)].mergedInto != -2) continue;
+        owners[r].mergedInto = -2;
+        for (const std::int32_t i : byRegion.Of(r))
+            lineAlpha[i] = 255;
+        --result.mergedRegions;
+        ++result.regionsMadeLine;
     }
 
     // Rooms: kept regions numbered from the top-left, then the sub-colour areas of kept regions.

@@ -57,3 +57,28 @@ TEST(RegionMap, ColoursAlreadyApartKeepTheirOwnValues) {
 
 } // namespace
 } // namespace tools
+
+namespace tools {
+namespace {
+
+TEST(RegionMap, TwoSpecksThatOnlyReachEachOtherBothBecomeLine) {
+    // Two 3 x 3 pockets in a solid line, one pixel apart: the first joins the second, which finds no room to join.
+    constexpr int kSide = 32;
+    std::vector<std::uint8_t> line(std::size_t(kSide) * kSide, 255);
+    for (int y = 10; y < 13; ++y) {
+        for (int x = 10; x < 13; ++x) {
+            line[std::size_t(y) * kSide + x] = 0;
+            line[std::size_t(y) * kSide + x + 4] = 0;
+        }
+    }
+    Raster colours(kSide, kSide);
+    for (std::size_t i = 0; i < colours.rgba.size(); i += 4)
+        colours.rgba[i + 3] = 255;
+    const PictureAnalysis analysis = AnalyseRegions(kSide, kSide, line, colours, nullptr, RegionOptions{});
+    EXPECT_EQ(analysis.topLevelRooms, 0);
+    for (std::size_t i = 0; i < line.size(); ++i)
+        EXPECT_TRUE(line[i] >= 128 || analysis.roomOf[i] >= 0) << "pixel " << i << " is in no room and not line";
+}
+
+} // namespace
+} // namespace tools
