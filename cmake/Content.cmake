@@ -49,6 +49,78 @@ foreach(source IN LISTS PV_PICTURE_SOURCES)
   list(APPEND PV_RECORDS ${record})
 endforeach()
 
+set(PV_PICTURE_IDS_ART)
+foreach(source IN LISTS PV_PICTURE_SOURCES)
+  get_filename_component(id ${source} NAME_WE)
+  list(APPEND PV_PICTURE_IDS_ART ${id})
+endforeach()
+
+# The clip-art drawings of content/drawings.txt, one build step each like the pictures above. A step always writes
+# the picture's record, which says when the drawing was left out (the packer prints one line naming it), so the
+# build goes on and packs it again only when the drawing, its line of the list or the packer changes.
+set(PRISMVALE_CLIPART_DIR /usr/share/openclipart/svg CACHE PATH "The clip-art drawings content/drawings.txt names")
+set(PV_DRAWING_LIST ${PROJECT_SOURCE_DIR}/content/drawings.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PV_DRAWING_LIST})
+file(STRINGS ${PV_DRAWING_LIST} PV_DRAWING_LINES REGEX "^[a-z0-9_]")
+foreach(line IN LISTS PV_DRAWING_LINES)
+  string(REGEX MATCHALL "[^ \t]+" fields "${line}")
+  list(LENGTH fields count)
+  if(count LESS 3)
+    message(FATAL_ERROR "content/drawings.txt: '${line}' needs an id, a drawing and categories")
+  endif()
+  list(GET fields 0 id)
+  if(id IN_LIST PV_PICTURE_IDS_ART)
+    message(FATAL_ERROR "content/drawings.txt: ${id} is also a picture under content/art")
+  endif()
+  list(GET fields 1 drawing)
+  list(GET fields 2 categories)
+  if(PRISMVALE_CONTENT_PICTURES AND NOT id IN_LIST PRISMVALE_CONTENT_PICTURES)
+    continue()
+  endif()
+  string(REPLACE "," ";" categories "${categories}")
+  list(GET categories 0 category)
+  set(flags)
+  if("builtin" IN_LIST fields)
+    list(APPEND flags --builtin-picture)
+  endif()
+  if("locked" IN_LIST fields)
+    list(APPEND flags --locked)
+  endif()
+  foreach(field IN LISTS fields)
+    if(field MATCHES "^setting=(.+)$")
+      list(APPEND flags --setting ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(source ${PRISMVALE_CLIPART_DIR}/${drawing})
+  set(folder ${PV_CONTENT_DIR}/cdn/pictures/${id})
+  set(record ${PV_RECORD_DIR}/${id}.json)
+  add_custom_command(
+    OUTPUT ${record}
+    COMMAND prismvale-pack drawing ${source} ${folder}/${id}.npic --id ${id} --category ${category} ${flags}
+            --thumbnails ${folder} --record ${record} --builtin ${PV_BUILTIN_DIR} --quiet
+    DEPENDS ${source} ${PV_PACKER_SOURCES}
+    COMMENT "Packing drawing ${id}"
+    VERBATIM)
+  list(APPEND PV_RECORDS ${record})
+endforeach()
+
+# What an earlier build packed for a picture that is no longer a source goes, so that the served folder and the
+# game's built-in pictures hold exactly what the sources name.
+set(PV_PICTURE_IDS_NOW)
+foreach(record IN LISTS PV_RECORDS)
+  get_filename_component(id ${record} NAME_WE)
+  list(APPEND PV_PICTURE_IDS_NOW ${id})
+endforeach()
+file(GLOB PV_PACKED_FOLDERS LIST_DIRECTORIES true ${PV_CONTENT_DIR}/cdn/pictures/*)
+file(GLOB PV_PACKED_RECORDS ${PV_RECORD_DIR}/*.json)
+file(GLOB PV_PACKED_BUILTINS ${PV_BUILTIN_DIR}/ImageDatas/*.npic ${PV_BUILTIN_DIR}/ImagePic/*.bytes)
+foreach(packed IN LISTS PV_PACKED_FOLDERS PV_PACKED_RECORDS PV_PACKED_BUILTINS)
+  get_filename_component(id ${packed} NAME_WE)
+  if(NOT id IN_LIST PV_PICTURE_IDS_NOW)
+    file(REMOVE_RECURSE ${packed})
+  endif()
+endforeach()
+
 set(PV_BUILTIN_LIST ${PV_BUILTIN_DIR}/buildin_pic.json)
 add_custom_command(
   OUTPUT ${PV_BUILTIN_LIST}
@@ -64,11 +136,13 @@ file(GLOB_RECURSE PV_CONTENT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/con
 set(PV_CATALOGUE ${PV_CONTENT_DIR}/api/catalogue.json)
 add_custom_command(
   OUTPUT ${PV_CATALOGUE}
-  COMMAND prismvale-pack content ${PROJECT_SOURCE_DIR}/content ${PV_CONTENT_DIR} --quiet
+  COMMAND prismvale-pack content ${PROJECT_SOURCE_DIR}/content ${PV_CONTENT_DIR} --drawings ${PV_DRAWING_LIST}
+          --quiet
   # The game ships the translations too, for a first start without a network.
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_CONTENT_DIR}/api/languages ${PV_BUILTIN_DIR}/languages
-  DEPENDS ${PV_CONTENT_SOURCES} ${PV_PACKAGES} ${PV_RECORDS} prismvale-pack
-  COMMENT "Packing the catalogue, settings and translations"
+  DEPENDS ${PV_CONTENT_SOURCES} ${PV_DRAWING_LIST} ${PV_PACKAGES} ${PV_RECORDS} prismvale-pack
+  BYPRODUCTS ${PV_CONTENT_DIR}/cdn/credits.txt
+  COMMENT "Packing the catalogue, settings, translations and credits"
   VERBATIM)
 
 file(MAKE_DIRECTORY ${PV_DEPFILE_DIR})

@@ -159,8 +159,13 @@ CataloguePage Catalogue::Gallery(int categoryId, Day start, Day today, std::size
     return page;
 }
 
+int Catalogue::DailyReach() const {
+    // Day d shows pool entry d mod the pool's size, so that many days in a row show each picture once.
+    return std::min(kDailyDays, std::max(0, static_cast<int>(m_DailyPool.size()) - 1));
+}
+
 CataloguePage Catalogue::Daily(Day start, Day end, Day today) const {
-    Day oldest = today - std::chrono::days{kDailyDays};
+    Day oldest = today - std::chrono::days{DailyReach()};
     CataloguePage page;
     page.isEnd = end <= oldest || m_DailyPool.empty();
     for (Day day = std::min(start, today); day >= std::max(end, oldest) && !m_DailyPool.empty();
@@ -176,7 +181,7 @@ std::optional<ListedPicture> Catalogue::Find(std::string_view id, Day today) con
     }
     if (id.size() <= kDailyIdExtra || !id.starts_with(kDailyPrefix) || id[kDailyIdExtra - 1] != '_') return {};
     auto day = ParseDay(id.substr(kDailyPrefix.size(), 8));
-    if (!day || *day > today || *day < today - std::chrono::days{kDailyDays} || DailyId(*day) != id) return {};
+    if (!day || *day > today || *day < today - std::chrono::days{DailyReach()} || DailyId(*day) != id) return {};
     return ListedPicture{DailyPicture(*day), std::string(id), *day, true};
 }
 

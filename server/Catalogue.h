@@ -56,8 +56,11 @@ class Catalogue {
 public:
     /// The ten asset keys a picture record may carry, in wire order.
     static const std::vector<std::string_view>& AssetKeys();
-    /// How many days back from today the daily feed reaches.
+    /// How many days back from today the daily feed reaches at most.
     static constexpr int kDailyDays = 365;
+    /// How many days back from today it does reach: a year, or less when the pool is smaller, so that the feed never
+    /// lists a picture twice.
+    int DailyReach() const;
 
     /// Reads an index (see content/README.md). Entries with an unsafe id or asset path, or a malformed md5, are
     /// skipped with an error line; a document that is not an index gives none.
@@ -66,7 +69,8 @@ public:
     /// Newest first from `start` (never later than today), of one category (0: all), in pages of whole days that
     /// hold at least `pageSize` pictures unless the category ends first.
     CataloguePage Gallery(int categoryId, Day start, Day today, std::size_t pageSize) const;
-    /// One picture for each day from `start` back to `end`, both clamped to the days from a year ago to today.
+    /// One picture for each day from `start` back to `end`, both clamped to the days from DailyReach() days ago to
+    /// today.
     CataloguePage Daily(Day start, Day end, Day today) const;
     /// A gallery id, or a daily id of a day in the daily window.
     std::optional<ListedPicture> Find(std::string_view id, Day today) const;

@@ -68,9 +68,9 @@ std::optional<Json> WithAssets(Json entry, const std::filesystem::path& out, Pac
 }
 
 std::optional<Json> PackCatalogue(const std::filesystem::path& sources, const std::filesystem::path& out,
-                                  PackReport& report) {
+                                  const Json* given, PackReport& report) {
     auto categories = ReadSource(sources / "categories.json", report);
-    auto catalogue = ReadSource(sources / "catalogue.json", report);
+    auto catalogue = given != nullptr ? std::optional<Json>(*given) : ReadSource(sources / "catalogue.json", report);
     if (!categories || !catalogue) return {};
     if (!categories->is_array() || !catalogue->is_object()) {
         report.errors.push_back("categories.json must be a list and catalogue.json an object");
@@ -169,9 +169,10 @@ const std::vector<std::string>& TranslationLanguages() {
     return languages;
 }
 
-PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out) {
+PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out,
+                       const engine::Json* catalogue) {
     PackReport report;
-    auto index = PackCatalogue(sources, out, report);
+    auto index = PackCatalogue(sources, out, catalogue, report);
     auto settings = PackSettings(sources, report);
     auto packs = PackTranslations(sources, report);
     if (index && !Catalogue::FromJson(*index)) report.errors.push_back("the catalogue index does not read back");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonFwd.h"
+
 namespace server {
 
 /// The languages every translation is written in, as the client names them.
@@ -23,7 +25,8 @@ struct PackReport {
 /// out/cdn/topic/. The pictures' files must already be in `out`, where the picture packer leaves them: each listed
 /// asset gets the md5 of its file, and a listed picture without a package is left out with a warning. Writes nothing
 /// when a source is wrong (unreadable, a translation missing in a language, a key defined twice, no house-video
-/// setting).
-PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out);
+/// setting). A given `catalogue` is packed in place of catalogue.json.
+PackReport PackContent(const std::filesystem::path& sources, const std::filesystem::path& out,
+                       const engine::Json* catalogue = nullptr);
 
 } // namespace server

@@ -22,7 +22,7 @@ protected:
                                      {"rose", {3}, 1},
                                      {"deer", {2}, 2, 3},
                                      {"wolf", {2, 3}, 4, 6}},
-                                    {"sun", "moon"});
+                                    {"sun", "moon", "star"});
         api = Api::Load(m_Folder.Path(), {"pv24", 2});
         ASSERT_TRUE(api);
     }
@@ -98,39 +98,52 @@ TEST_F(ApiTest, GalleryRecordsCarryTheirDayClassKindAndAssets) {
     EXPECT_EQ(tomorrow["data"]["picList"][0]["picUnlockDate"], "20250316");
 }
 
-TEST_F(ApiTest, DailyListsOnePictureADayWithinAYear) {
+TEST_F(ApiTest, DailyListsOnePictureADayBackAsFarAsThePoolHasPictures) {
+    // A pool of three reaches two days back: each of its pictures once, each day under an id of its own.
     Json envelope = Call("daily", {{"start_date", "20250315"}, {"end_date", "20250301"}});
     const Json& list = envelope["data"]["picList"];
-    ASSERT_EQ(list.size(), 15u);
-    EXPECT_FALSE(envelope["data"]["isEnd"]);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(envelope["data"]["isEnd"]);
     EXPECT_EQ(list[0]["picUnlockDate"], "20250315");
-    EXPECT_EQ(list[14]["picUnlockDate"], "20250301");
-    // Consecutive days take turns through the pool, each under an id of its own.
-    EXPECT_NE(list[0]["picAssets"]["picNpic"]["url"], list[1]["picAssets"]["picNpic"]["url"]);
-    EXPECT_EQ(list[0]["picAssets"], list[2]["picAssets"]);
-    EXPECT_NE(list[0]["picName"], list[2]["picName"]);
+    EXPECT_EQ(list[2]["picUnlockDate"], "20250313");
+    std::set<Json> packages;
+    for (const Json& picture : list)
+        packages.insert(picture["picAssets"]["picNpic"]["url"]);
+    EXPECT_EQ(packages.size(), 3u) << "no picture twice";
 
-    // Future days are not listed, and the feed ends a year back.
+    // Future days are not listed, and nothing older than the reach.
     Json clamped = Call("daily", {{"start_date", "20250320"}, {"end_date", "20240101"}});
-    EXPECT_EQ(clamped["data"]["picList"].size(), 366u);
+    EXPECT_EQ(clamped["data"]["picList"].size(), 3u);
     EXPECT_EQ(clamped["data"]["picList"][0]["picUnlockDate"], "20250315");
-    EXPECT_EQ(clamped["data"]["picList"][365]["picUnlockDate"], "20240315");
-    EXPECT_TRUE(clamped["data"]["isEnd"]);
-    Json beyond = Call("daily", {{"start_date", "20240301"}, {"end_date", "20240201"}});
+    Json beyond = Call("daily", {{"start_date", "20250312"}, {"end_date", "20250301"}});
     EXPECT_TRUE(beyond["data"]["picList"].empty());
     EXPECT_TRUE(beyond["data"]["isEnd"]);
 }
 
+TEST_F(ApiTest, ABigPoolReachesAYearBack) {
+    std::vector<std::string> pool;
+    for (int i = 0; i < 400; ++i)
+        pool.push_back(fmt::format("day_{}", i));
+    testing::TemporaryFolder folder;
+    testing::WriteFixtureFolder(folder.Path(), {{"owl", {2}, 0}}, pool);
+    api = Api::Load(folder.Path(), {"pv24", 2});
+    ASSERT_TRUE(api);
+    Json clamped = Call("daily", {{"start_date", "20250320"}, {"end_date", "20240101"}});
+    ASSERT_EQ(clamped["data"]["picList"].size(), 366u);
+    EXPECT_EQ(clamped["data"]["picList"][365]["picUnlockDate"], "20240315");
+    EXPECT_TRUE(clamped["data"]["isEnd"]);
+}
+
 TEST_F(ApiTest, ADayKeepsItsDailyIdAndPackageOnLaterDays) {
-    Json now = Call("daily", {{"start_date", "20250310"}, {"end_date", "20250310"}});
-    Json later = Call("daily", {{"start_date", "20250310"}, {"end_date", "20250310"}}, 40);
+    Json now = Call("daily", {{"start_date", "20250314"}, {"end_date", "20250314"}});
+    Json later = Call("daily", {{"start_date", "20250314"}, {"end_date", "20250314"}}, 1);
     ASSERT_EQ(now["data"]["picList"].size(), 1u);
     EXPECT_EQ(now["data"]["picList"], later["data"]["picList"]);
     std::string id = now["data"]["picList"][0]["picName"];
-    EXPECT_TRUE(id.starts_with("d20250310_"));
+    EXPECT_TRUE(id.starts_with("d20250314_"));
 
     // gItem finds gallery ids and daily ids of the window, and skips what it does not know.
-    Json items = Call("gItem", {{"items", "owl," + id + ",nothing,d20250310_nothing"}});
+    Json items = Call("gItem", {{"items", "owl," + id + ",nothing,d20250314_nothing"}});
     EXPECT_EQ(Names(items), (std::vector<std::string>{"owl", id}));
     EXPECT_EQ(items["data"]["picList"][1]["picAssets"], now["data"]["picList"][0]["picAssets"]);
 }

@@ -24,7 +24,7 @@ constexpr std::string_view kKey = "0123456789abcdef";
 class ContentServerThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteFixtureFolder(m_Folder.Path(), {{"owl", {2}, 0}, {"deer", {2}, 2}}, {"sun"});
+        testing::WriteFixtureFolder(m_Folder.Path(), {{"owl", {2}, 0}, {"deer", {2}, 2}}, {"sun", "moon"});
         m_CaFile = m_Folder.Path() / "ca.pem";
     }
 

@@ -18,5 +18,7 @@ void AddVideosCommand(CLI::App& app);
 void AddImageCommand(CLI::App& app);
 void AddEndingFramesCommand(CLI::App& app);
 void AddPackageCommand(CLI::App& app);
+void AddDrawingCommand(CLI::App& app);
+void AddSurveyCommand(CLI::App& app);
 
 } // namespace tools

@@ -153,13 +153,40 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
     std::vector<std::uint8_t> alpha(total);
     for (std::size_t i = 0; i < total; ++i)
         alpha[i] = std::uint8_t(255 - line->rgba[i * 4 + 1]);
+    PictureLayers layers;
+    layers.lineAlpha = std::move(alpha);
+    layers.flat = &*flat;
+    layers.subColours = &*subs;
+    layers.originalColours = colour ? &*colour : nullptr;
+    layers.lineColours = lineColours ? &*lineColours : nullptr;
+    return WritePicture(spec, source, std::move(layers), outputs, options, error);
+}
 
+std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path& source, PictureLayers layers,
+                                        const PictureOutputs& outputs, const RegionOptions& options,
+                                        std::string* error) {
+    std::string message;
+    auto fail = [&](const std::string& text) -> std::optional<PackSummary> {
+        if (error != nullptr) *error = fmt::format("{}: {}", source.string(), text);
+        return std::nullopt;
+    };
+    const int width = spec.width;
+    const int height = spec.height;
+    const std::size_t total = std::size_t(width) * height;
+    std::vector<std::uint8_t>& alpha = layers.lineAlpha;
+    const Raster* colour = layers.originalColours;
+    const Raster* lineColours = layers.lineColours;
     RegionOptions cut = options;
     cut.averageColours = spec.originalColours;
-    PictureAnalysis analysis = AnalyseRegions(width, height, alpha, colour ? *colour : *flat, &*subs, cut);
+    PictureAnalysis analysis =
+        AnalyseRegions(width, height, alpha, colour ? *colour : *layers.flat, layers.subColours, cut);
     if (analysis.topLevelRooms == 0) return fail("the drawing has no room to paint");
     if (analysis.rooms.size() >= std::size_t(kRoomIdLimit)) {
         return fail(fmt::format("{} rooms are more than a picture can hold", analysis.rooms.size()));
+    }
+    if (analysis.topLevelRooms < options.minRooms || analysis.topLevelRooms > options.maxRooms) {
+        return fail(
+            fmt::format("{} rooms, outside {}..{}", analysis.topLevelRooms, options.minRooms, options.maxRooms));
     }
 
     // The line image: its alpha is the line strength; its colours are black unless the strokes keep their own.
@@ -256,7 +283,7 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
     summary.madeLine = analysis.regionsMadeLine;
 
     const Raster art = LineArt(alpha, width, height);
-    const Raster finished = Finished(analysis, alpha, shownLines, colour ? &*colour : nullptr, width, height);
+    const Raster finished = Finished(analysis, alpha, shownLines, colour, width, height);
     const int iconWidth = width >= height ? kIconSide : kIconSide * width / height;
     const int iconHeight = height >= width ? kIconSide : kIconSide * height / width;
     data.imageBytes = engine::EncodePng(ToImage(lineImage));
@@ -330,6 +357,11 @@ std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& 
         record["lines"] = spec.lines == LineStyle::Own ? "own" : spec.lines == LineStyle::Custom ? "custom" : "plain";
         if (spec.lines == LineStyle::Custom) record["lineColour"] = Hex(spec.customLineColour);
         record["originalColours"] = spec.originalColours;
+        if (!spec.origin.empty()) {
+            record["origin"] = spec.origin;
+            record["author"] = spec.author;
+            record["title"] = spec.title;
+        }
         record["files"] = std::move(files);
         const std::string text = record.dump(2) + "\n";
         if (!write(outputs.record, engine::AsBytes(text))) return fail(message);

@@ -42,4 +42,19 @@ std::uint8_t ScrambleKey(std::string_view id);
 std::optional<PackSummary> PackPicture(const PictureSpec& spec, const std::filesystem::path& source,
                                        const PictureOutputs& outputs, const RegionOptions& options, std::string* error);
 
+/// The passes a picture is cut from, all of its size: line strength, flat colours, and optionally the sub-colour
+/// areas, the colour image rooms are painted from, and the strokes' own colours.
+struct PictureLayers {
+    std::vector<std::uint8_t> lineAlpha;
+    const Raster* flat = nullptr;
+    const Raster* subColours = nullptr;
+    const Raster* originalColours = nullptr;
+    const Raster* lineColours = nullptr;
+};
+
+/// Cuts and writes a picture from passes already drawn; the second half of PackPicture.
+std::optional<PackSummary> WritePicture(const PictureSpec& spec, const std::filesystem::path& source,
+                                        PictureLayers layers, const PictureOutputs& outputs,
+                                        const RegionOptions& options, std::string* error);
+
 } // namespace tools

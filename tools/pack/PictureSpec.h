@@ -40,6 +40,10 @@ struct PictureSpec {
     /// The SVG text to pack, with any generated background already inside.
     std::string svg;
     std::optional<AnimationSpec> animation;
+    /// Where a drawing came from and whom it credits, written into the record when `origin` is set.
+    std::string origin;
+    std::string author;
+    std::string title;
     /// Files the picture was made from, for the build's dependency list.
     std::vector<std::filesystem::path> inputs;
 };

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+
+#include "tools/pack/ColourSpace.h"
 
 namespace tools {
 namespace {
@@ -130,6 +133,69 @@ std::vector<std::pair<int, int>> RunsOf(std::vector<std::int32_t>& bottomUpIndic
     return runs;
 }
 
+// Two numbered colours closer than kMinColourDeltaE look the same to a player. Such groups are merged into the
+// larger one; where their sub-colours differ they cannot share a number, and the smaller one's lightness moves away.
+template <typename Key>
+void SeparateGroupColours(std::vector<Key>& groups, std::vector<int>& groupOfRoom) {
+    constexpr int kMaxSpreadSteps = 40;
+    constexpr float kStep = 2;
+    auto subsMatch = [](const Key& a, const Key& b) {
+        return a.sub == b.sub || (a.sub != kNoKey && b.sub != kNoKey && DeltaE(a.sub, b.sub) < kMinColourDeltaE);
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stuck; // pairs that no spreading separates
+    auto closePair = [&]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            for (std::size_t j = i + 1; j < groups.size(); ++j) {
+                if (DeltaE(groups[i].colour, groups[j].colour) >= kMinColourDeltaE) continue;
+                const std::pair pair{groups[i].colour, groups[j].colour};
+                if (std::find(stuck.begin(), stuck.end(), pair) == stuck.end()) return std::pair{i, j};
+            }
+        }
+        return std::nullopt;
+    };
+    while (const auto pair = closePair()) {
+        const auto [i, j] = *pair;
+        const std::size_t keep = groups[i].pixels >= groups[j].pixels ? i : j;
+        const std::size_t other = keep == i ? j : i;
+        if (subsMatch(groups[i], groups[j])) {
+            groups[keep].pixels += groups[other].pixels;
+            for (int& g : groupOfRoom) {
+                if (g == int(other)) g = int(keep);
+                if (g > int(other)) --g;
+            }
+            groups.erase(groups.begin() + std::ptrdiff_t(other));
+            continue;
+        }
+        // The nearest shade, first in lightness away from the other colour, then in either lightness or hue, that
+        // is far enough from every colour of the picture.
+        const Lab start = ToLab(groups[other].colour);
+        const float away = start.L >= ToLab(groups[keep].colour).L ? 1.0f : -1.0f;
+        const Lab directions[] = {{away, 0, 0}, {-away, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        std::optional<std::uint32_t> found;
+        for (int step = 1; step <= kMaxSpreadSteps && !found; ++step) {
+            for (const Lab& d : directions) {
+                const float by = kStep * float(step);
+                const std::uint32_t candidate =
+                    FromLab({std::clamp(start.L + d.L * by, 0.0f, 100.0f), start.a + d.a * by, start.b + d.b * by});
+                const bool apart = std::all_of(groups.begin(), groups.end(), [&](const Key& g) {
+                    return &g == &groups[other] || DeltaE(candidate, g.colour) >= kMinColourDeltaE;
+                });
+                if (apart) {
+                    found = candidate;
+                    break;
+                }
+            }
+        }
+        Lab moved = found ? ToLab(*found) : start;
+        const std::uint32_t before = groups[other].colour;
+        groups[other].colour = FromLab(moved);
+        if (DeltaE(groups[other].colour, groups[keep].colour) < kMinColourDeltaE) {
+            groups[other].colour = before;
+            stuck.emplace_back(groups[i].colour, groups[j].colour);
+        }
+    }
+}
+
 } // namespace
 
 int LabelAreas(int width, int height, const std::uint32_t* keys, std::uint32_t excluded, std::int32_t* labels) {
@@ -176,15 +242,33 @@ void DistanceTransform(int width, int height, const std::uint8_t* feature, std::
     const int longest = std::max(width, height);
     std::vector<std::int32_t> f(std::size_t(longest) + 2), d(std::size_t(longest) + 2), v(std::size_t(longest) + 2);
     std::vector<double> z(std::size_t(longest) + 3);
-    // Columns, with the outside of the picture as a feature one pixel beyond each edge.
+    // Columns, with the outside of the picture as a feature one pixel beyond each edge. They are walked in a copy
+    // that holds each column in a row of its own, filled and read back in tiles, so that no pass strides the image.
+    constexpr int kTile = 64;
+    std::vector<std::int32_t> columns(std::size_t(width) * height);
+    for (int y0 = 0; y0 < height; y0 += kTile) {
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            for (int y = y0; y < std::min(height, y0 + kTile); ++y) {
+                for (int x = x0; x < std::min(width, x0 + kTile); ++x)
+                    columns[std::size_t(x) * height + y] = feature[std::size_t(y) * width + x] ? 0 : kFar;
+            }
+        }
+    }
     for (int x = 0; x < width; ++x) {
+        std::int32_t* column = columns.data() + std::size_t(x) * height;
         f[0] = 0;
-        for (int y = 0; y < height; ++y)
-            f[y + 1] = feature[std::size_t(y) * width + x] ? 0 : kFar;
+        std::copy(column, column + height, f.begin() + 1);
         f[height + 1] = 0;
         Transform1D(f.data(), height + 2, d.data(), v.data(), z.data());
-        for (int y = 0; y < height; ++y)
-            squaredDistance[std::size_t(y) * width + x] = d[y + 1];
+        std::copy(d.begin() + 1, d.begin() + 1 + height, column);
+    }
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+        for (int y0 = 0; y0 < height; y0 += kTile) {
+            for (int x = x0; x < std::min(width, x0 + kTile); ++x) {
+                for (int y = y0; y < std::min(height, y0 + kTile); ++y)
+                    squaredDistance[std::size_t(y) * width + x] = columns[std::size_t(x) * height + y];
+            }
+        }
     }
     for (int y = 0; y < height; ++y) {
         std::int32_t* row = squaredDistance + std::size_t(y) * width;
@@ -380,6 +464,15 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
         owners[r].mergedInto = best->first;
         ++result.mergedRegions;
     }
+    // A region whose room later became line itself (its only neighbours had joined it) goes into the line too.
+    for (int r = 0; r < regionCount; ++r) {
+        if (owners[r].mergedInto < 0 || owners[finalTarget(r)].mergedInto != -2) continue;
+        owners[r].mergedInto = -2;
+        for (const std::int32_t i : byRegion.Of(r))
+            lineAlpha[i] = 255;
+        --result.mergedRegions;
+        ++result.regionsMadeLine;
+    }
 
     // Rooms: kept regions numbered from the top-left, then the sub-colour areas of kept regions.
     auto bottomUp = [&](std::int32_t i) { return (height - 1 - i / width) * width + i % width; };
@@ -480,6 +573,7 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
         found->pixels += room.pixelCount;
         groupOfRoom[id] = int(found - groupKeys.begin());
     }
+    SeparateGroupColours(groupKeys, groupOfRoom);
     result.groups.resize(groupKeys.size());
     for (std::size_t g = 0; g < groupKeys.size(); ++g) {
         result.groups[g].colour = groupKeys[g].colour;

@@ -26,6 +26,9 @@ struct RegionOptions {
     bool averageColours = false;
     /// Room colours closer than this in each channel fall into one colour group.
     int colourTolerance = 6;
+    /// A picture with fewer or more top-level rooms than these is not written.
+    int minRooms = 1;
+    int maxRooms = 65534;
 };
 
 /// One room as the package stores it. Coordinates count rows from the top here; the writer flips them.

@@ -31,6 +31,12 @@ std::string TakeMessage(GError* gerror, std::string_view fallback) {
 
 std::optional<Raster> RenderSvg(std::string_view svg, int width, int height, std::string_view stylesheet,
                                 std::optional<std::uint32_t> background, std::string* error) {
+    return RenderSvgPlaced(svg, width, height, {0, 0, double(width), double(height)}, stylesheet, background, error);
+}
+
+std::optional<Raster> RenderSvgPlaced(std::string_view svg, int width, int height, const Placement& placement,
+                                      std::string_view stylesheet, std::optional<std::uint32_t> background,
+                                      std::string* error) {
     auto fail = [&](std::string message) -> std::optional<Raster> {
         if (error != nullptr) *error = std::move(message);
         return std::nullopt;
@@ -55,7 +61,7 @@ std::optional<Raster> RenderSvg(std::string_view svg, int width, int height, std
                              (*background & 0xFF) / 255.0);
         cairo_paint(context.get());
     }
-    RsvgRectangle viewport{0, 0, double(width), double(height)};
+    RsvgRectangle viewport{placement.x, placement.y, placement.width, placement.height};
     if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, &gerror)) {
         return fail(TakeMessage(gerror, "the document cannot be drawn"));
     }

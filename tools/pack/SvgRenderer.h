@@ -26,6 +26,19 @@ struct Raster {
 std::optional<Raster> RenderSvg(std::string_view svg, int width, int height, std::string_view stylesheet,
                                 std::optional<std::uint32_t> background, std::string* error);
 
+/// Where a document is drawn on the raster: its own box is fitted into this one, keeping its shape, centred.
+struct Placement {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+/// RenderSvg with the document fitted into `placement` instead of the whole raster; it may reach past the edges.
+std::optional<Raster> RenderSvgPlaced(std::string_view svg, int width, int height, const Placement& placement,
+                                      std::string_view stylesheet, std::optional<std::uint32_t> background,
+                                      std::string* error);
+
 /// Scales a raster down (box filter over the covered source area) to the given size.
 Raster Downscale(const Raster& source, int width, int height);
 

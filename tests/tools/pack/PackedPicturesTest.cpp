@@ -12,18 +12,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/media/Image.h"
 #include "game/paint/package/ImageDataParser.h"
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/processing/TextureRoomFinder.h"
 #include "tests/support/SourceTree.h"
+#include "tools/pack/ColourSpace.h"
+#include "tools/pack/DrawingList.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A tap is a finger's width; at the deepest zoom that is about nine pixels of a 2048-pixel picture.
+// A finger needs a circle 24 screen pixels across; the deepest zoom on a 540 x 960 phone shows a 2048-pixel picture
+// 9,600 screen pixels wide, so that is a radius of 2.6 picture pixels. Rooms keep at least 4.
 constexpr int kTapRadius = 4;
 
 fs::path ContentFolder() {
@@ -120,6 +124,16 @@ TEST(PackedPictures, EveryPictureSourceIsPacked) {
         if (entry.path().extension() != ".yaml" || stem.find('.') != std::string::npos) continue;
         if (chosen.empty() || chosen.contains(stem)) sources.push_back(stem);
     }
+    // And the listed drawings, but for those the drawing packer left out (their record says why).
+    std::string error;
+    const auto drawings = tools::ReadDrawingList(fs::path(root) / "content" / "drawings.txt", &error);
+    ASSERT_TRUE(drawings) << error;
+    for (const auto& drawing : *drawings) {
+        if (!chosen.empty() && !chosen.contains(drawing.id)) continue;
+        const auto record = engine::ReadText(ContentFolder() / "content" / "records" / (drawing.id + ".json"));
+        ASSERT_TRUE(record) << drawing.id << " has no record";
+        if (record->find("\"leftOut\"") == std::string::npos) sources.push_back(drawing.id);
+    }
     std::sort(sources.begin(), sources.end());
     EXPECT_FALSE(sources.empty());
     if (!chosen.empty()) {
@@ -200,11 +214,56 @@ TEST_P(PackedPicturesThreaded, EveryRegionIsOneTappableRoomWithAGroupAndSubColou
                 EXPECT_EQ(outside, 0) << "sub-colour room " << sub->roomID << " reaches out of its parent";
             }
         }
+        // Any two numbered colours are apart enough for a player to tell them apart.
+        const auto& groups = *data->metaData.roomGroupsData;
+        for (std::size_t a = 0; a < groups.size(); ++a) {
+            for (std::size_t b = a + 1; b < groups.size(); ++b) {
+                const auto colour = [](const pv::RoomGroupData& g) {
+                    return (std::uint32_t(g.R) << 16) | (std::uint32_t(g.G) << 8) | std::uint32_t(g.B);
+                };
+                EXPECT_GE(tools::DeltaE(colour(groups[a]), colour(groups[b])), tools::kMinColourDeltaE)
+                    << "colours " << a + 1 << " and " << b + 1;
+            }
+        }
         std::size_t subRecords = data->metaData.roomDatas->size() - topLevel.size();
         std::size_t attached = 0;
         for (const auto& room : result->rooms)
             attached += room->subRooms.size();
         EXPECT_EQ(attached, subRecords) << "every sub-colour room hangs under its parent";
+    }
+}
+
+// The served library as a player meets it: enough pictures, most of them real drawings, every category tab worth
+// opening, and a daily feed of two months in which no picture comes twice and no family sits on neighbouring days.
+TEST(PackedPictures, TheLibraryFillsEveryServedCategoryAndTwoMonthsOfDays) {
+    if (!ContentIsPacked() || !ChosenIds().empty()) GTEST_SKIP() << "this build does not pack the whole library";
+    const auto text = engine::ReadText(ContentFolder() / "content" / "api" / "catalogue.json");
+    ASSERT_TRUE(text);
+    const auto index = engine::ParseJson(*text);
+    ASSERT_TRUE(index);
+    const engine::Json& gallery = (*index)["gallery"];
+    const engine::Json& daily = (*index)["daily"];
+    std::map<int, int> perCategory;
+    int drawings = 0;
+    for (const engine::Json& entry : gallery) {
+        for (const int category : entry["categories"])
+            ++perCategory[category];
+    }
+    for (const std::string& id : PackedIds()) {
+        const auto record = engine::ReadText(ContentFolder() / "content" / "records" / (id + ".json"));
+        drawings += record && record->find("\"origin\"") != std::string::npos;
+    }
+    EXPECT_GE(gallery.size() + daily.size(), 300u);
+    EXPECT_GE(drawings, 200);
+    for (const auto& [category, count] : perCategory)
+        EXPECT_GE(count, 6) << "category " << category << " is served with too few pictures";
+    ASSERT_GE(daily.size(), 62u);
+    std::set<std::string> seen;
+    for (std::size_t day = 0; day < daily.size(); ++day) {
+        const std::string id = daily[day]["id"];
+        EXPECT_TRUE(seen.insert(id).second) << id << " is twice in the daily pool";
+        const std::string next = daily[(day + 1) % daily.size()]["id"];
+        EXPECT_NE(tools::FamilyOf(id), tools::FamilyOf(next)) << id << " and " << next << " on neighbouring days";
     }
 }
 

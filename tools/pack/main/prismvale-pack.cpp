@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         tools::AddImageCommand(app);
         tools::AddEndingFramesCommand(app);
         tools::AddPackageCommand(app);
+        tools::AddDrawingCommand(app);
+        tools::AddSurveyCommand(app);
         try {
             app.parse(argc, argv);
         } catch (const CLI::ParseError& error) {

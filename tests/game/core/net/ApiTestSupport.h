@@ -32,7 +32,13 @@ protected:
     /// Before SetUp: the content and whether replies are enciphered.
     std::vector<server::testing::FixturePicture> gallery = {
         {"fox", {2}, 0}, {"owl", {2}, 1}, {"cat", {2, 3}, 3}, {"dog", {2}, 6}, {"rose", {3}, 2}};
-    std::vector<std::string> dailyPool = {"sun", "moon", "star"};
+    /// A year of daily pictures, so that the feed reaches a year back.
+    std::vector<std::string> dailyPool = [] {
+        std::vector<std::string> pool;
+        for (int day = 0; day <= 365; ++day)
+            pool.push_back("daily_" + std::to_string(day));
+        return pool;
+    }();
     std::string serverKey;
 
     void SetUp() override {
