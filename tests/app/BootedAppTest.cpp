@@ -34,6 +34,7 @@
 #include "game/services/Services.h"
 #include "game/services/analytics/StatisticsImageShowChecker.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::test {
 namespace {
@@ -170,14 +171,6 @@ TEST_F(BootedApp, TheHomeScreenPlaysItsMusicButtonsClickAndTheSettingsSilenceEac
 
 // ---- hooks
 
-/// Where the tree's sources are: named by the test run, else three folders above the test program
-/// (build/<preset>/bin).
-fs::path SourceFolder() {
-    if (const char* named = std::getenv("PRISMVALE_SOURCE_DIR"); named && *named) return named;
-    std::error_code failure;
-    return fs::read_symlink("/proc/self/exe", failure).parent_path().parent_path().parent_path().parent_path();
-}
-
 /// Every single-cast hook a layer offers as a static member, as "folder/File.h:name".
 std::set<std::string> DeclaredHooks(const fs::path& root) {
     static const std::regex kHook(R"(static\s+inline\s+(?:std::function|(?:engine::)?Delegate)<.*>\s+(\w+)\s*;)");
@@ -222,7 +215,7 @@ TEST_F(BootedApp, EveryHookTheLayersOfferIsFilledByTheBootOrSaysWhyNot) {
         {"game/services/Services.h:pictureFacts", "a test's stand-in; the catalogue answers without it"},
     };
 
-    const fs::path root = SourceFolder();
+    const fs::path& root = SourceDir();
     ASSERT_TRUE(fs::exists(root / "game/services/Services.h"))
         << "the sources are not at " << root << ": set PRISMVALE_SOURCE_DIR";
     const std::set<std::string> declared = DeclaredHooks(root);
