@@ -20,6 +20,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -91,6 +92,8 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
     std::signal(SIGTERM, OnSignal);
     s_Instance = host.get();
     FrameLoop::AddPhase(Phase::Input, FrameLoop::Callback(host.get(), &Host::OnInputPhase));
+    Redraw::AddDrawHooks(Redraw::Hook(host.get(), &Host::OnDrawBegins), {});
+    Redraw::Mark();
     return host;
 }
 
@@ -124,10 +127,16 @@ int Host::Run() {
             continue;
         }
         Frame(step);
-        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself.
+        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself. A frame
+        // that showed nothing new swapped nothing: the host sleeps until the next frame is due or the window has
+        // news (a finger, a key), which then runs at once, so that a tap after a long rest answers in that frame.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         if (elapsed < frameTime) {
-            SDL_Delay(static_cast<Uint32>((frameTime - elapsed) * 1000.0));
+            const auto wait = static_cast<int>((frameTime - elapsed) * 1000.0);
+            if (Redraw::LastFrameDrew())
+                SDL_Delay(static_cast<Uint32>(wait));
+            else if (wait > 0)
+                SDL_WaitEventTimeout(nullptr, wait);
             elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         }
         last = SDL_GetPerformanceCounter();
@@ -146,15 +155,19 @@ void Host::Frame(float step) {
         if (s_Signalled) Close();
         return;
     }
-    m_Screen->Clear({0, 0, 0, 1});
     FrameLoop::Step(step);
-    // Without a display nothing is shown; the frame stays in the screen target for read-back.
-    if (m_Context->HasDisplay()) {
+    // A frame that drew nothing leaves the last one on the screen and in the window. Without a display nothing is
+    // shown; the frame stays in the screen target for read-back.
+    if (Redraw::LastFrameDrew() && m_Context->HasDisplay()) {
         Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
         m_Context->Swap();
     }
     m_Renderer->EndFrame();
     if (s_Signalled) Close();
+}
+
+void Host::OnDrawBegins() {
+    if (m_Screen) m_Screen->Clear({0, 0, 0, 1});
 }
 
 void Host::OnInputPhase() {
@@ -270,6 +283,7 @@ void Host::ResizeScreen(glm::ivec2 size) {
     m_Window->SetWindowSize(size.x, size.y);
     Screen::Set(m_Screen.get(), size);
     Camera::SetScreenSize(size);
+    Redraw::Mark();
 }
 
 bool Host::IsMinimised() const {
@@ -283,6 +297,8 @@ glm::ivec2 Host::ScreenSize() const {
 void Host::SetPaused(bool paused) {
     if (paused == m_Paused || m_Closed) return;
     m_Paused = paused;
+    // Back in front, the window shows the game as it is now.
+    if (!paused) Redraw::Mark();
     FrameLoop::SendApplicationPause(paused);
     if (paused) Preferences::Save();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ void RenderTarget::SetWindowSize(int width, int height) {
 }
 
 void RenderTarget::Bind() const {
+    // Bound to be drawn into or cleared.
+    RenderChanges::MarkDrawn(IsWindow());
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
 }
