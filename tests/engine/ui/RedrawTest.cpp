@@ -22,11 +22,13 @@ struct UpdateCounter : Component {
     void Update() override { ++g_Updates; }
 };
 
-// Draws a texture into a target of its own in one Update, as a routine rendering an offscreen picture would.
+// Clears a target of its own every frame, as a mask kept for effects would be, and draws into it when asked, as a
+// routine rendering an offscreen picture would.
 struct OffscreenPainter : Component {
     RenderTarget* target = nullptr;
     bool paint = false;
     void Update() override {
+        target->Clear({0, 0, 0, 0});
         if (std::exchange(paint, false)) Graphics::Blit(Texture::White(), *target);
     }
 };
@@ -169,14 +171,22 @@ TEST_F(RedrawTest, DrawingOutsideTheFrameRedrawsButACameraDrawingIntoItsTargetDo
     auto offscreen = MakeTarget(8, 8);
     auto* painter = m_Canvas->AddComponent<OffscreenPainter>();
     painter->target = offscreen.get();
+    Step(2);
+    EXPECT_FALSE(StepDrew()) << "clearing what is clear already";
+    painter->SetEnabled(false);
+    Step();
+    auto cameraTarget = MakeTarget(8, 8);
     Object* cameraObject = Object::Create("Offscreen Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
-    camera->SetTargetTexture(Handle<Tracked>(offscreen.get()), {8, 8});
+    camera->SetTargetTexture(Handle<Tracked>(cameraTarget.get()), {8, 8});
     Step(2);
     EXPECT_FALSE(StepDrew()) << "the camera's own drawing into its target";
 
+    painter->SetEnabled(true);
+    Step();
     painter->paint = true;
     EXPECT_TRUE(StepDrew());
+    EXPECT_TRUE(StepDrew()) << "the clear after the drawing";
     EXPECT_FALSE(StepDrew());
 
     camera->orthographicSize = 7;
