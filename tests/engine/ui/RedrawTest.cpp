@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/motion/ClipPlayer.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/motion/Tweens.h"
 #include "engine/render/Graphics.h"
@@ -165,6 +166,19 @@ TEST_F(RedrawTest, ParticlesRedrawWhilePlayingAndRestOnceGone) {
     Step(20);
     EXPECT_EQ(system->particleCount(), 0);
     EXPECT_FALSE(StepDrew());
+}
+
+TEST_F(RedrawTest, ASlowLoopRedrawsAtItsOwnFrameRate) {
+    auto clip = AnimationClip::Parse(R"({"name": "drift", "wrap": "Loop", "frameRate": 12, "tracks": [
+        {"path": "Box", "property": "localPosition.x", "curve": {"keys": [{"time": 0, "value": 0},
+                                                                          {"time": 2, "value": 100}]}}]})");
+    ASSERT_TRUE(clip);
+    auto* player = m_Canvas->AddComponent<ClipPlayer>();
+    player->clips = {*clip};
+    Step();
+    const std::int64_t drawn = Redraw::FramesDrawn();
+    Step(60);
+    EXPECT_NEAR(static_cast<double>(Redraw::FramesDrawn() - drawn), 12, 1);
 }
 
 TEST_F(RedrawTest, DrawingOutsideTheFrameRedrawsButACameraDrawingIntoItsTargetDoesNot) {
