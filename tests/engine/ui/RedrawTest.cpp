@@ -175,6 +175,7 @@ TEST_F(RedrawTest, ASlowLoopRedrawsAtItsOwnFrameRate) {
     ASSERT_TRUE(clip);
     auto* player = m_Canvas->AddComponent<ClipPlayer>();
     player->clips = {*clip};
+    ASSERT_TRUE(player->Play("drift"));
     Step();
     const std::int64_t drawn = Redraw::FramesDrawn();
     Step(60);
