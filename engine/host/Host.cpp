@@ -21,6 +21,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -114,6 +115,7 @@ std::unique_ptr<Host> Host::Create(HostSettings settings, std::string& error) {
         std::signal(signal, OnSignal);
     s_Instance = host.get();
     FrameLoop::AddPhase(Phase::Input, FrameLoop::Callback(host.get(), &Host::OnInputPhase));
+    Redraw::Mark();
     return host;
 }
 
@@ -147,10 +149,16 @@ int Host::Run() {
             continue;
         }
         Frame(step);
-        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself.
+        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself. A frame
+        // that showed nothing new swapped nothing: the host sleeps until the next frame is due or the window has
+        // news (a finger, a key), which then runs at once, so that a tap after a long rest answers in that frame.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         if (elapsed < frameTime) {
-            SDL_Delay(static_cast<Uint32>((frameTime - elapsed) * 1000.0));
+            const auto wait = static_cast<int>((frameTime - elapsed) * 1000.0);
+            if (Redraw::LastFrameDrew())
+                SDL_Delay(static_cast<Uint32>(wait));
+            else if (wait > 0)
+                SDL_WaitEventTimeout(nullptr, wait);
             elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         }
         last = SDL_GetPerformanceCounter();
@@ -171,8 +179,9 @@ void Host::Frame(float step) {
     }
     // The cameras' drawer clears the screen once, with the first camera or overlay that draws.
     FrameLoop::Step(step);
-    // Without a display nothing is shown; the frame stays in the screen target for read-back.
-    if (m_Context->HasDisplay()) {
+    // A frame that drew nothing leaves the last one on the screen and in the window. Without a display nothing is
+    // shown; the frame stays in the screen target for read-back.
+    if (Redraw::LastFrameDrew() && m_Context->HasDisplay()) {
         ShowScreen();
         m_Context->Swap();
     }
@@ -332,6 +341,8 @@ void Host::ResizeScreen(glm::ivec2 drawable) {
     if (!m_Window) m_Window = RenderTarget::ForWindow(drawable.x, drawable.y);
     m_Window->SetWindowSize(drawable.x, drawable.y);
     const glm::ivec2 size(m_View.z, m_View.w);
+    // The window's new area shows nothing until a frame is drawn into it.
+    Redraw::Mark();
     if (m_Screen && m_Screen->Width() == size.x && m_Screen->Height() == size.y) return;
     m_Screen = RenderTarget::Create(size.x, size.y, "Screen");
     Screen::Set(m_Screen.get(), size);
@@ -377,6 +388,8 @@ glm::ivec2 Host::ScreenSize() const {
 void Host::SetPaused(bool paused) {
     if (paused == m_Paused || m_Closed) return;
     m_Paused = paused;
+    // Back in front, the window shows the game as it is now.
+    if (!paused) Redraw::Mark();
     FrameLoop::SendApplicationPause(paused);
     if (paused) Preferences::Save();
 }

@@ -48,7 +48,8 @@ glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 display);
 /// The application: the window with its GL context, the renderer, the frame's screen target, input, preferences and
 /// the native message queue. It runs frames through the scene's FrameLoop, in whose input phase it turns queued
 /// events into the touch list and delivers native messages; cameras draw into Screen::Target(), which is shown when
-/// the frame ends.
+/// the frame ends. A frame with nothing new to show (Redraw) draws and shows nothing, and Run then sleeps until the
+/// next frame is due or an event arrives.
 ///
 /// On a desktop the window behaves as the phone does: minimising pauses and restoring resumes; losing focus does not
 /// pause. Closing the window, SIGTERM, SIGINT and SIGHUP (the terminal was closed) deliver a pause (unless paused

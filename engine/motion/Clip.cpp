@@ -107,8 +107,14 @@ ClipBinding::ClipBinding(const AnimationClip& clip, Object& root) : m_Clip(&clip
     }
 }
 
+float AnimationClip::SampleTime(float time) const {
+    if (frameRate <= 0 || time >= Length()) return time;
+    return std::floor(time * frameRate) / frameRate;
+}
+
 void ClipBinding::Apply(float time, float weight) const {
     if (!m_Clip) return;
+    time = m_Clip->SampleTime(time);
     for (std::size_t i = 0; i < m_Targets.size(); ++i) {
         Object* object = m_Targets[i].object.Get();
         if (!object) continue;

@@ -48,12 +48,18 @@ struct AnimationClip {
     /// Seconds; 0 takes the last key of any track.
     float length = 0;
     ClipWrap wrap = ClipWrap::Once;
+    /// How many times a second its values change, held in between, so that a slow ambient loop redraws the screen
+    /// no more often than it shows; 0: in every frame. Its end shows exactly.
+    float frameRate = 0;
     std::vector<ClipTrack> tracks;
     std::vector<ClipEvent> events;
 
     void Describe(Fields& fields) {
-        fields("name", name)("length", length)("wrap", wrap)("tracks", tracks)("events", events);
+        fields("name", name)("length", length)("wrap", wrap)("frameRate", frameRate)("tracks", tracks)("events",
+                                                                                                       events);
     }
+    /// The time whose values show at `time`: the last frame's start at `frameRate`.
+    float SampleTime(float time) const;
     /// `length`, or the last key time of its tracks.
     float Length() const;
     /// The clip's own time for `elapsed` seconds of playing, after its wrap.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/render/Drawer.h"
 #include "engine/render/Mesh.h"
 
@@ -10,14 +13,28 @@ namespace engine {
 /// sort key given here. Main thread only.
 class MeshSource {
 public:
-    virtual ~MeshSource() = default;
+    MeshSource();
+    MeshSource(const MeshSource& other);
+    MeshSource& operator=(const MeshSource& other) = default;
+    virtual ~MeshSource();
+
     /// Appends this frame's triangles.
     virtual void BuildMesh(Mesh& mesh) const = 0;
+    /// Whether this frame's triangles, texture, material or sort key may differ from those at the last call: the
+    /// redraw test of mesh sources. By default it builds the triangles and compares a digest of everything; a source
+    /// that knows when it moves (particles) answers from its own state.
+    virtual bool MeshChanged();
+
+    /// Every mesh source alive.
+    static const std::vector<MeshSource*>& All();
 
     TextureRef texture;
     /// Null: the drawer's default.
     const Material* material = nullptr;
     SortKey sort;
+
+private:
+    std::size_t m_SeenDigest = 0;
 };
 
 } // namespace engine

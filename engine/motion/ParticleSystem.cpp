@@ -241,6 +241,13 @@ void ParticleSystem::EmitOne() {
     m_Particles.push_back(particle);
 }
 
+bool ParticleSystem::MeshChanged() {
+    const int count = particleCount();
+    const bool changed = (count > 0 && isPlaying()) || count != m_SeenCount;
+    m_SeenCount = count;
+    return changed;
+}
+
 void ParticleSystem::BuildMesh(Mesh& mesh) const {
     bool local = simulationSpace == ParticleSpace::Local;
     glm::mat4 toWorld = local ? transform().localToWorldMatrix() : glm::mat4(1);

@@ -134,6 +134,8 @@ public:
 
     /// Appends one quad per particle, in world space, texture (0, 0) to (1, 1), oldest first.
     void BuildMesh(Mesh& mesh) const override;
+    /// While it plays with particles alive they move; paused or empty, it changes only when its count does.
+    bool MeshChanged() override;
 
     void Describe(Fields& fields) override;
 
@@ -150,6 +152,7 @@ private:
 
     std::vector<Particle> m_Particles;
     Random m_Random{0};
+    int m_SeenCount = 0;
     bool m_Playing = false;
     bool m_Paused = false;
     bool m_Emitting = false;

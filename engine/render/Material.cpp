@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -30,10 +31,21 @@ auto FindPair(Pairs& pairs, int property) {
 
 void SetPair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, MaterialValue value) {
     const auto at = FindPair(pairs, property);
-    if (at != pairs.end() && at->first == property)
+    if (at != pairs.end() && at->first == property) {
+        // Materials fed the same value every frame change nothing on the screen.
+        if (at->second == value) return;
         at->second = std::move(value);
-    else
+    } else {
         pairs.insert(at, {property, std::move(value)});
+    }
+    RenderChanges::Mark();
+}
+
+void ErasePair(std::vector<std::pair<int, MaterialValue>>& pairs, int property) {
+    const auto at = FindPair(pairs, property);
+    if (at == pairs.end() || at->first != property) return;
+    pairs.erase(at);
+    RenderChanges::Mark();
 }
 
 const MaterialValue* FindValue(const std::vector<std::pair<int, MaterialValue>>& pairs, int property) {
@@ -44,8 +56,12 @@ const MaterialValue* FindValue(const std::vector<std::pair<int, MaterialValue>>&
 void SetKeywordIn(std::vector<int>& keywords, int keyword, bool enabled) {
     const auto at = std::lower_bound(keywords.begin(), keywords.end(), keyword);
     const bool present = at != keywords.end() && *at == keyword;
-    if (enabled && !present) keywords.insert(at, keyword);
-    if (!enabled && present) keywords.erase(at);
+    if (enabled == present) return;
+    if (enabled)
+        keywords.insert(at, keyword);
+    else
+        keywords.erase(at);
+    RenderChanges::Mark();
 }
 
 bool HasKeywordIn(const std::vector<int>& keywords, int keyword) {
@@ -133,9 +149,7 @@ TextureRef Material::GetTexture(std::string_view name) const {
 }
 
 void Material::Remove(std::string_view name) {
-    const int property = PropertyId(name);
-    const auto at = FindPair(m_Values, property);
-    if (at != m_Values.end() && at->first == property) m_Values.erase(at);
+    ErasePair(m_Values, PropertyId(name));
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
@@ -156,9 +170,7 @@ void Material::SetGlobal(int property, MaterialValue value) {
 }
 
 void Material::ClearGlobal(std::string_view name) {
-    const int property = PropertyId(name);
-    const auto at = FindPair(s_Globals.values, property);
-    if (at != s_Globals.values.end() && at->first == property) s_Globals.values.erase(at);
+    ErasePair(s_Globals.values, PropertyId(name));
 }
 
 const MaterialValue* Material::FindGlobal(int property) {
@@ -177,6 +189,7 @@ bool Material::IsGlobalKeywordEnabled(std::string_view keyword) {
 
 void Material::ResetGlobals() {
     s_Globals = {};
+    RenderChanges::Mark();
 }
 
 bool Material::Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProjection) const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -55,12 +56,19 @@ void RenderTarget::SetWindowSize(int width, int height) {
 }
 
 void RenderTarget::Bind() const {
+    // Bound to be drawn into.
+    RenderChanges::MarkDrawn(IsWindow());
+    m_ClearedTo.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
 }
 
 void RenderTarget::Clear(const glm::vec4& color) const {
-    Bind();
+    // A mask cleared every frame whether or not anything drew into it stays as it was.
+    if (m_ClearedTo != color) RenderChanges::MarkDrawn(IsWindow());
+    m_ClearedTo = color;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glViewport(0, 0, m_Width, m_Height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);

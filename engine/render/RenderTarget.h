@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec4.hpp>
@@ -64,6 +65,8 @@ private:
     Options m_Options;
     std::unique_ptr<Texture> m_Texture;
     unsigned m_Framebuffer = 0;
+    /// Cleared to this colour with nothing drawn since: clearing it so again changes nothing on the screen.
+    mutable std::optional<glm::vec4> m_ClearedTo;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Renderer.h"
 
@@ -230,6 +231,7 @@ void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth,
     glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,
                     pixels + (static_cast<std::size_t>(rect.y) * levelWidth + rect.x) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    RenderChanges::Mark();
     RenderStats::uploadedBytes += static_cast<std::size_t>(rect.width) * rect.height * bpp;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Camera.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,6 +9,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/SceneWorld.h"
 
 namespace engine {
@@ -21,18 +23,64 @@ struct CameraState {
     glm::ivec2 screen{0};
 };
 
+// Every camera alive, in creation order; never destroyed, as cameras may outlive the other statics.
+std::vector<Camera*>& Cameras() {
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
+}
+
 CameraState& State() {
     static CameraState state = [] {
         FrameLoop::AddPhase(Phase::Cameras, &Camera::RenderAll);
+        Redraw::AddTest(&Camera::ViewsChanged);
         return CameraState();
     }();
     return state;
 }
 
-// So that cameras draw from the first frame, whether or not anything asked for the state yet.
-[[maybe_unused]] const bool s_Registered = (State(), true);
+std::size_t Combine(std::size_t seed, std::size_t value) {
+    return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+template <class... Floats>
+std::size_t HashFloats(std::size_t seed, Floats... values) {
+    ((seed = Combine(seed, std::hash<float>()(values))), ...);
+    return seed;
+}
+
+// Cameras are plain fields that tweens and hooks write directly: compare each one's view with the last look.
+std::size_t ViewHash(const Camera& camera) {
+    std::size_t seed =
+        Combine(camera.isActiveAndEnabled() ? 1 : 2, reinterpret_cast<std::uintptr_t>(camera.targetTexture.Raw()));
+    seed = Combine(seed,
+                   (static_cast<std::size_t>(camera.cullingMask) << 8) | static_cast<std::size_t>(camera.clearFlags));
+    const glm::vec4& bg = camera.backgroundColor;
+    const glm::vec4& rect = camera.rect;
+    return HashFloats(seed, camera.orthographicSize, camera.nearClipPlane, camera.farClipPlane, camera.depth, bg.r,
+                      bg.g, bg.b, bg.a, rect.x, rect.y, rect.z, rect.w);
+}
 
 } // namespace
+
+bool Camera::ViewsChanged() {
+    bool changed = false;
+    for (Camera* camera : Cameras()) {
+        const std::size_t hash = ViewHash(*camera);
+        if (hash != camera->m_SeenHash) changed = true;
+        camera->m_SeenHash = hash;
+    }
+    return changed;
+}
+
+Camera::Camera() {
+    State();
+    Cameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+    Redraw::Mark();
+}
 
 void Camera::SetTargetTexture(Handle<Tracked> target, glm::ivec2 size) {
     targetTexture = std::move(target);
@@ -156,6 +204,7 @@ void Camera::SetDrawer(Delegate<void(Camera&)> drawer) {
 }
 
 void Camera::SetScreenSize(glm::ivec2 size) {
+    if (State().screen != size) Redraw::Mark();
     State().screen = size;
 }
 

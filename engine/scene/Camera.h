@@ -8,6 +8,7 @@
 // Screen points are pixels from the bottom-left corner of the camera's target, z the distance in front of the camera.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Physics.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -27,6 +29,9 @@ ENGINE_ENUM(CameraClearFlags, int, Skybox = 1, SolidColor = 2, Depth = 3, Nothin
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
+
     float orthographicSize = 5;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -65,7 +70,10 @@ public:
     /// Draws now, enabled or not.
     void Render();
     /// With renderOnDemand: draw in the next Cameras step.
-    void RequestRender() { m_RenderRequested = true; }
+    void RequestRender() {
+        m_RenderRequested = true;
+        Redraw::Mark();
+    }
 
     void Describe(Fields& fields) override;
 
@@ -82,8 +90,12 @@ public:
 
     /// The Cameras step of the frame loop.
     static void RenderAll();
+    /// Whether any camera's view (its fields, target, being on) changed since the last call: the cameras' redraw test.
+    static bool ViewsChanged();
 
 private:
+    /// What its fields were when the redraw test last looked.
+    std::size_t m_SeenHash = 0;
     glm::ivec2 m_TargetSize{0};
     bool m_RenderRequested = false;
     bool m_Rendering = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/SceneWorld.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ std::string_view Component::ClassName() const {
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
+    Redraw::Mark();
     if (!World().building) SceneHooks::RefreshComponent(*this);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/SceneWorld.h"
 
 namespace engine {
@@ -64,7 +65,13 @@ void FrameLoop::Step(float step, bool draw) {
     });
     Run(Phase::LateUpdate);
     Run(Phase::Layout);
-    if (draw) Run(Phase::Cameras);
+    const bool drawn = draw && Redraw::Due();
+    if (drawn) {
+        Redraw::BeforeDraw();
+        Run(Phase::Cameras);
+        Redraw::AfterDraw();
+    }
+    Redraw::Ran(drawn);
     Routines::StepEndOfFrame();
     Run(Phase::EndOfFrame);
     SceneHooks::RunDeferredDestroys();

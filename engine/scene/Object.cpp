@@ -8,6 +8,7 @@
 #include "engine/core/Records.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/SceneWorld.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ Component* Object::Attach(std::unique_ptr<Component> component, bool wake) {
     raw->m_Object = this;
     m_Components.push_back(std::move(component));
     World().components.push_back(raw);
+    Redraw::Mark();
     if (wake && !World().building) SceneHooks::RefreshComponent(*raw);
     return raw;
 }
@@ -116,12 +118,14 @@ void Object::SetLayer(int layer) {
         Log::Error("layer {} of {} is outside 0 to 31", layer, m_Name);
         return;
     }
+    if (m_Layer != layer) Redraw::Mark();
     m_Layer = layer;
 }
 
 void Object::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
     m_ActiveSelf = active;
+    Redraw::Mark();
     if (!World().building) SceneHooks::Refresh(*this);
 }
 
@@ -204,6 +208,7 @@ void SceneHooks::DestroyComponent(Component* component) {
         return;
     }
     component->m_Destroying = true;
+    Redraw::Mark();
     if (component->m_EnableSent) {
         component->m_EnableSent = false;
         component->OnDisable();
@@ -221,6 +226,7 @@ void SceneHooks::DestroyComponent(Component* component) {
 void SceneHooks::DestroyObject(Object* object) {
     if (!object || !object->IsAlive() || object->m_Destroying) return;
     std::vector<Object*> tree = Tree(*object);
+    Redraw::Mark();
     // Disable first, while the whole tree is still in place, then destroy.
     for (Object* member : tree) {
         for (auto& component : member->m_Components) {

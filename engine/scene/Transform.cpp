@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 #include "engine/scene/SceneWorld.h"
 
 namespace engine {
@@ -17,23 +18,31 @@ glm::mat4 Compose(const glm::vec3& position, const glm::quat& rotation, const gl
     return glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation) * glm::scale(glm::mat4(1), scale);
 }
 
+// Setting what a transform has already is no change: layouts and followers set their values every frame.
+template <class T>
+void Change(T& member, const T& value) {
+    if (member == value) return;
+    member = value;
+    Redraw::Mark();
+}
+
 } // namespace
 
 void Transform::SetLocalPosition(const glm::vec3& position) {
-    m_LocalPosition = position;
+    Change(m_LocalPosition, position);
 }
 void Transform::SetLocalRotation(const glm::quat& rotation) {
-    m_LocalRotation = glm::normalize(rotation);
+    Change(m_LocalRotation, glm::normalize(rotation));
 }
 void Transform::SetLocalScale(const glm::vec3& scale) {
-    m_LocalScale = scale;
+    Change(m_LocalScale, scale);
 }
 
 glm::vec3 Transform::localEulerAngles() const {
     return glm::degrees(glm::eulerAngles(m_LocalRotation));
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    m_LocalRotation = glm::quat(glm::radians(degrees));
+    Change(m_LocalRotation, glm::quat(glm::radians(degrees)));
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -50,7 +59,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(position) : position;
+    Change(m_LocalPosition, m_Parent ? m_Parent->InverseTransformPoint(position) : position);
 }
 
 glm::quat Transform::rotation() const {
@@ -58,7 +67,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
-    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * rotation : rotation);
+    Change(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * rotation : rotation));
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -92,6 +101,7 @@ void Transform::Attach(Transform* parent, int index) {
     auto& siblings = Siblings();
     index = index < 0 ? static_cast<int>(siblings.size()) : std::min(index, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    Redraw::Mark();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -160,9 +170,12 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     auto& siblings = Siblings();
+    const auto at = std::ranges::find(siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+    if (at != siblings.end() && at - siblings.begin() == index) return;
     std::erase(siblings, this);
-    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-    siblings.insert(siblings.begin() + index, this);
+    siblings.insert(siblings.begin() + std::min(index, static_cast<int>(siblings.size())), this);
+    Redraw::Mark();
 }
 
 void Transform::SetAsLastSibling() {

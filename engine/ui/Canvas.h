@@ -16,6 +16,7 @@
 #include "engine/render/Drawer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/WatchList.h"
 
 namespace engine::ui {
 
@@ -63,7 +64,9 @@ protected:
 
 private:
     friend struct CanvasDriver;
+    friend struct UiRedraw;
     float m_ScaleFactor = 1;
+    WatchList<Canvas> m_Watch{this};
 };
 
 ENGINE_ENUM(ScaleMode, int, ConstantPixelSize = 0, ScaleWithScreenSize = 1)
@@ -97,6 +100,10 @@ public:
     bool ignoreParentGroups = false;
 
     void Describe(Fields& fields) override;
+
+private:
+    friend struct UiRedraw;
+    WatchList<CanvasGroup> m_Watch{this};
 };
 
 /// Lets the pointer hit the graphics of its canvas (and of the canvases nested in it).

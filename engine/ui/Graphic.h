@@ -17,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WatchList.h"
 
 namespace engine {
 class Camera;
@@ -64,7 +65,7 @@ public:
     /// The nearest canvas above, or null.
     Canvas* canvas() const;
     void SetColor(const glm::vec4& value) { color = value; }
-    void SetVerticesDirty() { m_Dirty = true; }
+    void SetVerticesDirty() { m_Dirty = m_Watch.changed = true; }
     /// The texture it draws with: white unless a subclass has one.
     virtual TextureRef mainTexture() const;
     /// Sizes the rectangle to the graphic's natural size (an image's pixels), when it has one.
@@ -91,10 +92,12 @@ protected:
         return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
     }
     static std::size_t HashFloats(std::size_t seed, std::initializer_list<float> values);
-    void OnEnable() override { m_Dirty = true; }
-    void OnRectTransformDimensionsChange() override { m_Dirty = true; }
+    void OnEnable() override { m_Dirty = m_Watch.changed = true; }
+    void OnRectTransformDimensionsChange() override { m_Dirty = m_Watch.changed = true; }
 
 private:
+    friend struct UiRedraw;
+    WatchList<Graphic> m_Watch{this};
     std::vector<Part> m_Parts;
     bool m_Dirty = true;
     Rect m_BuiltRect;

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WatchList.h"
 
 namespace engine::ui {
 
@@ -20,6 +21,10 @@ public:
     Rect worldClip() const;
 
     void Describe(Fields& fields) override;
+
+private:
+    friend struct UiRedraw;
+    WatchList<RectMask2D> m_Watch{this};
 };
 
 } // namespace engine::ui

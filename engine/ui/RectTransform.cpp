@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine::ui {
 
@@ -57,6 +58,7 @@ glm::vec2 RectTransform::anchoredPosition() const {
 void RectTransform::Changed(glm::vec2 oldSize) {
     const glm::vec2 newSize = size();
     if (newSize == oldSize) return;
+    Redraw::Mark();
     for (Transform* child : children()) {
         if (auto* rectChild = FastCast<RectTransform>(child)) {
             const glm::vec2 childOld =
@@ -87,6 +89,7 @@ PV_RECT_SETTER(SetSizeDelta, m_SizeDelta)
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     Validate();
+    if (m_AnchorMin == min && m_AnchorMax == max) return;
     const glm::vec2 oldSize = size();
     m_AnchorMin = min;
     m_AnchorMax = max;
@@ -99,6 +102,7 @@ void RectTransform::SetPivot(glm::vec2 value) {
     if (m_Pivot == value) return;
     // The anchored position stays, so the rectangle moves around the new pivot point.
     m_Pivot = value;
+    Redraw::Mark();
     Sync(m_SyncedParent);
     // Children sit relative to the pivot; their rectangles stay but their local positions change.
     for (Transform* child : children())

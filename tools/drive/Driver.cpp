@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -217,6 +218,7 @@ void Driver::Frame() {
     m_Host.Frame(kStep);
     engine::Graphics::Finish();
     m_Stats.frames++;
+    ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
     m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);
     m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
@@ -504,6 +506,8 @@ std::string Driver::Execute(std::string_view line) {
             cpuMs.push_back(Rounded(ms));
         const auto [resident, peakResident] = ResidentBytes();
         return Answer({{"frames", stats.frames},
+                       {"presented", stats.presented},
+                       {"skipped", stats.skipped},
                        {"frameMs", std::move(frameMs)},
                        {"cpuMs", std::move(cpuMs)},
                        {"residentBytes", resident},

@@ -51,6 +51,8 @@ public:
 private:
     struct FrameStats {
         int frames = 0;
+        /// Frames that drew and showed a picture, and frames with nothing new to show, which drew nothing.
+        int presented = 0, skipped = 0;
         std::vector<double> frameMs;
         /// The main thread's processor time in each frame: the game's own work, rasterising threads left out.
         std::vector<double> cpuMs;

@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Vertex.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Redraw.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/util/ColorTools.h"
 
@@ -78,27 +79,44 @@ public:
     using CircleInfo = MarkCircleInfo;
 
     bool draw() const { return m_Marks.draw; }
-    void SetDraw(bool value) { m_Marks.draw = value; }
+    /// The marks draw after the camera; whatever changes them has the next frame draw.
+    void SetDraw(bool value) {
+        if (m_Marks.draw != value) engine::Redraw::Mark();
+        m_Marks.draw = value;
+    }
     glm::vec4 color() const { return m_Marks.color; }
     /// Also recolours the queued rings (not the rectangles); the same colour changes nothing.
-    void SetColor(const glm::vec4& value) { m_Marks.SetColor(value); }
+    void SetColor(const glm::vec4& value) {
+        if (m_Marks.color != value) engine::Redraw::Mark();
+        m_Marks.SetColor(value);
+    }
 
     void DrawCircle(glm::vec3 pos, float radius, float widthInScreen) {
         m_Marks.DrawCircle(Camera(), pos, radius, radius, m_Marks.color, widthInScreen, 36);
+        engine::Redraw::Mark();
     }
     void DrawCircle(glm::vec3 pos, float radius, float baseRadius, glm::vec4 circleColor, float widthInScreen,
                     int angleSegmentCount = 36) {
         m_Marks.DrawCircle(Camera(), pos, radius, baseRadius, circleColor, widthInScreen, angleSegmentCount);
+        engine::Redraw::Mark();
     }
     void DrawRect(glm::vec3 worldPos, glm::vec2 worldSize, float worldWidth) {
         const glm::vec3 half(worldSize / 2.0f, 0);
         m_Marks.DrawRect(Camera(), worldPos - half, worldPos + half, worldWidth);
+        engine::Redraw::Mark();
     }
     void DrawRect(glm::vec3 worldPosMin, glm::vec3 worldPosMax, float worldWidth) {
         m_Marks.DrawRect(Camera(), worldPosMin, worldPosMax, worldWidth);
+        engine::Redraw::Mark();
     }
-    void ClearAll() { m_Marks.ClearAll(); }
-    void RefreshAllPos(glm::vec3 offset) { m_Marks.m_MultiMatrix = glm::translate(glm::mat4(1.0f), offset); }
+    void ClearAll() {
+        m_Marks.ClearAll();
+        engine::Redraw::Mark();
+    }
+    void RefreshAllPos(glm::vec3 offset) {
+        m_Marks.m_MultiMatrix = glm::translate(glm::mat4(1.0f), offset);
+        engine::Redraw::Mark();
+    }
     const MarkDrawing& marks() const { return m_Marks; }
 
     /// The preference that keeps the colour between runs. Only a drawer with a key of its own keeps it: the shared

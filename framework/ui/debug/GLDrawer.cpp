@@ -13,6 +13,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 
 namespace pv {
 
@@ -41,6 +42,13 @@ void GLDrawer::Awake() {
     m_DrawMat = engine::Material::Create("UI/Default", "GLDrawer");
     if (auto* camera = GetComponent<engine::Camera>()) camera->onPostRender.Add({this, &GLDrawer::OnPostRender});
     s_Instance = engine::Handle<GLDrawer>(this);
+    engine::Redraw::AddTest(engine::Redraw::Test(this, &GLDrawer::HasDrawHooks));
+}
+
+bool GLDrawer::HasDrawHooks() {
+    if (s_Instance.Get() != this) return false;
+    std::lock_guard lock(s_HooksLock);
+    return !s_Hooks.empty();
 }
 
 void GLDrawer::OnDestroy() {

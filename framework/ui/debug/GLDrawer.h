@@ -54,6 +54,8 @@ protected:
 
 private:
     void OnPostRender(engine::Camera& camera);
+    /// What the hooks draw may differ in every frame: while there are any, every frame draws.
+    bool HasDrawHooks();
     void Open();
     void Close();
     void Emit(std::initializer_list<glm::vec2> corners);

@@ -12,6 +12,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Redraw.h"
 #include "engine/ui/Graphic.h"
 
 namespace pv {
@@ -32,7 +33,11 @@ class BaseUIShaderEffect : public engine::Component {
 public:
     /// Makes sure the effect is set up, then writes what changed now rather than before the next draw.
     void ApplyImmediate();
-    void MarkDirty() { m_IsDirty = true; }
+    /// The values go to the material just before the next frame draws, which this makes sure of.
+    void MarkDirty() {
+        m_IsDirty = true;
+        engine::Redraw::Mark();
+    }
     /// The effect's material; null when it has none (no shader, or another component does its work).
     engine::Material* material() const { return m_Material.Get(); }
     engine::ui::Graphic* graphic() const { return m_Graphic.Get(); }

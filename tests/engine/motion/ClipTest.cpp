@@ -52,6 +52,22 @@ TEST_F(ClipTest, ClipFilesReadStrictly) {
     EXPECT_EQ(errors.size(), 3u);
 }
 
+TEST_F(ClipTest, AClipWithAFrameRateHoldsItsValuesBetweenFramesAndShowsItsEnd) {
+    AnimationClip clip = Load(Hide);
+    clip.frameRate = 4;
+    auto* player = root->AddComponent<ClipPlayer>();
+    player->clips = {clip};
+    ASSERT_TRUE(player->Play("hide"));
+    player->Advance(0.2f);
+    EXPECT_FLOAT_EQ(icon->transform().localPosition().y, 0) << "still the first frame";
+    player->Advance(0.1f);
+    EXPECT_FLOAT_EQ(icon->transform().localPosition().y, 2.5f) << "the frame at 0.25 s";
+    player->Advance(0.15f);
+    EXPECT_FLOAT_EQ(icon->transform().localPosition().y, 2.5f);
+    player->Advance(0.6f);
+    EXPECT_FLOAT_EQ(icon->transform().localPosition().y, 10);
+}
+
 TEST_F(ClipTest, PlayerLoopsAndReportsEventsEachPass) {
     auto* player = root->AddComponent<ClipPlayer>();
     player->clips = {Load(Pulse), Load(Hide)};

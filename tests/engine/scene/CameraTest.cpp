@@ -1,5 +1,6 @@
 #include "engine/scene/Camera.h"
 
+#include "engine/scene/Redraw.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 namespace engine::test {
@@ -94,6 +95,7 @@ TEST_F(CameraTest, CamerasDrawByDepthWithHooksAndOnDemandOnlyWhenAsked) {
 
     // A hook may destroy its own camera.
     back->onPreRender += Delegate<void(Camera&)>([](Camera& camera) { DestroyImmediate(&camera.gameObject()); });
+    Redraw::Mark(); // something to show, or the frame would leave its cameras out
     Step();
     EXPECT_EQ(TakeHooks(), (Hooks{"before front", "front drawn", "after front"}));
 }

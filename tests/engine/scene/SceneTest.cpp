@@ -63,8 +63,9 @@ TEST_F(ScenesTest, FrameLoopRunsPhasesInOrderAndCallbacksMayChangeTheirList) {
     FrameLoop::AddPhase(Phase::Routines, mark("tweens"));
     FrameLoop::AddPhase(Phase::EndOfFrame, mark("end"));
     Step(2);
+    // Nothing changed after the first frame, so the second leaves its cameras out.
     EXPECT_EQ(TakeHooks(), (Hooks{"input", "a.Start", "a.Update", "tweens", "a.LateUpdate", "layout once", "cameras",
-                                  "end", "input", "a.Update", "tweens", "a.LateUpdate", "cameras", "end"}));
+                                  "end", "input", "a.Update", "tweens", "a.LateUpdate", "end"}));
 }
 
 } // namespace

@@ -208,6 +208,21 @@ TEST_F(DriverTest, TreeListsActiveUiObjectsWithPathsComponentsRectsAndTexts) {
     EXPECT_EQ(caption["text"], "Play");
 }
 
+TEST_F(DriverTest, StatsTellTheFramesThatShowedSomethingNewFromTheStillOnes) {
+    Run("step 12"); // past the stage's object coming and going
+    Run("stats");
+    Run("step 4");
+    Json stats = Run("stats");
+    EXPECT_EQ(stats["presented"], 0);
+    EXPECT_EQ(stats["skipped"], 4);
+
+    engine::Object::Find("Marker")->transform().SetPosition({0, 0, 0});
+    Run("step 2");
+    stats = Run("stats");
+    EXPECT_EQ(stats["presented"], 1);
+    EXPECT_EQ(stats["skipped"], 1);
+}
+
 TEST_F(DriverTest, StatsCountTheFramesSinceTheLastAskAndShotWritesTheLastFrame) {
     Run("stats");
     Run("step 3");
