@@ -249,10 +249,6 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
     auto preparation = std::make_shared<Preparation>();
     m_Preparation = preparation;
     PaintPlaybackHelper::BreakAndResetPlayback();
-    PaintPlaybackHelper::Preprocess(picName, PaintPlaybackType::OnPaintFinish, [preparation](bool success) {
-        preparation->answered = true;
-        preparation->success = success;
-    });
     co_await engine::Seconds(kLiftDelay);
 
     // The card lifts off the canvas to its place, a little larger than at rest.
@@ -269,7 +265,14 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
     if (engine::ui::RectTransform* frame = rt_frame.Get()) engine::Tweens::Scale(*frame, glm::vec3(1), kSettleTime);
     if (engine::ui::RectTransform* card = rt_pic.Get()) engine::Tweens::Scale(*card, glm::vec3(1), kSettleTime);
     StartCelebration();
-    co_await engine::Seconds(kSettleTime);
+    // Preparing the replay takes the paint off the canvas and starts its animated areas again, and an animated
+    // picture's canvas shows around the card until the sky has come up over it: only then is the replay prepared.
+    co_await engine::Seconds(kFrameFadeTime);
+    PaintPlaybackHelper::Preprocess(picName, PaintPlaybackType::OnPaintFinish, [preparation](bool success) {
+        preparation->answered = true;
+        preparation->success = success;
+    });
+    co_await engine::Seconds(kSettleTime - kFrameFadeTime);
 
     if (engine::ui::CanvasGroup* first = group_middle_0.Get()) FadeGroup(*first, 1, kRowFadeTime);
     co_await engine::Seconds(kRowFadeTime);

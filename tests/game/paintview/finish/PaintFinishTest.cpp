@@ -9,6 +9,7 @@
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paintview/finish/Panel_PaintFinish.h"
+#include "game/paintview/playback/PaintPlaybackAssetLoader.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/screens/common/LocalizationAgent.h"
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
@@ -85,6 +86,18 @@ TEST_F(PaintFinishTest, WithoutAReplayTheButtonsComeUpAndTheReplayButtonStaysARe
     Step(60);
     EXPECT_EQ(Panel_PaintView::RefCount(), 0);
     EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_PaintFinish>());
+}
+
+TEST_F(PaintFinishTest, TheReplayIsPreparedOnlyOnceTheSkyCoversTheCanvas) {
+    // Preparing it takes the paint off the canvas, which an animated picture keeps showing around the card.
+    auto* window = UIManager::Instance().ShowWindow<Panel_PaintFinish>();
+    ASSERT_NE(window, nullptr);
+    Step(90); // 1.5 s: the card has lifted and the sky is coming up
+    EXPECT_LT(window->group_bg->alpha, 1);
+    EXPECT_EQ(PaintPlaybackAssetLoader::InstanceNotAutoCreate(), nullptr) << "prepared while the canvas shows";
+    Step(20);
+    EXPECT_EQ(window->group_bg->alpha, 1);
+    EXPECT_NE(PaintPlaybackAssetLoader::InstanceNotAutoCreate(), nullptr);
 }
 
 TEST_F(PaintFinishTest, EachCaptionIsTranslatedByTheAgentOfItsTemplateAlone) {
