@@ -33,8 +33,8 @@ std::shared_ptr<APFrameAnimData> APFrameAnimData::FromBundle(AssetbundleCache& b
     const engine::Json& names = (*json)["textures"];
     if (names.empty() || names.size() > kMaxFrames) return nullptr;
     auto data = std::make_shared<APFrameAnimData>();
-    data->fps = json->value("fps", 0);
-    data->animType = static_cast<AnimType>(json->value("animType", 0));
+    data->fps = json->value("fps", kDefaultFps);
+    data->animType = static_cast<AnimType>(json->value("animType", static_cast<int>(kDefaultAnimType)));
     for (const auto& name : names) {
         if (!name.is_string()) return nullptr;
         const auto image = bundle.LoadAssetSync<ImageAsset>(name.get<std::string>());

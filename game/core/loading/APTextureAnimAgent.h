@@ -28,8 +28,12 @@ public:
     static constexpr std::size_t kMaxFrames = 120;
     static constexpr int kMaxFrameSide = 1024;
 
-    int fps = 0;
-    AnimType animType = AnimType::Loop;
+    /// What a record that leaves them out plays at.
+    static constexpr int kDefaultFps = 10;
+    static constexpr AnimType kDefaultAnimType = AnimType::PingPong;
+
+    int fps = kDefaultFps;
+    AnimType animType = kDefaultAnimType;
     std::vector<engine::Handle<engine::Texture>> textures;
 
     /// None when the record does not read, names no frame, too many, or an image that is missing or too large.

@@ -218,15 +218,13 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
         });
         m_MinSize = m_ItemList.front()->GetSize();
         m_MaxSize = m_ItemList.back()->GetSize();
-        CalcFadeThresholds();
+        CalcFadeThresholds(paintTextureData.width);
     }
     m_MeshDirty = true;
 }
 
-void NumberController::CalcFadeThresholds() {
+void NumberController::CalcFadeThresholds(int pictureWidth) {
     const bool bigNumberMode = PaintSetting::roomNumberShowType == RoomNumberShowType::AlwaysShowBigNumber;
-    const auto data = Host().TextureData();
-    const int pictureWidth = data ? data->width : 0;
     const int bigRoom = pictureWidth <= kNarrowPictureWidth ? kBigRoomNarrow : kBigRoomWide;
     int bigCount = 0;
     for (const auto& item : m_ItemList) {

@@ -129,7 +129,8 @@ private:
     void OnPaintRoom(const std::any& payload);
     void OnHighlightRoomGroupChanged(const std::any& payload);
     void OnPreRender(engine::Camera& camera);
-    void CalcFadeThresholds();
+    /// `pictureWidth` in pixels decides how big a room must be to show its number at every zoom.
+    void CalcFadeThresholds(int pictureWidth);
     void RebuildMesh() const;
     void ReleaseItem(std::unique_ptr<NumberItem> item);
     std::unique_ptr<NumberItem> TakeItem();

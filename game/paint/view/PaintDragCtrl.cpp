@@ -225,6 +225,19 @@ void PaintDragCtrl::SetStartScale(glm::vec2 picRendererSize, PaintSizeType paint
             m_StartScale = {s, s, kPhoneSquareFill};
             t.SetLocalScale(m_StartScale);
         }
+    } else if (picRendererSize.x > 0 && picRendererSize.y > 0) {
+        // A tall picture is taller than a phone's paint area: it starts whole between the bars, framed as a square
+        // one is, so that no part of it begins under the colour strip.
+        const glm::vec3 a = Host().ScreenPosToWorldPos({innerRect.x, innerRect.y});
+        const glm::vec3 b = Host().ScreenPosToWorldPos({innerRect.x + innerRect.z, innerRect.y + innerRect.w});
+        const float fit = std::min(std::abs(b.x - a.x) / picRendererSize.x, std::abs(b.y - a.y) / picRendererSize.y);
+        if (fit > 0) {
+            const float s = fit * kPhoneSquareFill;
+            m_StartScale = {s, s, kPhoneSquareFill};
+            m_StartPos = {(a.x + b.x) / 2, (a.y + b.y) / 2, t.position().z};
+            t.SetLocalScale(m_StartScale);
+            t.SetPosition(m_StartPos);
+        }
     }
     PublishScaleParams();
 }

@@ -21,7 +21,6 @@
 #include "game/paintview/view/LoadingController.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
-#include "game/screens/common/LocalizationAgent.h"
 #include "game/screens/detail/DetailPicturePanel.h"
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
 #include "game/screens/tap/UILogicCtrl.h"
@@ -146,12 +145,10 @@ void Panel_PaintFinish::OnInitEnd() {
     };
     for (const auto& [button, handler] : buttons)
         if (engine::ui::Button* found = button->Get()) found->onClick.Add(Action(this, handler));
-    // The captions are written in English, which is also their translation key.
-    for (TText* text : gameObject().GetComponentsInChildren<TText>(true))
-        if (!text->text().empty()) text->gameObject().AddComponent<LocalizationAgent>()->SetText(text->text());
 }
 
 void Panel_PaintFinish::OnBeforeShow(const UIWindowContextData*) {
+    m_IsHiding = false;
     Adapt();
     picName = CGameSettings::picName;
     try {
@@ -252,10 +249,6 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
     auto preparation = std::make_shared<Preparation>();
     m_Preparation = preparation;
     PaintPlaybackHelper::BreakAndResetPlayback();
-    PaintPlaybackHelper::Preprocess(picName, PaintPlaybackType::OnPaintFinish, [preparation](bool success) {
-        preparation->answered = true;
-        preparation->success = success;
-    });
     co_await engine::Seconds(kLiftDelay);
 
     // The card lifts off the canvas to its place, a little larger than at rest.
@@ -272,7 +265,14 @@ engine::Routine Panel_PaintFinish::DoEnterAnimation(Action onComplete) {
     if (engine::ui::RectTransform* frame = rt_frame.Get()) engine::Tweens::Scale(*frame, glm::vec3(1), kSettleTime);
     if (engine::ui::RectTransform* card = rt_pic.Get()) engine::Tweens::Scale(*card, glm::vec3(1), kSettleTime);
     StartCelebration();
-    co_await engine::Seconds(kSettleTime);
+    // Preparing the replay takes the paint off the canvas and starts its animated areas again, and an animated
+    // picture's canvas shows around the card until the sky has come up over it: only then is the replay prepared.
+    co_await engine::Seconds(kFrameFadeTime);
+    PaintPlaybackHelper::Preprocess(picName, PaintPlaybackType::OnPaintFinish, [preparation](bool success) {
+        preparation->answered = true;
+        preparation->success = success;
+    });
+    co_await engine::Seconds(kSettleTime - kFrameFadeTime);
 
     if (engine::ui::CanvasGroup* first = group_middle_0.Get()) FadeGroup(*first, 1, kRowFadeTime);
     co_await engine::Seconds(kRowFadeTime);
@@ -323,6 +323,7 @@ void Panel_PaintFinish::ExitAnimation(const UIWindowContextData*, Action onCompl
 }
 
 void Panel_PaintFinish::OnBeforeHide(const UIWindowContextData*) {
+    m_IsHiding = true;
     PaintPlaybackHelper::BreakAndResetPlayback();
     Panel_PaintView::HideView();
     GameEvetnCtrl::Instance().RemoveAllEvent<Panel_PaintFinish>();
@@ -335,11 +336,8 @@ void Panel_PaintFinish::OnAfterHide(const UIWindowContextData*) {
         panel->SetAnchoredPosition({0, panel->anchoredPosition().y});
 }
 
-void Panel_PaintFinish::OnAndroidBackDown() {
-    if (!IsLock() && Touchable(group_down.Get())) OnBtnClicked_Finished();
-}
-
 void Panel_PaintFinish::OnBtnClicked_Finished() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::Continue);
     if (!UIBridge::onBeforePaintFinishViewExit.Empty()) {
         PaintFinishViewExitArgs exit;
@@ -350,12 +348,14 @@ void Panel_PaintFinish::OnBtnClicked_Finished() {
 }
 
 void Panel_PaintFinish::OnBtnClicked_Skip() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::skip);
     ShowEndRows();
     PaintPlaybackHelper::PlayToEnd();
 }
 
 void Panel_PaintFinish::OnBtnClicked_Video() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::video);
     SetActive(obj_video.Get(), false);
     SetActive(obj_skip2.Get(), true);
@@ -383,6 +383,7 @@ void Panel_PaintFinish::OnBtnClicked_Video() {
 }
 
 void Panel_PaintFinish::OnBtnClicked_Skip2() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::skip);
     SetActive(obj_video.Get(), true);
     SetActive(obj_skip2.Get(), false);
@@ -390,11 +391,13 @@ void Panel_PaintFinish::OnBtnClicked_Skip2() {
 }
 
 void Panel_PaintFinish::OnBtnClicked_Save() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::save);
     OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::save));
 }
 
 void Panel_PaintFinish::OnBtnClicked_Share() {
+    if (m_IsHiding) return;
     SendPage(PageFinishProp::share);
     OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::share));
 }

@@ -65,8 +65,6 @@ protected:
     void OnBeforeShow(const UIWindowContextData* showData) override;
     void OnBeforeHide(const UIWindowContextData* hideData) override;
     void OnAfterHide(const UIWindowContextData* hideData) override;
-    /// Back leaves as Continue does, once Continue can be pressed.
-    void OnAndroidBackDown() override;
 
 private:
     /// What the entry learns from the replay's preparation.
@@ -92,6 +90,9 @@ private:
     CornerInfo picCornerInfo;
     float step0_scale = step0_picSize / step1_picSize;
     bool haveAdapt = false;
+    /// From the start of a hide to the next show: the buttons still show while the window slides out, and act no
+    /// more.
+    bool m_IsHiding = false;
     std::shared_ptr<Preparation> m_Preparation;
 };
 

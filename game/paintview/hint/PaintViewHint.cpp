@@ -74,7 +74,8 @@ void PaintViewHint::PlayHint(int groupId) {
 
 void PaintViewHint::OnClick() {
     Panel_PaintView* view = pv.Get();
-    if (!view) return;
+    // A locked view is on its way out (or not yet in): a hint now would be spent on a closed picture.
+    if (!view || view->IsLock()) return;
     const DataManager* data = DataManager::InstanceNotAutoCreate();
     const GuideDataProxy* guides = data ? data->GetData<GuideDataProxy>() : nullptr;
     if (!guides) return;

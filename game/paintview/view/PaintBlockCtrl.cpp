@@ -6,9 +6,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/host/Preferences.h"
+#include "engine/motion/ParticleSystem.h"
 #include "engine/motion/Tweens.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -47,10 +49,10 @@ void KillTween(int& id) {
 
 void BlockItem::Describe(engine::Fields& fields) {
     fields("btn_main", btn_main)("obj_state_normal", obj_state_normal)("obj_state_selected", obj_state_selected)(
-        "obj_state_finish", obj_state_finish)("txt_main", txt_main)("txt_main_sub", txt_main_sub)(
-        "img_doubleColor_0", img_doubleColor_0)("img_doubleColor_1", img_doubleColor_1)("allGraphics", allGraphics)(
-        "fillCorner_selected", fillCorner_selected)("fillCorner_outline",
-                                                    fillCorner_outline)("rect_scale", rect_scale)("txt_tick", txt_tick);
+        "obj_state_finish", obj_state_finish)("txt_main", txt_main)("txt_main_sub", txt_main_sub)("img_doubleColor_0",
+                                                                                                  img_doubleColor_0)(
+        "img_doubleColor_1", img_doubleColor_1)("allGraphics", allGraphics)("fillCorner_selected", fillCorner_selected)(
+        "fillCorner_outline", fillCorner_outline)("rect_scale", rect_scale)("txt_tick", txt_tick)("ps", ps);
 }
 
 int BlockItem::GroupId() const {
@@ -142,6 +144,7 @@ void BlockItem::Redraw(bool stateAnimation, bool processAnimation) {
         label->outlineWidth = edged ? kNumberEdgeWidth : 0;
         label->outlineColor = darkText ? color_white : color_ink;
     }
+    if (ps) ps->SetStartColor(m_data->color);
     const std::string number = std::to_string(m_data->groupID);
     for (auto* label : {txt_main.Get(), txt_main_sub.Get()})
         if (label) label->SetText(number);
@@ -156,6 +159,7 @@ void BlockItem::Redraw(bool stateAnimation, bool processAnimation) {
                 ring->SetOuterRadius(0.85f);
                 ring->DoOutRadius(1.0f);
             }
+            PlaySparks();
         }
     } else {
         ScaleBack(stateAnimation);
@@ -189,6 +193,16 @@ void BlockItem::ScaleBack(bool animation) {
     tween.OnKill(engine::TweenCallback([self, id] {
         if (self && self->m_ScaleTweenId == id) self->m_ScaleTweenId = 0;
     }));
+}
+
+void BlockItem::PlaySparks() {
+    engine::ParticleSystem* sparks = ps.Get();
+    if (!sparks) return;
+    // With the window's drawing key the sparks draw in their place among the strip's graphics.
+    if (const auto* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>()) sparks->sort = canvas->sortKey();
+    sparks->Stop();
+    sparks->Clear();
+    sparks->Play();
 }
 
 void BlockItem::StopScaleAnimation() {
@@ -456,7 +470,8 @@ void PaintBlockCtrl::CallItem_Finished(int groupId, bool animation) {
 void PaintBlockCtrl::SelectItemByGroupId(int groupId, bool autoFixPos) {
     BlockItem* item = GetItemByGroupId(groupId);
     if (!item) return;
-    if (BlockItem* previous = m_curSelItem.Get(); previous && previous != item && !previous->IsFinished())
+    // The chosen colour chosen again goes through Normal too, so that its pulse plays once more.
+    if (BlockItem* previous = m_curSelItem.Get(); previous && !previous->IsFinished())
         previous->ChangeState(BlockItemState::Normal);
     m_curSelItem = item;
     item->ChangeState(BlockItemState::Selected);

@@ -17,6 +17,7 @@
 
 namespace engine {
 class Object;
+class ParticleSystem;
 namespace ui {
 class Button;
 class Graphic;
@@ -83,12 +84,15 @@ public:
     std::vector<engine::Handle<engine::ui::Graphic>> allGraphics;
     engine::Handle<UIFillAmount_RoundCorner> fillCorner_selected, fillCorner_outline;
     engine::Handle<engine::ui::RectTransform> rect_scale;
+    /// Sparks in the group's colour, thrown when the colour is chosen.
+    engine::Handle<engine::ParticleSystem> ps;
     /// The mark of a finished colour, toned like the number.
     engine::Handle<engine::ui::Label> txt_tick;
 
 private:
     void Redraw(bool stateAnimation, bool processAnimation);
     void ScaleBack(bool animation);
+    void PlaySparks();
     engine::ui::RectTransform* Rect() const;
 
     std::shared_ptr<RuntimeRoomGroup> m_data;

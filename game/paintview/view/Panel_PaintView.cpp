@@ -35,6 +35,7 @@
 #include "game/paintview/view/LoadingController.h"
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/common/CanvasGroupDispaly.h"
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/Services.h"
@@ -85,7 +86,7 @@ void Panel_PaintView::Describe(engine::Fields& fields) {
     fields("rect_panel", rect_panel)("rect_topPanel", rect_topPanel)("rect_bottomPanel", rect_bottomPanel)(
         "rect_adContent", rect_adContent)("rect_back", rect_back)("rect_hint", rect_hint)("rect_reset", rect_reset)(
         "btn_back", btn_back)("btn_resetScale", btn_resetScale)("group_top", group_top)("group_adLogo", group_adLogo)(
-        "obj_reset", obj_reset)("img_topMask", img_topMask)("blockPanel", blockPanel)("hintCtrl", hintCtrl);
+        "dispaly_reset", dispaly_reset)("img_topMask", img_topMask)("blockPanel", blockPanel)("hintCtrl", hintCtrl);
 }
 
 void Panel_PaintView::ShowView(const UIWindowContextData* data) {
@@ -207,7 +208,7 @@ void Panel_PaintView::OnBeforeShow(const UIWindowContextData* showData) {
     if (showData)
         if (const auto* data = std::any_cast<PaintViewData>(&showData->data)) viewData = *data;
     if (engine::ui::RectTransform* panel = rect_panel.Get()) panel->SetAnchoredPosition({0, 0});
-    if (obj_reset) obj_reset->SetActive(false);
+    if (CanvasGroupDispaly* reset = dispaly_reset.Get()) reset->Hide(true);
     if (PlayerDataProxy* player = Player(); player && player->IsPictureHasFinished(PicNameID())) return;
 
     guide_LongPressCount = ServerConfigHelper::Get_set_color_count_before_long_guide();
@@ -378,8 +379,13 @@ void Panel_PaintView::OnFinishAllPaint(const std::any&) {
 }
 
 void Panel_PaintView::OnShowOrHideReset(const std::any& args) {
-    if (const auto* show = Payload<GameEventArgs::Paint_ShowOrHideResetViewButton>(args); show && obj_reset)
-        obj_reset->SetActive(show->isShow);
+    const auto* show = Payload<GameEventArgs::Paint_ShowOrHideResetViewButton>(args);
+    CanvasGroupDispaly* reset = dispaly_reset.Get();
+    if (!show || !reset) return;
+    if (show->isShow)
+        reset->Show(true);
+    else
+        reset->Hide(true);
 }
 
 void Panel_PaintView::OnRoomLongPress(const std::any& args) {

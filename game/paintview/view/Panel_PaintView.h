@@ -25,6 +25,7 @@ class RectTransform;
 
 namespace pv {
 
+class CanvasGroupDispaly;
 class PaintBlockCtrl;
 class PaintViewHint;
 
@@ -76,7 +77,8 @@ public:
     engine::Handle<engine::ui::RectTransform> rect_back, rect_hint, rect_reset;
     engine::Handle<engine::ui::Button> btn_back, btn_resetScale;
     engine::Handle<engine::ui::CanvasGroup> group_top, group_adLogo;
-    engine::Handle<engine::Object> obj_reset;
+    /// The reset-view button fades in and out; hidden, it lets taps through to the canvas.
+    engine::Handle<CanvasGroupDispaly> dispaly_reset;
     engine::Handle<engine::ui::Image> img_topMask;
     engine::Handle<PaintBlockCtrl> blockPanel;
     engine::Handle<PaintViewHint> hintCtrl;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Bundle.h"
+#include "engine/media/Image.h"
 #include "engine/scene/Object.h"
+#include "game/core/loading/AssetbundleCache.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
 namespace pv {
@@ -54,6 +57,23 @@ TEST_F(APTextureAnimAgentTest, FramesLoopOrBounceAtTheirRateOneStepAFrameAtMost)
     agent->StopAndRelease();
     EXPECT_EQ(agent->state(), APTextureAnimAgent::State::None);
     EXPECT_FALSE(agent->frames());
+}
+
+TEST_F(APTextureAnimAgentTest, ARecordThatLeavesOutItsRateAndKindBouncesAtTenFrames) {
+    engine::BundleWriter writer;
+    const std::string record = R"({"textures": ["f0", "f1", "f2"]})";
+    writer.Add("frames", engine::AssetKind::Text, engine::Bytes(record.begin(), record.end()));
+    const engine::Image frame(2, 2);
+    for (const char* name : {"f0", "f1", "f2"})
+        writer.Add(name, engine::AssetKind::Texture, engine::EncodePng(frame));
+    AssetbundleCache cache(engine::Bundle::OpenMemory(writer.Finish(), "fa_color_fox.aba"));
+    const auto frames = APFrameAnimData::FromBundle(cache, "frames");
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->textures.size(), 3u);
+
+    auto* agent = engine::Object::Create("Picture")->AddComponent<APTextureAnimAgent>();
+    agent->PlayFrames(frames);
+    EXPECT_EQ(Shown(*agent, 5, 0.1f), (std::vector{1, 2, 1, 0, 1}));
 }
 
 } // namespace

@@ -47,7 +47,10 @@ public:
         return true;
     }
     std::shared_ptr<IPaintRuntimeData> RuntimeData() const override { return runtime; }
-    std::shared_ptr<const PaintTextureData> TextureData() const override { return texture; }
+    /// Like the controller's, none until the picture is ready.
+    std::shared_ptr<const PaintTextureData> TextureData() const override {
+        return ready || finished ? texture : nullptr;
+    }
 
     bool ready = true;
     bool finished = false;

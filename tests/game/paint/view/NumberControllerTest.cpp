@@ -107,6 +107,21 @@ TEST_F(NumberControllerTest, InTheBigNumberModeBigRoomsAndTheSixLargestAlwaysSho
     EXPECT_NE(numbers->FindItem(2)->GetInitFadeFactor(), 0);
 }
 
+TEST_F(NumberControllerTest, TheBigRoomLimitFollowsTheWidthOfThePictureBeingStarted) {
+    // The labels are placed before the controller is ready, while it offers no picture of its own.
+    PaintSetting::roomNumberShowType = RoomNumberShowType::AlwaysShowBigNumber;
+    host->ready = false;
+    std::vector<AreaData> areas;
+    for (int id = 0; id < 12; ++id)
+        areas.push_back(Area(id, static_cast<float>(id + 1)));
+    areas[2].gridCount = 50000; // big on a narrow picture, not on a wide one
+    for (const auto& [width, alwaysShown] : {std::pair{2048, false}, std::pair{1600, true}}) {
+        host->texture->width = width;
+        Refresh({{1, areas}});
+        EXPECT_EQ(numbers->FindItem(2)->GetInitFadeFactor() == 0, alwaysShown) << width;
+    }
+}
+
 TEST_F(NumberControllerTest, APaintedRoomLosesItsLabelAndAWrongColourKeepsIt) {
     Refresh({{1, {Area(1, 20), Area(2, 20)}}});
     Paint(1, PaintResultType::WrongColor);

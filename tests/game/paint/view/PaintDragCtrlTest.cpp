@@ -207,5 +207,34 @@ TEST_F(PaintDragCtrlTest, AResetAtTheStartViewAnswersAtOnceAndOtherwiseWhenTheTw
     EXPECT_NEAR(Position().x, 0, 1e-5f);
 }
 
+TEST_F(PaintDragCtrlTest, ATallPictureOnAPhoneStartsWholeBetweenTheBarsAndAResetBringsItBack) {
+    // The strip's top at 270 px from the bottom of the 540 x 960 screen, the top bar's bottom at 810 px.
+    host->sizeType = PaintSizeType::_1_2;
+    host->rendererSize = {5, 10};
+    const glm::vec4 outer{0, 270, 540, 690}, inner{0, 270, 540, 540};
+    drag->SetStartScale(host->rendererSize, PaintSizeType::_1_2, outer, inner);
+    const auto world = [&](glm::vec2 screen) { return host->ScreenPosToWorldPos(screen); };
+    const glm::vec3 low = world({inner.x, inner.y}), high = world({inner.x + inner.z, inner.y + inner.w});
+    const auto expectWhole = [&](const char* when) {
+        const float s = drag->GetScale();
+        const glm::vec2 centre(Position());
+        const glm::vec2 half = host->rendererSize * s * 0.5f;
+        EXPECT_GE(centre.y - half.y, low.y - 1e-4f) << when << ": the bottom is under the strip";
+        EXPECT_LE(centre.y + half.y, high.y + 1e-4f) << when << ": the top is under the top bar";
+        EXPECT_GE(centre.x - half.x, low.x - 1e-4f) << when;
+        EXPECT_LE(centre.x + half.x, high.x + 1e-4f) << when;
+        EXPECT_GT(2 * half.y, 0.9f * (high.y - low.y)) << when << ": it fills the height between the bars";
+    };
+    expectWhole("at the start");
+
+    Press({270, 480}, {370, 300}, 20);
+    Frame(5);
+    ASSERT_TRUE(drag->IsResetViewButtonShow());
+    drag->TweenResetView(nullptr);
+    Frame(30);
+    expectWhole("after a reset");
+    EXPECT_FALSE(drag->IsResetViewButtonShow());
+}
+
 } // namespace
 } // namespace pv

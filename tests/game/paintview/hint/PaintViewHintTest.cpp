@@ -27,6 +27,14 @@ protected:
         Record<Guide_ClickColoringRoom>();
     }
     static void Tap(PaintViewHint& hint) { hint.btn_main->onClick.Invoke(); }
+    /// The paint view with its entry done: its buttons act only then.
+    Panel_PaintView* OpenEntered(const std::vector<int>& ids) {
+        Panel_PaintView* view = Open(ids, {});
+        GameEventManager::DispatchEvent(GameEventType::Paint_UI_PaintView_StartAnimation);
+        Step(90, 1.0f / 30);
+        EXPECT_FALSE(view && view->IsLock());
+        return view;
+    }
     static bool Active(const engine::Handle<engine::Object>& object) { return object->activeSelf(); }
     void StartAds(const std::string& profile = {}) {
         if (!profile.empty()) StartDevice(profile);
@@ -45,7 +53,7 @@ TEST(PaintViewHintText, CountsFromAThousandOnShowAsNineHundredNinetyNinePlus) {
 TEST_F(PaintViewHintTest, ATapSpendsAHintOnTheChosenColourOnly) {
     RecordBothGuides();
     SetHints(3);
-    Panel_PaintView* view = Open({1, 2}, {});
+    Panel_PaintView* view = OpenEntered({1, 2});
     ASSERT_NE(view, nullptr);
     PaintViewHint& hint = Hint(view);
     EXPECT_EQ(hint.GetState(), PaintViewHintState::Count);
@@ -71,9 +79,21 @@ TEST_F(PaintViewHintTest, ATapSpendsAHintOnTheChosenColourOnly) {
     EXPECT_EQ(DataHelper::GetPropCount(PropType::Hint), 1);
 }
 
+TEST_F(PaintViewHintTest, ATapInTheFrameOfBackSpendsNothing) {
+    RecordBothGuides();
+    SetHints(3);
+    Panel_PaintView* view = OpenEntered({1, 2});
+    ASSERT_NE(view, nullptr);
+    Selected(1);
+    view->btn_back->onClick.Invoke();
+    Tap(Hint(view));
+    EXPECT_EQ(DataHelper::GetPropCount(PropType::Hint), 3);
+    EXPECT_TRUE(hints.empty());
+}
+
 TEST_F(PaintViewHintTest, BeforeTheStripGuideIsDoneATapOpensItAndSpendsNothing) {
     SetHints(3);
-    Panel_PaintView* view = Open({1, 2}, {});
+    Panel_PaintView* view = OpenEntered({1, 2});
     ASSERT_NE(view, nullptr);
     Record<Guide_ClickColoringRoom>();
     Selected(1);
@@ -87,7 +107,7 @@ TEST_F(PaintViewHintTest, BeforeTheStripGuideIsDoneATapOpensItAndSpendsNothing) 
 TEST_F(PaintViewHintTest, WithNoHintsLeftAVideoEarnsOneAndTheButtonCountsAgain) {
     RecordBothGuides();
     SetHints(0);
-    Panel_PaintView* view = Open({1, 2}, {});
+    Panel_PaintView* view = OpenEntered({1, 2});
     ASSERT_NE(view, nullptr);
     PaintViewHint& hint = Hint(view);
     EXPECT_EQ(hint.GetState(), PaintViewHintState::NoAd) << "no ad is loaded yet";
@@ -118,7 +138,7 @@ TEST_F(PaintViewHintTest, AVideoClosedEarlyGivesNothing) {
     RecordBothGuides();
     SetHints(0);
     StartAds();
-    Panel_PaintView* view = Open({1}, {});
+    Panel_PaintView* view = OpenEntered({1});
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(Hint(view).GetState(), PaintViewHintState::Ad);
     Tap(Hint(view));

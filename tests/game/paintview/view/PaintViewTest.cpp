@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/Preferences.h"
+#include "engine/motion/ParticleSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "framework/ui/effects/UIFillAmount_RoundCorner.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
@@ -19,6 +22,7 @@
 #include "game/paintview/view/PaintBlockCtrl.h"
 #include "game/paintview/view/Panel_PaintView.h"
 #include "game/paintview/view/UIBridge.h"
+#include "game/screens/common/CanvasGroupDispaly.h"
 #include "game/services/Services.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
@@ -121,6 +125,60 @@ TEST_F(PaintViewTest, ChoosingAColourAsksTheEngineAndMarksItOnlyOnceConfirmed) {
     // Finishing the chosen colour clears the choice.
     FinishGroup(strip, 1);
     EXPECT_EQ(window->GetGroupId(), -1);
+}
+
+TEST_F(PaintViewTest, AChosenColourPulsesAndThrowsSparksInItsTintEveryTimeItIsChosen) {
+    Panel_PaintView* window = Open({1, 2}, {});
+    ASSERT_NE(window, nullptr);
+    BlockItem* item = Strip(window).GetItemByGroupId(2);
+    ASSERT_TRUE(item && item->ps && item->fillCorner_selected);
+    EXPECT_EQ(item->ps->startColor.min, data->remainGroups[1]->color);
+    EXPECT_FALSE(item->ps->IsAlive());
+
+    GameEventArgs::Paint_SelectedRoomGroup selected;
+    selected.groupID = 2;
+    for (const bool isNewGroup : {true, false}) {
+        selected.isNewGroup = isNewGroup;
+        GameEventManager::DispatchEvent(GameEventType::Paint_SelectedRoomGroup_, selected);
+        EXPECT_FLOAT_EQ(item->fillCorner_selected->outerRadius(), 0.85f) << isNewGroup;
+        EXPECT_TRUE(item->ps->isPlaying()) << isNewGroup;
+        Step(2);
+        EXPECT_GT(item->ps->particleCount(), 0) << isNewGroup;
+        Step(60);
+        EXPECT_FLOAT_EQ(item->fillCorner_selected->outerRadius(), 1) << isNewGroup;
+        EXPECT_FALSE(item->ps->IsAlive()) << "the sparks are a short burst";
+    }
+}
+
+TEST_F(PaintViewTest, TheResetButtonFadesInAndOutAndLetsTapsThroughWhileHidden) {
+    Panel_PaintView* window = Open({1}, {});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->dispaly_reset);
+    auto* group = window->dispaly_reset->gameObject().GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    Step(30);
+    EXPECT_EQ(group->alpha, 0);
+    EXPECT_FALSE(group->blocksRaycasts);
+
+    auto announce = [](bool isShow) {
+        GameEventManager::DispatchEvent(GameEventType::Paint_ShowOrHideResetViewButton_,
+                                        GameEventArgs::Paint_ShowOrHideResetViewButton{.isShow = isShow});
+    };
+    announce(true);
+    Step(6);
+    EXPECT_GT(group->alpha, 0);
+    EXPECT_LT(group->alpha, 1) << "it fades in";
+    EXPECT_FALSE(group->blocksRaycasts) << "touchable once it has faded in";
+    Step(30);
+    EXPECT_EQ(group->alpha, 1);
+    EXPECT_TRUE(group->blocksRaycasts && group->interactable);
+
+    announce(false);
+    Step(6);
+    EXPECT_GT(group->alpha, 0) << "it fades out";
+    Step(30);
+    EXPECT_EQ(group->alpha, 0);
+    EXPECT_FALSE(group->blocksRaycasts || group->interactable);
 }
 
 TEST_F(PaintViewTest, AutoSwitchAfterTheLastItemStartsAgainFromTheFront) {
