@@ -105,7 +105,7 @@ struct ContentServer::Impl {
             response.status = 500;
             return;
         }
-        if (reply.file.empty() && !reply.cutAfter) {
+        if (reply.file.empty() && !reply.cutAfter && !reply.pace) {
             response.set_content(reply.body, std::string(reply.contentType));
             return;
         }
@@ -117,6 +117,10 @@ struct ContentServer::Impl {
             [source, stream, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 if (offset >= limit) return false;
                 length = std::min({length, kFileChunk, limit - offset});
+                if (source->pace) {
+                    if (!source->pace(offset)) return false;
+                    length = 1;
+                }
                 std::string chunk;
                 if (stream) {
                     chunk.resize(length);

@@ -25,7 +25,8 @@ constexpr std::string_view kUsage = R"(usage: prismvale-server --folder DIR [opt
   --request-key KEY    the key that "group" requests must send (default pv24)
   --hostile MODE       answer as a broken or malicious server would: path-names, huge, cut, nested,
                        undecipherable, wrong-md5, zip-bomb, image-bomb, untrusted-certificate (a new certificate
-                       that no client trusts, whatever --cert says) or file-redirect
+                       that no client trusts, whatever --cert says), file-redirect, trickle (a byte a second) or
+                       never-closes (headers, then nothing)
 )";
 
 struct Flags {

@@ -1,8 +1,14 @@
 // Random play over every screen, with the connection to the game's own server failing and coming back: the game
-// neither crashes nor logs an error, and the home window is always reachable afterwards. CI plays one short run; a
-// long run sets PRISMVALE_CHAOS_SEED, PRISMVALE_CHAOS_RUNS and PRISMVALE_CHAOS_STEPS.
+// neither crashes nor logs an error, and the home window is always reachable afterwards; a seed plays the same on a
+// loaded machine as on a quiet one, so that a run that fails can be replayed. CI plays one short run; a long run sets
+// PRISMVALE_CHAOS_SEED, PRISMVALE_CHAOS_RUNS and PRISMVALE_CHAOS_STEPS.
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "tests/chaos/ChaosSupport.h"
 #include "tests/support/DriveProcess.h"
@@ -32,6 +38,70 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
         EXPECT_EQ(ErrorLines(data), std::vector<std::string>{});
         EXPECT_EQ(BrokenFiles(data), std::vector<std::string>{});
     }
+}
+
+// What a seeded run did, as the driver answered: the same seed must give the same answer on any machine.
+engine::Json PlayOnce(std::int64_t seed, std::int64_t steps, const fs::path& data) {
+    DriveProcess game({"--data-dir", data.string(), "--size", "270x480", "--seed", std::to_string(seed)});
+    EXPECT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    engine::Json played = game.Try(fmt::format("monkey {} {}", seed, steps), 3600);
+    EXPECT_EQ(game.Quit(), 0);
+    return played;
+}
+
+// A machine under load, for the game started while it lives: the game and two busy threads share one core, so that
+// its workers, transfers and server answer late and in other orders than on a quiet machine.
+class Load {
+public:
+    Load() {
+        ::sched_getaffinity(0, sizeof(m_Before), &m_Before);
+        int core = 0;
+        while (core < CPU_SETSIZE && !CPU_ISSET(core, &m_Before))
+            ++core;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        // Threads and processes started from this thread from now on inherit the one core.
+        ::sched_setaffinity(0, sizeof(one), &one);
+        for (int i = 0; i < 2; ++i)
+            m_Threads.emplace_back([this] {
+                std::uint64_t spin = 0;
+                while (!m_Stop.load(std::memory_order_relaxed))
+                    spin = spin * 6364136223846793005ULL + 1;
+                m_Sink += spin;
+            });
+    }
+    ~Load() {
+        m_Stop = true;
+        for (std::thread& thread : m_Threads)
+            thread.join();
+        ::sched_setaffinity(0, sizeof(m_Before), &m_Before);
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    cpu_set_t m_Before{};
+    std::atomic<bool> m_Stop = false;
+    std::atomic<std::uint64_t> m_Sink = 0;
+    std::vector<std::thread> m_Threads;
+};
+
+TEST(RandomPlayThreaded, ASeedPlaysTheSameOnALoadedMachineAsOnAQuietOne) {
+    if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
+    const std::int64_t seed = ChaosSetting("PRISMVALE_CHAOS_SEED", 11);
+    const std::int64_t steps = ChaosSetting("PRISMVALE_CHAOS_STEPS", 60);
+    ScratchFolder folder("same-seed");
+    const engine::Json quiet = PlayOnce(seed, steps, folder.Path() / "quiet");
+    engine::Json loaded;
+    {
+        const Load load;
+        loaded = PlayOnce(seed, steps, folder.Path() / "loaded");
+    }
+    for (const char* part : {"steps", "actions", "windows", "home", "lastWindows", "errors"})
+        EXPECT_EQ(quiet.value(part, engine::Json()), loaded.value(part, engine::Json())) << part;
 }
 
 } // namespace
