@@ -61,11 +61,14 @@ protected:
                 if (game.Try(fmt::format("paint {}", room.value("id", -1))).value("ok", false)) ++painted;
             }
             if (picture == kFinished) {
+                // Its buttons come once the finish has played.
                 game.Do("wait Panel_PaintFinish 30");
-                game.Do("step 300");
+                game.Do("step 800");
                 game.Do("tap Panel_PaintFinish.btn_finished");
+                game.Do("gone Panel_PaintFinish 10");
             } else {
                 game.Do("tap Panel_PaintView.btn_back");
+                game.Do("gone Panel_PaintView 10");
             }
             game.Do("wait GameMainWindow 30");
             game.Do("step 120");
@@ -178,7 +181,10 @@ protected:
             game.Do("wait Panel_PaintView 60");
             game.Do("gone Panel_Loading 30");
             EXPECT_GE(game.Do("state").value("painted", 0), 6) << "the started picture lost its rooms";
+            // The view takes its buttons once it has slid in.
+            game.Do("step 90");
             game.Do("tap Panel_PaintView.btn_back");
+            game.Do("gone Panel_PaintView 10");
             game.Do("wait GameMainWindow 30");
         }
         EXPECT_EQ(game.Quit(), 0);

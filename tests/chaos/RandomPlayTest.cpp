@@ -35,7 +35,16 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
         EXPECT_EQ(played.value("steps", 0), steps) << played.dump();
         EXPECT_EQ(played.value("errors", engine::Json::object()), engine::Json::object()) << played.dump();
         EXPECT_EQ(game.Quit(), 0);
-        EXPECT_EQ(ErrorLines(data), std::vector<std::string>{});
+        // What the game says of a reply that the faults cut short or changed is what it should say.
+        const engine::Json explained = played.value("faultErrors", engine::Json::object());
+        std::vector<std::string> unexpected;
+        for (const std::string& line : ErrorLines(data)) {
+            bool expected = false;
+            for (const auto& [text, times] : explained.items())
+                expected = expected || line.find(text) != std::string::npos;
+            if (!expected) unexpected.push_back(line);
+        }
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
         EXPECT_EQ(BrokenFiles(data), std::vector<std::string>{});
     }
 }
@@ -46,6 +55,8 @@ engine::Json PlayOnce(std::int64_t seed, std::int64_t steps, const fs::path& dat
     EXPECT_TRUE(game.Started());
     game.Do("wait GameMainWindow 60");
     game.Do("gone SplashCtrl 30");
+    // Replies that fail, come cut short or a second late from the start: what a slow machine sees differently.
+    game.Do("net flaky");
     engine::Json played = game.Try(fmt::format("monkey {} {}", seed, steps), 3600);
     EXPECT_EQ(game.Quit(), 0);
     return played;

@@ -564,11 +564,19 @@ std::string Driver::Execute(std::string_view line) {
         const auto steps = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
         if (!seed || !steps || *seed < 0 || *steps < 0) return Failure("usage: monkey SEED STEPS");
         const MonkeyReport report = Monkey(*this, static_cast<std::uint64_t>(*seed)).Run(*steps);
-        Json errors = Json::object();
-        for (const auto& [text, times] : report.errors)
-            errors[text] = times;
-        Json answer = {{"steps", report.steps},       {"actions", report.actions}, {"windows", report.windows},
-                       {"errors", std::move(errors)}, {"home", report.home},       {"lastWindows", report.lastWindows}};
+        const auto counts = [](const std::map<std::string, int>& lines) {
+            Json counted = Json::object();
+            for (const auto& [text, times] : lines)
+                counted[text] = times;
+            return counted;
+        };
+        Json answer = {{"steps", report.steps},
+                       {"actions", report.actions},
+                       {"windows", report.windows},
+                       {"errors", counts(report.errors)},
+                       {"faultErrors", counts(report.faultErrors)},
+                       {"home", report.home},
+                       {"lastWindows", report.lastWindows}};
         if (report.home) return Answer(answer);
         Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
         failure.update(answer);

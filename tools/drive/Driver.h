@@ -46,6 +46,8 @@ public:
     void Frame();
     /// The window's size in pixels.
     glm::ivec2 ScreenSize() const;
+    /// The poor connection that `net` switches; none when the game serves nothing.
+    const NetFaults* Faults() const { return m_NetFaults.get(); }
 
     /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. A UI object's
     /// is its rectangle's; any other object is a point where its position shows through the main camera, and none

@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "tools/drive/Driver.h"
+#include "tools/drive/NetFaults.h"
 
 namespace tools {
 namespace {
@@ -220,8 +221,10 @@ MonkeyReport Monkey::Run(int steps) {
     std::mutex errorsMutex;
     const int listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text, std::string_view) {
         if (level < engine::LogLevel::Error) return;
+        const NetFaults* faults = m_Driver.Faults();
+        const bool explained = faults && faults->Explains(text);
         std::lock_guard lock(errorsMutex);
-        report.errors[std::string(text)]++;
+        (explained ? report.faultErrors : report.errors)[std::string(text)]++;
     });
     for (int step = 0; step < steps && !m_Driver.Finished(); ++step) {
         Act(report);

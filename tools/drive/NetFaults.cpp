@@ -1,5 +1,6 @@
 #include "tools/drive/NetFaults.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -8,6 +9,13 @@ namespace tools {
 namespace {
 
 enum class Fault { Status, Cut, Corrupt, Late, Dropped };
+
+// How the game's log names what came from a path: a file by its path, an API call by its method ("gallery: ...").
+std::string Naming(const std::string& path) {
+    constexpr std::string_view kApi = "/hva01/v1/";
+    if (path.starts_with(kApi)) return path.substr(kApi.size()) + ':';
+    return path;
+}
 
 void Fail(server::Reply& reply, int status) {
     reply.file.clear();
@@ -32,6 +40,11 @@ NetFaults::Mode NetFaults::GetMode() const {
 int NetFaults::Faulted() const {
     std::lock_guard lock(m_Mutex);
     return m_Faulted;
+}
+
+bool NetFaults::Explains(std::string_view line) const {
+    std::lock_guard lock(m_Mutex);
+    return std::ranges::any_of(m_Damaged, [line](const std::string& path) { return line.find(path) != line.npos; });
 }
 
 std::optional<NetFaults::Mode> NetFaults::Parse(std::string_view name) {
@@ -74,8 +87,10 @@ void NetFaults::OnReply(const server::ServedRequest& request, server::Reply& rep
         break;
     case Fault::Cut:
         if (reply.ReadFileIntoBody()) reply.cutAfter = reply.body.size() / 2;
+        m_Damaged.insert(Naming(request.path));
         break;
     case Fault::Corrupt:
+        m_Damaged.insert(Naming(request.path));
         if (reply.ReadFileIntoBody() && !reply.body.empty()) {
             const std::size_t at = random.Below(reply.body.size());
             reply.body[at] = static_cast<char>(reply.body[at] ^ 0x5a);

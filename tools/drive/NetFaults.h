@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,9 @@ public:
     Mode GetMode() const;
     /// How many replies have been changed so far.
     int Faulted() const;
+    /// Whether a log line names a file or an API call ("gallery: ...") whose reply came cut short or with a changed
+    /// byte, so that what the game said of it is the fault's doing.
+    bool Explains(std::string_view line) const;
 
     /// "off", "flaky" or "down"; none otherwise.
     static std::optional<Mode> Parse(std::string_view name);
@@ -41,6 +45,7 @@ private:
     std::condition_variable m_Stopped;
     std::uint64_t m_Seed;
     std::unordered_map<std::string, std::uint64_t> m_Asked;
+    std::set<std::string> m_Damaged;
     Mode m_Mode = Mode::Off;
     int m_Faulted = 0;
     bool m_Stopping = false;
