@@ -49,6 +49,38 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
     }
 }
 
+// The way home when a run ends under a full-screen ad, which holds the back key and every touch as the phone's does:
+// its own close button, once the ad lets it be pressed.
+TEST(RandomPlay, TheWayHomeLeadsOutOfAFullScreenAd) {
+    if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
+    ScratchFolder folder("ad-home");
+    DriveProcess game({"--data-dir", (folder.Path() / "data").string(), "--size", "270x480", "--seed", "4"});
+    ASSERT_TRUE(game.Started());
+    game.Do("wait GameMainWindow 60");
+    game.Do("gone SplashCtrl 30");
+    game.Do("open mandala_04");
+    game.Do("wait Panel_PaintView 60");
+    game.Do("gone Panel_Loading 30");
+    game.Do("step 90");
+    // A room painted first passes the first guide; then the free hints, then a rewarded video for the next.
+    const engine::Json rooms = game.Do("rooms").value("rooms", engine::Json::array());
+    ASSERT_FALSE(rooms.empty());
+    game.Do(fmt::format("paint {}", rooms[0].value("id", -1)));
+    game.Do("step 60");
+    for (int i = 0; i < 5 && !game.Try("wait TestAd 0").value("ok", false); ++i) {
+        game.Do("tap Hint");
+        game.Do("step 60");
+    }
+    ASSERT_TRUE(game.Try("wait TestAd 0").value("ok", false)) << "no ad came";
+    game.Do("back");
+    game.Do("tap Panel_PaintView.btn_back");
+    game.Do("step 30");
+    ASSERT_TRUE(game.Shown("Panel_PaintView")) << "the ad let the back key or a touch through";
+    const engine::Json home = game.Try("monkey 4 0", 600);
+    EXPECT_EQ(home.value("home", false), true) << home.dump();
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 // What a seeded run did, as the driver answered: the same seed must give the same answer on any machine.
 engine::Json PlayOnce(std::int64_t seed, std::int64_t steps, const fs::path& data) {
     DriveProcess game({"--data-dir", data.string(), "--size", "270x480", "--seed", std::to_string(seed)});
