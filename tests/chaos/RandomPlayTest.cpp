@@ -3,12 +3,13 @@
 // loaded machine as on a quiet one, so that a run that fails can be replayed. CI plays one short run; a long run sets
 // PRISMVALE_CHAOS_SEED, PRISMVALE_CHAOS_RUNS and PRISMVALE_CHAOS_STEPS.
 
-#include <atomic>
-#include <thread>
-#include <vector>
+#include <array>
+#include <csignal>
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/chaos/ChaosSupport.h"
 #include "tests/support/DriveProcess.h"
@@ -94,7 +95,7 @@ engine::Json PlayOnce(std::int64_t seed, std::int64_t steps, const fs::path& dat
     return played;
 }
 
-// A machine under load, for the game started while it lives: the game and two busy threads share one core, so that
+// A machine under load, for the game started while it lives: the game and two busy processes share one core, so that
 // its workers, transfers and server answer late and in other orders than on a quiet machine.
 class Load {
 public:
@@ -106,20 +107,20 @@ public:
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(core, &one);
-        // Threads and processes started from this thread from now on inherit the one core.
+        // What this thread starts from now on inherits the one core.
         ::sched_setaffinity(0, sizeof(one), &one);
-        for (int i = 0; i < 2; ++i)
-            m_Threads.emplace_back([this] {
-                std::uint64_t spin = 0;
-                while (!m_Stop.load(std::memory_order_relaxed))
-                    spin = spin * 6364136223846793005ULL + 1;
-                m_Sink += spin;
-            });
+        for (pid_t& busy : m_Busy) {
+            busy = ::fork();
+            if (busy == 0)
+                for (volatile std::uint64_t spin = 0;; spin = spin + 1) {}
+        }
     }
     ~Load() {
-        m_Stop = true;
-        for (std::thread& thread : m_Threads)
-            thread.join();
+        for (const pid_t busy : m_Busy) {
+            if (busy <= 0) continue;
+            ::kill(busy, SIGKILL);
+            ::waitpid(busy, nullptr, 0);
+        }
         ::sched_setaffinity(0, sizeof(m_Before), &m_Before);
     }
     Load(const Load&) = delete;
@@ -127,12 +128,10 @@ public:
 
 private:
     cpu_set_t m_Before{};
-    std::atomic<bool> m_Stop = false;
-    std::atomic<std::uint64_t> m_Sink = 0;
-    std::vector<std::thread> m_Threads;
+    std::array<pid_t, 2> m_Busy{};
 };
 
-TEST(RandomPlayThreaded, ASeedPlaysTheSameOnALoadedMachineAsOnAQuietOne) {
+TEST(RandomPlay, ASeedPlaysTheSameOnALoadedMachineAsOnAQuietOne) {
     if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
     const std::int64_t seed = ChaosSetting("PRISMVALE_CHAOS_SEED", 11);
     const std::int64_t steps = ChaosSetting("PRISMVALE_CHAOS_STEPS", 60);
