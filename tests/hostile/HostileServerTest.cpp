@@ -113,8 +113,24 @@ protected:
     fs::path m_Root;
 };
 
+// Whether this build runs under a sanitizer, where every frame costs many times its release time.
+constexpr bool kSanitized =
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideTheDataFolder) {
     const HostileMode mode = GetParam();
+    // A server that holds its replies makes the game wait out each of its time-outs at the pace of real time; under a
+    // sanitizer that takes longer than a test may. The release build plays them.
+    if (kSanitized && (mode == HostileMode::Trickle || mode == HostileMode::NeverCloses))
+        GTEST_SKIP() << "held replies are played in the release build";
     const auto trusted = server::MakeSelfSignedIdentity("127.0.0.1");
     ASSERT_TRUE(trusted);
     // The untrusted server presents a certificate of its own; the game is told to trust another.
