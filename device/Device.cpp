@@ -12,6 +12,7 @@
 #include "device/AdNetwork.h"
 #include "device/DeviceInternal.h"
 #include "device/LocalNotifications.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -36,6 +37,11 @@ public:
         if (m_Thread.joinable()) return;
         m_Stopping = false;
         m_Thread = std::thread([this] { Run(); });
+        // A stepped run lets the phone answer before each frame, as it would between two frames of a real one.
+        m_SettlingQuery = engine::BackgroundWork::AddSettling([this] {
+            std::lock_guard lock(m_Lock);
+            return m_Thread.joinable() && (!m_Tasks.empty() || m_Busy);
+        });
     }
     void Stop() {
         {
@@ -43,6 +49,7 @@ public:
             if (!m_Thread.joinable()) return;
             m_Stopping = true;
         }
+        engine::BackgroundWork::RemoveSettling(m_SettlingQuery);
         m_Wake.notify_all();
         m_Thread.join();
         std::lock_guard lock(m_Lock);
@@ -79,6 +86,7 @@ private:
             lock.lock();
             m_Busy = false;
             m_Idle.notify_all();
+            engine::BackgroundWork::Notify();
         }
         m_Busy = false;
         m_Idle.notify_all();
@@ -90,6 +98,7 @@ private:
     std::thread m_Thread;
     bool m_Stopping = false;
     bool m_Busy = false;
+    int m_SettlingQuery = 0;
 };
 
 struct State {

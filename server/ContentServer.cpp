@@ -124,7 +124,7 @@ struct ContentServer::Impl {
             }
             size = reply.fileLength.value_or(whole - std::min(whole, reply.fileOffset));
         }
-        if (reply.file.empty() && !reply.cutAfter) {
+        if (reply.file.empty() && !reply.cutAfter && !reply.pace) {
             // A 304 or 416 has no body, and says nothing of a type.
             if (!reply.body.empty() || !reply.contentType.empty())
                 response.set_content(reply.body, std::string(reply.contentType));
@@ -139,6 +139,10 @@ struct ContentServer::Impl {
             [source, stream, limit, start](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 if (offset >= limit) return false;
                 length = std::min({length, kFileChunk, limit - offset});
+                if (source->pace) {
+                    if (!source->pace(offset)) return false;
+                    length = 1;
+                }
                 std::string chunk;
                 if (stream) {
                     chunk.resize(length);

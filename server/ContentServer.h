@@ -62,6 +62,9 @@ struct Reply {
     std::optional<std::uintmax_t> fileLength;
     /// Closes the connection after this many body bytes, although the headers announced the whole length.
     std::optional<std::size_t> cutAfter;
+    /// When set, the body goes a byte at a time, each after this returns true (it may block, as a slow link does);
+    /// false closes the connection there. Called on the server's worker thread with the byte's offset.
+    std::function<bool(std::size_t offset)> pace;
 
     /// Moves the static file's bytes that the reply sends into `body`, for a tap that changes them. False when the file
     /// cannot be read.

@@ -1,6 +1,7 @@
 #include "server/HostileTap.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -30,6 +31,8 @@ constexpr std::array kModeNames = {
     std::pair{HostileMode::ImageBomb, std::string_view("image-bomb")},
     std::pair{HostileMode::UntrustedCertificate, std::string_view("untrusted-certificate")},
     std::pair{HostileMode::FileRedirect, std::string_view("file-redirect")},
+    std::pair{HostileMode::Trickle, std::string_view("trickle")},
+    std::pair{HostileMode::NeverCloses, std::string_view("never-closes")},
 };
 
 /// Pictures added to a huge page, the padding of a huge reply and the size of a huge file.
@@ -237,8 +240,29 @@ const std::vector<std::string>& HostileTap::PathLikeUrls() {
 
 HostileTap::HostileTap(HostileMode mode, std::string serverKey) : m_Mode(mode), m_ServerKey(std::move(serverKey)) {}
 
+bool HostileTap::Pace() {
+    std::unique_lock lock(m_StopLock);
+    if (m_Mode == HostileMode::Trickle)
+        return !m_Stopped.wait_for(lock, std::chrono::seconds(1), [this] { return m_Stopping; });
+    m_Stopped.wait(lock, [this] { return m_Stopping; });
+    return false;
+}
+
+void HostileTap::OnStop() {
+    {
+        std::lock_guard lock(m_StopLock);
+        m_Stopping = true;
+    }
+    m_Stopped.notify_all();
+}
+
 void HostileTap::OnReply(const ServedRequest& request, Reply& reply) {
     const int count = m_Count.fetch_add(1);
+    if (m_Mode == HostileMode::Trickle || m_Mode == HostileMode::NeverCloses) {
+        reply.pace = [this](std::size_t) { return Pace(); };
+        m_Changed.fetch_add(1);
+        return;
+    }
     const bool changed =
         request.path.starts_with(kApiPrefix) ? ChangeApi(request, reply, count) : ChangeFile(request, reply, count);
     if (changed) m_Changed.fetch_add(1);
@@ -346,6 +370,8 @@ bool HostileTap::ChangeApi(const ServedRequest& request, Reply& reply, int count
     case HostileMode::ZipBomb:
     case HostileMode::ImageBomb:
     case HostileMode::UntrustedCertificate:
+    case HostileMode::Trickle:
+    case HostileMode::NeverCloses:
         return false;
     }
     // A redirect for an API call, as for a file.
@@ -415,6 +441,8 @@ bool HostileTap::ChangeFile(const ServedRequest& request, Reply& reply, int coun
     case HostileMode::Undecipherable:
     case HostileMode::WrongMd5:
     case HostileMode::UntrustedCertificate:
+    case HostileMode::Trickle:
+    case HostileMode::NeverCloses:
         return false;
     }
     return false;

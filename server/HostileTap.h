@@ -4,7 +4,9 @@
 // game must survive every mode: nothing written outside its data folder, and the player always has a way on.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,10 @@ enum class HostileMode {
     UntrustedCertificate,
     /// Every reply redirects: to file URLs inside and outside a data folder, to the packed-asset form, to itself.
     FileRedirect,
+    /// Every reply comes a byte a second.
+    Trickle,
+    /// Every reply sends its headers and then nothing, keeping the connection open until the server stops.
+    NeverCloses,
 };
 
 /// The mode's name on the command line ("path-names", "zip-bomb", ...); none for an unknown name.
@@ -50,6 +56,8 @@ public:
     HostileTap(HostileMode mode, std::string serverKey);
 
     void OnReply(const ServedRequest& request, Reply& reply) override;
+    /// Lets every held reply end.
+    void OnStop() override;
 
     /// How many replies the tap changed.
     int Changed() const { return m_Changed.load(); }
@@ -61,11 +69,16 @@ public:
 private:
     bool ChangeApi(const ServedRequest& request, Reply& reply, int count);
     bool ChangeFile(const ServedRequest& request, Reply& reply, int count);
+    /// Waits a second (Trickle) or until the server stops (NeverCloses); whether to send the next byte.
+    bool Pace();
 
     HostileMode m_Mode;
     std::string m_ServerKey;
     std::atomic<int> m_Count = 0;
     std::atomic<int> m_Changed = 0;
+    std::mutex m_StopLock;
+    std::condition_variable m_Stopped;
+    bool m_Stopping = false;
 };
 
 } // namespace server

@@ -1,6 +1,9 @@
 #include "engine/core/BackgroundWork.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -8,16 +11,28 @@
 namespace engine {
 namespace {
 
+struct Settling {
+    BackgroundWork::Query unsettled;
+    BackgroundWork::Advance advance;
+};
+
 struct Queries {
     std::mutex mutex;
     std::vector<std::pair<int, BackgroundWork::Query>> list;
+    std::vector<std::pair<int, Settling>> settling;
     int nextId = 1;
+    std::condition_variable moved;
+    std::uint64_t moves = 0;
 };
 
 Queries& State() {
     static Queries queries;
     return queries;
 }
+
+// A source that cannot wake the waiter (a file being written by a thread that tells nobody) is looked at again after
+// this long.
+constexpr auto kLookAgain = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -45,6 +60,61 @@ bool BackgroundWork::Any() {
     }
     // Asked outside the lock: a query may itself add or remove queries.
     return std::ranges::any_of(queries, [](const Query& query) { return query && query(); });
+}
+
+int BackgroundWork::AddSettling(Query unsettled, Advance advance) {
+    Queries& state = State();
+    std::lock_guard lock(state.mutex);
+    const int id = state.nextId++;
+    state.settling.emplace_back(id, Settling{std::move(unsettled), std::move(advance)});
+    return id;
+}
+
+void BackgroundWork::RemoveSettling(int id) {
+    Queries& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.settling, [id](const auto& entry) { return entry.first == id; });
+}
+
+void BackgroundWork::Notify() {
+    Queries& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        ++state.moves;
+    }
+    state.moved.notify_all();
+}
+
+bool BackgroundWork::Settle(double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(std::max(maxSeconds, 0.0)));
+    Queries& state = State();
+    while (true) {
+        std::vector<Settling> sources;
+        std::uint64_t moves = 0;
+        {
+            std::lock_guard lock(state.mutex);
+            for (const auto& entry : state.settling)
+                sources.push_back(entry.second);
+            moves = state.moves;
+        }
+        // Asked outside the lock, as in Any.
+        bool advanced = false, unsettled = false;
+        for (const Settling& source : sources) {
+            if (!source.unsettled || !source.unsettled()) continue;
+            unsettled = true;
+            if (source.advance) {
+                source.advance();
+                advanced = true;
+            }
+        }
+        if (!unsettled) return true;
+        if (Clock::now() >= deadline) return false;
+        if (advanced) continue;
+        std::unique_lock lock(state.mutex);
+        state.moved.wait_for(lock, kLookAgain, [&] { return state.moves != moves; });
+    }
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/media/VideoEncoder.h"
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/media/MediaInput.h"
 
@@ -145,10 +146,16 @@ std::string VideoEncoder::EncoderName() {
 
 VideoEncoder::VideoEncoder(VideoEncodeSettings settings) : m_Settings(std::move(settings)) {
     media::RouteLibraryLog();
+    // A stepped run waits for what is queued before each frame, so that it sees the same progress at any speed.
+    m_SettlingQuery = BackgroundWork::AddSettling([this] {
+        std::lock_guard lock(m_Mutex);
+        return !m_WorkerDone && (m_InHand || !m_Queue.empty() || m_Finishing || m_Stopping);
+    });
     m_Worker = std::thread([this] { Run(); });
 }
 
 VideoEncoder::~VideoEncoder() {
+    BackgroundWork::RemoveSettling(m_SettlingQuery);
     Stop();
     if (m_Worker.joinable()) m_Worker.join();
 }
@@ -234,6 +241,7 @@ void VideoEncoder::Run() {
             }
             Item item = std::move(m_Queue.front());
             m_Queue.pop_front();
+            m_InHand = true;
             lock.unlock();
 
             // A file queued again right after itself (a held frame) is decoded once.
@@ -250,6 +258,10 @@ void VideoEncoder::Run() {
             }
             error = writer.Write(frame);
             if (error.empty()) ++m_EncodedByWorker;
+            lock.lock();
+            m_InHand = false;
+            lock.unlock();
+            BackgroundWork::Notify();
         }
     }
     std::error_code ignored;
@@ -267,7 +279,9 @@ void VideoEncoder::Run() {
     m_WorkerError = error;
     m_WorkerSucceeded = succeeded;
     m_WorkerDone = true;
+    m_InHand = false;
     m_Changed.notify_all();
+    BackgroundWork::Notify();
 }
 
 } // namespace engine

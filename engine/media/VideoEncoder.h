@@ -81,6 +81,9 @@ private:
     bool m_Finishing = false;
     bool m_Stopping = false;
     bool m_WorkerDone = false;
+    /// A frame taken from the queue and not yet written.
+    bool m_InHand = false;
+    int m_SettlingQuery = 0;
     std::string m_WorkerError;
     bool m_WorkerSucceeded = false;
     std::atomic<int> m_EncodedByWorker{0};

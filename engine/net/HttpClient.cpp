@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,9 @@ constexpr std::string_view kFilePrefix = "file://";
 // Progress of a body without a Content-Length: received / (received + this), which grows with every block.
 constexpr double kUnknownLengthScale = 256.0 * 1024.0;
 constexpr long kMaxRedirects = 10;
+// A stepped run waits before each frame for the transfers younger than this: any sound reply from a near server has
+// come by then, and a server that trickles or never closes holds the frames no longer.
+constexpr auto kSettleAge = std::chrono::seconds(3);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -84,6 +88,7 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpRequest* request = nullptr;
     std::size_t maxBody = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 } // namespace
@@ -134,10 +139,19 @@ HttpClient::HttpClient(Settings settings) : m_Settings(std::move(settings)), m_N
     GlobalInit();
     m_Multi = curl_multi_init();
     m_BusyQuery = BackgroundWork::Add([this] { return ActiveCount() > 0; });
+    m_SettlingQuery =
+        BackgroundWork::AddSettling([this] { return Receiving(); },
+                                    [this] {
+                                        curl_multi_poll(static_cast<CURLM*>(m_Multi), nullptr, 0, 1, nullptr);
+                                        int running = 0;
+                                        curl_multi_perform(static_cast<CURLM*>(m_Multi), &running);
+                                        CollectFinishedTransfers();
+                                    });
 }
 
 HttpClient::~HttpClient() {
     BackgroundWork::Remove(m_BusyQuery);
+    BackgroundWork::RemoveSettling(m_SettlingQuery);
     for (auto& request : m_Requests) {
         request->m_Callbacks.Clear();
         Detach(*request);
@@ -439,6 +453,14 @@ void HttpClient::Wait(int maxMilliseconds) {
     for (auto& request : m_Requests)
         if (request->m_CallbacksPending) return;
     curl_multi_poll(static_cast<CURLM*>(m_Multi), nullptr, 0, maxMilliseconds, nullptr);
+}
+
+bool HttpClient::Receiving() const {
+    const auto now = std::chrono::steady_clock::now();
+    return std::ranges::any_of(m_Requests, [now](const auto& request) {
+        const auto* transfer = static_cast<const Transfer*>(request->m_Transfer);
+        return !request->m_Done && transfer && now - transfer->started < kSettleAge;
+    });
 }
 
 std::size_t HttpClient::ActiveCount() const {

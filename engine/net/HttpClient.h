@@ -53,6 +53,9 @@ public:
 
     /// Requests not yet done; while there are any, `BackgroundWork::Any` is true.
     std::size_t ActiveCount() const;
+    /// Whether a transfer started in the last few seconds is still being received. `BackgroundWork::Settle` moves
+    /// such transfers forward until they end, so that a stepped run sees each reply in the same frame.
+    bool Receiving() const;
 
 private:
     friend class HttpRequest;
@@ -70,6 +73,7 @@ private:
     void* m_Multi = nullptr;
     /// Tells BackgroundWork while requests run.
     int m_BusyQuery = 0;
+    int m_SettlingQuery = 0;
     std::string m_NoProxy;
     std::vector<std::shared_ptr<HttpRequest>> m_Requests;
     std::vector<std::shared_ptr<HttpRequest>> m_LocalReads;

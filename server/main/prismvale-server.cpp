@@ -72,8 +72,8 @@ std::optional<int> ParseFlags(int argc, char** argv, Flags& flags) {
     app.add_flag("--quiet", flags.quiet, "Logs no requests, only warnings and errors");
     app.add_option("--hostile-test-mode", hostile,
                    "For the game's tests only: answer as a broken or malicious server would (path-names, huge, cut, "
-                   "nested, undecipherable, wrong-md5, zip-bomb, image-bomb, untrusted-certificate, file-redirect); "
-                   "loopback addresses only")
+                   "nested, undecipherable, wrong-md5, zip-bomb, image-bomb, untrusted-certificate, file-redirect, "
+                   "trickle: a byte a second, never-closes: headers, then nothing); loopback addresses only")
         ->group("Testing")
         ->type_name("MODE");
     try {

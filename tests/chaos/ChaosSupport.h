@@ -76,8 +76,8 @@ inline bool IsWholeMp4(const engine::Bytes& bytes) {
     return at == bytes.size() && index;
 }
 
-/// Each file of the data folder that does not read back as what it should be, with why; temporaries (".NAME.tmp",
-/// which no reader opens) are left out.
+/// Each file of the data folder that does not read back as what it should be, with why; temporaries (".NAME.tmp")
+/// and what the game set aside as unreadable ("NAME.unreadable-N"), which no reader opens, are left out.
 inline std::vector<std::string> BrokenFiles(const fs::path& folder) {
     std::vector<std::string> broken;
     std::error_code error;
@@ -87,6 +87,7 @@ inline std::vector<std::string> BrokenFiles(const fs::path& folder) {
         const std::string name = path.filename().string();
         const std::string extension = path.extension().string();
         if (name.starts_with(".") && extension == ".tmp") continue;
+        if (path.string().find(".unreadable-") != std::string::npos) continue;
         const auto bytes = engine::ReadFile(path);
         const auto complain = [&](const char* why) {
             broken.push_back(fmt::format("{}: {}", fs::relative(path, folder).string(), why));

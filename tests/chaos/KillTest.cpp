@@ -1,6 +1,6 @@
-// SIGKILL at random moments of painting, saving, downloading and encoding, as a phone ends an app it needs the
-// memory of: the game always starts again, every file it wrote reads back, no finished picture is lost and a started
-// one keeps at least its last save. CI kills a few times; a long run sets PRISMVALE_CHAOS_SEED and
+// SIGKILL at random moments of painting, saving, finishing, downloading and encoding, as a phone ends an app it needs
+// the memory of: the game always starts again, every file it wrote reads back, no finished picture is lost and a
+// started one keeps at least its last save. CI kills a few times; a long run sets PRISMVALE_CHAOS_SEED and
 // PRISMVALE_CHAOS_ROUNDS.
 
 #include <chrono>
@@ -24,7 +24,7 @@ constexpr const char* kDownloaded = "rosette_01";
 constexpr const char* kSmall = "fox_meadow";
 
 // In the order that the first rounds take them: a short run sees the costly ones first.
-enum class Moment { Saving, Downloading, Encoding, Painting };
+enum class Moment { Saving, Downloading, Encoding, Finishing, Painting, Count };
 
 class Kills : public ::testing::Test {
 protected:
@@ -76,9 +76,10 @@ protected:
             const auto found = saved.find(picture);
             return found != saved.end() && found->second.finished;
         };
-        if (moment == Moment::Encoding && finished(kSmall)) moment = Moment::Painting;
+        if ((moment == Moment::Encoding || moment == Moment::Finishing) && finished(kSmall)) moment = Moment::Painting;
         switch (moment) {
         case Moment::Painting:
+        case Moment::Count:
         case Moment::Saving: {
             std::vector<std::string> open;
             for (const std::string& picture : kBuiltIn)
@@ -93,6 +94,18 @@ protected:
         case Moment::Downloading:
             game.Send(fmt::format("open {}\nwait Panel_PaintView 60\nstep 60", kDownloaded));
             break;
+        case Moment::Finishing: {
+            // The last rooms go in while the kill comes: the finish writes the step file, both images and the record.
+            ASSERT_TRUE(Open(game, kSmall));
+            const auto commands = PaintCommands(game, 1000);
+            const std::size_t last = commands.size() - std::min<std::size_t>(commands.size(), 3);
+            for (std::size_t i = 0; i < last; ++i)
+                game.Try(commands[i]);
+            for (std::size_t i = last; i < commands.size(); ++i)
+                game.Send(commands[i]);
+            game.Send("step 300");
+            break;
+        }
         case Moment::Encoding: {
             ASSERT_TRUE(Open(game, kSmall));
             for (const std::string& command : PaintCommands(game, 1000))
@@ -126,7 +139,8 @@ TEST_F(Kills, TheGameStartsAgainWithEverySaveWhole) {
     std::map<std::string, PictureRecord> saved;
     for (std::int64_t round = 0; round < rounds; ++round) {
         // Every kind of moment early on, then at random.
-        const auto moment = static_cast<Moment>(round < 4 ? round : random.Range(0, 4));
+        constexpr int kMoments = static_cast<int>(Moment::Count);
+        const auto moment = static_cast<Moment>(round < kMoments ? round : random.Range(0, kMoments));
         SCOPED_TRACE(fmt::format("seed {}, round {}, moment {}", seed, round, static_cast<int>(moment)));
         {
             const auto game = Start(static_cast<std::uint64_t>(seed + round));

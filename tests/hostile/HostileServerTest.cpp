@@ -27,6 +27,8 @@ using engine::Json;
 using server::HostileMode;
 
 constexpr std::string_view kServerKey = "hostile-key-0016";
+/// More than the game takes with a sound server by far, and far less than replies piling up unread would.
+constexpr std::size_t kHeldRepliesMemoryBound = std::size_t{1} << 30;
 /// The windows that stand between the player and the home window while a picture opens or fails to.
 constexpr std::string_view kAwayFromHome[] = {"Panel_Loading", "Panel_PaintView", "Panel_PaintFinish"};
 
@@ -111,8 +113,24 @@ protected:
     fs::path m_Root;
 };
 
+// Whether this build runs under a sanitizer, where every frame costs many times its release time.
+constexpr bool kSanitized =
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideTheDataFolder) {
     const HostileMode mode = GetParam();
+    // A server that holds its replies makes the game wait out each of its time-outs at the pace of real time; under a
+    // sanitizer that takes longer than a test may. The release build plays them.
+    if (kSanitized && (mode == HostileMode::Trickle || mode == HostileMode::NeverCloses))
+        GTEST_SKIP() << "held replies are played in the release build";
     const auto trusted = server::MakeSelfSignedIdentity("127.0.0.1");
     ASSERT_TRUE(trusted);
     // The untrusted server presents a certificate of its own; the game is told to trust another.
@@ -151,6 +169,9 @@ TEST_P(HostileServerThreaded, ThePlayerAlwaysGetsHomeAndNothingIsWrittenOutsideT
         game.Do("gone SplashCtrl 30");
         game.Do("step 60");
         PlayAlong(game);
+        // A server that holds its replies holds no memory of the game's: what waits is a few sockets.
+        if (mode == HostileMode::Trickle || mode == HostileMode::NeverCloses)
+            EXPECT_LT(game.Do("stats").value("peakResidentBytes", std::size_t{0}), kHeldRepliesMemoryBound);
         EXPECT_EQ(game.Quit(), 0) << "the game did not close cleanly; its log is in " << (m_Root / "driver.log");
     }
     content.Stop();

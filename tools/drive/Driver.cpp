@@ -10,11 +10,13 @@
 #include <time.h>
 
 #include "engine/core/BackgroundWork.h"
+#include "engine/core/Dates.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input.h"
 #include "engine/media/Image.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "framework/runtime/core/TimeCenter.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/catalogue/NetConfigDataLoadHelper.h"
 #include "game/core/data/DataHelper.h"
@@ -67,6 +70,8 @@ engine::Json ShownWindows() {
 using engine::Json;
 
 constexpr float kDefaultWaitSeconds = 30;
+// The longest a frame waits for the work beside it (a long video, a large picture under the sanitizers).
+constexpr double kSettleSeconds = 60;
 // How long the paint view may take to come to rest after a zoom or a focus, as a player waits for it.
 constexpr float kViewSettleSeconds = 3;
 
@@ -196,7 +201,23 @@ void Driver::SettleView() {
     }
 }
 
-Driver::Driver(engine::Host& host, std::shared_ptr<NetFaults> faults) : m_Host(host), m_NetFaults(std::move(faults)) {}
+Driver::Driver(engine::Host& host, std::shared_ptr<NetFaults> faults) : m_Host(host), m_NetFaults(std::move(faults)) {
+    // The game's clocks of elapsed and wall time go on from where they stand, at the pace of the stepped frames.
+    const std::int64_t wall = engine::DateTime::UtcNow().ToUnixMilliseconds();
+    // The monotonic clock that the game reads until now.
+    const std::int64_t elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    const std::int64_t game = std::llround(engine::Time::realtimeSinceStartup() * 1e3);
+    m_GameMilliseconds = game;
+    pv::TimeCenter::SetElapsedClock([this, elapsed, game] { return elapsed + m_GameMilliseconds - game; });
+    engine::SetWallClock([this, wall, game] { return wall + m_GameMilliseconds - game; });
+}
+
+Driver::~Driver() {
+    pv::TimeCenter::SetElapsedClock({});
+    engine::SetWallClock({});
+}
 
 glm::ivec2 Driver::ScreenSize() const {
     return m_Host.ScreenSize();
@@ -215,7 +236,11 @@ void Driver::Frame() {
     const double cpuStart = ThreadCpuMs();
     m_LastFrame = start;
     engine::RenderStats::Reset();
+    m_GameMilliseconds = static_cast<std::int64_t>(std::llround((engine::Time::realtimeSinceStartup() + kStep) * 1e3));
     m_Host.Frame(kStep);
+    // What the frame set going beside it ends before anything else happens, so that the next frame finds it done
+    // whatever the machine's load; only a transfer that has been running for seconds is left to go on.
+    engine::BackgroundWork::Settle(kSettleSeconds);
     engine::Graphics::Finish();
     m_Stats.frames++;
     ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
@@ -543,11 +568,19 @@ std::string Driver::Execute(std::string_view line) {
         const auto steps = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
         if (!seed || !steps || *seed < 0 || *steps < 0) return Failure("usage: monkey SEED STEPS");
         const MonkeyReport report = Monkey(*this, static_cast<std::uint64_t>(*seed)).Run(*steps);
-        Json errors = Json::object();
-        for (const auto& [text, times] : report.errors)
-            errors[text] = times;
-        Json answer = {{"steps", report.steps},       {"actions", report.actions}, {"windows", report.windows},
-                       {"errors", std::move(errors)}, {"home", report.home},       {"lastWindows", report.lastWindows}};
+        const auto counts = [](const std::map<std::string, int>& lines) {
+            Json counted = Json::object();
+            for (const auto& [text, times] : lines)
+                counted[text] = times;
+            return counted;
+        };
+        Json answer = {{"steps", report.steps},
+                       {"actions", report.actions},
+                       {"windows", report.windows},
+                       {"errors", counts(report.errors)},
+                       {"faultErrors", counts(report.faultErrors)},
+                       {"home", report.home},
+                       {"lastWindows", report.lastWindows}};
         if (report.home) return Answer(answer);
         Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
         failure.update(answer);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,11 @@ public:
     static constexpr float kStep = 1.0f / 60;
 
     /// `faults`: the tap on the game's own content server that `net` switches; none when the game serves nothing.
+    /// While it lives, the game's elapsed and wall clocks follow its frames.
     explicit Driver(engine::Host& host, std::shared_ptr<NetFaults> faults = nullptr);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
     /// Runs one command; returns its answer without the line end. An empty or blank line is an error answer too.
     std::string Execute(std::string_view line);
@@ -40,6 +46,8 @@ public:
     void Frame();
     /// The window's size in pixels.
     glm::ivec2 ScreenSize() const;
+    /// The poor connection that `net` switches; none when the game serves nothing.
+    const NetFaults* Faults() const { return m_NetFaults.get(); }
 
     /// The object's box on the screen: x, y, width, height in window pixels from the top-left corner. A UI object's
     /// is its rectangle's; any other object is a point where its position shows through the main camera, and none
@@ -70,6 +78,8 @@ private:
     std::shared_ptr<NetFaults> m_NetFaults;
     FrameStats m_Stats;
     std::optional<std::chrono::steady_clock::time_point> m_LastFrame;
+    /// Game time in milliseconds, for clocks read from any thread.
+    std::atomic<std::int64_t> m_GameMilliseconds = 0;
     /// Where each finger that `down` put on the screen was last queued, in the input's coordinates.
     std::unordered_map<int, glm::vec2> m_Fingers;
     bool m_Finished = false;

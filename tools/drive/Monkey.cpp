@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "tools/drive/Driver.h"
+#include "tools/drive/NetFaults.h"
 
 namespace tools {
 namespace {
@@ -30,6 +31,8 @@ constexpr std::array kPictures = {"mandala_04", "fox_meadow", "quilt_08"};
 // Back keys and waits before the home window counts as unreachable: a loading picture or a slow reply may take a
 // few seconds to give way.
 constexpr int kHomeTries = 25;
+// The close button of the phone's full-screen ads, which are no windows of the game.
+constexpr const char* kAdClose = "TestAdClose";
 // The buttons by which windows close, in the order they are tried.
 constexpr std::array kWaysOut = {"closeBtn", "btn_close", "btn_back", "btn_finished", "btn_skip", "okBtn"};
 
@@ -197,6 +200,12 @@ void Monkey::GoHome(MonkeyReport& report) {
             report.home = true;
             break;
         }
+        // A full-screen ad holds the back key, as the phone's ad does, and is closed by its own button once it may be.
+        if (Driver::FindActive(kAdClose)) {
+            Command(fmt::format("tap {}", kAdClose));
+            Command("step 60");
+            continue;
+        }
         // A loading picture gives way to its paint view or to an error; only then does the key mean something.
         if (!windows.empty() && windows.back() == "Panel_Loading") {
             Command("step 60");
@@ -220,8 +229,10 @@ MonkeyReport Monkey::Run(int steps) {
     std::mutex errorsMutex;
     const int listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text, std::string_view) {
         if (level < engine::LogLevel::Error) return;
+        const NetFaults* faults = m_Driver.Faults();
+        const bool explained = faults && faults->Explains(text);
         std::lock_guard lock(errorsMutex);
-        report.errors[std::string(text)]++;
+        (explained ? report.faultErrors : report.errors)[std::string(text)]++;
     });
     for (int step = 0; step < steps && !m_Driver.Finished(); ++step) {
         Act(report);

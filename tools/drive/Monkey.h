@@ -19,8 +19,10 @@ struct MonkeyReport {
     std::map<std::string, int> actions;
     /// Every window class that was shown at some point.
     std::set<std::string> windows;
-    /// The error lines that the game logged during the run, each once, with how often.
+    /// The error lines that the game logged during the run, each once, with how often; but for those that name a
+    /// file whose reply the network faults cut short or changed, which are in `faultErrors`.
     std::map<std::string, int> errors;
+    std::map<std::string, int> faultErrors;
     /// Whether the home window was on top at the end, after the network had come back and a player's back key.
     bool home = false;
     /// The shown windows at the end, lowest first.

@@ -35,13 +35,20 @@ BaseTaskManager::~BaseTaskManager() {
 
 void BaseTaskManager::ForgetBusyQuery() {
     if (m_BusyQuery) engine::BackgroundWork::Remove(m_BusyQuery);
-    m_BusyQuery = 0;
+    if (m_SettlingQuery) engine::BackgroundWork::RemoveSettling(m_SettlingQuery);
+    m_BusyQuery = m_SettlingQuery = 0;
 }
 
 void BaseTaskManager::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
     // While tasks wait, run or wait to be finished, the game is busy beside its frames.
     if (!m_BusyQuery) m_BusyQuery = engine::BackgroundWork::Add([this] { return HasWork(); });
+    // A stepped run lets the worker finish what it has before each frame; the completions wait for the frame.
+    if (!m_SettlingQuery)
+        m_SettlingQuery = engine::BackgroundWork::AddSettling([this] {
+            std::lock_guard lock(m_TaskQueueLock);
+            return m_Start.load() && (!m_TaskQueue.empty() || m_CurrentRunningTask);
+        });
 }
 
 void BaseTaskManager::OnDestroy() {
@@ -140,12 +147,15 @@ void BaseTaskManager::WorkerLoop() {
             engine::Log::Error("task {} failed with something that is not an exception", task->Name());
             task->MarkFailed("unknown failure");
         }
+        // Handed back before the worker counts as idle, so that no frame finds it idle with the completion missing.
+        DispatchMainLoop([task] { task->OnFinish(-1); });
         {
             std::lock_guard lock(m_TaskQueueLock);
             m_CurrentRunningTask = nullptr;
             m_CurrentRunningTaskName.clear();
         }
-        DispatchMainLoop([task = std::move(task)] { task->OnFinish(-1); });
+        task.reset();
+        engine::BackgroundWork::Notify();
     }
 }
 

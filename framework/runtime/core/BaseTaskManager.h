@@ -81,6 +81,7 @@ private:
     bool m_IsInit = false;
     int m_ThreadStopper = 0;
     int m_BusyQuery = 0;
+    int m_SettlingQuery = 0;
 };
 
 } // namespace pv

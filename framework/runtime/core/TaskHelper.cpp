@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "framework/runtime/core/CoroutineController.h"
@@ -25,6 +26,7 @@ public:
         {
             std::lock_guard lock(m_Lock);
             if (m_Threads.empty()) StartLocked();
+            ++m_Unfinished;
             m_Work.push_back(std::move(action));
         }
         m_Wake.notify_one();
@@ -37,6 +39,12 @@ private:
         for (unsigned i = 0; i < count; ++i)
             m_Threads.emplace_back([this] { Loop(); });
         m_Stopper = engine::Singletons::AddThreadStopper([this] { Stop(); });
+        // A stepped run waits for the pool's actions before each frame (what they hand back waits in MainLoop).
+        if (!m_SettlingQuery)
+            m_SettlingQuery = engine::BackgroundWork::AddSettling([this] {
+                std::lock_guard lock(m_Lock);
+                return m_Unfinished > 0;
+            });
     }
 
     void Stop() {
@@ -44,6 +52,7 @@ private:
         {
             std::lock_guard lock(m_Lock);
             m_Stopping = true;
+            m_Unfinished -= static_cast<int>(m_Work.size());
             m_Work.clear();
             threads.swap(m_Threads);
         }
@@ -69,6 +78,11 @@ private:
             } catch (...) {
                 engine::Log::Error("a pool action threw something that is not an exception");
             }
+            {
+                std::lock_guard lock(m_Lock);
+                --m_Unfinished;
+            }
+            engine::BackgroundWork::Notify();
         }
     }
 
@@ -78,6 +92,8 @@ private:
     std::vector<std::thread> m_Threads;
     bool m_Stopping = false;
     int m_Stopper = 0;
+    int m_Unfinished = 0;
+    int m_SettlingQuery = 0;
 };
 
 ThreadPool& Pool() {

@@ -35,6 +35,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/net/NetHelper.h"
 #include "game/core/net/ServerConfig.h"
+#include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "game/paintview/view/LoadingController.h"
@@ -162,9 +163,10 @@ void Procedure_Splash::DestroySplash() {
 void Procedure_ClearCache::OnEnter() {
     ProcedureBase::OnEnter();
     const std::string temporary = GamePathDefine::GetDirectory(GamePathDefine::TemporaryFolder);
-    if (FileUtil::Exists(temporary)) FileUtil::DeleteFolderRecursive(temporary);
+    if (FileUtil::DirExit(temporary)) FileUtil::DeleteFolderRecursive(temporary);
+    // Whatever stands where a folder belongs is moved aside; a folder that still cannot be made has said why.
     for (const std::string& folder : GamePathDefine::AllFolderPaths())
-        FileUtil::CreateDirectoryIfNeed(folder, true);
+        FileHelper::PrepareFolder(folder);
     ChangeToNextStateNextFrame();
 }
 

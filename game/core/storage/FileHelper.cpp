@@ -66,17 +66,53 @@ std::shared_ptr<PictureSaveData> FileHelper::LoadPicSaveData(std::string_view pi
     if (!bytes) return nullptr; // unreadable for now (the read logged why): leave the file alone
 
     // Keep the broken file for inspection, under a name that no save will ever use.
+    const auto aside = MoveAside(path);
+    FileUtil::ClearMD5(path);
+    engine::Log::Error("FileHelper: step file {} does not read ({}), {}", path, error,
+                       aside ? "moved to " + *aside : std::string("and could not be moved aside"));
+    return nullptr;
+}
+
+std::optional<std::string> FileHelper::MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    // Folder paths end in a separator, which would name what is inside.
+    std::string from = path;
+    while (from.size() > 1 && from.back() == '/')
+        from.pop_back();
+    std::error_code error;
     std::string aside;
     for (int n = 0;; ++n) {
-        aside = fmt::format("{}.unreadable-{}", path, n);
-        if (!FileUtil::Exists(aside)) break;
+        aside = fmt::format("{}.unreadable-{}", from, n);
+        if (!fs::exists(fs::symlink_status(aside, error))) break;
     }
-    std::error_code moveError;
-    std::filesystem::rename(path, aside, moveError);
-    FileUtil::ClearMD5(path);
-    engine::Log::Error("FileHelper: step file {} does not read ({}), moved to {}{}", path, error, aside,
-                       moveError ? " failed: " + moveError.message() : "");
-    return nullptr;
+    fs::rename(from, aside, error);
+    if (error) return std::nullopt;
+    return aside;
+}
+
+bool FileHelper::PrepareFolder(const std::string& folderPath) {
+    namespace fs = std::filesystem;
+    std::string folder = folderPath;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::error_code error;
+    // A link to a folder is a folder; a link to a file or to nothing is in the way like a file.
+    if (fs::is_directory(fs::status(folder, error))) return true;
+    if (fs::exists(fs::symlink_status(folder, error))) {
+        const auto aside = MoveAside(folder);
+        if (!aside) {
+            engine::Log::Error("{} is not a folder and cannot be moved aside: the game cannot keep its data there",
+                               folder);
+            return false;
+        }
+        engine::Log::Error("{} was not a folder; it was kept as {}", folder, *aside);
+    }
+    fs::create_directories(folder, error);
+    if (error && !fs::is_directory(fs::status(folder, error))) {
+        engine::Log::Error("cannot make the folder {}: {}", folder, error.message());
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> FileHelper::SavePaintedTexture(std::string_view picNameID, PicTextureType tType,

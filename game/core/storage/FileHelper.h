@@ -58,6 +58,12 @@ public:
     /// None when the name is refused or the write failed.
     static std::optional<std::string> SaveRoomAnalysisData(std::string_view picNameID, engine::ByteSpan bytes);
     static std::optional<engine::Bytes> LoadRoomAnalysisData(std::string_view picNameID);
+    /// Makes the folder (and its parent) when it is missing. Whatever else stands in its place (a file, a link that
+    /// leads nowhere or to a file) is moved aside first, under its name with ".unreadable-" and a number, as an
+    /// unreadable save is. False, with one error line saying why, when the folder still cannot be made.
+    static bool PrepareFolder(const std::string& folderPath);
+    /// Moves the file or folder aside as PrepareFolder does; returns the new name, none when it could not be moved.
+    static std::optional<std::string> MoveAside(const std::string& path);
     /// With 6 files or more in the video cache, deletes the first three in the order the folder lists them.
     static void CheckVideoCacheFileAndDeleteSomeIfNeed();
 };
