@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/AudioDevice.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -15,8 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/data/GamePrefs.h"
-#include "game/screens/common/ListSizeHelper.h"
 #include "framework/runtime/net/NetUrl.h"
+#include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/settings/Panel_GameSetting.h"
 #include "game/screens/settings/Panel_PaintHighLightSelect.h"
 #include "game/screens/settings/SettingItems.h"
