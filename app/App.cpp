@@ -20,6 +20,7 @@
 #include "engine/scene/Template.h"
 #include "framework/runtime/assets/AssetPackageHooks.h"
 #include "framework/runtime/assets/AssetPackageManager.h"
+#include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/assets/SoundManager.h"
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/io/CipherKeys.h"
@@ -253,6 +254,7 @@ void App::Boot() {
     PaintWaterMarker::SetBuiltinResources(builtinAssets);
     // Music and effects come from the built-in "Sound" folder, which the sound manager reads when the boot starts it.
     SoundManager::SetResources(builtinAssets);
+    ResourceManager::SetResources(builtinAssets);
     LanguageProxy::SetSystemLanguage(m_Settings.language);
     StaticToolUI::isTablet = [] { return NativeExtensionBase::Instance().IsTablet(); };
     InstallPopupServices();
