@@ -25,9 +25,10 @@ struct Queries {
     std::uint64_t moves = 0;
 };
 
+// Never destroyed: sources that outlive main (a video job held by a static) still remove themselves at exit.
 Queries& State() {
-    static Queries queries;
-    return queries;
+    static auto* const queries = new Queries;
+    return *queries;
 }
 
 // A source that cannot wake the waiter (a file being written by a thread that tells nobody) is looked at again after
