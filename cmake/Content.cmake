@@ -29,6 +29,10 @@ file(GLOB_RECURSE PV_PACKER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tool
      ${PROJECT_SOURCE_DIR}/tools/pack/*.h ${PROJECT_SOURCE_DIR}/engine/media/Image*.cpp
      ${PROJECT_SOURCE_DIR}/engine/core/Compression.cpp ${PROJECT_SOURCE_DIR}/engine/core/Zip.cpp
      ${PROJECT_SOURCE_DIR}/game/paint/package/*.cpp)
+# The packer's commands that make no picture (sheets, near-twins, sounds, videos, tables, the catalogue) do not pack the
+# pictures again when they change.
+list(FILTER PV_PACKER_SOURCES EXCLUDE REGEX
+     "/tools/pack/((Sheet|Twins|Sounds|EndingFrames|Videos|Template|Package|Content|BuiltinList)Command\\.cpp|Likeness\\.(cpp|h)|SoundSynth\\.(cpp|h)|main/)")
 list(SORT PV_PICTURE_SOURCES)
 set(PV_PACKAGES)
 set(PV_RECORDS)

@@ -20,5 +20,6 @@ void AddEndingFramesCommand(CLI::App& app);
 void AddPackageCommand(CLI::App& app);
 void AddDrawingCommand(CLI::App& app);
 void AddSurveyCommand(CLI::App& app);
+void AddTwinsCommand(CLI::App& app);
 
 } // namespace tools

@@ -357,6 +357,7 @@ std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path&
         record["lines"] = spec.lines == LineStyle::Own ? "own" : spec.lines == LineStyle::Custom ? "custom" : "plain";
         if (spec.lines == LineStyle::Custom) record["lineColour"] = Hex(spec.customLineColour);
         record["originalColours"] = spec.originalColours;
+        if (!spec.pattern.empty()) record["pattern"] = spec.pattern;
         if (!spec.origin.empty()) {
             record["origin"] = spec.origin;
             record["author"] = spec.author;

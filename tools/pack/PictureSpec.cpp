@@ -174,6 +174,7 @@ std::optional<PictureSpec> LoadPictureSpec(const fs::path& source, std::string* 
             // Generated strokes are black unless the picture keeps its own line colour.
             const std::uint32_t stroke = spec.lines == LineStyle::Own && lineColour ? *lineColour : 0;
             const double strokeWidth = node["lineWidth"] ? node["lineWidth"].as<double>() : 6;
+            spec.pattern = node["pattern"].as<std::string>();
             spec.svg = RootOpen(spec.width, spec.height, stroke, strokeWidth) +
                        GeneratePattern(node, spec.width, spec.height) + "</svg>";
         } else {

@@ -37,6 +37,8 @@ struct PictureSpec {
     LineStyle lines = LineStyle::Plain;
     std::uint32_t customLineColour = 0;
     bool originalColours = false;
+    /// The generated family the picture belongs to (`pattern`), empty for a drawing.
+    std::string pattern;
     /// The SVG text to pack, with any generated background already inside.
     std::string svg;
     std::optional<AnimationSpec> animation;

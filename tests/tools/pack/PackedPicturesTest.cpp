@@ -21,6 +21,7 @@
 #include "tests/support/SourceTree.h"
 #include "tools/pack/ColourSpace.h"
 #include "tools/pack/DrawingList.h"
+#include "tools/pack/Likeness.h"
 
 namespace {
 
@@ -265,6 +266,19 @@ TEST(PackedPictures, TheLibraryFillsEveryServedCategoryAndTwoMonthsOfDays) {
         const std::string next = daily[(day + 1) % daily.size()]["id"];
         EXPECT_NE(tools::FamilyOf(id), tools::FamilyOf(next)) << id << " and " << next << " on neighbouring days";
     }
+}
+
+// At a glance, a player tells every picture from the others: at most one in twenty has a near-twin in the library.
+TEST(PackedPictures, FewPicturesHaveANearTwin) {
+    if (!ContentIsPacked() || !ChosenIds().empty()) GTEST_SKIP() << "this build does not pack the whole library";
+    std::string error;
+    const auto glances = tools::GlanceAtLibrary(ContentFolder() / "content", &error);
+    ASSERT_TRUE(glances) << error;
+    const auto twins = tools::NearTwins(*glances);
+    std::string named;
+    for (const auto& [id, others] : twins)
+        named += " " + id + "~" + others.front();
+    EXPECT_LE(twins.size() * 20, glances->size()) << named;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PackedPicturesThreaded);

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         tools::AddPackageCommand(app);
         tools::AddDrawingCommand(app);
         tools::AddSurveyCommand(app);
+        tools::AddTwinsCommand(app);
         try {
             app.parse(argc, argv);
         } catch (const CLI::ParseError& error) {
