@@ -117,6 +117,7 @@ TEST_F(PicturePackerTest, UnusableSourcesAreErrorsThatNameTheFile) {
         {"nocategory.yaml", "pattern: mandala\n", "no category"},
         {"nodrawing.yaml", "category: Test\n", "neither a drawing nor a pattern"},
         {"unknown.yaml", "category: Test\npattern: spirals\n", "unknown pattern 'spirals'"},
+        {"layout.yaml", "category: Test\npattern: landscape\nlayout: volcano\n", "unknown landscape layout 'volcano'"},
         {"missing.yaml", "category: Test\ndrawing: nowhere.svg\n", "cannot read the drawing"},
         {"badlines.yaml", "category: Test\npattern: mandala\nlines: custom\n", "lineColour"},
         {"broken.yaml", "category: [Test\n", "broken.yaml"},

@@ -15,7 +15,9 @@ std::string Sky(const PatternInput& input);
 std::string Mandala(const PatternInput& input);
 std::string Rosette(const PatternInput& input);
 std::string StainedGlass(const PatternInput& input);
+/// A landscape in the record's `layout`: peaks, lake, coast, hills, forest, village or dunes.
 std::string Landscape(const PatternInput& input);
+std::string Peaks(const PatternInput& input);
 std::string Quilt(const PatternInput& input);
 std::string Tiling(const PatternInput& input);
 

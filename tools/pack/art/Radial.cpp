@@ -140,7 +140,11 @@ std::string Rosette(const PatternInput& input) {
     Random random(input.seed);
     const auto palette = PaletteFor(input.palette, input.settings, input.seed);
     const double w = input.width, h = input.height;
-    const Point c{w / 2, h / 2};
+    // The rosette may open from anywhere, even from an edge or a corner of the picture (`centreX`, `centreY`: parts
+    // of the width and height), so members of the family differ in composition and not only in colour.
+    const Point c{w * NumberSetting(input.settings, "centreX", 0.5), h * NumberSetting(input.settings, "centreY", 0.5)};
+    const double reach = std::max(std::max(std::hypot(c.x, c.y), std::hypot(w - c.x, c.y)),
+                                  std::max(std::hypot(c.x, h - c.y), std::hypot(w - c.x, h - c.y)));
     const int count = IntSetting(input.settings, "leaves", random.Pick(std::vector<int>{12, 14, 16, 18, 20}));
     const double growth = random.Range(1.16, 1.26);
     const PetalShape shape = random.Pick(
@@ -149,7 +153,7 @@ std::string Rosette(const PatternInput& input) {
     Svg svg;
     svg.Rect(0, 0, w, h, Darker(palette[0], 0.2));
     std::vector<double> radii = {std::min(w, h) * 0.06};
-    while (radii.back() < std::hypot(w, h) * 0.55)
+    while (radii.back() < reach * 1.1)
         radii.push_back(radii.back() * growth);
     const double half = kPi / count * 1.05;
     for (int ring = int(radii.size()) - 2; ring >= 0; --ring) {

@@ -1,4 +1,5 @@
-// Scenic families: landscapes of sun, ridges, hills and trees, and stained glass around a motif.
+// Scenic families: landscapes of sun, ridges, hills and trees (the mountain layout; the others are in Views.cpp),
+// and stained glass around a motif.
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ Polygon Ridge(Random& random, double w, double h, double base, double height, in
 } // namespace
 
 // Sky in arcs around the sun, the sun in rays, ridges with snow, hills of scales and a row of firs in front.
-std::string Landscape(const PatternInput& input) {
+std::string Peaks(const PatternInput& input) {
     Random random(input.seed);
     const auto palette = PaletteFor(input.palette, input.settings, input.seed);
     const double w = input.width, h = input.height;
