@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -17,22 +18,33 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Redraw.h"
 #include "tools/drive/Driver.h"
 
 // Each screen of the real game, played through the driver at 540 x 960 on a fresh profile with the game's own server,
 // against its floor: the same final pixels drawn as one textured quad, timed in the same run right after it. Every
 // frame is timed with its drawing finished. The screens follow one another as a player meets them (home, daily, a
 // picture opening, at rest, zoomed, filling, finished, its time-lapse, my work, the detail window), so a filtered run
-// still plays the screens before the ones it measures. "screen_ms" and "p99_ms" are the median and 99th-percentile
-// frame, "floor_ms" the median floor, "x_floor" their ratio, "p99_x" the 99th percentile over the median, "calls" the
-// most draw calls of a frame, "max_ms" the longest frame (while a picture opens: at most 50 ms), and "same" is 1 when
-// the floor's pixels are the screen's.
+// still plays the screens before the ones it measures. A screen at rest is timed drawing each frame anew, as it
+// would while anything on it moves; left to itself it presents nothing. "screen_ms" and "p99_ms" are the median and
+// 99th-percentile frame, "floor_ms" the median floor, "x_floor" their ratio, "p99_x" the 99th percentile over the
+// median, "calls" the most draw calls of a frame, "max_ms" the longest frame (while a picture opens: at most 50 ms),
+// and "same" is 1 when the floor's pixels are the screen's. Per frame presented, "mean_calls" gives the draw calls,
+// "layers" the pixels covered by the drawn triangles over the screen's own (how many layers deep it is drawn), and
+// "hidden" the draws left out because an opaque rectangle drawn later hid them.
 
 namespace pv::bench {
 namespace {
 
 constexpr int kFrames = 120;
 constexpr const char* kPicture = "fox_meadow";
+
+/// Processor time of the whole process, every thread: the rasteriser's own threads too.
+double ProcessCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
@@ -77,9 +89,17 @@ struct Game {
         std::filesystem::remove_all(folder, ignored);
     }
 
-    /// Runs commands; false with `error` at the first that fails.
+    /// Runs commands; false with `error` at the first that fails. "draw N" steps N frames that each draw, whether
+    /// or not anything changed: a screen at rest would otherwise present nothing, and its drawing is what is timed.
     bool Run(const std::vector<std::string>& commands) {
         for (const std::string& command : commands) {
+            if (command.starts_with("draw ")) {
+                for (int i = std::stoi(command.substr(5)); i > 0; --i) {
+                    engine::Redraw::Mark();
+                    if (!Run({"step 1"})) return false;
+                }
+                continue;
+            }
             const auto answer = engine::ParseJson(driver->Execute(command));
             if (!answer || !answer->value("ok", false)) {
                 error = command + ": " + (answer ? answer->value("error", std::string("?")) : std::string("?"));
@@ -131,7 +151,7 @@ struct Screen {
 };
 
 std::vector<std::string> Rest(Game&) {
-    return {"step " + std::to_string(kFrames)};
+    return {"draw " + std::to_string(kFrames)};
 }
 
 const Screen kScreens[] = {
@@ -183,7 +203,8 @@ const Screen kScreens[] = {
 
 struct Figures {
     std::vector<double> frameMs;
-    int calls = 0;
+    int calls = 0, presented = 0;
+    double allCalls = 0, coveredPixels = 0, hiddenDraws = 0;
 };
 
 Figures Stats(Game& game) {
@@ -193,11 +214,15 @@ Figures Stats(Game& game) {
     for (const auto& ms : (*answer)["frameMs"])
         figures.frameMs.push_back(ms.get<double>());
     figures.calls = answer->value("drawCalls", 0);
+    figures.presented = answer->value("presented", 0);
+    figures.allCalls = answer->value("allDrawCalls", 0.0);
+    figures.coveredPixels = answer->value("coveredPixels", 0.0);
+    figures.hiddenDraws = answer->value("hiddenDraws", 0.0);
     return figures;
 }
 
 /// The last frame drawn again as one opaque textured quad, `frames` times; each time with its drawing finished.
-std::vector<double> Floor(int frames, bool& same) {
+std::vector<double> Floor(int frames, bool& same, double& cpuMs) {
     const engine::RenderTarget& screen = *engine::Screen::Target();
     const engine::Bytes pixels = screen.ReadPixels();
     auto texture = engine::Texture::Create(screen.Width(), screen.Height(), engine::TextureFormat::RGBA8,
@@ -205,12 +230,14 @@ std::vector<double> Floor(int frames, bool& same) {
     texture->SetPixels(pixels);
     engine::Graphics::Finish();
     std::vector<double> ms;
+    const double cpuStart = ProcessCpuMs();
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         engine::Graphics::Blit(*texture, screen);
         engine::Graphics::Finish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    cpuMs = (ProcessCpuMs() - cpuStart) / frames;
     same = screen.ReadPixels() == pixels;
     return ms;
 }
@@ -227,10 +254,13 @@ void ScreenFrame(benchmark::State& state, std::size_t index) {
     for ([[maybe_unused]] auto _ : state) {
         if (!game->Run(screen.prepare(*game))) return state.SkipWithError(game->error.c_str());
         Stats(*game);
+        const double cpuStart = ProcessCpuMs();
         if (!game->Run(screen.measure(*game))) return state.SkipWithError(game->error.c_str());
+        const double cpuMs = ProcessCpuMs() - cpuStart;
         const Figures figures = Stats(*game);
         bool same = false;
-        const std::vector<double> floor = Floor(kFrames, same);
+        double floorCpuMs = 0;
+        const std::vector<double> floor = Floor(kFrames, same, floorCpuMs);
         const double median = Percentile(figures.frameMs, 0.5), p99 = Percentile(figures.frameMs, 0.99);
         const double floorMedian = Percentile(floor, 0.5);
         state.counters["frames"] = static_cast<double>(figures.frameMs.size());
@@ -241,6 +271,16 @@ void ScreenFrame(benchmark::State& state, std::size_t index) {
         state.counters["x_floor"] = floorMedian > 0 ? median / floorMedian : 0;
         state.counters["max_ms"] = Percentile(figures.frameMs, 1);
         state.counters["calls"] = figures.calls;
+        // Per frame presented: calls, the screen's depth in layers of covered pixels, and draws left out as hidden.
+        const double presented = std::max(figures.presented, 1);
+        const engine::RenderTarget& target = *engine::Screen::Target();
+        state.counters["mean_calls"] = figures.allCalls / presented;
+        // Processor time a frame, every thread, against the floor's: it moves less with the machine's load.
+        const double frameCpuMs = cpuMs / std::max<double>(static_cast<double>(figures.frameMs.size()), 1);
+        state.counters["cpu_ms"] = frameCpuMs;
+        state.counters["cpu_x_floor"] = floorCpuMs > 0 ? frameCpuMs / floorCpuMs : 0;
+        state.counters["layers"] = figures.coveredPixels / presented / (target.Width() * target.Height());
+        state.counters["hidden"] = figures.hiddenDraws / presented;
         state.counters["same"] = same ? 1 : 0;
         if (const char* shots = std::getenv("PRISMVALE_SCREEN_SHOTS"))
             game->Run({"shot " + std::string(shots) + "/" + screen.name + ".png"});

@@ -1,7 +1,9 @@
 #include "engine/render/Drawer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -15,6 +17,13 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// Opaque rectangles kept as covers in one pass, and the least area in pixels worth keeping: a pass's covers are
+// windows, panels and backgrounds, and each draw is held against every cover.
+constexpr std::size_t kMostCovers = 32;
+constexpr float kLeastCover = 64;
+// Rasterisers snap corners to a sub-pixel grid (a 256th of a pixel or finer): a corner this near a pixel's centre may
+// land on it, so the bounds of what a draw may touch and of what a cover surely covers are widened and narrowed by it.
+constexpr float kSnap = 1.0f / 128;
 
 bool SameBatch(const DrawState& a, const DrawState& b) {
     return a.material == b.material && a.pass == b.pass && a.texture == b.texture && a.clip == b.clip;
@@ -91,31 +100,134 @@ void Drawer::AddMesh(const DrawState& state, const Mesh& mesh, const glm::mat4& 
     AddTriangles(state, mesh.vertices, mesh.indices, &model);
 }
 
+void Drawer::DropHidden(bool drop) {
+    // Target pixels, y up from the bottom row, as the viewport maps clip space.
+    const glm::vec2 size(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));
+    m_Pixels.resize(m_Vertices.size());
+    for (std::size_t i = 0; i < m_Vertices.size(); ++i) {
+        const glm::vec4 clip = m_ViewProjection * glm::vec4(m_Vertices[i].position, 1.0f);
+        m_Pixels[i] = clip.w > 0 ? (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size : glm::vec2(NAN);
+    }
+    // Rows and columns of pixels (first, last) by the centres they hold: a draw may touch every pixel whose centre
+    // lies within its bounds, edges included; an opaque rectangle surely covers those strictly inside it.
+    struct Span {
+        int x0, y0, x1, y1;
+    };
+    const auto limit = [&](Span span, const std::optional<IntRect>& clip) {
+        span = {std::max(span.x0, 0), std::max(span.y0, 0), std::min(span.x1, m_Target->Width() - 1),
+                std::min(span.y1, m_Target->Height() - 1)};
+        if (clip)
+            span = {std::max(span.x0, clip->x), std::max(span.y0, clip->y),
+                    std::min(span.x1, clip->x + clip->width - 1), std::min(span.y1, clip->y + clip->height - 1)};
+        return span;
+    };
+    std::vector<Span> cover;
+    double covered = 0;
+    int hidden = 0;
+    for (auto item = m_Items.rbegin(); item != m_Items.rend(); ++item) {
+        const std::uint32_t* index = m_Indices.data() + item->firstIndex;
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        bool finite = true;
+        for (std::uint32_t i = 0; i < item->indexCount; ++i) {
+            const glm::vec2 p = m_Pixels[index[i]];
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        double area = 0;
+        for (std::uint32_t t = 0; t + 2 < item->indexCount; t += 3) {
+            const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+        if (!finite) {
+            covered += area;
+            continue;
+        }
+        const glm::vec2 mayLo = lo - kSnap - 0.5f, mayHi = hi + kSnap - 0.5f;
+        const Span may = limit({static_cast<int>(std::ceil(mayLo.x)), static_cast<int>(std::ceil(mayLo.y)),
+                                static_cast<int>(std::floor(mayHi.x)), static_cast<int>(std::floor(mayHi.y))},
+                               item->state.clip);
+        if (drop && std::ranges::any_of(cover, [&](const Span& c) {
+                return may.x0 >= c.x0 && may.y0 >= c.y0 && may.x1 <= c.x1 && may.y1 <= c.y1;
+            })) {
+            item->indexCount = 0;
+            ++hidden;
+            continue;
+        }
+        covered += area;
+        if (!item->state.opaque || item->state.alpha < 1.0f || item->indexCount != 6 ||
+            (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
+            continue;
+        // Two triangles over the four corners of an axis-aligned rectangle, split along one diagonal: each lacks
+        // one corner, and the corners they lack are opposite.
+        int lacking[2] = {0, 0};
+        bool rectangle = true;
+        for (int t = 0; t < 2 && rectangle; ++t) {
+            int corners = 0;
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec2 p = m_Pixels[index[t * 3 + k]];
+                rectangle = rectangle && (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y);
+                corners |= 1 << ((p.x == hi.x ? 1 : 0) + (p.y == hi.y ? 2 : 0));
+            }
+            rectangle = rectangle && std::popcount(static_cast<unsigned>(corners)) == 3;
+            lacking[t] = std::countr_zero(static_cast<unsigned>(~corners & 15));
+        }
+        if (!rectangle || (lacking[0] ^ lacking[1]) != 3) continue;
+        const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
+        const Span sure = limit({static_cast<int>(std::floor(sureLo.x)) + 1, static_cast<int>(std::floor(sureLo.y)) + 1,
+                                 static_cast<int>(std::ceil(sureHi.x)) - 1, static_cast<int>(std::ceil(sureHi.y)) - 1},
+                                item->state.clip);
+        if (sure.x0 > sure.x1 || sure.y0 > sure.y1) continue;
+        // With every place taken, a larger cover takes the place of the smallest.
+        const auto extent = [](const Span& s) { return (s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1); };
+        if (cover.size() < kMostCovers) {
+            cover.push_back(sure);
+        } else if (auto smallest = std::ranges::min_element(cover, {}, extent); extent(*smallest) < extent(sure)) {
+            *smallest = sure;
+        }
+    }
+    RenderStats::coveredPixels += covered;
+    RenderStats::hiddenDraws += hidden;
+}
+
 int Drawer::End() {
     if (!m_Target) return 0;
     const RenderTarget& target = *m_Target;
-    m_Target = nullptr;
-    if (m_Items.empty()) return 0;
+    if (m_Items.empty()) {
+        m_Target = nullptr;
+        return 0;
+    }
     std::sort(m_Items.begin(), m_Items.end(), [](const Item& a, const Item& b) {
         return std::tie(a.state.sort, a.sequence) < std::tie(b.state.sort, b.sequence);
     });
+    static const bool s_Everything = std::getenv("PRISMVALE_DRAW_EVERYTHING") != nullptr;
+    DropHidden(!s_Everything);
+    m_Target = nullptr;
 
     // The indices in drawing order, so that each run of matching state is one contiguous range.
     m_SortedIndices.clear();
     struct Run {
         const DrawState* state;
         std::uint32_t first, count;
+        const Material* plain;
+        bool opaque;
     };
     std::vector<Run> runs;
     for (const Item& item : m_Items) {
+        if (item.indexCount == 0) continue;
         const auto first = static_cast<std::uint32_t>(m_SortedIndices.size());
         m_SortedIndices.insert(m_SortedIndices.end(), m_Indices.begin() + item.firstIndex,
                                m_Indices.begin() + item.firstIndex + item.indexCount);
-        if (!runs.empty() && SameBatch(*runs.back().state, item.state))
+        if (!runs.empty() && SameBatch(*runs.back().state, item.state)) {
             runs.back().count += item.indexCount;
-        else
-            runs.push_back({&item.state, first, item.indexCount});
+            if (runs.back().plain != item.state.plain) runs.back().plain = nullptr;
+            runs.back().opaque = runs.back().opaque && item.state.opaque;
+        } else {
+            runs.push_back(
+                {&item.state, first, item.indexCount, s_Everything ? nullptr : item.state.plain, item.state.opaque});
+        }
     }
+    if (runs.empty()) return 0;
 
     Renderer& renderer = Renderer::Instance();
     target.Bind();
@@ -131,7 +243,13 @@ int Drawer::End() {
 
     int calls = 0;
     for (const Run& run : runs) {
-        const Material* material = run.state->material ? run.state->material : renderer.DefaultMaterial();
+        // A run of plain draws that all come out opaque needs no blending either.
+        const Material* material =
+            run.plain && run.opaque && run.plain == renderer.DefaultMaterial() && renderer.OpaqueMaterial()
+                ? renderer.OpaqueMaterial()
+            : run.plain           ? run.plain
+            : run.state->material ? run.state->material
+                                  : renderer.DefaultMaterial();
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
         ApplyClip(run.state->clip);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/render/Material.h"
 #include "engine/render/Vertex.h"
@@ -35,6 +36,13 @@ struct DrawState {
     /// Multiplies the alpha of every vertex: the alpha of a group of UI graphics.
     float alpha = 1.0f;
     SortKey sort;
+    /// A cheaper material that gives this draw the same pixels (the shape shader's plain rectangles drawn with the
+    /// default one). A run of draws that all have the same one is drawn with it; it never splits a run.
+    const Material* plain = nullptr;
+    /// Every pixel the draw covers comes out with alpha 1 and hides what was drawn there before: its material,
+    /// texture and colours make it so. An axis-aligned rectangle so marked hides the draws before it in the pass
+    /// that fall wholly inside it, and they are left out.
+    bool opaque = false;
 };
 
 /// Collects quads, triangle lists and meshes between Begin and End, sorts them, and draws runs of matching state as
@@ -67,6 +75,9 @@ private:
         std::uint32_t firstIndex, indexCount;
         std::uint32_t sequence;
     };
+    /// Counts the pixels the sorted items cover and, when `drop` is true, leaves out those that a later opaque
+    /// rectangle hides wholly.
+    void DropHidden(bool drop);
 
     const RenderTarget* m_Target = nullptr;
     glm::mat4 m_ViewProjection{1.0f};
@@ -74,6 +85,7 @@ private:
     std::vector<std::uint32_t> m_Indices;
     std::vector<Item> m_Items;
     std::vector<std::uint32_t> m_SortedIndices;
+    std::vector<glm::vec2> m_Pixels;
 };
 
 } // namespace engine

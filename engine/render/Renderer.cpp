@@ -81,6 +81,7 @@ Renderer::Renderer(Settings settings) {
     glBindVertexArray(0);
 
     m_Default = Material::Create(m_Shaders.Find("UI/Default"), "Default");
+    m_Opaque = Material::Create(m_Shaders.Find("UI/Opaque"), "Opaque");
     m_Blit = Material::Create(m_Shaders.Find("Engine/Blit"), "Blit");
     m_Text = Material::Create(m_Shaders.Find("UI/Text"), "Text");
     m_TextSdf = Material::Create(m_Shaders.Find("UI/TextSdf"), "TextSdf");
@@ -90,6 +91,7 @@ Renderer::Renderer(Settings settings) {
 Renderer::~Renderer() {
     GlyphAtlas::Shutdown();
     m_Default.reset();
+    m_Opaque.reset();
     m_Blit.reset();
     m_Text.reset();
     m_TextSdf.reset();

@@ -52,6 +52,8 @@ public:
     RenderTargetPool& TargetPool() { return m_Pool; }
     /// "UI/Default": sprites, UI graphics, meshes, tinted by vertex colour. Null when its file is missing or broken.
     Material* DefaultMaterial() { return m_Default.get(); }
+    /// "UI/Opaque": the default material without blending, for draws that come out opaque.
+    Material* OpaqueMaterial() { return m_Opaque.get(); }
     /// "Engine/Blit": copies a texture.
     Material* BlitMaterial() { return m_Blit.get(); }
     /// "UI/Text" for glyph coverage, or "UI/TextSdf" for distance-field glyphs.
@@ -72,7 +74,7 @@ private:
     ShaderLibrary m_Shaders;
     std::unique_ptr<Texture> m_White;
     RenderTargetPool m_Pool;
-    std::unique_ptr<Material> m_Default, m_Blit, m_Text, m_TextSdf;
+    std::unique_ptr<Material> m_Default, m_Opaque, m_Blit, m_Text, m_TextSdf;
     unsigned m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0;
     int m_Frame = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/motion/MeshSource.h"
 #include "engine/render/GlyphAtlas.h"
@@ -69,6 +70,20 @@ void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::ui
         kept += 3;
     }
     indices.resize(kept);
+}
+
+// A shape whose every vertex lies deep inside a sharp rectangle (no corner, no soft edge) comes out of the shape
+// shader as the texture tinted by the vertex colour: the default shader draws it for less. Untextured and white
+// ones at full alpha hide what lies under them.
+void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
+    const bool sharp = std::ranges::all_of(vertices, [](const Vertex& v) { return v.extra == kShapeFull; });
+    if (!sharp) return;
+    const Texture* white = &Renderer::Instance().WhiteTexture();
+    const bool untextured = std::ranges::all_of(vertices, [](const Vertex& v) { return v.uv.x < -1.0f; });
+    if (untextured && draw.texture && draw.texture.Get() != white) return;
+    draw.plain = Renderer::Instance().DefaultMaterial();
+    draw.opaque = (untextured || !draw.texture || draw.texture.Get() == white) &&
+                  std::ranges::all_of(vertices, [](const Vertex& v) { return v.color.a == 255; });
 }
 
 bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pixelsPerWorldUnit) {
@@ -235,6 +250,7 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
                                       : Graphic::DefaultMaterial();
         draw.texture = part.texture;
         draw.sort = item.sort;
+        if (!part.material && !part.glyphs) MarkPlainShape(draw, state.vertices);
         drawer.AddTriangles(draw, state.vertices, state.indices);
     }
 }

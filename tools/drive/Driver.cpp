@@ -247,7 +247,10 @@ void Driver::Frame() {
     m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);
     m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
+    m_Stats.allDrawCalls += engine::RenderStats::drawCalls;
     m_Stats.uploadedBytes += engine::RenderStats::uploadedBytes;
+    m_Stats.coveredPixels += engine::RenderStats::coveredPixels;
+    m_Stats.hiddenDraws += engine::RenderStats::hiddenDraws;
     if (m_Host.IsClosed()) m_Finished = true;
 }
 
@@ -538,6 +541,9 @@ std::string Driver::Execute(std::string_view line) {
                        {"residentBytes", resident},
                        {"peakResidentBytes", peakResident},
                        {"drawCalls", stats.drawCalls},
+                       {"allDrawCalls", stats.allDrawCalls},
+                       {"coveredPixels", std::llround(stats.coveredPixels)},
+                       {"hiddenDraws", stats.hiddenDraws},
                        {"uploadedBytes", stats.uploadedBytes},
                        {"objects", engine::Object::All(true).size()},
                        {"textures", engine::Texture::LiveCount()},

@@ -64,8 +64,13 @@ private:
         std::vector<double> frameMs;
         /// The main thread's processor time in each frame: the game's own work, rasterising threads left out.
         std::vector<double> cpuMs;
+        /// The most draw calls of a frame, and all of them.
         int drawCalls = 0;
+        std::int64_t allDrawCalls = 0;
         std::size_t uploadedBytes = 0;
+        /// Pixels covered by the drawn triangles, and draws that an opaque rectangle hid, in all the frames.
+        double coveredPixels = 0;
+        std::int64_t hiddenDraws = 0;
     };
 
     glm::vec2 ToInput(glm::vec2 window) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
 #include "tests/engine/render/GpuTest.h"
@@ -116,6 +117,88 @@ TEST_F(DrawerTest, TemporaryTargetsAreReusedThenFreed) {
     for (int frame = 0; frame < 3; ++frame)
         Renderer::Instance().EndFrame();
     EXPECT_EQ(pool.FreeCount(), 0);
+}
+
+TEST_F(DrawerTest, DrawsWhollyUnderALaterOpaqueRectangleAreLeftOut) {
+    struct Case {
+        const char* name;
+        glm::vec4 under, over;
+        DrawState state;
+        bool hidden;
+    };
+    const DrawState opaque{.opaque = true};
+    const glm::vec4 whole{0, 0, 16, 16}, middle{2, 2, 12, 12};
+    const Case cases[] = {
+        {"inside", {4, 4, 8, 8}, middle, opaque, true},
+        {"edge to edge", middle, middle, opaque, true},
+        {"a pixel out", {2, 2, 13, 12}, middle, opaque, false},
+        {"only off the target beyond it", {4, 4, 8, 20}, whole, opaque, true},
+        {"not marked opaque", {4, 4, 8, 8}, middle, {}, false},
+        {"faded group", {4, 4, 8, 8}, middle, {.alpha = 0.5f, .opaque = true}, false},
+        {"inside the clip", {2, 2, 4, 4}, whole, {.clip = IntRect{0, 0, 8, 8}, .opaque = true}, true},
+        {"beyond the clip", {2, 2, 8, 8}, whole, {.clip = IntRect{0, 0, 8, 8}, .opaque = true}, false},
+    };
+    m_Drawer.End();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Target->Clear({0, 0, 0, 0});
+        RenderStats::Reset();
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        auto red = Solid({255, 0, 0, 255});
+        m_Drawer.AddRect({.texture = red.get()}, c.under, kAll, kWhite);
+        m_Drawer.AddRect(c.state, c.over, kAll, {0, 0, 255, 255});
+        const Bytes drawn = (m_Drawer.End(), m_Target->ReadPixels());
+        EXPECT_EQ(RenderStats::hiddenDraws, c.hidden ? 1 : 0);
+        EXPECT_EQ(RenderStats::drawCalls, c.hidden ? 1 : 2);
+        // Whatever was left out, the pixels are those of drawing everything.
+        m_Target->Clear({0, 0, 0, 0});
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        m_Drawer.AddRect({.texture = red.get()}, c.under, kAll, kWhite);
+        DrawState unmarked = c.state;
+        unmarked.opaque = false;
+        m_Drawer.AddRect(unmarked, c.over, kAll, {0, 0, 255, 255});
+        m_Drawer.End();
+        EXPECT_EQ(drawn, m_Target->ReadPixels());
+    }
+}
+
+TEST_F(DrawerTest, OnlyAnOpaqueRectangleHides) {
+    // Two triangles over the same half of the square, and two split along both diagonals: neither covers it whole.
+    const Vertex corners[4] = {{{0, 0, 0}, kWhite}, {{0, 16, 0}, kWhite}, {{16, 16, 0}, kWhite}, {{16, 0, 0}, kWhite}};
+    const std::uint32_t sameHalf[6] = {0, 1, 2, 0, 1, 2};
+    const std::uint32_t overlapping[6] = {0, 1, 2, 1, 2, 3};
+    m_Drawer.End();
+    for (const std::span<const std::uint32_t> indices :
+         {std::span<const std::uint32_t>(sameHalf), std::span<const std::uint32_t>(overlapping)}) {
+        RenderStats::Reset();
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        m_Drawer.AddRect({}, {6, 6, 4, 4}, kAll, {255, 0, 0, 255});
+        m_Drawer.AddTriangles({.opaque = true}, corners, indices);
+        m_Drawer.End();
+        EXPECT_EQ(RenderStats::hiddenDraws, 0);
+    }
+}
+
+TEST_F(DrawerTest, ARunWhoseDrawsAllHaveAPlainMaterialDrawsWithIt) {
+    // The shape shader draws a zero-radius shape at its edge as half covered; the plain material draws it whole.
+    auto shape = Material::Create("UI/Shape");
+    ASSERT_TRUE(shape);
+    const Material* plain = Renderer::Instance().DefaultMaterial();
+    const glm::vec4 edge(0.0f);
+    auto first = Solid(kWhite), second = Solid(kWhite);
+    m_Drawer.AddRect({.material = shape.get(), .texture = first.get(), .plain = plain}, {0, 0, 8, 8}, kAll, kWhite,
+                     edge);
+    m_Drawer.AddRect({.material = shape.get(), .texture = first.get(), .plain = plain}, {8, 0, 8, 8}, kAll, kWhite,
+                     edge);
+    m_Drawer.AddRect({.material = shape.get(), .texture = second.get()}, {0, 8, 8, 8}, kAll, kWhite, edge);
+    m_Drawer.AddRect({.material = shape.get(), .texture = second.get(), .plain = plain}, {8, 8, 8, 8}, kAll, kWhite,
+                     edge);
+    EXPECT_EQ(m_Drawer.End(), 2);
+    const Bytes pixels = m_Target->ReadPixels();
+    EXPECT_EQ(PixelAt(pixels, 16, 2, 2).a, 255);
+    EXPECT_EQ(PixelAt(pixels, 16, 12, 2).a, 255);
+    EXPECT_NEAR(PixelAt(pixels, 16, 2, 12).a, 128, 1);
+    EXPECT_NEAR(PixelAt(pixels, 16, 12, 12).a, 128, 1);
 }
 
 } // namespace

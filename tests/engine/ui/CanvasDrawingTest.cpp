@@ -111,6 +111,37 @@ TEST_F(CanvasDrawingTest, ClearGraphicsDrawNothingAndDoNotSplitTheirNeighboursBa
     EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 2);
 }
 
+TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
+    // A card with rounded corners and a label under a full-screen panel: left out, the screen the same.
+    Image* card = Box(m_Canvas, {100, 100}, {200, 200}, {1, 0, 0, 1});
+    card->cornerRadius = 20;
+    Box(m_Canvas, {300, 700}, {100, 100}, {0, 0, 1, 1});
+    Object* label = MakeRect("Label", m_Canvas, {0, 0}, {400, 100});
+    label->AddComponent<Label>()->SetText("Hello");
+    Image* panel = Box(m_Canvas, {0, 0}, {540, 960}, {0, 1, 0, 1});
+    RenderStats::Reset();
+    Step();
+    EXPECT_EQ(RenderStats::hiddenDraws, 3);
+    EXPECT_EQ(Pixel(200, 200), glm::u8vec4(0, 255, 0, 255));
+
+    // A panel that shows what is under it hides nothing: rounded, faded, or over a texture that may be clear.
+    auto texture = Texture::Create(4, 4, TextureFormat::RGBA8);
+    const auto hides = [&] {
+        RenderStats::Reset();
+        Step();
+        return RenderStats::hiddenDraws;
+    };
+    panel->cornerRadius = 8;
+    EXPECT_EQ(hides(), 0);
+    panel->cornerRadius = 0;
+    panel->color.a = 0.99f;
+    EXPECT_EQ(hides(), 0);
+    panel->color.a = 1;
+    panel->texture = Handle<Texture>(texture.get());
+    EXPECT_EQ(hides(), 0);
+    EXPECT_EQ(Pixel(200, 200), glm::u8vec4(255, 0, 0, 255));
+}
+
 TEST_F(CanvasDrawingTest, LabelsKnowTheirSizeBeforeTheyDrawAndThenDraw) {
     Object* object = MakeRect("Label", m_Canvas, {0, 0}, {400, 100});
     auto* label = object->AddComponent<Label>();
