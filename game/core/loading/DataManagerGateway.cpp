@@ -306,13 +306,14 @@ void DataManager::LoadPicture(const std::string& picNameID, PicTextureType tType
                               PictureFinish onFinish, int callbackID) {
     switch (tType) {
     case PicTextureType::NoPaint_Low:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, true, true, true, false, std::move(onFinish),
-                             callbackID);
+        return LoadThumbnail(picNameID, tType, aType, sType, priority,
+                             {.updateCheck = true, .buildFromPackage = true, .fetchThumbnail = true},
+                             std::move(onFinish), callbackID);
     case PicTextureType::Paint_Low:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, false, false, false, recoverFromNetIfNotExist,
+        return LoadThumbnail(picNameID, tType, aType, sType, priority, {.recover = recoverFromNetIfNotExist},
                              std::move(onFinish), callbackID);
     case PicTextureType::Paint_High:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, false, false, false, false, std::move(onFinish),
+        return LoadThumbnail(picNameID, tType, aType, sType, priority, ThumbnailSources{}, std::move(onFinish),
                              callbackID);
     case PicTextureType::NoPaint_Middle:
     case PicTextureType::NoPaint_High:
