@@ -23,6 +23,7 @@
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRecorder.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
+#include "game/paint/model/PaintSizeType.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
 
@@ -78,7 +79,7 @@ class PaintController : public ComponentSingleton<PaintController> {
 public:
     ENGINE_NESTED_ENUM(State, std::int32_t, None = 0, ProcessingTexture = 1, Ready = 2, Finished = 3);
     ENGINE_NESTED_ENUM(PaintMode, std::int32_t, Normal = 0, PaintAllGroupOnce = 1, PaintAllGroupAlways = 2);
-    ENGINE_NESTED_ENUM(PaintSizeType, std::int32_t, _1_1 = 0, _1_2 = 1);
+    using PaintSizeType = pv::PaintSizeType;
 
     // Set by the paint scene.
     /// What Show and Hide switch; holds the picture.

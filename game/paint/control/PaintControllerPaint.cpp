@@ -371,10 +371,7 @@ void PaintController::CalcAndApplyStartScale(const glm::vec4& outterRect, const 
     auto* drag = m_PaintDragCtrl.Get();
     const auto* picture = Rect_picRenderer();
     if (!drag || !picture) return;
-    const PaintSizeType type = m_PaintSizeType;
-    drag->SetStartScale(glm::vec2(picture->localScale()),
-                        type == PaintSizeType::_1_2 ? pv::PaintSizeType::_1_2 : pv::PaintSizeType::_1_1, outterRect,
-                        innerRect);
+    drag->SetStartScale(glm::vec2(picture->localScale()), m_PaintSizeType, outterRect, innerRect);
 }
 
 bool PaintController::FocusRoom(const Room& room, std::function<void(bool)> onFinish) {
