@@ -77,24 +77,6 @@ void Prepare(engine::Texture& texture, const std::string& name) {
     texture.SetWrap(engine::WrapMode::Clamp);
 }
 
-std::string_view TypeName(PicTextureType type) {
-    switch (type) {
-    case PicTextureType::NoPaint_Low:
-        return "NoPaint_Low";
-    case PicTextureType::Paint_Low:
-        return "Paint_Low";
-    case PicTextureType::NoPaint_Middle:
-        return "NoPaint_Middle";
-    case PicTextureType::NoPaint_High:
-        return "NoPaint_High";
-    case PicTextureType::Paint_High:
-        return "Paint_High";
-    case PicTextureType::NetImageIcon:
-        return "NetImageIcon";
-    }
-    return "unknown";
-}
-
 PicMD5Type IconMD5Type(PicAspectType aType) {
     return aType == PicAspectType::Wallpaper ? PicMD5Type::ImageIcon_Wallpaper : PicMD5Type::ImageIcon;
 }
@@ -411,7 +393,8 @@ void DataManager::LoadThumbnail(const std::string& picNameID, PicTextureType tTy
                     }
                     engine::Log::Error("DataManager: _DoLoadPicture(): FileLoad error! picNameID = {}, type = {}, "
                                        "filePath = {}, error = {}",
-                                       picNameID, TypeName(tType), target, request->error().value_or("no texture"));
+                                       picNameID, engine::EnumText(tType), target,
+                                       request->error().value_or("no texture"));
                     // A stored thumbnail that does not decode is made again; a painted one is never deleted.
                     return withoutFile(id, true);
                 }
@@ -495,7 +478,7 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
                                        LoadPriority priority, PictureFinish onFinish, int callbackID) {
     if (tType != PicTextureType::NoPaint_Low && tType != PicTextureType::Paint_Low) {
         engine::Log::Error("DataManager: _LoadImageIconFromNet(): type must be {}!  Current picNameID = {}, type = {}",
-                           "NoPaint_Low,Paint_Low", picNameID, TypeName(tType));
+                           "NoPaint_Low,Paint_Low", picNameID, engine::EnumText(tType));
         ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
