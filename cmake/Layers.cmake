@@ -19,8 +19,13 @@ function(prismvale_whole out)
   set(${out} ${items} PARENT_SCOPE)
 endfunction()
 
+# LINKS are the layers (and header libraries) that the layer's own headers expose to its users; WRAPS are the
+# third-party libraries it wraps, linked privately so that their include folders and definitions stop at the layer:
+# a header of theirs included from a layer above does not compile. GLM and fmt reach every layer.
+# INCLUDES lists the prefixes of the third-party headers that the layer's files may name (cmake/CheckWrapped.cmake
+# checks it before the layer compiles).
 function(prismvale_layer name)
-  cmake_parse_arguments(LAYER "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "DIRS;LINKS;WRAPS;INCLUDES" ${ARGN})
   set(sources)
   foreach(dir IN LISTS LAYER_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -33,8 +38,14 @@ function(prismvale_layer name)
   endif()
   add_library(${name} STATIC ${sources})
   prismvale_whole(links ${LAYER_LINKS})
-  target_link_libraries(${name} PUBLIC prismvale_options ${links})
+  target_link_libraries(${name} PUBLIC prismvale_options prismvale_thirdparty_common ${links} PRIVATE ${LAYER_WRAPS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  list(JOIN LAYER_INCLUDES "|" allowed)
+  add_custom_target(${name}-wrapped-headers
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DDIRS=${LAYER_DIRS}" -DLIBRARY=${name}
+            "-DALLOWED=${allowed}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckWrapped.cmake
+    COMMENT "Checking that ${name} keeps to its own third-party headers" VERBATIM)
+  add_dependencies(${name} ${name}-wrapped-headers)
 endfunction()
 
 # A test executable made of every .cpp under the given folders of tests/, registered with CTest one test per case.

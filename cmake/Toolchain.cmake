@@ -44,3 +44,15 @@ if(PRISMVALE_SANITIZER_FLAGS)
   add_compile_options(${PRISMVALE_SANITIZER_FLAGS})
   add_link_options(${PRISMVALE_SANITIZER_FLAGS})
 endif()
+
+# Checks of programmer errors (ENGINE_ASSERT, engine/core/Assert.h): on in the sanitizer builds, off in release.
+if(PRISMVALE_SANITIZER_FLAGS)
+  set(PRISMVALE_ASSERTS_DEFAULT ON)
+else()
+  set(PRISMVALE_ASSERTS_DEFAULT OFF)
+endif()
+option(PRISMVALE_ASSERTS "Check the rules that headers state (main thread only, idle threads, live handles)"
+       ${PRISMVALE_ASSERTS_DEFAULT})
+if(PRISMVALE_ASSERTS)
+  add_compile_definitions(PRISMVALE_ASSERTS)
+endif()

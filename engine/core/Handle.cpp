@@ -36,11 +36,13 @@ void Tracked::MarkDestroyed() {
 
 void ReleaseAtEndOfFrame(std::unique_ptr<Tracked> object) {
     if (!object) return;
+    ENGINE_ASSERT_MAIN_THREAD();
     object->MarkDestroyed();
     Released().push_back(std::move(object));
 }
 
 void FlushReleased() {
+    ENGINE_ASSERT_MAIN_THREAD();
     // Destructors may release more objects (a parent's children); keep going until nothing is left.
     auto& released = Released();
     while (!released.empty()) {

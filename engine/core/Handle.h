@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 class Tracked;
@@ -60,7 +62,12 @@ public:
     /// The target, or null once it has been destroyed.
     T* Get() const { return m_Block && m_Block->alive ? m_Target : nullptr; }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// The target, which must be alive.
+    T& operator*() const {
+        T* target = Get();
+        ENGINE_ASSERT(target, "a handle is dereferenced only while its target lives");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
 
     /// Two handles are equal when they point at the same object, whether or not it is still alive.

@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -201,6 +202,7 @@ std::shared_ptr<RoutineState> Routines::Launch(std::coroutine_handle<> root, det
 }
 
 RoutineHandle Routines::Start(Routine routine) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!routine.m_Handle) return {};
     auto handle = std::exchange(routine.m_Handle, {});
     return RoutineHandle(Launch(handle, handle.promise(), nullptr, false));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderChanges.h"
@@ -236,6 +237,7 @@ void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth,
 }
 
 bool Texture::Apply(bool updateMips) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Dirty.Empty() || m_Pixels.empty()) return false;
     glBindTexture(GL_TEXTURE_2D, m_GlName);
     UploadLevel(0, m_Pixels.data(), m_Width, m_Dirty);

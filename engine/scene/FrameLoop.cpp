@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Singletons.h"
@@ -47,6 +48,7 @@ void FrameLoop::RemovePhase(Phase phase, const Callback& callback) {
 }
 
 void FrameLoop::Step(float step, bool draw) {
+    ENGINE_ASSERT_MAIN_THREAD();
     Time::BeginFrame(step);
     Run(Phase::Input);
     Run(Phase::PointerEvents);

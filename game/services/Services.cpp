@@ -62,7 +62,7 @@ std::optional<Services::PictureFacts> Services::FactsOf(const std::string& picNa
 }
 
 bool Services::NetworkReachable() {
-    return networkReachable ? networkReachable() : !engine::HttpClient::IsOffline();
+    return !engine::HttpClient::IsOffline();
 }
 
 void Services::ShowNoNetworkTip() {
@@ -99,7 +99,6 @@ void Services::Reset() {
     galleryClassName = nullptr;
     askTwoButtons = nullptr;
     localize = nullptr;
-    networkReachable = nullptr;
     showNoNetworkTip = nullptr;
     showToast = nullptr;
     Kept().clear();

@@ -3,8 +3,7 @@
 // What the services need of the rest of the game: the remote settings (kept here from their download as well), the
 // finished pictures, translations, the catalogue, the network's state and the player-facing tips. The game's data is
 // read from the game core; the screens fill the hooks of what they show at boot, with plain answers until they do.
-// `localize`, `networkReachable` and `pictureFacts` are a test's stand-ins for the game core's answers, which the game
-// never sets.
+// `localize` and `pictureFacts` are a test's stand-ins for the game core's answers, which the game never sets.
 
 #include <any>
 #include <functional>
@@ -28,8 +27,6 @@ EventHandler SingletonHandler(void (T::*method)(const std::any&)) {
 struct Services {
     /// The translation of a key (the key itself without translations).
     static inline std::function<std::string(const std::string& key)> localize;
-    /// Whether the device reports any internet reachability.
-    static inline std::function<bool()> networkReachable;
     /// The error pop-up of kind "no network".
     static inline std::function<void()> showNoNetworkTip;
     /// A toast of a translation key for some seconds.

@@ -211,7 +211,6 @@ TEST_F(BootedApp, EveryHookTheLayersOfferIsFilledByTheBootOrSaysWhyNot) {
         {"framework/ui/widgets/UIAdaptor.h:OnValueChanged", "an optional watcher of every progress bar"},
         {"game/paint/effects/NumberHintEffect.h:guideTarget", "set while the colouring guide is on screen"},
         {"game/services/Services.h:localize", "a test's stand-in; the game core translates without it"},
-        {"game/services/Services.h:networkReachable", "a test's stand-in; the HTTP client answers without it"},
         {"game/services/Services.h:pictureFacts", "a test's stand-in; the catalogue answers without it"},
     };
 

@@ -24,6 +24,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/ui/UiScene.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace pv::test {
@@ -51,10 +52,8 @@ protected:
         const pid_t tool = Spawn(words);
         if (tool <= 0) return -1;
         for (int frame = 0; frame < 1200; ++frame) {
-            int status = 0;
-            if (::waitpid(tool, &status, WNOHANG) == tool) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (const auto status = test::WaitForChild(tool, 5)) return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
             m_Host->Frame(1.0f / 60);
-            ::usleep(5000);
         }
         ::kill(tool, SIGKILL);
         WaitFor(tool);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 
@@ -15,15 +16,9 @@ class Texture;
 
 namespace pv {
 
-/// Which texture of a picture is meant.
-enum class PicTextureType : std::int32_t {
-    NoPaint_Low = 0,
-    Paint_Low = 1,
-    NoPaint_Middle = 2,
-    NoPaint_High = 3,
-    Paint_High = 4,
-    NetImageIcon = 5,
-};
+/// Which texture of a picture is meant; the names are those of the logs and the texture files.
+ENGINE_ENUM(PicTextureType, std::int32_t, NoPaint_Low = 0, Paint_Low = 1, NoPaint_Middle = 2, NoPaint_High = 3,
+            Paint_High = 4, NetImageIcon = 5);
 enum class PicAspectType : std::int32_t { Normal = 0, Wallpaper = 1 };
 /// Where a picture texture may come from; passed along by the picture loading calls.
 enum class PicSourceType : std::int32_t { Default = 0, ExistNotUpdated = 1 };

@@ -10,6 +10,7 @@
 #include "game/core/catalogue/NetDailyDataProxy.h"
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataManager.h"
+#include "game/core/data/PictureUnlockData.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/net/NetData.h"
 
@@ -20,11 +21,6 @@ struct VideoInfoData;
 
 /// The list a picture is shown in.
 enum class PicTypeInUI : std::int32_t { baseType = 0, gallery = 1, daily = 2 };
-
-struct PictureUnlockData {
-    enum class UnlockType : std::int32_t { onlyVideo = 0, notLock = 1 };
-    UnlockType unlockType = UnlockType::notLock;
-};
 
 /// The one door through which screens and the paint engine read and change game data. Each operation forwards to a
 /// data proxy of the registry, to the clock or to the path definitions; before the registry exists most answer a

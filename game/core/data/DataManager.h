@@ -98,9 +98,25 @@ private:
                             ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
     void LoadImageDataNet(const std::string& picNameID, PicDataType dataType, LoadPriority priority,
                           ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID);
+    /// Where a thumbnail may come from when it is not in memory, by name.
+    struct ThumbnailSources {
+        /// Compares the stored one with the catalogue's digest first (a stale one is made again).
+        bool updateCheck = false;
+        /// Without a usable file, draws it from the picture's package.
+        bool buildFromPackage = false;
+        /// Without a usable file, or with a broken one, downloads it.
+        bool fetchThumbnail = false;
+        /// A missing one is downloaded (a painted thumbnail lost from the disk).
+        bool recover = false;
+    };
     void LoadThumbnail(const std::string& picNameID, PicTextureType tType, PicAspectType aType, PicSourceType sType,
                        LoadPriority priority, bool updateCheck, bool buildFromPackage, bool fetchThumbnail,
                        bool recover, PictureFinish onFinish, int callbackID);
+    void LoadThumbnail(const std::string& picNameID, PicTextureType tType, PicAspectType aType, PicSourceType sType,
+                       LoadPriority priority, ThumbnailSources sources, PictureFinish onFinish, int callbackID) {
+        LoadThumbnail(picNameID, tType, aType, sType, priority, sources.updateCheck, sources.buildFromPackage,
+                      sources.fetchThumbnail, sources.recover, std::move(onFinish), callbackID);
+    }
     void BuildThumbnailFromPackage(const std::string& picNameID, PicTextureType tType, PicAspectType aType, bool stale,
                                    const std::string& target, PictureFinish onFinish, int callbackID);
     void LoadLineTexture(const std::string& picNameID, PicTextureType tType, PicAspectType aType,

@@ -1,6 +1,9 @@
 // The picture gateway of DataManager: where a picture's package, textures and bundles come from.
 
 #include <filesystem>
+#include <functional>
+#include <source_location>
+#include <string_view>
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Files.h"
@@ -74,43 +77,52 @@ void Prepare(engine::Texture& texture, const std::string& name) {
     texture.SetWrap(engine::WrapMode::Clamp);
 }
 
-std::string_view TypeName(PicTextureType type) {
-    switch (type) {
-    case PicTextureType::NoPaint_Low:
-        return "NoPaint_Low";
-    case PicTextureType::Paint_Low:
-        return "Paint_Low";
-    case PicTextureType::NoPaint_Middle:
-        return "NoPaint_Middle";
-    case PicTextureType::NoPaint_High:
-        return "NoPaint_High";
-    case PicTextureType::Paint_High:
-        return "Paint_High";
-    case PicTextureType::NetImageIcon:
-        return "NetImageIcon";
-    }
-    return "unknown";
-}
-
 PicMD5Type IconMD5Type(PicAspectType aType) {
     return aType == PicAspectType::Wallpaper ? PicMD5Type::ImageIcon_Wallpaper : PicMD5Type::ImageIcon;
 }
 
-/// Retains the entry for the receiver and answers.
-void Answer(const DataManager::PictureFinish& onFinish, const std::shared_ptr<TextureCache>& entry,
-            LoadResultType result, int callbackID) {
-    if (entry) entry->Retain();
-    if (onFinish)
-        onFinish(entry, entry ? result : (result == LoadResultType::Success ? LoadResultType::Failed : result),
-                 callbackID);
+/// The one way a request answers its receiver, who may be absent, with the request's callback id. Lives for one
+/// statement or one callback, no longer than the receiver it refers to.
+template <class Finish>
+struct Reply {
+    const Finish& onFinish;
+    int callbackID;
+
+    /// The entry, retained for the receiver; without one a success is answered as a failure.
+    template <class Entry>
+    void Give(const std::shared_ptr<Entry>& entry, LoadResultType result) const {
+        if (entry) entry->Retain();
+        if (onFinish)
+            onFinish(entry, entry ? result : (result == LoadResultType::Success ? LoadResultType::Failed : result),
+                     callbackID);
+    }
+    /// An entry that the inner request already retained for this receiver, as it came.
+    template <class Entry>
+    void Pass(std::shared_ptr<Entry> entry, LoadResultType result) const {
+        if (onFinish) onFinish(std::move(entry), result, callbackID);
+    }
+    /// No entry, with the failure as given.
+    void Refuse(LoadResultType result) const {
+        if (onFinish) onFinish(nullptr, result, callbackID);
+    }
+};
+
+template <class Finish>
+Reply<Finish> ReplyTo(const Finish& onFinish, int callbackID) {
+    return {onFinish, callbackID};
 }
 
-void Answer(const DataManager::ImageDataFinish& onFinish, const std::shared_ptr<ImageDataCache>& entry,
-            LoadResultType result, int callbackID) {
-    if (entry) entry->Retain();
-    if (onFinish)
-        onFinish(entry, entry ? result : (result == LoadResultType::Success ? LoadResultType::Failed : result),
-                 callbackID);
+/// Whether the transfer failed. A failure other than an abort is logged as a warning of `where`, naming the subject
+/// (`subjectName` = `subject`), the address and the error.
+bool NetLoadFailed(const NetLoadRequest& request, std::string_view where, std::string_view subjectName,
+                   const std::string& subject, std::source_location site = std::source_location::current()) {
+    if (request.error().empty()) return false;
+    if (!request.isAbort())
+        engine::Log::Line(engine::LogLevel::Warning,
+                          fmt::format("DataManager: {}(): NetLoad error! {} = {}, url = {}, error = {}", where,
+                                      subjectName, subject, CurrentUrl(request), request.error()),
+                          site);
+    return true;
 }
 
 /// Queues a downloaded file for writing and takes its digest record back when the write does not leave exactly
@@ -127,6 +139,33 @@ void Store(const std::string& path, const engine::Bytes& bytes, bool useTempFile
                                          if (!written || written->size() != size || *written != request->bytes())
                                              undo();
                                      }));
+}
+
+/// What a background download checks and records: whether the bytes may be kept, and the digest record of kept ones
+/// (taken back by Store when the write fails).
+struct BackgroundFile {
+    std::string path;
+    std::function<bool(const engine::Bytes&)> accept;
+    std::function<Md5Records::Undo(const engine::Bytes&)> record;
+};
+
+/// Fetches a file in the background, never aborted by views, and keeps it when it is accepted. `done` hears whether
+/// the file is there: a transfer that another caller started first (index > 0) counts as there. Net failures are
+/// logged as those of `where`, naming the subject.
+void FetchToFile(const std::shared_ptr<NetUrl>& url, LoadPriority priority, BackgroundFile file, std::string where,
+                 std::string subjectName, std::string subject, std::function<void(bool)> done) {
+    NetLoader::Instance().Load_NotAbort(
+        url, priority,
+        NetLoader::FinishCallback([file = std::move(file), where = std::move(where),
+                                   subjectName = std::move(subjectName), subject = std::move(subject),
+                                   done = std::move(done)](const NetLoadRequestPtr& request, int index, int) {
+            if (NetLoadFailed(*request, where, subjectName, subject)) return done(false);
+            if (index == 0) {
+                if (!file.accept(request->bytes())) return done(false);
+                Store(file.path, request->bytes(), false, file.record(request->bytes()));
+            }
+            done(true);
+        }));
 }
 
 } // namespace
@@ -148,7 +187,7 @@ void DataManager::LoadImageDataWith(const std::string& picNameID, LoadPriority p
                                     ImageDataProgress onProgress, ImageDataFinish onFinish, int callbackID) {
     auto picture = DataHelper::GetGenericPicData(picNameID);
     if (!picture) {
-        if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+        ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
     const bool builtin = picture->GetIsLocal();
@@ -165,7 +204,7 @@ void DataManager::LoadImageDataWith(const std::string& picNameID, LoadPriority p
                 onProgress({false, true, 0});
                 onProgress({false, false, 1.0f});
             }
-            Answer(onFinish, cached, LoadResultType::Success, callbackID);
+            ReplyTo(onFinish, callbackID).Give(cached, LoadResultType::Success);
             return;
         }
     }
@@ -183,7 +222,7 @@ void DataManager::LoadImageDataWith(const std::string& picNameID, LoadPriority p
             [this, picNameID, dataType, priority, onProgress, onFinish](std::shared_ptr<IImageDataCache> entry,
                                                                         LoadResultType result, int id) {
                 if (entry) {
-                    if (onFinish) onFinish(std::move(entry), result, id);
+                    ReplyTo(onFinish, id).Pass(std::move(entry), result);
                     return;
                 }
                 LoadImageDataNet(picNameID, dataType, priority, onProgress, onFinish, id);
@@ -197,7 +236,7 @@ void DataManager::LoadImageDataLocal(const std::string& picNameID, bool builtin,
     if (onProgress) onProgress({false, true, 0});
     auto finishWith = [picNameID, onFinish, callbackID](const engine::Bytes* bytes) {
         if (!bytes || bytes->empty()) {
-            if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+            ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
             return;
         }
         auto& cache = GameDataCacheManager::Instance();
@@ -205,17 +244,17 @@ void DataManager::LoadImageDataLocal(const std::string& picNameID, bool builtin,
         if (!entry) {
             auto parsed = ImageDataParser::ToImageData(*bytes);
             if (!parsed) {
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+                ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
                 return;
             }
             entry = cache.CacheImageData(picNameID, std::move(parsed), false);
         }
-        Answer(onFinish, entry, LoadResultType::Success, callbackID);
+        ReplyTo(onFinish, callbackID).Give(entry, LoadResultType::Success);
     };
     if (!builtin) {
         const std::string path = GamePathDefine::GetDownloadedImageDataPath(picNameID);
         if (!FileExists(path)) {
-            if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+            ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
             return;
         }
         if (onProgress) onProgress({false, false, 1.0f});
@@ -234,10 +273,8 @@ void DataManager::LoadImageDataLocal(const std::string& picNameID, bool builtin,
                     engine::Log::Error("DataManager: _DoLoadImageData_Local(): FileLoad error! picNameID = {}, "
                                        "filePath = {}, error = {}",
                                        picNameID, request->filePath(), *request->error());
-                    if (onFinish)
-                        onFinish(nullptr,
-                                 request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed,
-                                 id);
+                    ReplyTo(onFinish, id)
+                        .Refuse(request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed);
                     return;
                 }
                 finishWith(&request->bytes());
@@ -250,7 +287,7 @@ void DataManager::LoadImageDataNet(const std::string& picNameID, PicDataType dat
     if (onProgress) onProgress({true, true, 0});
     auto url = GameNetUrlDefine::GetPicImageDataUrl(picNameID, dataType);
     if (!url) {
-        if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+        ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
     NetLoader::ProgressCallback progress;
@@ -258,35 +295,27 @@ void DataManager::LoadImageDataNet(const std::string& picNameID, PicDataType dat
     NetLoader::Instance().Load(
         url, priority,
         NetLoader::FinishCallback([picNameID, onFinish](const NetLoadRequestPtr& request, int index, int id) {
-            auto fail = [&](LoadResultType result) {
-                if (onFinish) onFinish(nullptr, result, id);
-            };
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning(
-                        "DataManager: _DoLoadImageData_Net(): NetLoad error! picNameID = {}, url = {}, "
-                        "error = {}",
-                        picNameID, CurrentUrl(*request), request->error());
-                return fail(NetFailure(*request));
-            }
+            const auto reply = ReplyTo(onFinish, id);
+            if (NetLoadFailed(*request, "_DoLoadImageData_Net", "picNameID", picNameID))
+                return reply.Refuse(NetFailure(*request));
             auto& cache = GameDataCacheManager::Instance();
             if (index != 0) {
                 auto entry = cache.GetImageDataCache(picNameID);
-                if (!entry) return fail(LoadResultType::Failed);
-                return Answer(onFinish, entry, LoadResultType::Success, id);
+                if (!entry) return reply.Refuse(LoadResultType::Failed);
+                return reply.Give(entry, LoadResultType::Success);
             }
             const engine::Bytes& bytes = request->bytes();
-            if (bytes.empty()) return fail(LoadResultType::Failed);
+            if (bytes.empty()) return reply.Refuse(LoadResultType::Failed);
             if (!Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, PicMD5Type::ImageData, bytes)) {
                 engine::Log::Warning("DataManager: the package of {} does not match the catalogue's digest", picNameID);
-                return fail(LoadResultType::Failed);
+                return reply.Refuse(LoadResultType::Failed);
             }
             auto parsed = ImageDataParser::ToImageData(bytes);
-            if (!parsed) return fail(LoadResultType::Failed);
+            if (!parsed) return reply.Refuse(LoadResultType::Failed);
             auto entry = cache.CacheImageData(picNameID, std::move(parsed), true);
             Store(GamePathDefine::GetDownloadedImageDataPath(picNameID), bytes, true,
                   Md5Records::RecordPicture(MD5Proxy(), picNameID, PicMD5Type::ImageData, bytes));
-            Answer(onFinish, entry, LoadResultType::Success, id);
+            reply.Give(entry, LoadResultType::Success);
         }),
         std::move(progress), callbackID);
 }
@@ -306,13 +335,14 @@ void DataManager::LoadPicture(const std::string& picNameID, PicTextureType tType
                               PictureFinish onFinish, int callbackID) {
     switch (tType) {
     case PicTextureType::NoPaint_Low:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, true, true, true, false, std::move(onFinish),
-                             callbackID);
+        return LoadThumbnail(picNameID, tType, aType, sType, priority,
+                             {.updateCheck = true, .buildFromPackage = true, .fetchThumbnail = true},
+                             std::move(onFinish), callbackID);
     case PicTextureType::Paint_Low:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, false, false, false, recoverFromNetIfNotExist,
+        return LoadThumbnail(picNameID, tType, aType, sType, priority, {.recover = recoverFromNetIfNotExist},
                              std::move(onFinish), callbackID);
     case PicTextureType::Paint_High:
-        return LoadThumbnail(picNameID, tType, aType, sType, priority, false, false, false, false, std::move(onFinish),
+        return LoadThumbnail(picNameID, tType, aType, sType, priority, ThumbnailSources{}, std::move(onFinish),
                              callbackID);
     case PicTextureType::NoPaint_Middle:
     case PicTextureType::NoPaint_High:
@@ -335,7 +365,7 @@ void DataManager::LoadThumbnail(const std::string& picNameID, PicTextureType tTy
     auto& textures = DataCacheManager::Instance();
     if (!stale)
         if (auto cached = textures.GetTextureCache(picNameID, tType, aType))
-            return Answer(onFinish, cached, LoadResultType::Success, callbackID);
+            return ReplyTo(onFinish, callbackID).Give(cached, LoadResultType::Success);
     const std::string target = builtin && tType == PicTextureType::NoPaint_Low
                                    ? GamePathDefine::GetBuiltinThumbnailPath(picNameID)
                                    : GamePathDefine::GetPicTexturePath(picNameID, tType, aType, sType, false);
@@ -344,7 +374,7 @@ void DataManager::LoadThumbnail(const std::string& picNameID, PicTextureType tTy
                         fetchThumbnail, recover, target, onFinish](int id, bool fileWasBroken) {
         if (!stale && recover) return LoadImageIconFromNet(picNameID, tType, aType, priority, onFinish, id);
         if (!stale && !buildFromPackage && !(fileWasBroken && fetchThumbnail)) {
-            if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+            ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
             return;
         }
         if (builtin || !updateCheck || !fetchThumbnail)
@@ -358,19 +388,20 @@ void DataManager::LoadThumbnail(const std::string& picNameID, PicTextureType tTy
                                                 withoutFile](const TextureLoadRequestPtr& request, int id) {
                 if (request->error() || !request->texture()) {
                     if (request->isAbort()) {
-                        if (onFinish) onFinish(nullptr, LoadResultType::Failed_LocalLoadingAbort, id);
+                        ReplyTo(onFinish, id).Refuse(LoadResultType::Failed_LocalLoadingAbort);
                         return;
                     }
                     engine::Log::Error("DataManager: _DoLoadPicture(): FileLoad error! picNameID = {}, type = {}, "
                                        "filePath = {}, error = {}",
-                                       picNameID, TypeName(tType), target, request->error().value_or("no texture"));
+                                       picNameID, engine::EnumText(tType), target,
+                                       request->error().value_or("no texture"));
                     // A stored thumbnail that does not decode is made again; a painted one is never deleted.
                     return withoutFile(id, true);
                 }
                 Prepare(*request->texture(), picNameID);
                 auto entry =
                     DataCacheManager::Instance().CacheTexture(picNameID, tType, aType, request->texture(), false);
-                Answer(onFinish, entry, LoadResultType::Success, id);
+                ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
             }),
             {}, callbackID);
         return;
@@ -386,7 +417,7 @@ void DataManager::BuildThumbnailFromPackage(const std::string& picNameID, PicTex
         [picNameID, tType, aType, target, onFinish = std::move(onFinish)](
             const std::shared_ptr<IImageDataCache>& package, LoadResultType result, int id) {
             if (!package) {
-                if (onFinish) onFinish(nullptr, result, id);
+                ReplyTo(onFinish, id).Refuse(result);
                 return;
             }
             const std::shared_ptr<ImageData> data = package->GetImageData();
@@ -399,12 +430,12 @@ void DataManager::BuildThumbnailFromPackage(const std::string& picNameID, PicTex
             // The package was retained for this caller only: let go of it once the texture is made.
             package->Release();
             if (!texture) {
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             if (!target.empty()) FileWriter::Instance().WriteFile(target, std::move(icon), false, {});
             auto entry = DataCacheManager::Instance().CacheTexture(picNameID, tType, aType, texture, false);
-            Answer(onFinish, entry, LoadResultType::Success, id);
+            ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
         },
         callbackID);
 }
@@ -414,13 +445,13 @@ void DataManager::LoadLineTexture(const std::string& picNameID, PicTextureType t
     const bool stale = CheckIfPicNeedUpdateFromNet(picNameID, PicMD5Type::ImageData).needUpdate;
     if (!stale)
         if (auto cached = DataCacheManager::Instance().GetTextureCache(picNameID, tType, aType))
-            return Answer(onFinish, cached, LoadResultType::Success, callbackID);
+            return ReplyTo(onFinish, callbackID).Give(cached, LoadResultType::Success);
     LoadImageDataWithLoadType(
         picNameID, LoadPriority::Normal, stale ? ImageDataLoadType::NeedUpdate : ImageDataLoadType::NoNeedUpdate,
         [picNameID, tType, aType, onFinish = std::move(onFinish)](const std::shared_ptr<IImageDataCache>& package,
                                                                   LoadResultType result, int id) {
             if (!package) {
-                if (onFinish) onFinish(nullptr, result, id);
+                ReplyTo(onFinish, id).Refuse(result);
                 return;
             }
             const std::shared_ptr<ImageData> data = package->GetImageData();
@@ -434,11 +465,11 @@ void DataManager::LoadLineTexture(const std::string& picNameID, PicTextureType t
                 texture = std::move(middle);
             }
             if (!texture) {
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             auto entry = DataCacheManager::Instance().CacheTexture(picNameID, tType, aType, texture, false);
-            Answer(onFinish, entry, LoadResultType::Success, id);
+            ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
         },
         callbackID);
 }
@@ -447,8 +478,8 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
                                        LoadPriority priority, PictureFinish onFinish, int callbackID) {
     if (tType != PicTextureType::NoPaint_Low && tType != PicTextureType::Paint_Low) {
         engine::Log::Error("DataManager: _LoadImageIconFromNet(): type must be {}!  Current picNameID = {}, type = {}",
-                           "NoPaint_Low,Paint_Low", picNameID, TypeName(tType));
-        if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+                           "NoPaint_Low,Paint_Low", picNameID, engine::EnumText(tType));
+        ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
     auto picture = DataHelper::GetGenericPicData(picNameID);
@@ -456,27 +487,21 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
                                                          tType == PicTextureType::Paint_Low, false)
                        : nullptr;
     if (!url) {
-        if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+        ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
     NetLoader::Instance().LoadTexture(
         url, priority, false, true, NetLoadTimeoutInfo::None(),
         NetLoader::FinishCallback([picNameID, tType, aType, onFinish = std::move(onFinish)](
                                       const NetLoadRequestPtr& request, int index, int id) {
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning(
-                        "DataManager: _LoadImageIconFromNet(): NetLoad error! picNameID = {}, url = {}, "
-                        "error = {}",
-                        picNameID, CurrentUrl(*request), request->error());
-                if (onFinish) onFinish(nullptr, NetFailure(*request), id);
-                return;
-            }
+            if (NetLoadFailed(*request, "_LoadImageIconFromNet", "picNameID", picNameID))
+                return ReplyTo(onFinish, id).Refuse(NetFailure(*request));
             auto& textures = DataCacheManager::Instance();
             if (index != 0)
-                return Answer(onFinish, textures.GetTextureCache(picNameID, tType, aType), LoadResultType::Success, id);
+                return ReplyTo(onFinish, id)
+                    .Give(textures.GetTextureCache(picNameID, tType, aType), LoadResultType::Success);
             if (!request->texture()) {
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             const bool painted = tType == PicTextureType::Paint_Low;
@@ -484,7 +509,7 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
                 !Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, IconMD5Type(aType), request->bytes())) {
                 engine::Log::Warning("DataManager: the thumbnail of {} does not match the catalogue's digest",
                                      picNameID);
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             Prepare(*request->texture(), picNameID);
@@ -493,7 +518,7 @@ void DataManager::LoadImageIconFromNet(const std::string& picNameID, PicTextureT
             Md5Records::Undo undo = [] {};
             if (!painted) undo = Md5Records::RecordPicture(MD5Proxy(), picNameID, IconMD5Type(aType), request->bytes());
             Store(path, request->bytes(), false, undo);
-            Answer(onFinish, entry, LoadResultType::Success, id);
+            ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
         }),
         {}, callbackID);
 }
@@ -506,7 +531,7 @@ void DataManager::LoadNetImageIcon(const std::string& imageNameID, PicSourceType
     const bool stale = md5 && md5->CheckUiImageUpdate(imageNameID);
     if (!stale)
         if (auto cached = DataCacheManager::Instance().GetTextureCache(imageNameID, tType, aType))
-            return Answer(onFinish, cached, LoadResultType::Success, callbackID);
+            return ReplyTo(onFinish, callbackID).Give(cached, LoadResultType::Success);
     const std::string path = GamePathDefine::GetPicTexturePath(imageNameID, tType, aType, sType, false);
     if (FileExists(path) && !stale) {
         FileLoader::Instance().LoadTexture(
@@ -518,57 +543,48 @@ void DataManager::LoadNetImageIcon(const std::string& imageNameID, PicSourceType
                         engine::Log::Error("DataManager: LoadNetImageIcon(): FileLoad error! imageNameID = {}, "
                                            "filePath = {}, error = {}",
                                            imageNameID, path, request->error().value_or("no texture"));
-                    if (onFinish)
-                        onFinish(nullptr,
-                                 request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed,
-                                 id);
+                    ReplyTo(onFinish, id)
+                        .Refuse(request->isAbort() ? LoadResultType::Failed_LocalLoadingAbort : LoadResultType::Failed);
                     return;
                 }
                 Prepare(*request->texture(), imageNameID);
                 auto entry = DataCacheManager::Instance().CacheTexture(
                     imageNameID, PicTextureType::NetImageIcon, PicAspectType::Normal, request->texture(), false);
-                Answer(onFinish, entry, LoadResultType::Success, id);
+                ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
             }),
             {}, callbackID);
         return;
     }
     auto url = GameNetUrlDefine::GetNetImageIconUrl(imageNameID, sType, false);
     if (!url) {
-        if (onFinish) onFinish(nullptr, LoadResultType::Failed, callbackID);
+        ReplyTo(onFinish, callbackID).Refuse(LoadResultType::Failed);
         return;
     }
     NetLoader::Instance().LoadTexture(
         url, priority, false, true, NetLoadTimeoutInfo::None(),
         NetLoader::FinishCallback([imageNameID, path, onFinish = std::move(onFinish)](const NetLoadRequestPtr& request,
                                                                                       int index, int id) {
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning("DataManager: LoadNetImageIcon(): NetLoad error! imageNameID = {}, url = {}, "
-                                         "error = {}",
-                                         imageNameID, CurrentUrl(*request), request->error());
-                if (onFinish) onFinish(nullptr, NetFailure(*request), id);
-                return;
-            }
+            if (NetLoadFailed(*request, "LoadNetImageIcon", "imageNameID", imageNameID))
+                return ReplyTo(onFinish, id).Refuse(NetFailure(*request));
             auto& textures = DataCacheManager::Instance();
             if (index != 0)
-                return Answer(
-                    onFinish,
-                    textures.GetTextureCache(imageNameID, PicTextureType::NetImageIcon, PicAspectType::Normal),
-                    LoadResultType::Success, id);
+                return ReplyTo(onFinish, id)
+                    .Give(textures.GetTextureCache(imageNameID, PicTextureType::NetImageIcon, PicAspectType::Normal),
+                          LoadResultType::Success);
             if (!request->texture()) {
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             if (!Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes())) {
                 engine::Log::Warning("DataManager: the image {} does not match the catalogue's digest", imageNameID);
-                if (onFinish) onFinish(nullptr, LoadResultType::Failed, id);
+                ReplyTo(onFinish, id).Refuse(LoadResultType::Failed);
                 return;
             }
             Prepare(*request->texture(), imageNameID);
             auto entry = textures.CacheTexture(imageNameID, PicTextureType::NetImageIcon, PicAspectType::Normal,
                                                request->texture(), true);
             Store(path, request->bytes(), false, Md5Records::RecordUiImage(MD5Proxy(), imageNameID, request->bytes()));
-            Answer(onFinish, entry, LoadResultType::Success, id);
+            ReplyTo(onFinish, id).Give(entry, LoadResultType::Success);
         }),
         {}, callbackID);
 }
@@ -643,24 +659,15 @@ void DataManager::LoadImageDataFromNetInBackground(const std::string& picNameID,
     auto url = GameNetUrlDefine::GetPicImageDataUrl(picNameID, picture->GetPicDataType());
     if (!url) return done(false);
     if ((!stale && have) || NetLoader::Instance().IsLoading(url, NetLoadType::Bytes)) return done(true);
-    NetLoader::Instance().Load_NotAbort(
-        url, LoadPriority::Background,
-        NetLoader::FinishCallback([picNameID, done](const NetLoadRequestPtr& request, int index, int) {
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning("DataManager: LoadImageDataFromNetInBackground(): NetLoad error! picNameID = "
-                                         "{}, url = {}, error = {}",
-                                         picNameID, CurrentUrl(*request), request->error());
-                return done(false);
-            }
-            if (index == 0) {
-                if (!Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, PicMD5Type::ImageData, request->bytes()))
-                    return done(false);
-                Store(GamePathDefine::GetDownloadedImageDataPath(picNameID), request->bytes(), false,
-                      Md5Records::RecordPicture(MD5Proxy(), picNameID, PicMD5Type::ImageData, request->bytes()));
-            }
-            done(true);
-        }));
+    BackgroundFile file{GamePathDefine::GetDownloadedImageDataPath(picNameID),
+                        [picNameID](const engine::Bytes& bytes) {
+                            return Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, PicMD5Type::ImageData, bytes);
+                        },
+                        [picNameID](const engine::Bytes& bytes) {
+                            return Md5Records::RecordPicture(MD5Proxy(), picNameID, PicMD5Type::ImageData, bytes);
+                        }};
+    FetchToFile(url, LoadPriority::Background, std::move(file), "LoadImageDataFromNetInBackground", "picNameID",
+                picNameID, std::move(done));
 }
 
 void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID, BackgroundFinish callback) {
@@ -681,25 +688,16 @@ void DataManager::LoadImageIconFromNetInBackground(const std::string& picNameID,
     if (!url) return done(false);
     if ((!stale && have) || AlreadyFetching(url)) return done(true);
     // Only the file is kept: the bytes are fetched as they are, never decoded into a texture.
-    NetLoader::Instance().Load_NotAbort(
-        url, LoadPriority::Background2,
-        NetLoader::FinishCallback([picNameID, path, md5Type, done](const NetLoadRequestPtr& request, int index, int) {
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning("DataManager: LoadImageIconFromNetInBackground(): NetLoad error! picNameID = "
-                                         "{}, url = {}, error = {}",
-                                         picNameID, CurrentUrl(*request), request->error());
-                return done(false);
-            }
-            if (index == 0) {
-                if (!IsImage(request->bytes()) ||
-                    !Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, md5Type, request->bytes()))
-                    return done(false);
-                Store(path, request->bytes(), false,
-                      Md5Records::RecordPicture(MD5Proxy(), picNameID, md5Type, request->bytes()));
-            }
-            done(true);
-        }));
+    BackgroundFile file{path,
+                        [picNameID, md5Type](const engine::Bytes& bytes) {
+                            return IsImage(bytes) &&
+                                   Md5Records::MatchesCatalogue(MD5Proxy(), picNameID, md5Type, bytes);
+                        },
+                        [picNameID, md5Type](const engine::Bytes& bytes) {
+                            return Md5Records::RecordPicture(MD5Proxy(), picNameID, md5Type, bytes);
+                        }};
+    FetchToFile(url, LoadPriority::Background2, std::move(file), "LoadImageIconFromNetInBackground", "picNameID",
+                picNameID, std::move(done));
 }
 
 void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageNameID, PicSourceType sType,
@@ -717,25 +715,16 @@ void DataManager::LoadNetUIImageFromNetInBackground(const std::string& imageName
     auto url = GameNetUrlDefine::GetNetImageIconUrl(imageNameID, sType, false);
     if (!url) return done(false);
     if ((!stale && have) || AlreadyFetching(url)) return done(true);
-    NetLoader::Instance().Load_NotAbort(
-        url, LoadPriority::Background2,
-        NetLoader::FinishCallback([imageNameID, path, done](const NetLoadRequestPtr& request, int index, int) {
-            if (!request->error().empty()) {
-                if (!request->isAbort())
-                    engine::Log::Warning("DataManager: LoadNetUIImageFromNetInBackground(): NetLoad error! imageNameID "
-                                         "= {}, url = {}, error = {}",
-                                         imageNameID, CurrentUrl(*request), request->error());
-                return done(false);
-            }
-            if (index == 0) {
-                if (!IsImage(request->bytes()) ||
-                    !Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, request->bytes()))
-                    return done(false);
-                Store(path, request->bytes(), false,
-                      Md5Records::RecordUiImage(MD5Proxy(), imageNameID, request->bytes()));
-            }
-            done(true);
-        }));
+    BackgroundFile file{path,
+                        [imageNameID](const engine::Bytes& bytes) {
+                            return IsImage(bytes) &&
+                                   Md5Records::MatchesCatalogueUiImage(MD5Proxy(), imageNameID, bytes);
+                        },
+                        [imageNameID](const engine::Bytes& bytes) {
+                            return Md5Records::RecordUiImage(MD5Proxy(), imageNameID, bytes);
+                        }};
+    FetchToFile(url, LoadPriority::Background2, std::move(file), "LoadNetUIImageFromNetInBackground", "imageNameID",
+                imageNameID, std::move(done));
 }
 
 // ---- aborts ----

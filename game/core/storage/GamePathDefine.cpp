@@ -39,13 +39,6 @@ constexpr std::array<std::string_view, 27> kFolders = {
     "/acAB/",
 };
 
-std::string_view TextureTypeName(PicTextureType type) {
-    static constexpr std::array<std::string_view, 6> names = {"NoPaint_Low",  "Paint_Low",  "NoPaint_Middle",
-                                                              "NoPaint_High", "Paint_High", "NetImageIcon"};
-    const auto index = static_cast<std::size_t>(type);
-    return index < names.size() ? names[index] : "unknown";
-}
-
 std::string Folder(std::string_view folder) {
     return GamePathDefine::GetDirectory(folder);
 }
@@ -201,7 +194,7 @@ std::string GamePathDefine::GetPicTexturePath(std::string_view picNameID, PicTex
     default:
         break;
     }
-    engine::Log::Error("PathDefine : GetPicTexturePath(): invalid PicTextureType, type = {}", TextureTypeName(tType));
+    engine::Log::Error("PathDefine : GetPicTexturePath(): invalid PicTextureType, type = {}", engine::EnumText(tType));
     return {};
 }
 

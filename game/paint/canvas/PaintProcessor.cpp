@@ -3,21 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "game/paint/canvas/PaintStartFill.h"
 #include "game/paint/processing/PaintTaskManager.h"
 
 namespace pv {
 namespace {
 
-constexpr std::uint8_t kShown = 255;
 constexpr std::uint8_t kHighlight = 15;
 
 engine::IntRect Rect(const RoomBounds& bounds) {
     return {bounds.left, bounds.down, bounds.right - bounds.left + 1, bounds.up - bounds.down + 1};
-}
-
-Color32 WithAlpha(Color32 color, std::uint8_t alpha) {
-    color.a = alpha;
-    return color;
 }
 
 Color32 ToColor32(glm::vec4 color) {
@@ -66,50 +61,12 @@ void PaintProcessor::Create(std::shared_ptr<const PaintTextureData> data, std::f
 void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Color32_Unsafe* paint,
                                  PaintTexture_Alpha8_Unsafe* paint8Bit, PaintTexture_Color16_Unsafe& mask) {
     const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
-    const auto& lineFactors = data.gridData->lineFactors;
-    const auto forEachLine = [&](auto&& callback) {
-        for (std::size_t i = 0; i < lineFactors.size() && i < length; ++i)
-            if (data.lineLayer->IsLine(lineFactors[i])) callback(static_cast<int>(i));
-    };
     std::fill_n(mask.GetPixelsReference(), length * 2, std::uint8_t{0});
-
-    if (paint8Bit && paint8Bit->GetTexture()) {
-        std::uint8_t* alpha = paint8Bit->GetPixelsReference();
-        std::fill_n(alpha, length, std::uint8_t{0});
-        if (!data.isExtrudeRoomOutline) forEachLine([&](int i) { alpha[i] = kShown; });
-        for (const auto& room : data.rooms)
-            if (!room->isValid) room->ForEachGrid(false, [&](int i) { alpha[i] = kShown; });
-        return;
-    }
+    if (paint8Bit && paint8Bit->GetTexture()) return FillStartPaintAlpha(data, paint8Bit->GetPixelsReference());
     if (!paint || !paint->GetTexture()) return;
-
-    Color32* pixels = paint->GetPixelsReference();
-    // The colour that lines and rooms shown from the start take at a pixel: the line image's own, or one for all.
-    const std::vector<Color32>* lineColors = nullptr;
-    Color32 base{};
-    if (data.useOriginalLineTexColors && data.lineTextureColors && data.lineTextureColors->size() >= length) {
-        lineColors = &*data.lineTextureColors;
-        for (std::size_t i = 0; i < length; ++i)
-            pixels[i] = WithAlpha((*lineColors)[i], 0);
-    } else {
-        base = data.useCustomLineColor ? WithAlpha(ToColor32(data.customLineColor), 0) : Color32{};
-        std::fill_n(pixels, length, base);
-    }
-    if (!data.isExtrudeRoomOutline) forEachLine([&](int i) { pixels[i].a = kShown; });
-    for (const auto& room : data.rooms) {
-        if (!room->isValid) {
-            room->ForEachGrid(false, [&](int i) {
-                pixels[i] = WithAlpha(lineColors ? (*lineColors)[static_cast<std::size_t>(i)] : base, kShown);
-            });
-        } else if (room->CanPaint()) {
-            const Color32 color = WithAlpha(room->color, 0);
-            room->ForEachGrid(false, [&](int i) { pixels[i] = color; });
-            for (const auto& sub : room->subRooms) {
-                const Color32 subColor = WithAlpha(sub->color, 0);
-                sub->ForEachGrid(true, [&](int i) { pixels[i] = subColor; });
-            }
-        }
-    }
+    // Lines take the picture's own line colour when it has one.
+    const Color32 lineColor = data.useCustomLineColor ? ToColor32(data.customLineColor) : Color32{};
+    FillStartPaintColors(data, paint->GetPixelsReference(), lineColor);
 }
 
 bool PaintProcessor::Tick() {

@@ -23,6 +23,7 @@
 #include "game/paint/canvas/PaintProcessor.h"
 #include "game/paint/canvas/PaintRecorder.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
+#include "game/paint/model/PaintSizeType.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
 
@@ -46,6 +47,27 @@ class PaintUIBridge;
 class AssetbundleCache;
 class TextureProcessTask;
 
+/// What painting a room does besides colouring it, by name: `PaintRoom(check, PaintRoomFlags::Tap(tween))`.
+struct PaintRoomFlags {
+    /// Fills the room with the paint animation rather than at once.
+    bool tween = false;
+    /// Counts the room in the runtime data (progress, the group's and picture's completion).
+    bool checkRuntimeData = false;
+    /// Lets the runtime data raise the paint events; without it the counting is silent.
+    bool callEvent = false;
+    /// Adds the step to the recording that the save and the time-lapse replay.
+    bool record = false;
+    /// Marks the painting changed since the last save and checks whether it is finished.
+    bool dirty = false;
+
+    /// A room the player paints: counted, announced, recorded, changed.
+    static constexpr PaintRoomFlags Tap(bool tween) { return {tween, true, true, true, true}; }
+    /// A step of a saved painting put back: counted and recorded again, silently, the save unchanged.
+    static constexpr PaintRoomFlags Restore() { return {false, true, false, true, false}; }
+    /// The colour alone (the finished picture's replay).
+    static constexpr PaintRoomFlags ColourOnly() { return {}; }
+};
+
 /// Runs the painting of one picture at a time: prepares it from its package, paints the rooms the player taps,
 /// records and saves the steps, and plays the finish. A component of the paint scene, beside its companions; not kept
 /// across scene changes. Main thread only.
@@ -57,7 +79,7 @@ class PaintController : public ComponentSingleton<PaintController> {
 public:
     ENGINE_NESTED_ENUM(State, std::int32_t, None = 0, ProcessingTexture = 1, Ready = 2, Finished = 3);
     ENGINE_NESTED_ENUM(PaintMode, std::int32_t, Normal = 0, PaintAllGroupOnce = 1, PaintAllGroupAlways = 2);
-    ENGINE_NESTED_ENUM(PaintSizeType, std::int32_t, _1_1 = 0, _1_2 = 1);
+    using PaintSizeType = pv::PaintSizeType;
 
     // Set by the paint scene.
     /// What Show and Hide switch; holds the picture.
@@ -136,6 +158,9 @@ public:
     PaintCheckResult __CheckPaintRoom(std::shared_ptr<Room> room, int gx, int gy) const;
     void PaintRoom(const PaintCheckResult& checkResult, bool tween, bool checkRuntimeData, bool callEvent, bool record,
                    bool dirty);
+    void PaintRoom(const PaintCheckResult& checkResult, PaintRoomFlags flags) {
+        PaintRoom(checkResult, flags.tween, flags.checkRuntimeData, flags.callEvent, flags.record, flags.dirty);
+    }
     /// Paints every remaining room of a group; false when none remains or the bucket refused.
     bool PaintRoomGroup(int groupID, bool playBucketEffect, glm::vec3 startWorldPos);
     /// Remaining rooms of the group in ascending id, none when the group is done or unknown (colour then white).
@@ -233,6 +258,11 @@ private:
     PaintCheckResult CheckPaintPosWithSearch(glm::vec2 screenPos) const;
     void __PaintRooms(const std::vector<std::shared_ptr<Room>>& rooms, const PaintCheckResult& clickCheckResult,
                       bool tween, bool checkRuntimeData, bool callEvent, bool record, bool dirty);
+    void __PaintRooms(const std::vector<std::shared_ptr<Room>>& rooms, const PaintCheckResult& clickCheckResult,
+                      PaintRoomFlags flags) {
+        __PaintRooms(rooms, clickCheckResult, flags.tween, flags.checkRuntimeData, flags.callEvent, flags.record,
+                     flags.dirty);
+    }
     PaintParamsInfo MakeParamsInfo(const PaintCheckResult& check) const;
     void RaiseHitFailed(PaintCheckResult::Result result) const;
     bool CanTween() const;

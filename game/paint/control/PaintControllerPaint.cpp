@@ -57,16 +57,16 @@ void PaintController::OnPressUp(glm::vec2 screenPos) {
     const PaintCheckResult check = CheckPaintPosWithSearch(screenPos);
     if (check.room && m_OnlyCanClickRoomID != -1 && m_OnlyCanClickRoomID != check.room->roomID) return;
     if (m_PaintMode == PaintMode::Normal) {
-        PaintRoom(check, tween, true, true, true, true);
+        PaintRoom(check, PaintRoomFlags::Tap(tween));
         return;
     }
     const PaintMode mode = m_PaintMode;
     std::vector<std::shared_ptr<Room>> rooms;
     if (check.room) rooms = GetRemainRoomsInGroup(check.room->groupID);
     if (!rooms.empty())
-        __PaintRooms(rooms, check, tween, true, true, true, true);
+        __PaintRooms(rooms, check, PaintRoomFlags::Tap(tween));
     else
-        PaintRoom(check, tween, true, true, true, true);
+        PaintRoom(check, PaintRoomFlags::Tap(tween));
     if (check.result == Result::Success && mode == PaintMode::PaintAllGroupOnce) m_PaintMode = PaintMode::Normal;
 }
 
@@ -199,7 +199,7 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
         return;
     }
     if (clickCheckResult.result != Result::Success) {
-        PaintRoom(clickCheckResult, tween, checkRuntimeData, callEvent, record, dirty);
+        PaintRoom(clickCheckResult, {tween, checkRuntimeData, callEvent, record, dirty});
         return;
     }
     const auto runtimeData = m_PaintRuntimeData;
@@ -277,7 +277,7 @@ bool PaintController::PaintRoomGroup(int groupID, bool playBucketEffect, glm::ve
                 const PaintCheckResult check(cluster.targetRoom, grid.GetGX(cluster.targetRoom->centerGrid),
                                              grid.GetGY(cluster.targetRoom->centerGrid), Result::Success);
                 PaintAutoSaver::Enable = false;
-                controller->__PaintRooms(cluster.rooms, check, controller->CanTween(), true, true, true, true);
+                controller->__PaintRooms(cluster.rooms, check, PaintRoomFlags::Tap(controller->CanTween()));
                 PaintAutoSaver::Enable = true;
             });
     }
@@ -286,7 +286,7 @@ bool PaintController::PaintRoomGroup(int groupID, bool playBucketEffect, glm::ve
     const auto& grid = *m_PaintTextureData->gridData;
     const PaintCheckResult check(largest, grid.GetGX(largest->centerGrid), grid.GetGY(largest->centerGrid),
                                  Result::Success);
-    __PaintRooms(rooms, check, tween, true, true, true, true);
+    __PaintRooms(rooms, check, PaintRoomFlags::Tap(tween));
     return true;
 }
 
@@ -371,10 +371,7 @@ void PaintController::CalcAndApplyStartScale(const glm::vec4& outterRect, const 
     auto* drag = m_PaintDragCtrl.Get();
     const auto* picture = Rect_picRenderer();
     if (!drag || !picture) return;
-    const PaintSizeType type = m_PaintSizeType;
-    drag->SetStartScale(glm::vec2(picture->localScale()),
-                        type == PaintSizeType::_1_2 ? pv::PaintSizeType::_1_2 : pv::PaintSizeType::_1_1, outterRect,
-                        innerRect);
+    drag->SetStartScale(glm::vec2(picture->localScale()), m_PaintSizeType, outterRect, innerRect);
 }
 
 bool PaintController::FocusRoom(const Room& room, std::function<void(bool)> onFinish) {

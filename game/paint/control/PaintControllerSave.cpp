@@ -116,7 +116,7 @@ void PaintController::RestorePicSaveData() {
     for (const StepInfo& step : m_PicSaveData->record.steps) {
         auto room = m_PaintTextureData->GetRoom(step.roomID);
         if (!room) continue;
-        PaintRoom({room, step.x, step.y, PaintCheckResult::Result::Success}, false, true, false, true, false);
+        PaintRoom({room, step.x, step.y, PaintCheckResult::Result::Success}, PaintRoomFlags::Restore());
         if (auto* collection = m_PaintCollectionCtrl.Get()) collection->_DoPaintRoomCheck(step.roomID, false);
     }
 }

@@ -38,8 +38,7 @@ engine::Routine PaintPlaybackOnFinish::Replay(engine::Handle<PaintController> co
         if (!controller || controller->CurrentState() != PaintController::State::Finished) co_return;
         auto room = data ? data->GetRoom(step.roomID) : nullptr;
         if (!room) continue;
-        controller->PaintRoom({room, step.x, step.y, PaintCheckResult::Result::Success}, false, false, false, false,
-                              false);
+        controller->PaintRoom({room, step.x, step.y, PaintCheckResult::Result::Success}, PaintRoomFlags::ColourOnly());
         co_await engine::NextFrame();
     }
     if (onFinish) onFinish();

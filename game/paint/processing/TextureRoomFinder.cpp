@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 
@@ -133,6 +134,7 @@ void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
     {
         std::lock_guard lock(m_Lock_RoomDataQueue);
         if (m_Quit) return;
+        ENGINE_ASSERT(AllThreadsFinished(), "the threads must be idle");
         m_RoomDataQueue = roomDatas;
         m_QueueEnds = m_RoomDataQueue.size();
         if (m_RowLockCount < height) {
@@ -160,13 +162,15 @@ void TextureRoomFinder::StartRun(const std::vector<RoomData>& roomDatas,
 
 void TextureRoomFinder::WaitForAllFinish() {
     std::unique_lock lock(m_Lock_RoomDataQueue);
-    m_Done.wait(lock, [this] {
-        return std::ranges::all_of(m_FinderThreadList, [](const auto& thread) { return thread->_finish; });
-    });
+    m_Done.wait(lock, [this] { return AllThreadsFinished(); });
 }
 
 bool TextureRoomFinder::IsAllFinish() {
     std::lock_guard lock(m_Lock_RoomDataQueue);
+    return AllThreadsFinished();
+}
+
+bool TextureRoomFinder::AllThreadsFinished() const {
     return std::ranges::all_of(m_FinderThreadList, [](const auto& thread) { return thread->_finish; });
 }
 
@@ -179,6 +183,7 @@ void TextureRoomFinder::GetResult(std::vector<std::shared_ptr<Room>>& rooms) {
 
 void TextureRoomFinder::ClearAll() {
     std::lock_guard lock(m_Lock_RoomDataQueue);
+    ENGINE_ASSERT(AllThreadsFinished(), "the threads must be idle");
     std::vector<RoomData>().swap(m_RoomDataQueue);
     m_QueueEnds = 0;
     m_RowLocks.reset();

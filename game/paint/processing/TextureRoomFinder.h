@@ -80,6 +80,8 @@ private:
     void FindRoom(FinderThread& thread, Room& room, int seed);
     void FindRoomFromData(FinderThread& thread, Room& room, int seed, const RoomAreaRawData& runs, bool ignoreUsedFlag);
     bool ClaimSpan(int x, int y, int& x0, int& x1);
+    /// Whether every thread has finished its run; under the queue's lock.
+    bool AllThreadsFinished() const;
     void AddSpan(FinderThread& thread, const Span& span, int seed);
     void FinishRoom(FinderThread& thread, Room& room);
     bool Stopping() const {

@@ -6,6 +6,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/paint/model/PaintSizeType.h"
+
 namespace engine {
 class Transform;
 } // namespace engine
@@ -15,9 +17,6 @@ namespace pv {
 class IPaintRuntimeData;
 class PaintTextureData;
 class Room;
-
-/// A square picture, or one twice as high as wide (a wallpaper).
-enum class PaintSizeType { _1_1 = 0, _1_2 = 1 };
 
 /// What the canvas input, the room numbers and the hints ask of the paint controller that they serve. Each takes the
 /// one set on it (`host`), else `PaintControllerViewHost::Shared()`, which answers for the scene's paint controller.

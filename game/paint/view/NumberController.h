@@ -128,7 +128,6 @@ private:
     IPaintViewHost& Host() const;
     void OnPaintRoom(const std::any& payload);
     void OnHighlightRoomGroupChanged(const std::any& payload);
-    void OnPreRender(engine::Camera& camera);
     /// `pictureWidth` in pixels decides how big a room must be to show its number at every zoom.
     void CalcFadeThresholds(int pictureWidth);
     void RebuildMesh() const;

@@ -45,9 +45,7 @@ bool PaintControllerViewHost::IsPaintReadyOrFinished() const {
 
 PaintSizeType PaintControllerViewHost::CurrentPaintSizeType() const {
     const auto* controller = Controller();
-    return controller && controller->CurrentPaintSizeType() == PaintController::PaintSizeType::_1_2
-               ? PaintSizeType::_1_2
-               : PaintSizeType::_1_1;
+    return controller ? controller->CurrentPaintSizeType() : PaintSizeType::_1_1;
 }
 
 glm::vec2 PaintControllerViewHost::RendererSize() const {

@@ -376,7 +376,7 @@ void APAnimationController::PaintArea(APAreaMark* areaMark) {
         if (!room) continue;
         const PaintCheckResult check(room, grid->GetGX(room->centerGrid), grid->GetGY(room->centerGrid),
                                      PaintCheckResult::Result::Success);
-        paint->PaintRoom(check, false, true, true, true, true);
+        paint->PaintRoom(check, PaintRoomFlags::Tap(false));
     }
 }
 

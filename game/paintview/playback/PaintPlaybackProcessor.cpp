@@ -7,17 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Drawer.h"
+#include "game/paint/canvas/PaintStartFill.h"
 
 namespace pv {
 namespace {
-
-constexpr std::uint8_t kShown = 255;
-constexpr Color32 kOpaqueBlack{0, 0, 0, 255};
-
-Color32 WithAlpha(Color32 color, std::uint8_t alpha) {
-    color.a = alpha;
-    return color;
-}
 
 /// The pixels a room's paint touches: its box, one more pixel around it for the outline.
 engine::IntRect PaintRect(const Room& room) {
@@ -25,14 +18,6 @@ engine::IntRect PaintRect(const Room& room) {
     for (const auto& sub : room.subRooms)
         bounds.EncapsulateBounds(sub->bounds);
     return {bounds.left - 1, bounds.down - 1, bounds.width() + 3, bounds.height() + 3};
-}
-
-template <class Callback>
-void ForEachLine(const PaintTextureData& data, std::size_t length, Callback&& callback) {
-    if (!data.gridData || !data.lineLayer) return;
-    const auto& factors = data.gridData->lineFactors;
-    for (std::size_t i = 0; i < factors.size() && i < length; ++i)
-        if (data.lineLayer->IsLine(factors[i])) callback(static_cast<int>(i));
 }
 
 } // namespace
@@ -58,51 +43,13 @@ void PaintPlaybackProcessor::Create(std::shared_ptr<PaintTextureData> data) {
 
 void PaintPlaybackProcessor::FillInitial8BitPaintColors() {
     if (!m_Paint8BitTex || !m_Paint8BitTex->GetTexture()) return;
-    const auto& data = *m_PaintTextureData;
-    const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
-    std::uint8_t* alpha = m_Paint8BitTex->GetPixelsReference();
-    std::fill_n(alpha, length, std::uint8_t{0});
-    if (!data.isExtrudeRoomOutline) ForEachLine(data, length, [&](int i) { alpha[i] = kShown; });
-    for (const auto& room : data.rooms)
-        if (!room->isValid) room->ForEachGrid(false, [&](int i) { alpha[i] = kShown; });
+    FillStartPaintAlpha(*m_PaintTextureData, m_Paint8BitTex->GetPixelsReference());
 }
 
 void PaintPlaybackProcessor::FillInitialPaintColors() {
     if (!m_PaintTex || !m_PaintTex->GetTexture()) return;
-    const auto& data = *m_PaintTextureData;
-    const auto length = static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height);
-    Color32* pixels = m_PaintTex->GetPixelsReference();
-    const std::vector<Color32>* lineColors =
-        data.useOriginalLineTexColors && data.lineTextureColors && data.lineTextureColors->size() >= length
-            ? &*data.lineTextureColors
-            : nullptr;
-    // What lines and invalid rooms show from the start: the line image's own colour, or black.
-    const auto shownAt = [&](int i) {
-        return lineColors ? WithAlpha((*lineColors)[static_cast<std::size_t>(i)], kShown) : kOpaqueBlack;
-    };
-    if (lineColors)
-        for (std::size_t i = 0; i < length; ++i)
-            pixels[i] = WithAlpha((*lineColors)[i], 0);
-    else
-        std::fill_n(pixels, length, Color32{0, 0, 0, 0});
-    if (!data.isExtrudeRoomOutline) {
-        if (lineColors)
-            ForEachLine(data, length, [&](int i) { pixels[i].a = kShown; });
-        else
-            ForEachLine(data, length, [&](int i) { pixels[i] = kOpaqueBlack; });
-    }
-    for (const auto& room : data.rooms) {
-        if (!room->isValid) {
-            room->ForEachGrid(false, [&](int i) { pixels[i] = shownAt(i); });
-        } else if (room->CanPaint()) {
-            const Color32 color = WithAlpha(room->color, 0);
-            room->ForEachGrid(false, [&](int i) { pixels[i] = color; });
-            for (const auto& sub : room->subRooms) {
-                const Color32 subColor = WithAlpha(sub->color, 0);
-                sub->ForEachGrid(true, [&](int i) { pixels[i] = subColor; });
-            }
-        }
-    }
+    // The time-lapse draws its lines black whatever the picture's own line colour.
+    FillStartPaintColors(*m_PaintTextureData, m_PaintTex->GetPixelsReference(), Color32{0, 0, 0, 0});
 }
 
 void PaintPlaybackProcessor::PaintRoom(const Room* room) {

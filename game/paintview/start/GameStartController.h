@@ -26,7 +26,7 @@ struct ImageData;
 /// A few flags of the paint screen.
 struct GameStatus {
     static inline bool isPlayingPaintBucketEffect = false;
-    /// Read by the step recording and the autosave; nothing sets it.
+    /// Always false: nothing sets it, so nothing reads it either.
     static inline bool isNowPaintintByTestTools = false;
     /// The paint controller exists and holds a picture.
     static bool isInPainting();

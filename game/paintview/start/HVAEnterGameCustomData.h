@@ -3,6 +3,7 @@
 // Where a picture was opened from: the list that showed it, its gallery category, whether it needed unlocking and
 // its position in the list. Made by the picture lists and the detail window, carried by the tap and the start of
 // painting, and read by the paint screens (to fly to and from the list row) and by the picture funnel.
+// Included by every list and paint screen, so it names the types it carries and includes only their small headers.
 
 #include <cstdint>
 #include <memory>
@@ -10,17 +11,20 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/Component.h"
-#include "game/core/catalogue/PicData.h"
-#include "game/core/data/DataHelper.h"
-#include "game/core/events/GameEventArgs.h"
-#include "game/services/analytics/StatisticsImageFunnel.h"
+#include "game/core/data/PictureUnlockData.h"
+#include "game/services/analytics/FunnelEnterData.h"
 
+namespace engine {
+class Component;
+}
 namespace engine::ui {
 class RectTransform;
 }
 
 namespace pv {
+
+class IPaintRuntimeData;
+class PictureClass;
 
 /// Which list a picture was shown in.
 ENGINE_ENUM(PicViewType, std::int32_t, Gallery = 0, Daily = 1, MyPaint = 2);
@@ -52,11 +56,7 @@ public:
     HVAEnterGameCustomData() = default;
     /// `window` is a component implementing IPictureWindowAgent, or null; it is forgotten when destroyed.
     HVAEnterGameCustomData(IPictureWindowAgent* window, std::shared_ptr<PictureClass> category,
-                           PictureUnlockData::UnlockType unlockType, int index)
-        : pictureClass(std::move(category)), indexInList(index) {
-        unlockData.unlockType = unlockType;
-        m_Window = engine::Handle<engine::Component>(dynamic_cast<engine::Component*>(window));
-    }
+                           PictureUnlockData::UnlockType unlockType, int index);
 
     std::shared_ptr<PictureClass> pictureClass;
     PictureUnlockData unlockData;
@@ -64,7 +64,7 @@ public:
     int picRoomCount = 0;
     int indexInList = -1;
 
-    IPictureWindowAgent* GetPictureWindow() const { return dynamic_cast<IPictureWindowAgent*>(m_Window.Get()); }
+    IPictureWindowAgent* GetPictureWindow() const;
     /// Gallery without a list.
     PicViewType GetPicViewType() const {
         const IPictureWindowAgent* window = GetPictureWindow();
@@ -75,7 +75,7 @@ public:
         return window ? window->GetPictureRectTransform(picName) : nullptr;
     }
     /// The category's name; empty without one.
-    std::string GetClassStr() const { return pictureClass ? pictureClass->name() : std::string(); }
+    std::string GetClassStr() const;
 
     /// What the picture funnel reads of it.
     FunnelEnterData ToFunnel() const {

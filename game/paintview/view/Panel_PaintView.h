@@ -15,6 +15,7 @@
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
+#include "game/services/analytics/StatisticsImageFunnel.h"
 
 namespace engine::ui {
 class Button;

@@ -4,6 +4,7 @@
 // tag bar that names and selects them, and the settings button. A tap on a picture opens its detail window through
 // the common picture tap. Main thread only.
 
+#include <any>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/services/analytics/FunnelEnterData.h"
 #include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
@@ -12,16 +13,6 @@ ENGINE_ENUM(Action_Act_Category_Funnel, std::int32_t, show_category = 0, click_c
             finish_pic = 3);
 ENGINE_ENUM(ImageFunnel_Scenes, std::int32_t, none = 0, library = 1, daily = 2, my_work = 3);
 ENGINE_ENUM(ImageFunnel_Status, std::int32_t, reward = 0, nonreward = 1);
-
-/// Where a picture was opened from, as the funnel reads it: its list's category text, the list's view type
-/// (0 gallery, 1 daily, 2 my paintings), its room count, its position in the list, and whether it needed no unlock.
-struct FunnelEnterData {
-    std::string classStr;
-    int picViewType = -1;
-    int picRoomCount = 0;
-    int indexInList = -1;
-    bool notLock = true;
-};
 
 /// The per-picture funnel ("act_image_funnel", each step once per picture), the category funnel and the e-commerce
 /// picture events.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/AdNetwork.h"
+#include "engine/net/HttpClient.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
@@ -92,9 +93,10 @@ TEST_F(AdChoice, WhenNothingCanBeShownTheRewardIsRefused) {
 TEST_F(AdChoice, OfflineARewardShowsTheNetworkTipAndSendsNothing) {
     StartAds();
     bool tipped = false;
-    Services::networkReachable = [] { return false; };
+    engine::HttpClient::SetOffline(true);
     Services::showNoNetworkTip = [&] { tipped = true; };
     UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(Scenes_ShowAd::unlock_pic, "p1", Recorder());
+    engine::HttpClient::SetOffline(false);
     EXPECT_TRUE(tipped);
     EXPECT_EQ(results, (std::vector<bool>{false}));
     EXPECT_TRUE(Events("ad_show_rate").empty());

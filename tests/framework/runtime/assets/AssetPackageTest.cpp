@@ -21,6 +21,7 @@
 #include "framework/runtime/io/FileUtil.h"
 #include "framework/runtime/net/NetLoader.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -111,9 +112,7 @@ protected:
     }
     template <class F>
     bool FramesUntil(F condition, float step = 0.01f, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames && !condition(); ++i)
-            Frame(step);
-        return condition();
+        return test::StepUntil(condition, [&] { Frame(step); }, maxFrames);
     }
     std::size_t Seen(const std::string& file) const {
         std::size_t count = 0;

@@ -9,6 +9,7 @@
 #include "engine/motion/Tweens.h"
 #include "engine/net/HttpClient.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -40,9 +41,7 @@ protected:
     }
     template <class F>
     bool StepUntil(F condition) {
-        for (int i = 0; i < 600 && !condition(); ++i)
-            Step();
-        return condition();
+        return test::StepUntil(condition, [] { Step(); }, 600);
     }
 
     fs::path folder;

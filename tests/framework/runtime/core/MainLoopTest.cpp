@@ -13,6 +13,7 @@
 #include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/core/TaskHelper.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -81,12 +82,7 @@ protected:
     /// Steps frames until the condition holds; the worker runs meanwhile.
     template <class F>
     bool StepUntil(F condition, int maxFrames = 100000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            Step();
-            std::this_thread::yield();
-        }
-        return condition();
+        return test::StepUntil(condition, [] { Step(); }, maxFrames);
     }
     PaintTaskManager* manager = nullptr;
 };

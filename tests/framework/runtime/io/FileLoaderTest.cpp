@@ -1,9 +1,7 @@
 #include "framework/runtime/io/FileLoader.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include "tests/framework/runtime/GlTestSupport.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -44,14 +43,16 @@ protected:
     }
     template <class F>
     bool FramesUntil(F condition, int maxFrames = 500) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            if (NetLoader::HttpClient()->ActiveCount() > 0)
-                NetLoader::HttpClient()->Wait(2);
-            else if (engine::BackgroundWork::Any()) // an image being decoded
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Step();
-        }
-        return condition();
+        return test::StepUntil(
+            condition,
+            [] {
+                if (NetLoader::HttpClient()->ActiveCount() > 0)
+                    NetLoader::HttpClient()->Wait(2);
+                else
+                    test::IdleWait(); // an image being decoded
+                Step();
+            },
+            maxFrames);
     }
 
     struct Seen {

@@ -1,9 +1,7 @@
 #include "framework/runtime/io/ImageDecoder.h"
 
-#include <chrono>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "tests/framework/runtime/GlTestSupport.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -44,11 +43,13 @@ protected:
                 if (!load->done) return false;
             return true;
         };
-        for (int i = 0; i < 100000 && !allDone(); ++i) {
-            if (engine::BackgroundWork::Any()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            Step();
-        }
-        return allDone();
+        return test::StepUntil(
+            allDone,
+            [] {
+                test::IdleWait();
+                Step();
+            },
+            100000);
     }
     std::vector<std::shared_ptr<Loaded>> StartLoads(const std::vector<engine::Bytes>& images) {
         std::vector<std::shared_ptr<Loaded>> loads;

@@ -20,6 +20,7 @@
 #include "framework/runtime/io/EorEcrypt.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -95,9 +96,7 @@ protected:
     /// Frames until the condition holds; false after `maxFrames`.
     template <class F>
     bool FramesUntil(F condition, float step = 0.001f, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames && !condition(); ++i)
-            Frame(step);
-        return condition();
+        return test::StepUntil(condition, [&] { Frame(step); }, maxFrames);
     }
     std::size_t Seen(int host, const std::string& path) const {
         std::size_t count = 0;

@@ -10,6 +10,7 @@
 #include "framework/ui/widgets/BaseUIComponent.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -30,9 +31,7 @@ protected:
     }
     /// Runs frames until the callback has been called (at most `seconds`); false when it never was.
     static bool RunUntil(const bool& done, float seconds = 3) {
-        for (int frame = 0; frame < seconds * 60 && !done; ++frame)
-            Step();
-        return done;
+        return test::StepUntil([&] { return done; }, [] { Step(); }, static_cast<long>(std::ceil(seconds * 60)));
     }
     UITweenHelper::Action Flag(bool& done) {
         done = false;

@@ -20,6 +20,7 @@
 #include "server/Files.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 
@@ -95,9 +96,7 @@ protected:
         engine::FrameLoop::Step(seconds);
     }
     bool FramesUntil(const std::function<bool()>& condition, float seconds = 0.001f, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames && !condition(); ++i)
-            Frame(seconds);
-        return condition();
+        return test::StepUntil(condition, [&] { Frame(seconds); }, maxFrames);
     }
     /// Game time passes in frames of a tenth of a second.
     void Pass(float seconds) {

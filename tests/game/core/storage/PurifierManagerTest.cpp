@@ -19,6 +19,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -32,9 +33,7 @@ protected:
     }
     template <class F>
     bool StepUntil(F condition) {
-        for (int i = 0; i < 100000 && !condition(); ++i)
-            Step();
-        return condition();
+        return test::StepUntil(condition, [] { Step(); }, 100000);
     }
 };
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +29,7 @@
 #include "tests/game/paint/PictureSamples.h"
 #include "tests/game/paint/QuartersPicture.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 
@@ -147,12 +147,7 @@ protected:
     /// is far beyond what a picture takes on a loaded machine, as the frames themselves cost next to nothing.
     template <class Condition>
     bool FramesUntil(Condition condition, int limit = 5'000'000) {
-        for (int i = 0; i < limit; ++i) {
-            if (condition()) return true;
-            Frame();
-            std::this_thread::yield();
-        }
-        return condition();
+        return test::StepUntil(condition, [this] { Frame(); }, limit);
     }
     void Open(std::shared_ptr<ImageData> package, const std::string& picNameID) {
         controller->SetConfig(std::move(package), picNameID);

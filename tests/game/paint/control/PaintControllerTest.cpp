@@ -318,7 +318,7 @@ TEST_F(PaintControllerThreaded, AnAnimatedPictureGlidesBackToItsWholeViewBeforeI
         for (const auto& room : group->rooms)
             controller->PaintRoom({room, data->gridData->GetGX(room->centerGrid),
                                    data->gridData->GetGY(room->centerGrid), PaintCheckResult::Result::Success},
-                                  false, true, true, true, true);
+                                  PaintRoomFlags::Tap(false));
     ASSERT_TRUE(log.Last(Type::Paint_PreFinishAllPaint_));
     bool glided = false;
     ASSERT_TRUE(FramesUntil(

@@ -20,6 +20,7 @@
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -361,11 +362,7 @@ protected:
         return task;
     }
     bool StepUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 100000 && !condition(); ++frame) {
-            Step();
-            std::this_thread::yield();
-        }
-        return condition();
+        return test::StepUntil(condition, [] { Step(); }, 100000);
     }
     int completions = 0;
 };

@@ -115,7 +115,7 @@ TEST_F(AnimatedContentTest, EveryAnimatedPictureWakesAndStandsStillAsItsPicture)
             for (const auto& room : group->rooms)
                 controller->PaintRoom({room, picture->gridData->GetGX(room->centerGrid),
                                        picture->gridData->GetGY(room->centerGrid), PaintCheckResult::Result::Success},
-                                      false, true, true, true, true);
+                                      PaintRoomFlags::Tap(false));
         }
         for (const auto& area : animation->AnimAreaInfosSource()) {
             ASSERT_TRUE(area.areaMark);

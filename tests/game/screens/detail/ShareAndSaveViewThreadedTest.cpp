@@ -21,6 +21,7 @@
 #include "game/services/sdk/SDKManager.h"
 #include "tests/game/paintview/playback/PlaybackTestSupport.h"
 #include "tests/game/services/TestDevice.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -65,9 +66,7 @@ protected:
     }
     template <class Condition>
     bool PumpUntil(Condition condition) {
-        for (int i = 0; i < 2'000'000 && !condition(); ++i)
-            Pump();
-        return condition();
+        return test::StepUntil(condition, [this] { Pump(); }, 2'000'000);
     }
     Panel_ShareAndSaveView* Open(ShareAndSaveViewData::ActionType action) {
         Panel_ShareAndSaveView::ShowView(

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/Input.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -178,11 +179,12 @@ TEST_F(GalleryPageThreaded, WithoutANetworkATapOnAMissingThumbnailSaysSo) {
     ASSERT_TRUE(UntilLoaded(2));
     GalleryMainListItem* fox = LiveRows(*page).at(0);
     fox->pictureComp->ReleaseTexture(true);
-    Services::networkReachable = [] { return false; };
+    engine::HttpClient::SetOffline(true);
     bool tipped = false;
     Services::showNoNetworkTip = [&tipped] { tipped = true; };
     Pass(0.6f);
     fox->totalBtn->onClick();
+    engine::HttpClient::SetOffline(false);
     EXPECT_TRUE(tipped);
     EXPECT_FALSE(UIManager::Instance().IsWindowShown<Panel_CommonTipView>());
 }
