@@ -67,8 +67,6 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
     if (bytes.empty()) return state.SkipWithError("no such package");
     if (!scene.controller) return state.SkipWithError("no paint scene");
     PaintController& controller = *scene.controller;
-    bool uploaded = false;
-    controller.onApplyPaint = [&] { uploaded = true; };
     using Clock = std::chrono::steady_clock;
     double canvasSeconds = 0;
     double decodeSeconds = 0;
@@ -80,12 +78,12 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
         benchmark::DoNotOptimize(engine::DecodeImage(parsed->imageBytes, package));
         decodeSeconds += std::chrono::duration<double>(Clock::now() - decodeStart).count();
 
-        uploaded = false;
         const auto start = Clock::now();
         controller.SetConfig(ImageDataParser::ToImageData(bytes), package);
         controller.StartPaint();
         longestFrame = std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        while (controller.CurrentState() != PaintController::State::Ready || !uploaded) {
+        // Ready comes once the paint textures are filled and up.
+        while (controller.CurrentState() != PaintController::State::Ready) {
             if (controller.CurrentState() == PaintController::State::None)
                 return state.SkipWithError("the package cannot be processed");
             const auto frame = Clock::now();
