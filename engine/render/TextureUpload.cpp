@@ -55,4 +55,15 @@ std::size_t TextureUpload::Step(std::size_t maxBytes) {
     return sent;
 }
 
+bool StepUploads(std::vector<TextureUpload>& uploads, std::size_t maxBytes) {
+    std::size_t budget = maxBytes;
+    for (auto& upload : uploads) {
+        if (upload.Done()) continue;
+        if (budget == 0) return false;
+        budget -= std::min(budget, upload.Step(budget));
+        if (!upload.Done()) return false;
+    }
+    return true;
+}
+
 } // namespace engine

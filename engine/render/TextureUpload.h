@@ -38,4 +38,7 @@ private:
     int m_Row = 0;
 };
 
+/// One frame of several uploads: each in turn sends what the frame's `maxBytes` leave; true once all are done.
+bool StepUploads(std::vector<TextureUpload>& uploads, std::size_t maxBytes);
+
 } // namespace engine

@@ -99,17 +99,7 @@ void PictureTexturesUpload(benchmark::State& state) {
             uploads.emplace_back(*line, levels(picture.line, picture.lineMips));
             uploads.emplace_back(*colour, levels(picture.colour, picture.colourMips));
             for (bool done = false; !done;) {
-                std::size_t budget = UploadBytesPerFrame();
-                done = true;
-                for (auto& upload : uploads) {
-                    if (upload.Done()) continue;
-                    if (budget == 0) {
-                        done = false;
-                        break;
-                    }
-                    budget -= std::min(budget, upload.Step(budget));
-                    done = done && upload.Done();
-                }
+                done = StepUploads(uploads, UploadBytesPerFrame());
                 Graphics::Finish();
                 longest = std::max(longest, Milliseconds(frame));
                 ++frames;

@@ -111,17 +111,7 @@ void TextureProcessTask::OnFinish(float costTime) {
 engine::Routine TextureProcessTask::UploadThenFinish(std::shared_ptr<TextureProcessTask> self, float costTime) {
     // The first slice goes up in this frame.
     while (!self->Stopped() && !self->IsDisposed()) {
-        std::size_t budget = engine::UploadBytesPerFrame();
-        bool done = true;
-        for (auto& upload : self->m_Uploads) {
-            if (upload.Done()) continue;
-            if (budget == 0) {
-                done = false;
-                break;
-            }
-            budget -= std::min(budget, upload.Step(budget));
-            done = done && upload.Done();
-        }
+        const bool done = engine::StepUploads(self->m_Uploads, engine::UploadBytesPerFrame());
         // The completion (the paint textures' making) gets a frame of its own.
         co_await engine::NextFrame();
         if (done) break;
