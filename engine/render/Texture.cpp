@@ -38,10 +38,6 @@ GlFormat GlFormatOf(TextureFormat format) {
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
-int LevelSize(int size, int level) {
-    return std::max(1, size >> level);
-}
-
 int MipCountFor(int width, int height) {
     int count = 1;
     while ((width >> count) > 0 || (height >> count) > 0)
@@ -268,20 +264,16 @@ bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
         return false;
     }
     if (m_Pixels.empty()) {
-        // Without a CPU copy the pixels go straight up, and the chain is built from them as Apply builds it, one
-        // level at a time in memory that lasts for the call: the driver's own takes far longer without a GPU.
+        // Without a CPU copy the pixels go straight up, with the chain built from them as Apply builds it: the
+        // driver's own takes far longer without a GPU.
         glBindTexture(GL_TEXTURE_2D, m_GlName);
         UploadLevel(0, pixels.data(), m_Width, {0, 0, m_Width, m_Height});
-        std::vector<std::uint8_t> above, level;
-        const std::uint8_t* source = pixels.data();
-        for (int mip = 1; mip < m_MipCount; ++mip) {
-            const int width = LevelSize(m_Width, mip), height = LevelSize(m_Height, mip);
-            level.resize(static_cast<std::size_t>(width) * height * BytesPerPixel(m_Format));
-            Downsample(m_Format, source, LevelSize(m_Width, mip - 1), LevelSize(m_Height, mip - 1), level.data(), width,
-                       {0, 0, width, height});
-            UploadLevel(mip, level.data(), width, {0, 0, width, height});
-            above.swap(level);
-            source = above.data();
+        if (m_MipCount > 1) {
+            const auto levels = BuildMips(m_Format, pixels, m_Width, m_Height);
+            for (int mip = 1; mip < m_MipCount; ++mip) {
+                const int width = LevelSize(m_Width, mip), height = LevelSize(m_Height, mip);
+                UploadLevel(mip, levels[mip - 1].data(), width, {0, 0, width, height});
+            }
         }
         m_Dirty = {};
         return gl::CheckErrors("Texture::SetPixels");
@@ -289,6 +281,48 @@ bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
     std::memcpy(m_Pixels.data(), pixels.data(), size);
     MarkDirty();
     return Apply();
+}
+
+bool Texture::ApplyPart(std::size_t maxBytes) {
+    if (m_Dirty.Empty() || m_Pixels.empty()) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(m_Dirty.width) * BytesPerPixel(m_Format);
+    const int rows = std::clamp(static_cast<int>(maxBytes / rowBytes), 1, m_Dirty.height);
+    glBindTexture(GL_TEXTURE_2D, m_GlName);
+    UploadLevel(0, m_Pixels.data(), m_Width, {m_Dirty.x, m_Dirty.y, m_Dirty.width, rows});
+    m_Dirty =
+        rows == m_Dirty.height ? IntRect{} : IntRect{m_Dirty.x, m_Dirty.y + rows, m_Dirty.width, m_Dirty.height - rows};
+    gl::CheckErrors("Texture::ApplyPart");
+    return !m_Dirty.Empty();
+}
+
+std::size_t Texture::UploadRows(int level, std::span<const std::uint8_t> levelPixels, int firstRow, int rowCount) {
+    if (level < 0 || level >= m_MipCount) return 0;
+    const int width = LevelSize(m_Width, level), height = LevelSize(m_Height, level);
+    const IntRect rect = IntRect{0, firstRow, width, rowCount}.Intersect({0, 0, width, height});
+    if (rect.Empty() || levelPixels.size() < static_cast<std::size_t>(width) * height * BytesPerPixel(m_Format))
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, m_GlName);
+    UploadLevel(level, levelPixels.data(), width, rect);
+    gl::CheckErrors("Texture::UploadRows");
+    return static_cast<std::size_t>(rect.width) * rect.height * BytesPerPixel(m_Format);
+}
+
+std::vector<std::vector<std::uint8_t>> Texture::BuildMips(TextureFormat format, std::span<const std::uint8_t> pixels,
+                                                          int width, int height) {
+    std::vector<std::vector<std::uint8_t>> levels;
+    const std::size_t bpp = BytesPerPixel(format);
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height * bpp) return levels;
+    const int count = MipCountFor(width, height);
+    levels.reserve(static_cast<std::size_t>(count > 1 ? count - 1 : 0));
+    const std::uint8_t* source = pixels.data();
+    for (int mip = 1; mip < count; ++mip) {
+        const int levelWidth = LevelSize(width, mip), levelHeight = LevelSize(height, mip);
+        auto& level = levels.emplace_back(static_cast<std::size_t>(levelWidth) * levelHeight * bpp);
+        Downsample(format, source, LevelSize(width, mip - 1), LevelSize(height, mip - 1), level.data(), levelWidth,
+                   {0, 0, levelWidth, levelHeight});
+        source = level.data();
+    }
+    return levels;
 }
 
 void Texture::SetFilter(FilterMode filter) {

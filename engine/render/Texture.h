@@ -96,6 +96,22 @@ public:
     /// Replaces every pixel and uploads them now; `pixels` must hold Width * Height * BytesPerPixel bytes.
     bool SetPixels(std::span<const std::uint8_t> pixels);
 
+    /// A large upload spread over frames, a slice of rows at a time: whole rows from the bottom of the dirty
+    /// rectangle, at least one, at most `maxBytes` where more than one fits, without rebuilding mip levels; the rest
+    /// stays dirty. True while something remains dirty.
+    bool ApplyPart(std::size_t maxBytes);
+    /// Uploads rows `firstRow` to `firstRow + rowCount - 1` (clipped to the level) of one level from memory that
+    /// holds the whole level, as Levels made them; the dirty rectangle is left alone. The bytes sent.
+    std::size_t UploadRows(int level, std::span<const std::uint8_t> levelPixels, int firstRow, int rowCount);
+    /// Forgets the dirty rectangle without uploading it, for pixels that reached the GPU through UploadRows.
+    void ClearDirty() { m_Dirty = {}; }
+    /// Levels 1 and below of the mip chain of `pixels` (`width` x `height` in `format`), each the mean of 2 x 2 boxes
+    /// of the level above, as Apply builds them. Plain memory work: any thread.
+    static std::vector<std::vector<std::uint8_t>> BuildMips(TextureFormat format, std::span<const std::uint8_t> pixels,
+                                                            int width, int height);
+    /// The width or height of a mip level.
+    static int LevelSize(int size, int level) { return size >> level > 0 ? size >> level : 1; }
+
     void SetFilter(FilterMode filter);
     void SetWrap(WrapMode wrap);
     FilterMode Filter() const { return m_Filter; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/core/Singletons.h"
 #include "engine/host/GlContext.h"
 #include "engine/media/Image.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Template.h"
@@ -22,7 +24,9 @@
 
 // From the bytes of a picture package to a canvas the player can paint: parsing, decoding, room finding, the paint
 // textures filled and uploaded. Frames are stepped back to back, so nothing waits for a display. The counter
-// "x_line_decode" is the time as a multiple of decoding the package's line image with libspng in the same run.
+// "x_line_decode" is the time as a multiple of decoding the package's line image with libspng in the same run;
+// "frame_ms" is the longest main-thread frame on the way (each ends by waiting for the GL, so that uploads count in
+// it).
 
 namespace pv {
 namespace {
@@ -63,11 +67,10 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
     if (bytes.empty()) return state.SkipWithError("no such package");
     if (!scene.controller) return state.SkipWithError("no paint scene");
     PaintController& controller = *scene.controller;
-    bool uploaded = false;
-    controller.onApplyPaint = [&] { uploaded = true; };
     using Clock = std::chrono::steady_clock;
     double canvasSeconds = 0;
     double decodeSeconds = 0;
+    double longestFrame = 0;
     const auto parsed = ImageDataParser::ToImageData(bytes);
     if (!parsed) return state.SkipWithError("the package does not parse");
     for ([[maybe_unused]] auto _ : state) {
@@ -75,14 +78,19 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
         benchmark::DoNotOptimize(engine::DecodeImage(parsed->imageBytes, package));
         decodeSeconds += std::chrono::duration<double>(Clock::now() - decodeStart).count();
 
-        uploaded = false;
         const auto start = Clock::now();
         controller.SetConfig(ImageDataParser::ToImageData(bytes), package);
         controller.StartPaint();
-        while (controller.CurrentState() != PaintController::State::Ready || !uploaded) {
+        longestFrame = std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // Ready comes once the paint textures are filled and up.
+        while (controller.CurrentState() != PaintController::State::Ready) {
             if (controller.CurrentState() == PaintController::State::None)
                 return state.SkipWithError("the package cannot be processed");
+            const auto frame = Clock::now();
             engine::FrameLoop::Step(1.0f / 60);
+            engine::Graphics::Finish();
+            longestFrame =
+                std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - frame).count());
             std::this_thread::yield();
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -92,6 +100,7 @@ void PackageToPaintableCanvas(benchmark::State& state, const std::string& packag
         engine::FrameLoop::Step(1.0f / 60);
     }
     state.counters["x_line_decode"] = decodeSeconds > 0 ? canvasSeconds / decodeSeconds : 0;
+    state.counters["frame_ms"] = longestFrame;
 }
 
 const bench::AddPackageBenchmarks registered([](const std::string& package) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/TextureUpload.h"
+#include "framework/runtime/core/CoroutineController.h"
 #include "game/paint/canvas/PaintStartFill.h"
 #include "game/paint/processing/PaintTaskManager.h"
 
@@ -48,14 +50,47 @@ void PaintProcessor::Create(std::shared_ptr<const PaintTextureData> data, std::f
     auto run = [data = m_PaintTextureData, paint = m_PaintTex, paint8Bit = m_Paint8BitTex, mask = m_SpecialMaskTex] {
         if (mask->GetTexture()) FillInitial(*data, paint.get(), paint8Bit.get(), *mask);
     };
-    auto finish = [this, alive = std::weak_ptr(m_Generation), generation, onFinish = std::move(onFinish)] {
+    auto finish = [this, alive = std::weak_ptr(m_Generation), generation, onFinish = std::move(onFinish)]() mutable {
         if (const auto current = alive.lock(); !current || *current != generation) return;
         m_Filling = false;
+        m_Uploading = true;
         if (auto* paint = GetPaintTexture()) paint->MarkDirty();
         if (m_SpecialMaskTex) m_SpecialMaskTex->SetDirty();
-        if (onFinish) onFinish();
+        CoroutineController::DoCoroutine(UploadFilled(this, std::move(alive), generation, std::move(onFinish)));
     };
     PaintTaskManager::GetOrCreate().AddTask(std::move(run), std::move(finish));
+}
+
+engine::Routine PaintProcessor::UploadFilled(PaintProcessor* self, std::weak_ptr<int> alive, int generation,
+                                             std::function<void()> onFinish) {
+    // Spread over frames (the first slice in this one), so that no frame stalls on the whole picture.
+    const auto current = [&] {
+        const auto counter = alive.lock();
+        return counter && *counter == generation;
+    };
+    while (current()) {
+        std::size_t budget = engine::UploadBytesPerFrame();
+        bool pending = false;
+        for (engine::Texture* texture : {self->GetPaintTexture(), self->GetSpecialMaskTexture()}) {
+            if (!texture || !texture->IsDirty()) continue;
+            if (budget == 0) {
+                pending = true;
+                break;
+            }
+            const std::size_t rowBytes =
+                static_cast<std::size_t>(texture->DirtyRect().width) * engine::BytesPerPixel(texture->Format());
+            const int rowsBefore = texture->DirtyRect().height;
+            pending |= texture->ApplyPart(budget);
+            const std::size_t sent = rowBytes * static_cast<std::size_t>(rowsBefore - texture->DirtyRect().height);
+            budget -= std::min(budget, sent);
+        }
+        // What follows the fill (the picture's material, its numbers) gets a frame of its own.
+        co_await engine::NextFrame();
+        if (!pending) break;
+    }
+    if (!current()) co_return;
+    self->m_Uploading = false;
+    if (onFinish) onFinish();
 }
 
 void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Color32_Unsafe* paint,
@@ -70,8 +105,8 @@ void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Colo
 }
 
 bool PaintProcessor::Tick() {
-    // Nothing goes up half filled.
-    if (m_Filling) return false;
+    // Nothing goes up half filled; the first upload goes up in slices of its own.
+    if (m_Filling || m_Uploading) return false;
     bool applied = false;
     if (m_PaintTex) applied |= m_PaintTex->ApplyIfNeed();
     if (m_SpecialMaskTex) applied |= m_SpecialMaskTex->ApplyIfNeed();
@@ -170,6 +205,7 @@ void PaintProcessor::Reset(bool removePaintTextureData) {
     m_SpecialMaskTex.reset();
     m_Paint8BitTex.reset();
     m_Filling = false;
+    m_Uploading = false;
     m_IsHighlight = false;
     ++*m_Generation;
     if (removePaintTextureData) m_PaintTextureData.reset();

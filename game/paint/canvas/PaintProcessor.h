@@ -5,6 +5,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/Routine.h"
 #include "game/paint/canvas/PaintTexture.h"
 #include "game/paint/model/PaintTextureData.h"
 
@@ -18,7 +19,8 @@ enum class ColorChannel { R = 0, G = 1, B = 2, A = 3 };
 /// - the RGBA4444 mask "specialMaskTex": red marks the highlighted colour group, green, blue and alpha the rooms whose
 ///   fill animation runs on that channel.
 ///
-/// Main thread, but for the initial fill, which runs on "PT Thread". Until it is done nothing is written or uploaded;
+/// Main thread, but for the initial fill, which runs on "PT Thread". Until it is done, and its pixels are up (a slice
+/// a frame, `engine::UploadBytesPerFrame`), nothing is written or uploaded;
 /// a reset meanwhile keeps the textures alive for the fill, frees them when it ends and drops its callback. Each
 /// write marks only the rectangle of its rooms, and `Tick` uploads each texture at most once.
 class PaintProcessor {
@@ -54,12 +56,16 @@ public:
     }
     const std::shared_ptr<const PaintTextureData>& GetPaintTextureData() const { return m_PaintTextureData; }
     bool IsUse8BitPaintTex() const { return m_Use8BitPaintTex; }
-    bool IsFilling() const { return m_Filling; }
+    /// The initial fill or its upload is still running.
+    bool IsFilling() const { return m_Filling || m_Uploading; }
     void Init() {}
 
 private:
     static void FillInitial(const PaintTextureData& data, PaintTexture_Color32_Unsafe* paint,
                             PaintTexture_Alpha8_Unsafe* paint8Bit, PaintTexture_Color16_Unsafe& mask);
+    /// After the fill: the textures go up a slice a frame, then `onFinish` runs, unless the processor was reset.
+    static engine::Routine UploadFilled(PaintProcessor* self, std::weak_ptr<int> alive, int generation,
+                                        std::function<void()> onFinish);
     void PaintColor(const Room& room);
     void WriteMask(const Room& room, ColorChannel channel, std::uint8_t value);
 
@@ -71,6 +77,7 @@ private:
     bool m_IsHighlight = false;
     int m_HighlightGroupID = -1;
     bool m_Filling = false;
+    bool m_Uploading = false;
     /// Counts pictures, so that a fill that ends after a reset (or after the processor) is told apart.
     std::shared_ptr<int> m_Generation = std::make_shared<int>(0);
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/render/Renderer.h"
@@ -290,6 +291,9 @@ void PaintController::FinishStart() {
     RestorePicSaveData();
     if (auto* drag = m_PaintDragCtrl.Get()) drag->InitParams();
     RefreshRoomNumber();
+    // The decoded images, mip chains and the finder's buffers are gone by now: their pages go back to the system
+    // instead of staying with the game for as long as the picture is painted.
+    engine::ReturnFreedMemory();
     m_CurrentState = State::Ready;
     const auto onProcessTexFinish = std::move(m_OnProcessTexFinish);
     m_OnProcessTexFinish = nullptr;

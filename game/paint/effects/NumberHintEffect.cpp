@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
@@ -25,10 +26,12 @@ const glm::vec3 kRingColor{0.42f, 0.31f, 0.85f};
 
 // A soft ring with a transparent middle, white so that vertex colours tint it.
 std::unique_ptr<engine::Texture> MakeRingTexture() {
-    auto texture = engine::Texture::Create(kRingTextureSize, kRingTextureSize, engine::TextureFormat::RGBA8,
-                                           {.mipmaps = true, .filter = engine::FilterMode::Trilinear}, "hintRing");
+    auto texture = engine::Texture::Create(
+        kRingTextureSize, kRingTextureSize, engine::TextureFormat::RGBA8,
+        {.mipmaps = true, .filter = engine::FilterMode::Trilinear, .keepPixels = false}, "hintRing");
     if (!texture) return texture;
-    auto pixels = texture->Pixels();
+    // Drawn once: the GPU holds it, with no copy in memory.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kRingTextureSize) * kRingTextureSize * 4);
     const float half = kRingTextureSize / 2.0f;
     for (int y = 0; y < kRingTextureSize; ++y) {
         for (int x = 0; x < kRingTextureSize; ++x) {
@@ -39,8 +42,7 @@ std::unique_ptr<engine::Texture> MakeRingTexture() {
             pixels[index + 3] = static_cast<std::uint8_t>(std::lround(255 * ring * ring * (3 - 2 * ring)));
         }
     }
-    texture->MarkDirty();
-    texture->Apply();
+    if (!texture->SetPixels(pixels)) return nullptr;
     return texture;
 }
 

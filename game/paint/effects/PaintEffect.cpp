@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
@@ -24,10 +25,12 @@ constexpr int kDotSize = 32;
 constexpr float kBurstDepth = -1;
 
 std::unique_ptr<engine::Texture> MakeDotTexture() {
-    auto texture = engine::Texture::Create(kDotSize, kDotSize, engine::TextureFormat::RGBA8,
-                                           {.mipmaps = true, .filter = engine::FilterMode::Trilinear}, "burstDot");
+    auto texture = engine::Texture::Create(
+        kDotSize, kDotSize, engine::TextureFormat::RGBA8,
+        {.mipmaps = true, .filter = engine::FilterMode::Trilinear, .keepPixels = false}, "burstDot");
     if (!texture) return texture;
-    auto pixels = texture->Pixels();
+    // Drawn once: the GPU holds it, with no copy in memory.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kDotSize) * kDotSize * 4);
     const float half = kDotSize / 2.0f;
     for (int y = 0; y < kDotSize; ++y)
         for (int x = 0; x < kDotSize; ++x) {
@@ -37,8 +40,7 @@ std::unique_ptr<engine::Texture> MakeDotTexture() {
             pixels[index] = pixels[index + 1] = pixels[index + 2] = 255;
             pixels[index + 3] = static_cast<std::uint8_t>(std::lround(255 * a));
         }
-    texture->MarkDirty();
-    texture->Apply();
+    if (!texture->SetPixels(pixels)) return nullptr;
     return texture;
 }
 

@@ -100,28 +100,71 @@ void TextureProcessTask::QueueOnWorker() {
 }
 
 void TextureProcessTask::OnFinish(float costTime) {
-    if (!Stopped() && !IsFailed() && m_Ran) CreateTextures();
-    Task::OnFinish(costTime);
+    if (Stopped() || IsFailed() || !m_Ran || !CreateTextures()) {
+        DropUploads();
+        Task::OnFinish(costTime);
+        return;
+    }
+    CoroutineController::DoCoroutine(UploadThenFinish(shared_from_this(), costTime));
 }
 
-void TextureProcessTask::CreateTextures() {
-    // Neither image changes while the picture is painted: the GPU holds them, with no copy in memory.
+engine::Routine TextureProcessTask::UploadThenFinish(std::shared_ptr<TextureProcessTask> self, float costTime) {
+    // The first slice goes up in this frame.
+    while (!self->Stopped() && !self->IsDisposed()) {
+        const bool done = engine::StepUploads(self->m_Uploads, engine::UploadBytesPerFrame());
+        // The completion (the paint textures' making) gets a frame of its own.
+        co_await engine::NextFrame();
+        if (done) break;
+    }
+    self->DropUploads();
+    if (!self->IsDisposed()) self->Task::OnFinish(costTime);
+}
+
+void TextureProcessTask::DropUploads() {
+    m_Uploads.clear();
+    std::vector<std::vector<std::uint8_t>>().swap(m_LineMips);
+    std::vector<std::vector<std::uint8_t>>().swap(m_ColorMips);
+}
+
+void TextureProcessTask::BuildMips() {
+    // Built from the final pixels (premultiplied when the line texture is), as the textures will hold them.
+    if (m_UseOriginalLineTexColors && _SrcLineTex)
+        m_LineMips = engine::Texture::BuildMips(engine::TextureFormat::RGBA8, _SrcLineTex->pixels, _Width, _Height);
+    else
+        m_LineMips = engine::Texture::BuildMips(engine::TextureFormat::Alpha8, _Line8BitRawDatas, _Width, _Height);
+    if (_OriginalColorTex)
+        m_ColorMips = engine::Texture::BuildMips(engine::TextureFormat::RGBA8, _OriginalColorTex->pixels,
+                                                 _OriginalColorTex->width, _OriginalColorTex->height);
+}
+
+bool TextureProcessTask::CreateTextures() {
+    // Neither image changes while the picture is painted: the GPU holds them, with no copy in memory. The chains
+    // were built on the worker; the pixels go up over the next frames.
     const engine::TextureOptions options{
         .mipmaps = true, .filter = engine::FilterMode::Trilinear, .wrap = engine::WrapMode::Clamp, .keepPixels = false};
-    const auto make = [&](engine::TextureFormat format, std::span<const std::uint8_t> pixels, int width, int height,
-                          std::string name) {
+    m_Uploads.clear();
+    const auto make = [&](engine::TextureFormat format, std::span<const std::uint8_t> pixels,
+                          const std::vector<std::vector<std::uint8_t>>& mips, int width, int height, std::string name) {
         auto texture = engine::Texture::Create(width, height, format, options, std::move(name));
-        if (texture && !texture->SetPixels(pixels)) texture.reset();
+        const std::size_t size = static_cast<std::size_t>(width) * height * engine::BytesPerPixel(format);
+        if (!texture || pixels.size() != size || mips.size() + 1 != static_cast<std::size_t>(texture->MipCount()))
+            return std::unique_ptr<engine::Texture>();
+        std::vector<std::span<const std::uint8_t>> levels{pixels};
+        for (const auto& level : mips)
+            levels.emplace_back(level);
+        m_Uploads.emplace_back(*texture, std::move(levels));
         return texture;
     };
     if (m_UseOriginalLineTexColors && _SrcLineTex)
-        _LineTex = make(engine::TextureFormat::RGBA8, _SrcLineTex->pixels, _Width, _Height, _PicNameID + "_lineTex");
+        _LineTex = make(engine::TextureFormat::RGBA8, _SrcLineTex->pixels, m_LineMips, _Width, _Height,
+                        _PicNameID + "_lineTex");
     else
-        _LineTex =
-            make(engine::TextureFormat::Alpha8, _Line8BitRawDatas, _Width, _Height, _PicNameID + "_lineTex(8bit)");
+        _LineTex = make(engine::TextureFormat::Alpha8, _Line8BitRawDatas, m_LineMips, _Width, _Height,
+                        _PicNameID + "_lineTex(8bit)");
     if (_OriginalColorTex)
-        _OriginalColorTexture = make(engine::TextureFormat::RGBA8, _OriginalColorTex->pixels, _OriginalColorTex->width,
-                                     _OriginalColorTex->height, _PicNameID + "_originCol");
+        _OriginalColorTexture = make(engine::TextureFormat::RGBA8, _OriginalColorTex->pixels, m_ColorMips,
+                                     _OriginalColorTex->width, _OriginalColorTex->height, _PicNameID + "_originCol");
+    return _LineTex != nullptr;
 }
 
 bool TextureProcessTask::Decode() {
@@ -240,6 +283,7 @@ void TextureProcessTask::Run() {
     else
         PartitionRoom();
     if (!Stopped() && m_UseOriginalLineTexColors) PremultiplyLineTexture();
+    if (!Stopped()) BuildMips();
 }
 
 void TextureProcessTask::ApplyRoomRecords(const std::vector<RoomData>& records) {
@@ -466,6 +510,7 @@ void TextureProcessTask::ForceStop() {
 void TextureProcessTask::Dispose() {
     if (IsDisposed()) return;
     Task::Dispose();
+    DropUploads();
     _LineTex.reset();
     _OriginalColorTexture.reset();
     std::vector<std::uint8_t>().swap(_Line8BitRawDatas);

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/media/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureUpload.h"
 #include "framework/runtime/core/Task.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/package/ImageData.h"
@@ -25,10 +26,11 @@ enum class RoomGroupSortType { AreaDesc = 0, RoomAsc = 1, RoomDesc = 2, AvgPixel
 /// under their parents and builds the numbered colour groups.
 ///
 /// `Start` (main thread, the task owned by a shared_ptr) waits frame by frame while another picture's grid data is
-/// current, claims it and queues the task on "PT Thread"; `Run` decodes the images and does the rest there, and
-/// `OnFinish`, back on the main thread, uploads the textures and completes the task. The steps may also be called one
-/// by one (`TryMakeGridDataCurrent`, `Decode`, `Run`, `GetResult`) on threads of the caller's choosing. `ForceStop`
-/// from any thread: a task stopped while it waits claims nothing and completes without its callback.
+/// current, claims it and queues the task on "PT Thread"; `Run` decodes the images, does the rest there and builds
+/// the textures' mip chains, and `OnFinish`, back on the main thread, makes the textures and uploads them a slice a
+/// frame (`engine::UploadBytesPerFrame`), so that no frame stalls on them, then completes the task. The steps may also
+/// be called one by one (`TryMakeGridDataCurrent`, `Decode`, `Run`, `GetResult`) on threads of the caller's choosing.
+/// `ForceStop` from any thread: a task stopped while it waits claims nothing and completes without its callback.
 ///
 /// A package whose line image does not decode, that has no room records, or whose ids repeat or lie outside 0..65534
 /// fails: `IsFailed` is set, the completion callback runs and there is no result.
@@ -50,7 +52,8 @@ public:
     bool Decode();
     /// All per-pixel and room work (paint worker thread).
     void Run() override;
-    /// Main thread: makes the textures from the filled pixels, unless stopped or failed, then completes.
+    /// Main thread: makes the textures from the filled pixels, unless stopped or failed, and completes once they are
+    /// uploaded, some frames later.
     void OnFinish(float costTime) override;
     /// The processed picture, holding the textures when `OnFinish` made them; none when the task failed, was
     /// stopped or has not run. Once.
@@ -78,8 +81,14 @@ public:
 
 private:
     static engine::Routine WaitForGridData(std::shared_ptr<TextureProcessTask> self);
+    /// Sends the textures up a slice a frame, then completes.
+    static engine::Routine UploadThenFinish(std::shared_ptr<TextureProcessTask> self, float costTime);
     void QueueOnWorker();
-    void CreateTextures();
+    /// Worker: the textures' mip chains, from the final pixels.
+    void BuildMips();
+    /// Makes the textures, empty, and the uploads that fill them; false when no line texture could be made.
+    bool CreateTextures();
+    void DropUploads();
     void Fail(std::string reason);
     bool Stopped() const { return m_IsForceStop.load(std::memory_order_relaxed); }
     /// The package's room records once each has a usable and distinct id; null, with the task failed, otherwise.
@@ -127,6 +136,8 @@ private:
     TextureRoomFinder* m_RoomFinder = nullptr;
     std::unique_ptr<engine::Texture> _LineTex;
     std::unique_ptr<engine::Texture> _OriginalColorTexture;
+    std::vector<std::vector<std::uint8_t>> m_LineMips, m_ColorMips;
+    std::vector<engine::TextureUpload> m_Uploads;
 };
 
 } // namespace pv

@@ -78,6 +78,7 @@ float BlockItem::AnchorPosX() const {
 }
 
 void BlockItem::SetAnchorPos(float x, float y) {
+    m_TargetX = x;
     if (engine::ui::RectTransform* rect = Rect()) rect->SetAnchoredPosition({x, y});
 }
 
@@ -583,6 +584,30 @@ void PaintBlockCtrl::AutoFixPos(int groupId, bool animation) {
     tween.OnKill(engine::TweenCallback([self, id] {
         if (self && self->m_TweenId == id) self->m_TweenId = 0;
     }));
+}
+
+void PaintBlockCtrl::LateUpdate() {
+    ShowOnlyItemsInView();
+}
+
+void PaintBlockCtrl::ShowOnlyItemsInView() {
+    const float width = ViewWidth();
+    if (width <= 0) return;
+    const float contentX = ContentX();
+    // An item of slack on each side: the scroll view may still move the content later in the frame.
+    const float reach = singleBlockWidth * 0.5f + singleBlockWidth + space;
+    const auto inView = [&](float from, float to) {
+        return std::max(from, to) + reach > 0 && std::min(from, to) - reach < width;
+    };
+    for (const auto& handle : m_itemList) {
+        BlockItem* item = handle.Get();
+        if (!item) continue;
+        const float center = item->AnchorPosX() + contentX;
+        // A moving item shows while its way crosses the view.
+        const float to = item->InAnimation() ? item->TargetAnchorPosX() + contentX : center;
+        const bool show = inView(center, to) || item == m_curSelItem.Get();
+        if (item->gameObject().activeSelf() != show) item->gameObject().SetActive(show);
+    }
 }
 
 void PaintBlockCtrl::OnDisable() {

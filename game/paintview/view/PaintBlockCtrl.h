@@ -2,7 +2,8 @@
 
 // The colour strip at the bottom of the paint view: one pooled item per colour group, unfinished colours first.
 // A tap asks the paint engine for the colour; an item shows as selected only once the engine confirms it. Finished
-// colours travel to the end of the row in the order they were finished. Main thread only.
+// colours travel to the end of the row in the order they were finished. Only the items in view stay active, so a
+// picture of a hundred colours costs a frame what one of ten does. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -157,8 +158,13 @@ public:
     engine::Handle<engine::ui::RectTransform> rect_itemSpawn;
     engine::Handle<engine::ui::ScrollRect> scrollRect;
 
+    /// Keeps active only the items that can be seen: those over the visible strip or within one item of its edges,
+    /// those moving across it and the selected one. The others are neither walked nor drawn; each keeps its state.
+    void ShowOnlyItemsInView();
+
 protected:
     void OnDisable() override;
+    void LateUpdate() override;
 
 private:
     void Refresh(bool itemMove, bool ignoreFixPos);

@@ -4,6 +4,7 @@
 
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/TextureUpload.h"
 #include "tests/engine/render/GpuTest.h"
 
 namespace engine::test {
@@ -102,6 +103,56 @@ TEST_F(TextureTest, FourBitMipsAverageEachChannelWithOrWithoutACopy) {
         const glm::u8vec4 mean = target->ReadPixel(0, 0);
         EXPECT_EQ(mean, (glm::u8vec4{136, 0, 136, 255})) << "keep " << keep;
     }
+}
+
+TEST_F(TextureTest, AnUploadInSlicesGivesEveryLevelThatAWholeUploadGives) {
+    // 5 x 3, odd both ways: each level's last box clamps at the edge.
+    std::vector<std::uint8_t> pixels(5 * 3 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 37 % 256);
+    const TextureOptions options{.mipmaps = true, .filter = FilterMode::Trilinear, .keepPixels = false};
+    auto whole = Texture::Create(5, 3, TextureFormat::RGBA8, options);
+    ASSERT_TRUE(whole->SetPixels(pixels));
+
+    const auto mips = Texture::BuildMips(TextureFormat::RGBA8, pixels, 5, 3);
+    ASSERT_EQ(mips.size() + 1, static_cast<std::size_t>(whole->MipCount()));
+    EXPECT_EQ(mips[0].size(), 2u * 1u * 4u);
+    auto sliced = Texture::Create(5, 3, TextureFormat::RGBA8, options);
+    std::vector<std::span<const std::uint8_t>> levels{pixels};
+    for (const auto& level : mips)
+        levels.emplace_back(level);
+    TextureUpload upload(*sliced, levels);
+    // One row of level 0 is 20 bytes: a budget of 25 sends one row a step; a row never goes up in parts.
+    std::vector<std::size_t> steps;
+    while (!upload.Done() && steps.size() < 10)
+        steps.push_back(upload.Step(25));
+    EXPECT_EQ(steps, (std::vector<std::size_t>{20, 20, 20, 8 + 4})) << "level 0 a row a step, then both small levels";
+    EXPECT_FALSE(sliced->IsDirty());
+
+    for (const int size : {5, 2, 1}) {
+        // A target of a level's size samples that level.
+        auto a = MakeTarget(size, std::max(1, size / 2)), b = MakeTarget(size, std::max(1, size / 2));
+        Graphics::Blit(*whole, *a);
+        Graphics::Blit(*sliced, *b);
+        for (int x = 0; x < size; ++x)
+            EXPECT_EQ(a->ReadPixel(x, 0), b->ReadPixel(x, 0)) << "size " << size << " x " << x;
+    }
+}
+
+TEST_F(TextureTest, ApplyPartSendsWholeRowsFromTheBottomUntilNothingIsDirty) {
+    auto texture = Texture::Create(4, 4, TextureFormat::RGBA8, {.filter = FilterMode::Point});
+    texture->Apply();
+    std::fill(texture->Pixels().begin(), texture->Pixels().end(), std::uint8_t{255});
+    texture->MarkDirty({1, 0, 2, 4});
+    RenderStats::Reset();
+    EXPECT_TRUE(texture->ApplyPart(20)) << "two rows of 8 bytes fit in 20";
+    EXPECT_EQ(texture->DirtyRect(), (IntRect{1, 2, 2, 2}));
+    EXPECT_EQ(RenderStats::uploadedBytes, 16u);
+    EXPECT_TRUE(texture->ApplyPart(1)) << "at least one row: the last two go one by one";
+    EXPECT_EQ(texture->DirtyRect(), (IntRect{1, 3, 2, 1}));
+    EXPECT_FALSE(texture->ApplyPart(1));
+    EXPECT_FALSE(texture->IsDirty());
+    EXPECT_EQ(RenderStats::uploadedBytes, 32u);
 }
 
 TEST_F(TextureTest, ImpossibleSizesAreRefused) {

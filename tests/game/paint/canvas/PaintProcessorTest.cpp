@@ -68,7 +68,8 @@ TEST_F(PaintProcessorThreaded, TheFillHoldsEveryColourUnshownAndShowsRoomsThatAr
     EXPECT_EQ(Paint(1, 4), (Color32{0, 0, 0, 255})) << "a room that is not valid is shown";
     EXPECT_EQ(Paint(4, 0).a, 0) << "lines go with the rooms whose outline they are";
     EXPECT_EQ(Mask(1, 1), (std::array{0, 0, 0, 0}));
-    EXPECT_TRUE(processor.Tick());
+    EXPECT_FALSE(processor.GetPaintTexture()->IsDirty()) << "the fill is up before it reports";
+    EXPECT_FALSE(processor.GetSpecialMaskTexture()->IsDirty());
     EXPECT_FALSE(processor.Tick());
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,6 +97,45 @@ TEST_F(PaintViewTest, StripPutsFinishedColoursLastAndThenInTheOrderTheyWereFinis
     EXPECT_FLOAT_EQ(strip.GetItemByGroupId(1)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(4));
     EXPECT_FLOAT_EQ(strip.GetItemByGroupId(3)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(0));
     EXPECT_EQ(strip.GetItemByGroupId(1)->GetState(), BlockItemState::Finish);
+}
+
+TEST_F(PaintViewTest, OnlyTheColoursInViewStayActiveAndScrollingBringsTheOthersBack) {
+    std::vector<int> ids;
+    for (int id = 1; id <= 60; ++id)
+        ids.push_back(id);
+    Panel_PaintView* window = Open(ids, {});
+    ASSERT_NE(window, nullptr);
+    PaintBlockCtrl& strip = Strip(window);
+    Step(2);
+    const auto active = [&] {
+        std::vector<int> shown;
+        for (BlockItem* item : strip.Items())
+            if (item->gameObject().activeSelf()) shown.push_back(item->GroupId());
+        return shown;
+    };
+    // 1,080 units of view and 180 an item: six in view, one more beyond the right edge.
+    EXPECT_EQ(active(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    // The choice of colour 40 scrolls it into view (half a second) and keeps it shown wherever the strip goes.
+    GameEventArgs::Paint_SelectedRoomGroup selected;
+    selected.groupID = 40;
+    GameEventManager::DispatchEvent(GameEventType::Paint_SelectedRoomGroup_, selected);
+    Step(60);
+    std::vector<int> shown = active();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 40), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), 1), shown.end()) << "the start of the row left the view";
+    EXPECT_LE(shown.size(), 9u);
+    EXPECT_EQ(strip.GetItemByGroupId(1)->GetState(), BlockItemState::Normal) << "a hidden item keeps its state";
+
+    // Finishing a hidden colour moves it to the end of the row all the same.
+    FinishGroup(strip, 2);
+    Step(180, 1.0f / 30);
+    EXPECT_EQ(strip.RowOrder().back(), 2);
+    EXPECT_FLOAT_EQ(strip.GetItemByGroupId(2)->AnchorPosX(), PaintBlockCtrl::CalcAnchorPosXByIndex(59));
+    EXPECT_EQ(strip.GetItemByGroupId(2)->GetState(), BlockItemState::Finish);
+    shown = active();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 40), shown.end());
+    EXPECT_LE(shown.size(), 9u) << "the items that moved are hidden again once they land";
 }
 
 TEST_F(PaintViewTest, ChoosingAColourAsksTheEngineAndMarksItOnlyOnceConfirmed) {
