@@ -18,6 +18,7 @@
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/view/PaintControllerViewHost.h"
+#include "game/paint/view/RoomNumberRule.h"
 
 namespace pv {
 
@@ -25,24 +26,9 @@ ENGINE_REGISTER_CLASS(engine::Component, NumberController);
 
 namespace {
 
-// A label's scale runs from kMinLabelScale at a radius of 0 to kFullLabelScale at kFullLabelRadius pixels.
-constexpr float kMinLabelScale = 0.0175f;
-constexpr float kFullLabelScale = 2.0f;
-constexpr float kFullLabelRadius = 120.0f;
-// The smallest label shows from 35 % of the zoom range on, the largest from 2 %.
-constexpr float kFadeCurve = 0.3f;
-constexpr float kFadeBase = 0.65f;
-constexpr float kFadeRange = 0.33f;
-// In the big-number mode, rooms above these pixel counts always show (narrow pictures, then wide ones), and at
-// least this many labels always do.
-constexpr int kBigRoomNarrow = 30000;
-constexpr int kBigRoomWide = 80000;
-constexpr int kNarrowPictureWidth = 1600;
-constexpr int kAlwaysShownLabels = 6;
-constexpr float kShownEpsilon = 0.00001f;
 constexpr int kPrefilledLabels = 10;
-// The zoom span over which the label shader fades a label in below its threshold.
-constexpr float kFadeBand = 0.02f;
+// A label's size factor is its room's radius over this.
+constexpr float kFullLabelRadius = 120.0f;
 
 } // namespace
 
@@ -68,15 +54,11 @@ void NumberItem::SetFadeFactor(float factor, bool isInit, bool isReset) {
 // ---- NumberController --------------------------------------------------------------------------------------------
 
 float NumberController::LabelScale(float numSize, int groupID, float scaleNumWhenOver100) {
-    const float t = numSize / kFullLabelRadius;
-    float s = t < 0 ? kMinLabelScale : kMinLabelScale + (kFullLabelScale - kMinLabelScale) * std::min(t, 1.0f);
-    if (scaleNumWhenOver100 > 0 && groupID >= 100) s *= scaleNumWhenOver100;
-    return std::min(s, kMaxLabelScale);
+    return RoomNumberRule::LabelScale(numSize, groupID, scaleNumWhenOver100);
 }
 
 float NumberController::FadeThreshold(float u) {
-    const float c = std::pow(std::clamp(u, 0.0f, 1.0f), kFadeCurve);
-    return 1 - (kFadeBase + kFadeRange * std::min(c, 1.0f));
+    return RoomNumberRule::FadeThreshold(u);
 }
 
 void NumberController::Describe(engine::Fields& fields) {
@@ -224,28 +206,14 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
 }
 
 void NumberController::CalcFadeThresholds(int pictureWidth) {
+    std::vector<RoomNumberRule::Label> labels;
+    labels.reserve(m_ItemList.size());
+    for (const auto& item : m_ItemList)
+        labels.push_back({item->GetSize(), item->roomGridCount});
     const bool bigNumberMode = PaintSetting::roomNumberShowType == RoomNumberShowType::AlwaysShowBigNumber;
-    const int bigRoom = pictureWidth <= kNarrowPictureWidth ? kBigRoomNarrow : kBigRoomWide;
-    int bigCount = 0;
-    for (const auto& item : m_ItemList) {
-        const float u = m_MaxSize == m_MinSize
-                            ? 0.0f
-                            : std::clamp((item->GetSize() - m_MinSize) / (m_MaxSize - m_MinSize), 0.0f, 1.0f);
-        float f = FadeThreshold(u);
-        if (bigNumberMode && item->roomGridCount > bigRoom) {
-            f = 0;
-            ++bigCount;
-        }
-        item->SetFadeFactor(f, true);
-    }
-    if (!bigNumberMode || bigCount > kAlwaysShownLabels - 1) return;
-    int changed = 0;
-    for (auto it = m_ItemList.rbegin(); it != m_ItemList.rend() && changed < kAlwaysShownLabels - bigCount; ++it) {
-        if ((*it)->GetInitFadeFactor() > kShownEpsilon) {
-            (*it)->SetFadeFactor(0, true);
-            ++changed;
-        }
-    }
+    const std::vector<float> thresholds = RoomNumberRule::FadeThresholds(labels, pictureWidth, bigNumberMode);
+    for (std::size_t i = 0; i < m_ItemList.size(); ++i)
+        m_ItemList[i]->SetFadeFactor(thresholds[i], true);
 }
 
 void NumberController::Show() {
@@ -354,11 +322,9 @@ void NumberController::BuildMesh(engine::Mesh& mesh) const {
     // Only whole labels are picked here; where they are drawn and how they fade stays the shader's.
     float zoom = 1;
     if (const auto* params =
-            std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams")))) {
-        const float range = params->y - params->x;
-        zoom = range > 0 ? std::clamp((params->z - params->x) / range, 0.0f, 1.0f) : 1.0f;
-    }
-    const float shownBelow = zoom + kFadeBand;
+            std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams"))))
+        zoom = RoomNumberRule::ZoomProgress(*params);
+    const float shownBelow = zoom + RoomNumberRule::kFadeBand;
     glm::vec2 low(-1e30f), high(1e30f);
     if (const engine::Camera* camera = engine::Camera::main()) {
         const glm::mat4 toLocal = glm::inverse(move);

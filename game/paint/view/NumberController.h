@@ -14,6 +14,7 @@
 #include "framework/runtime/core/CEventManager.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/paint/view/IPaintViewHost.h"
+#include "game/paint/view/RoomNumberRule.h"
 
 namespace engine {
 class Camera;
@@ -85,11 +86,12 @@ class NumberController : public ComponentSingleton<NumberController>, public eng
 public:
     ENGINE_NESTED_ENUM(NumItemType, std::int32_t, PlainText = 0, RichText = 1);
 
-    /// Local scale of a label: 2 at a radius of 120 pixels and more, capped; groups of 100 and more may be smaller.
+    /// Local scale of a label (RoomNumberRule): 2 at a radius of 120 pixels and more, capped; groups of 100 and more
+    /// may be smaller.
     static float LabelScale(float numSize, int groupID, float scaleNumWhenOver100);
     /// The shown-from threshold of a label whose size lies at `u` (0 smallest .. 1 largest) among the picture's.
     static float FadeThreshold(float u);
-    static constexpr float kMaxLabelScale = 0.752f;
+    static constexpr float kMaxLabelScale = RoomNumberRule::kMaxLabelScale;
 
     /// Places the labels of a picture (while the canvas holds its initial transform).
     void RefreshData(const std::vector<AreaGroupData>& areaGroupList, const PaintTextureData& paintTextureData);
