@@ -21,6 +21,7 @@
 #include "engine/host/Input.h"
 #include "engine/media/Image.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
@@ -38,7 +39,9 @@
 #include "game/core/loading/TextureLoadAgent.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
+#include "game/paint/view/RoomNumberRule.h"
 #include "game/paintview/view/UIBridge.h"
 #include "tools/drive/Monkey.h"
 #include "tools/drive/NetFaults.h"
@@ -420,13 +423,47 @@ std::string Driver::Execute(std::string_view line) {
     if (command == "open") {
         if (count != 2) return Failure("usage: open ID");
         const std::string id(words[1]);
-        // A picture of the gallery is known once a page of its list has come; the whole list's first page is asked.
-        if (!pv::DataHelper::GetGenericPicData(id)) {
-            pv::NetConfigDataLoadHelper::LoadGalleryPictureListByPullDown(0, "All",
-                                                                          [](pv::NetLoadResponseType, int) {});
-            for (int frame = 0; frame < kDefaultWaitSeconds / kStep && !pv::DataHelper::GetGenericPicData(id); ++frame)
+        // A picture of the gallery or the daily feed is known once a page of its list has come: the whole gallery's
+        // pages are asked one after another, then the daily feed's, as a player scrolling down would.
+        // One page asked; false when it did not come. (A late answer finds its flag still there.)
+        const auto ask = [&](auto load) {
+            const auto came = std::make_shared<bool>(false);
+            const auto ok = std::make_shared<bool>(false);
+            load(came, ok);
+            for (int frame = 0; frame < kDefaultWaitSeconds / kStep && !*came; ++frame)
                 Frame();
-        }
+            return *came && *ok;
+        };
+        using Flag = std::shared_ptr<bool>;
+        const auto gallery = [](bool first) {
+            return [first](const Flag& came, const Flag& ok) {
+                auto onFinish = [came, ok](pv::NetLoadResponseType result, int) {
+                    *came = true;
+                    *ok = result == pv::NetLoadResponseType::Success;
+                };
+                if (first)
+                    pv::NetConfigDataLoadHelper::LoadGalleryPictureListByPullDown(0, "All", onFinish);
+                else
+                    pv::NetConfigDataLoadHelper::LoadGalleryPictureListByScrollUp(0, "All", onFinish);
+            };
+        };
+        const auto daily = [](bool first) {
+            return [first](const Flag& came, const Flag& ok) {
+                auto onFinish = [came, ok](pv::NetLoadResponseType result) {
+                    *came = true;
+                    *ok = result == pv::NetLoadResponseType::Success;
+                };
+                if (first)
+                    pv::NetConfigDataLoadHelper::LoadDailyPictureListByPullDown(onFinish);
+                else
+                    pv::NetConfigDataLoadHelper::LoadDailyPictureListByScrollUp(onFinish);
+            };
+        };
+        constexpr int kPages = 40;
+        for (int page = 0; page < kPages && !pv::DataHelper::GetGenericPicData(id); ++page)
+            if (!ask(gallery(page == 0))) break;
+        for (int page = 0; page < kPages && !pv::DataHelper::GetGenericPicData(id); ++page)
+            if (!ask(daily(page == 0))) break;
         auto picture = pv::DataHelper::GetGenericPicData(id);
         if (!picture) return Failure(fmt::format("no picture {}", id));
         pv::GameEventManager::DispatchEvent(pv::GameEventType::UI_PictureItemClick_,
@@ -450,6 +487,40 @@ std::string Driver::Execute(std::string_view line) {
                                  {"gy", picture->gridData->GetGY(room->centerGrid)},
                                  {"painted", painted.contains(room->roomID)}});
         return Answer({{"rooms", std::move(rooms)}});
+    }
+    if (command == "numbers") {
+        const pv::PaintController* paint = OpenPicture();
+        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+        const pv::NumberController* numbers = pv::NumberController::InstanceNotAutoCreate();
+        if (!picture || !numbers) return Failure("no picture is open");
+        const auto* found =
+            std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams")));
+        const glm::vec4 params = found ? *found : glm::vec4(1);
+        const float zoom = pv::RoomNumberRule::ZoomProgress(params);
+        int shown = 0;
+        for (const auto& item : numbers->Items())
+            shown += pv::RoomNumberRule::IsShown(item->GetCurrentFadeFactor(), zoom);
+        // Screen pixels a picture pixel spans now, and at the deepest zoom.
+        const int across = std::max(1, picture->width / 2);
+        const float pixel =
+            glm::distance(ToInput(paint->GridPosToScreenPos(0, 0)), ToInput(paint->GridPosToScreenPos(across, 0))) /
+            static_cast<float>(across);
+        const float deepest = params.z > 0 ? pixel * params.y / params.z : 0;
+        int smallest = -1;
+        for (const auto& room : picture->rooms)
+            if (smallest < 0 || room->centerGridRadius < smallest) smallest = room->centerGridRadius;
+        // Ten-thousandths: a picture pixel spans a quarter of a screen pixel at the start view.
+        const auto fine = [](float value) { return std::round(static_cast<double>(value) * 1e4) / 1e4; };
+        return Answer({{"labels", numbers->Items().size()},
+                       {"shown", shown},
+                       {"zoom", fine(zoom)},
+                       {"scale", fine(params.z)},
+                       {"scaleMin", fine(params.x)},
+                       {"scaleMax", fine(params.y)},
+                       {"pixel", fine(pixel)},
+                       {"deepestPixel", fine(deepest)},
+                       {"smallestRadius", smallest},
+                       {"smallestCircle", Rounded(2 * static_cast<float>(std::max(smallest, 0)) * deepest)}});
     }
     if (command == "paint") {
         std::string error;
