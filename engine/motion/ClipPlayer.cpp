@@ -25,7 +25,7 @@ const AnimationClip* ClipPlayer::Find(std::string_view name) const {
 bool ClipPlayer::Begin(std::string_view name, float fade) {
     const AnimationClip* next = Find(name);
     if (!next) return false;
-    m_Play.Start(*next, gameObject(), 0, Speed(next->name), fade);
+    m_Play.Start(*next, gameObject(), 0, Speed(next->name), fade, Time::unscaledTime());
     return true;
 }
 
