@@ -14,6 +14,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/motion/Clip.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -135,9 +136,12 @@ void ParticleSystem::Update() {
     // The steps fall on the real clock's, whatever the time scale, as those of clips do.
     const double clock = Time::unscaledTime();
     const auto tick = static_cast<std::int64_t>(std::floor(clock * static_cast<double>(frameRate) + kStepNudge));
-    if (tick == m_Tick) return;
-    m_Tick = tick;
-    Step(std::exchange(m_Held, 0.0f));
+    if (tick != m_Tick) {
+        m_Tick = tick;
+        Step(std::exchange(m_Held, 0.0f));
+    }
+    if (isPlaying() && (m_Emitting || !m_Particles.empty()))
+        Redraw::ChangeAt(static_cast<double>(tick + 1) / static_cast<double>(frameRate));
 }
 
 void ParticleSystem::Step(float seconds) {

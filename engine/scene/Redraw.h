@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Delegate.h"
 
@@ -40,6 +41,12 @@ public:
     static void Mark(Transform& transform);
     /// Something changed that shows only inside `area`: the next frame draws, at least that part.
     static void MarkArea(const Area& area);
+    /// A slow loop will next change what is drawn at `clock` on the real (unscaled) clock: a host that paces frames
+    /// which draw nothing more slowly runs a frame then. Asked and forgotten by the host once a frame.
+    static void ChangeAt(double clock) {
+        if (!s_NextChange || clock < *s_NextChange) s_NextChange = clock;
+    }
+    static std::optional<double> TakeNextChange() { return std::exchange(s_NextChange, std::nullopt); }
 
     /// A test asked once before each frame's cameras, true when what it watches changed since it was last asked (the
     /// frame then draws all of it; a test that knows where its change shows marks that area itself and answers false).
@@ -75,6 +82,7 @@ private:
     static inline bool s_Marked = true;
     static inline std::optional<Area> s_Area;
     static inline std::optional<Area> s_DueArea, s_LastArea;
+    static inline std::optional<double> s_NextChange;
     static inline bool s_LastDrew = false;
     static inline std::int64_t s_Drawn = 0, s_DrawnInPart = 0, s_Skipped = 0;
 };

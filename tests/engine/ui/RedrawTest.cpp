@@ -237,7 +237,7 @@ TEST_F(RedrawTest, DrawingOutsideTheFrameRedrawsButACameraDrawingIntoItsTargetDo
 }
 
 // A masked window at the screen's lower left with a small red square inside, and a spot of green painted into the
-// screen outside it that only a frame drawing the whole screen would paint over.
+// screen over the blue box outside it, which only a frame drawing the whole screen would paint over.
 class PartialRedrawTest : public RedrawTest {
 protected:
     void SetUp() override {
@@ -249,7 +249,7 @@ protected:
         Step(2);
     }
     void PaintSpot() {
-        m_Screen->SetDrawArea(IntRect{400, 800, 4, 4});
+        m_Screen->SetDrawArea(IntRect{kWidth / 2 - 2, kHeight / 2 - 2, 4, 4});
         m_Screen->Clear({0, 1, 0, 1});
         m_Screen->SetDrawArea(std::nullopt);
         RenderChanges::Take();
@@ -277,15 +277,14 @@ TEST_F(PartialRedrawTest, AChangeUnderAMaskRedrawsOnlyTheMasksRectangle) {
     EXPECT_EQ(Redraw::FramesDrawnInPart(), inPart + 1);
     EXPECT_EQ(Pixel(50, 100).a, 0) << "the square's old place is cleared";
     EXPECT_EQ(Pixel(150, 100), glm::u8vec4(255, 0, 0, 255)) << "and it shows in its new place";
-    EXPECT_EQ(Pixel(402, 802), glm::u8vec4(0, 255, 0, 255)) << "outside, the screen keeps its pixels";
-    EXPECT_EQ(Centre(), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255)) << "outside, the screen keeps its pixels, drawn over or not";
     EXPECT_FALSE(StepDrew());
 
     m_Square->GetComponent<Image>()->color = {1, 1, 0, 1};
     ASSERT_TRUE(StepDrew());
     EXPECT_TRUE(Redraw::LastFrameArea()) << "a graphic's colour under the mask";
     EXPECT_EQ(Pixel(150, 100), glm::u8vec4(255, 255, 0, 255));
-    EXPECT_EQ(Pixel(402, 802), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255));
 }
 
 TEST_F(PartialRedrawTest, ChangesThatReachBeyondAMaskRedrawTheWholeScreen) {
@@ -307,7 +306,7 @@ TEST_F(PartialRedrawTest, ChangesThatReachBeyondAMaskRedrawTheWholeScreen) {
         c.change();
         ASSERT_TRUE(StepDrew()) << c.what;
         EXPECT_FALSE(Redraw::LastFrameArea()) << c.what;
-        EXPECT_EQ(Pixel(402, 802).g, 0) << c.what << ": the whole screen is drawn again";
+        EXPECT_NE(Centre(), glm::u8vec4(0, 255, 0, 255)) << c.what << ": the whole screen is drawn again";
     }
 }
 
