@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <optional>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/host/GlContext.h"
 #include "engine/host/Input.h"
 #include "engine/host/NativeCalls.h"
@@ -37,6 +39,8 @@ void OnSignal(int) {
 constexpr int kDisplayMargin = 48;
 // The longest step a frame takes, however long the last one took (a debugger stop, a dragged window).
 constexpr float kMaxStep = 0.1f;
+// Frames that draw nothing run at least this often (s): the game's timers, tweens and transfers go on meanwhile.
+constexpr double kIdleFrame = 0.05;
 // A minimised game runs a frame at least this often (ms), and each such frame steps at most this far (s).
 constexpr int kMinimisedWaitMs = 250;
 constexpr float kMaxMinimisedStep = 0.25f;
@@ -149,18 +153,21 @@ int Host::Run() {
             continue;
         }
         Frame(step);
-        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself. A frame
-        // that showed nothing new swapped nothing: the host sleeps until the next frame is due or the window has
-        // news (a finger, a key), which then runs at once, so that a tap after a long rest answers in that frame.
+        const std::optional<double> nextChange = Redraw::TakeNextChange();
+        // Swapping waits for the display where there is one; elsewhere the loop keeps the frame rate itself.
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-        if (elapsed < frameTime) {
-            const auto wait = static_cast<int>((frameTime - elapsed) * 1000.0);
-            if (Redraw::LastFrameDrew())
-                SDL_Delay(static_cast<Uint32>(wait));
-            else if (wait > 0)
-                SDL_WaitEventTimeout(nullptr, wait);
-            elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+        if (Redraw::LastFrameDrew()) {
+            if (elapsed < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - elapsed) * 1000.0));
+        } else {
+            // A frame that showed nothing new swapped nothing. The next one runs when the window has news (a finger,
+            // a key), at once, so that a tap after a long rest answers in that frame; or when a slow loop next changes
+            // what is drawn; or at the latest after an idle frame's time, for the game's timers and transfers.
+            double wait = kIdleFrame - elapsed;
+            if (nextChange) wait = std::min(wait, *nextChange - Time::unscaledTime() - elapsed);
+            wait = std::max(wait, frameTime - elapsed);
+            if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
         }
+        elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         last = SDL_GetPerformanceCounter();
         step = std::min(static_cast<float>(elapsed), kMaxStep);
     }

@@ -28,7 +28,8 @@ bool Animator::Enter(std::string_view name, float fade, float normalizedTime) {
         return false;
     }
     m_State = state->name;
-    m_Play.Start(state->clip, gameObject(), std::max(0.0f, normalizedTime) * state->clip.Length(), state->speed, fade);
+    m_Play.Start(state->clip, gameObject(), std::max(0.0f, normalizedTime) * state->clip.Length(), state->speed, fade,
+                 Time::unscaledTime());
     onStateEnter.Invoke(m_State);
     return true;
 }

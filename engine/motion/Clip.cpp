@@ -107,14 +107,15 @@ ClipBinding::ClipBinding(const AnimationClip& clip, Object& root) : m_Clip(&clip
     }
 }
 
-float AnimationClip::SampleTime(float time) const {
+float AnimationClip::SampleTime(float time, float phase) const {
     if (frameRate <= 0 || time >= Length()) return time;
-    return std::floor(time * frameRate) / frameRate;
+    // A time that lands on a step, as a steady frame rate's do, takes that step whatever its rounding.
+    return std::max(0.0f, static_cast<float>(std::floor((time + phase) * frameRate + kStepNudge)) / frameRate - phase);
 }
 
-void ClipBinding::Apply(float time, float weight) const {
+void ClipBinding::Apply(float time, float weight, float phase) const {
     if (!m_Clip) return;
-    time = m_Clip->SampleTime(time);
+    time = m_Clip->SampleTime(time, phase);
     for (std::size_t i = 0; i < m_Targets.size(); ++i) {
         Object* object = m_Targets[i].object.Get();
         if (!object) continue;
@@ -147,13 +148,21 @@ constexpr int MaxLoopsPerStep = 100;
 
 } // namespace
 
-void ClipPlayback::Start(const AnimationClip& clip, Object& root, float elapsed) {
+void ClipPlayback::Start(const AnimationClip& clip, Object& root, float elapsed, double clock) {
     if (m_Binding.Clip() != &clip) m_Binding = ClipBinding(clip, root);
     m_Elapsed = std::max(0.0f, elapsed);
+    m_Phase = 0;
+    if (clip.frameRate > 0) {
+        // The clip's time 0 lies this far past a step of the clock: its frames start that much earlier.
+        const double frame = 1.0 / clip.frameRate;
+        const double past = std::fmod(clock - m_Elapsed, frame);
+        m_Phase = static_cast<float>(past < 0 ? past + frame : past);
+    }
     m_Playing = true;
 }
 
-void ClipCrossFade::Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade) {
+void ClipCrossFade::Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade,
+                          double clock) {
     if (fade > 0 && current.Active()) {
         m_Fading = current;
         m_FadeTime = 0;
@@ -162,7 +171,7 @@ void ClipCrossFade::Start(const AnimationClip& clip, Object& root, float elapsed
         m_Fading.Reset();
     }
     current.Reset();
-    current.Start(clip, root, elapsed);
+    current.Start(clip, root, elapsed, clock);
     current.speed = speed;
     if (!m_Fading.Active()) current.Apply();
 }

@@ -58,8 +58,9 @@ struct AnimationClip {
         fields("name", name)("length", length)("wrap", wrap)("frameRate", frameRate)("tracks", tracks)("events",
                                                                                                        events);
     }
-    /// The time whose values show at `time`: the last frame's start at `frameRate`.
-    float SampleTime(float time) const;
+    /// The time whose values show at `time`: the last frame's start at `frameRate`. The frames start `phase` seconds
+    /// (less than one frame) before time 0, so that a clip started between a clock's steps still steps with it.
+    float SampleTime(float time, float phase = 0) const;
     /// `length`, or the last key time of its tracks.
     float Length() const;
     /// The clip's own time for `elapsed` seconds of playing, after its wrap.
@@ -83,6 +84,10 @@ public:
     static const Property* Find(std::string_view name);
 };
 
+/// Part of a step by which a time counts as having reached the next step of a frame rate, so that clips and particle
+/// systems that step at one rate take each step in the same frame although their clocks round differently.
+inline constexpr double kStepNudge = 1e-3;
+
 /// A clip's tracks resolved against one root: found once, skipped where the object or property is missing or gone.
 class ClipBinding {
 public:
@@ -92,7 +97,7 @@ public:
 
     /// Writes every track's value at clip time `time`; with `weight` below 1, blends from the present value (for
     /// properties that can be read) and writes the rest only from a weight of one half.
-    void Apply(float time, float weight = 1) const;
+    void Apply(float time, float weight = 1, float phase = 0) const;
     const AnimationClip* Clip() const { return m_Clip; }
     /// The bound targets, in track order (null where unresolved).
     std::size_t Count() const { return m_Targets.size(); }
@@ -110,7 +115,10 @@ private:
 /// no events.
 class ClipPlayback {
 public:
-    void Start(const AnimationClip& clip, Object& root, float elapsed = 0);
+    /// `clock` is the real clock's time at the start (unscaled): a clip with a frame rate that plays at speed 1 and
+    /// time scale 1 changes its values at the clock's multiples of 1 / frameRate, in the same frames as every other
+    /// such clip and particle system.
+    void Start(const AnimationClip& clip, Object& root, float elapsed = 0, double clock = 0);
     /// Stops counting; the values stay as last applied.
     void Stop() { m_Playing = false; }
     void Reset() { *this = {}; }
@@ -118,7 +126,7 @@ public:
     /// Advances by `seconds` times the speed, appending the events passed. True when a clip that plays once ended
     /// in this step (it then stops).
     bool Advance(float seconds, std::vector<const ClipEvent*>& events);
-    void Apply(float weight = 1) const { m_Binding.Apply(ClipTime(), weight); }
+    void Apply(float weight = 1) const { m_Binding.Apply(ClipTime(), weight, m_Phase); }
 
     bool Playing() const { return m_Playing; }
     bool Active() const { return m_Binding.Clip() != nullptr; }
@@ -134,6 +142,7 @@ public:
 private:
     ClipBinding m_Binding;
     float m_Elapsed = 0;
+    float m_Phase = 0;
     bool m_Playing = false;
 };
 
@@ -142,7 +151,7 @@ class ClipCrossFade {
 public:
     /// Starts `clip` `elapsed` seconds in, at `speed`. With `fade` > 0 while a clip is bound, that clip blends out
     /// over `fade` seconds; otherwise the new clip's values show at once.
-    void Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade);
+    void Start(const AnimationClip& clip, Object& root, float elapsed, float speed, float fade, double clock = 0);
     /// Stops counting and ends a fade; the values stay as last applied.
     void Stop();
     /// Advances both clips by `seconds` and applies them, appending the events that the playing clip passed. True

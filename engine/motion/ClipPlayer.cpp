@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ const AnimationClip* ClipPlayer::Find(std::string_view name) const {
 bool ClipPlayer::Begin(std::string_view name, float fade) {
     const AnimationClip* next = Find(name);
     if (!next) return false;
-    m_Play.Start(*next, gameObject(), 0, Speed(next->name), fade);
+    m_Play.Start(*next, gameObject(), 0, Speed(next->name), fade, Time::unscaledTime());
     return true;
 }
 
@@ -65,6 +66,12 @@ void ClipPlayer::OnEnable() {
 
 void ClipPlayer::Update() {
     Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    // A clip with a frame rate changes next at the clock's next step.
+    const AnimationClip* clip = m_Play.current.Clip();
+    if (IsPlaying() && clip && clip->frameRate > 0) {
+        const double rate = clip->frameRate;
+        Redraw::ChangeAt((std::floor(Time::unscaledTime() * rate + kStepNudge) + 1) / rate);
+    }
 }
 
 void ClipPlayer::Advance(float seconds) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -11,7 +12,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
+#include "engine/motion/Clip.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 
@@ -38,7 +41,8 @@ void ParticleSystem::Describe(Fields& fields) {
     fields("duration", duration)("looping", looping)("playOnAwake", playOnAwake)("startDelay", startDelay);
     fields("startLifetime", startLifetime)("startSpeed", startSpeed)("startSize", startSize);
     fields("startRotation", startRotation)("angularVelocity", angularVelocity)("startColor", startColor);
-    fields("gravity", gravity)("simulationSpace", simulationSpace)("unscaledTime", unscaledTime);
+    fields("gravity", gravity)("simulationSpace", simulationSpace)("unscaledTime", unscaledTime)("frameRate",
+                                                                                                 frameRate);
     fields("maxParticles", maxParticles)("useAutoRandomSeed", useAutoRandomSeed)("randomSeed", randomSeed);
     fields("emissionEnabled", emissionEnabled)("rateOverTime", rateOverTime)("bursts", bursts);
     fields("shape", shape)("radius", radius)("angle", angle)("boxSize", boxSize)("length", length);
@@ -123,7 +127,21 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Update() {
-    Step(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    const float seconds = unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    if (frameRate <= 0) {
+        Step(seconds);
+        return;
+    }
+    m_Held += seconds;
+    // The steps fall on the real clock's, whatever the time scale, as those of clips do.
+    const double clock = Time::unscaledTime();
+    const auto tick = static_cast<std::int64_t>(std::floor(clock * static_cast<double>(frameRate) + kStepNudge));
+    if (tick != m_Tick) {
+        m_Tick = tick;
+        Step(std::exchange(m_Held, 0.0f));
+    }
+    if (isPlaying() && (m_Emitting || !m_Particles.empty()))
+        Redraw::ChangeAt(static_cast<double>(tick + 1) / static_cast<double>(frameRate));
 }
 
 void ParticleSystem::Step(float seconds) {
@@ -155,6 +173,7 @@ void ParticleSystem::Step(float seconds) {
         }
     }
     if (m_Playing && !m_Emitting && m_Particles.empty()) m_Playing = false;
+    if (!m_Particles.empty()) m_Moved = true;
 }
 
 void ParticleSystem::EmitBetween(float from, float to) {
@@ -243,7 +262,7 @@ void ParticleSystem::EmitOne() {
 
 bool ParticleSystem::MeshChanged() {
     const int count = particleCount();
-    const bool changed = (count > 0 && isPlaying()) || count != m_SeenCount;
+    const bool changed = std::exchange(m_Moved, false) || count != m_SeenCount;
     m_SeenCount = count;
     return changed;
 }

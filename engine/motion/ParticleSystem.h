@@ -80,6 +80,10 @@ public:
     glm::vec2 gravity{0};
     ParticleSpace simulationSpace = ParticleSpace::Local;
     bool unscaledTime = false;
+    /// Steps a second, for a slow ambient effect whose particles need not move in every frame: they hold between
+    /// steps, which fall on the real clock's multiples of 1 / frameRate, so that the screen redraws no more often
+    /// than that (clips with the same rate step in the same frames). 0: a step in every frame.
+    float frameRate = 0;
     int maxParticles = 1000;
     /// False: every play starts from `randomSeed`, so that it looks the same each time.
     bool useAutoRandomSeed = true;
@@ -134,7 +138,8 @@ public:
 
     /// Appends one quad per particle, in world space, texture (0, 0) to (1, 1), oldest first.
     void BuildMesh(Mesh& mesh) const override;
-    /// While it plays with particles alive they move; paused or empty, it changes only when its count does.
+    /// After a step with particles alive they moved; paused, empty or between steps, it changes only when its count
+    /// does.
     bool MeshChanged() override;
 
     void Describe(Fields& fields) override;
@@ -153,6 +158,11 @@ private:
     std::vector<Particle> m_Particles;
     Random m_Random{0};
     int m_SeenCount = 0;
+    // Moved since the drawer's last look.
+    bool m_Moved = false;
+    // With a frame rate: the time not yet stepped, and the clock's step it was last stepped in.
+    float m_Held = 0;
+    std::int64_t m_Tick = -1;
     bool m_Playing = false;
     bool m_Paused = false;
     bool m_Emitting = false;

@@ -251,7 +251,10 @@ int Drawer::End() {
             : run.state->material ? run.state->material
                                   : renderer.DefaultMaterial();
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
-        ApplyClip(run.state->clip);
+        // A target that takes draws in only a part of it (the screen redrawing what changed) clips every run to it.
+        std::optional<IntRect> clip = run.state->clip;
+        if (const auto& area = target.DrawArea()) clip = clip ? clip->Intersect(*area) : *area;
+        ApplyClip(clip);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
         ++calls;

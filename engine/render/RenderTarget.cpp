@@ -1,5 +1,7 @@
 #include "engine/render/RenderTarget.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderChanges.h"
@@ -66,11 +68,20 @@ void RenderTarget::Bind() const {
 void RenderTarget::Clear(const glm::vec4& color) const {
     // A mask cleared every frame whether or not anything drew into it stays as it was.
     if (m_ClearedTo != color) RenderChanges::MarkDrawn(IsWindow());
-    m_ClearedTo = color;
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
+    if (m_DrawArea) {
+        // Only that part is cleared: the whole is of that colour only when it was before.
+        if (m_ClearedTo != color) m_ClearedTo.reset();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_DrawArea->x, m_DrawArea->y, std::max(m_DrawArea->width, 0), std::max(m_DrawArea->height, 0));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    m_ClearedTo = color;
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

@@ -20,29 +20,29 @@ glm::mat4 Compose(const glm::vec3& position, const glm::quat& rotation, const gl
 
 // Setting what a transform has already is no change: layouts and followers set their values every frame.
 template <class T>
-void Change(T& member, const T& value) {
+void Change(Transform& self, T& member, const T& value) {
     if (member == value) return;
     member = value;
-    Redraw::Mark();
+    Redraw::Mark(self);
 }
 
 } // namespace
 
 void Transform::SetLocalPosition(const glm::vec3& position) {
-    Change(m_LocalPosition, position);
+    Change(*this, m_LocalPosition, position);
 }
 void Transform::SetLocalRotation(const glm::quat& rotation) {
-    Change(m_LocalRotation, glm::normalize(rotation));
+    Change(*this, m_LocalRotation, glm::normalize(rotation));
 }
 void Transform::SetLocalScale(const glm::vec3& scale) {
-    Change(m_LocalScale, scale);
+    Change(*this, m_LocalScale, scale);
 }
 
 glm::vec3 Transform::localEulerAngles() const {
     return glm::degrees(glm::eulerAngles(m_LocalRotation));
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    Change(m_LocalRotation, glm::quat(glm::radians(degrees)));
+    Change(*this, m_LocalRotation, glm::quat(glm::radians(degrees)));
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -59,7 +59,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
-    Change(m_LocalPosition, m_Parent ? m_Parent->InverseTransformPoint(position) : position);
+    Change(*this, m_LocalPosition, m_Parent ? m_Parent->InverseTransformPoint(position) : position);
 }
 
 glm::quat Transform::rotation() const {
@@ -67,7 +67,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
-    Change(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * rotation : rotation));
+    Change(*this, m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * rotation : rotation));
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -58,7 +58,7 @@ glm::vec2 RectTransform::anchoredPosition() const {
 void RectTransform::Changed(glm::vec2 oldSize) {
     const glm::vec2 newSize = size();
     if (newSize == oldSize) return;
-    Redraw::Mark();
+    Redraw::Mark(*this);
     for (Transform* child : children()) {
         if (auto* rectChild = FastCast<RectTransform>(child)) {
             const glm::vec2 childOld =
@@ -102,7 +102,7 @@ void RectTransform::SetPivot(glm::vec2 value) {
     if (m_Pivot == value) return;
     // The anchored position stays, so the rectangle moves around the new pivot point.
     m_Pivot = value;
-    Redraw::Mark();
+    Redraw::Mark(*this);
     Sync(m_SyncedParent);
     // Children sit relative to the pivot; their rectangles stay but their local positions change.
     for (Transform* child : children())

@@ -23,6 +23,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -247,6 +248,15 @@ void Driver::Frame() {
     engine::Graphics::Finish();
     m_Stats.frames++;
     ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
+    if (engine::Redraw::LastFrameDrew()) {
+        const auto area = engine::Redraw::LastFrameArea();
+        const glm::ivec2 screen = engine::Screen::Size();
+        if (area) ++m_Stats.partial;
+        m_Stats.screensDrawn += !area || screen.x <= 0 || screen.y <= 0
+                                    ? 1.0
+                                    : static_cast<double>(area->x1 - area->x0) * (area->y1 - area->y0) /
+                                          (static_cast<double>(screen.x) * screen.y);
+    }
     m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);
     m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
@@ -607,6 +617,8 @@ std::string Driver::Execute(std::string_view line) {
         return Answer({{"frames", stats.frames},
                        {"presented", stats.presented},
                        {"skipped", stats.skipped},
+                       {"partial", stats.partial},
+                       {"screensDrawn", Rounded(stats.screensDrawn)},
                        {"frameMs", std::move(frameMs)},
                        {"cpuMs", std::move(cpuMs)},
                        {"residentBytes", resident},

@@ -61,6 +61,10 @@ private:
         int frames = 0;
         /// Frames that drew and showed a picture, and frames with nothing new to show, which drew nothing.
         int presented = 0, skipped = 0;
+        /// Of the frames presented, those that drew only the part of the screen that changed, and the screens'
+        /// worth of pixels that all presented frames drew.
+        int partial = 0;
+        double screensDrawn = 0;
         std::vector<double> frameMs;
         /// The main thread's processor time in each frame: the game's own work, rasterising threads left out.
         std::vector<double> cpuMs;

@@ -10,8 +10,10 @@
 #include "engine/motion/Tweens.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace engine::test {
@@ -182,6 +184,29 @@ TEST_F(RedrawTest, ASlowLoopRedrawsAtItsOwnFrameRate) {
     EXPECT_NEAR(static_cast<double>(Redraw::FramesDrawn() - drawn), 12, 1);
 }
 
+TEST_F(RedrawTest, AClipAndParticlesOfOneRateStepInTheSameFrames) {
+    Step(7); // neither starts on a step of the clock
+    auto clip = AnimationClip::Parse(R"({"name": "drift", "wrap": "Loop", "length": 2, "frameRate": 12, "tracks": [
+        {"path": "Box", "property": "localPosition.x", "curve": {"keys": [{"time": 0, "value": 0},
+                                                                          {"time": 2, "value": 100}]}}]})");
+    ASSERT_TRUE(clip);
+    auto* player = m_Canvas->AddComponent<ClipPlayer>();
+    player->clips = {*clip};
+    ASSERT_TRUE(player->Play("drift"));
+    Step(3);
+    auto* system = m_Canvas->AddComponent<ParticleSystem>();
+    system->Stop(false);
+    system->rateOverTime = 0;
+    system->startLifetime = {10, 10};
+    system->frameRate = 12;
+    system->Play();
+    system->Emit(3);
+    Step(2);
+    const std::int64_t drawn = Redraw::FramesDrawn();
+    Step(120);
+    EXPECT_NEAR(static_cast<double>(Redraw::FramesDrawn() - drawn), 24, 2) << "not twice as many";
+}
+
 TEST_F(RedrawTest, DrawingOutsideTheFrameRedrawsButACameraDrawingIntoItsTargetDoesNot) {
     auto offscreen = MakeTarget(8, 8);
     auto* painter = m_Canvas->AddComponent<OffscreenPainter>();
@@ -209,6 +234,108 @@ TEST_F(RedrawTest, DrawingOutsideTheFrameRedrawsButACameraDrawingIntoItsTargetDo
     EXPECT_FALSE(StepDrew());
     camera->RequestRender();
     EXPECT_TRUE(StepDrew());
+}
+
+// A masked window at the screen's lower left with a small red square inside, and a spot of green painted into the
+// screen over the blue box outside it, which only a frame drawing the whole screen would paint over.
+class PartialRedrawTest : public RedrawTest {
+protected:
+    void SetUp() override {
+        RedrawTest::SetUp();
+        m_Window = MakeRect("Window", m_Canvas, {-170, -380}, {200, 200}); // x 0 to 200, y 0 to 200
+        m_Window->AddComponent<RectMask2D>();
+        m_Square = MakeRect("Square", m_Window, {-50, 0}, {40, 40});
+        m_Square->AddComponent<Image>()->color = {1, 0, 0, 1};
+        Step(2);
+    }
+    void PaintSpot() {
+        m_Screen->SetDrawArea(IntRect{kWidth / 2 - 2, kHeight / 2 - 2, 4, 4});
+        m_Screen->Clear({0, 1, 0, 1});
+        m_Screen->SetDrawArea(std::nullopt);
+        RenderChanges::Take();
+    }
+    glm::u8vec4 Pixel(int x, int y) const { return m_Screen->ReadPixel(x, y); }
+
+    Object* m_Window = nullptr;
+    Object* m_Square = nullptr;
+};
+
+TEST_F(PartialRedrawTest, AChangeUnderAMaskRedrawsOnlyTheMasksRectangle) {
+    EXPECT_EQ(Pixel(50, 100), glm::u8vec4(255, 0, 0, 255));
+    PaintSpot();
+    const std::int64_t inPart = Redraw::FramesDrawnInPart();
+    m_Square->transform().SetLocalPosition({50, 0, 0});
+    ASSERT_TRUE(StepDrew());
+    const auto area = Redraw::LastFrameArea();
+    ASSERT_TRUE(area);
+    EXPECT_LE(area->x0, 0);
+    EXPECT_LE(area->y0, 0);
+    EXPECT_GE(area->x1, 200);
+    EXPECT_GE(area->y1, 200);
+    EXPECT_LE(area->x1, 204) << "no more than the mask and a margin";
+    EXPECT_LE(area->y1, 204);
+    EXPECT_EQ(Redraw::FramesDrawnInPart(), inPart + 1);
+    EXPECT_EQ(Pixel(50, 100).a, 0) << "the square's old place is cleared";
+    EXPECT_EQ(Pixel(150, 100), glm::u8vec4(255, 0, 0, 255)) << "and it shows in its new place";
+    EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255)) << "outside, the screen keeps its pixels, drawn over or not";
+    EXPECT_FALSE(StepDrew());
+
+    m_Square->GetComponent<Image>()->color = {1, 1, 0, 1};
+    ASSERT_TRUE(StepDrew());
+    EXPECT_TRUE(Redraw::LastFrameArea()) << "a graphic's colour under the mask";
+    EXPECT_EQ(Pixel(150, 100), glm::u8vec4(255, 255, 0, 255));
+    EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255));
+}
+
+TEST_F(PartialRedrawTest, ChangesThatReachBeyondAMaskRedrawTheWholeScreen) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the mask's own object moved", [&] { m_Window->transform().SetLocalPosition({-160, -380, 0}); }},
+        {"something outside the mask", [&] { m_Image->color = {0, 1, 1, 1}; }},
+        {"a change under the mask and one outside",
+         [&] {
+             m_Square->transform().SetLocalPosition({0, 0, 0});
+             m_Box->transform().SetLocalPosition({5, 0, 0});
+         }},
+        {"an object under the mask hidden", [&] { m_Square->SetActive(false); }},
+    };
+    for (const auto& c : cases) {
+        PaintSpot();
+        c.change();
+        ASSERT_TRUE(StepDrew()) << c.what;
+        EXPECT_FALSE(Redraw::LastFrameArea()) << c.what;
+        EXPECT_NE(Centre(), glm::u8vec4(0, 255, 0, 255)) << c.what << ": the whole screen is drawn again";
+    }
+}
+
+TEST_F(PartialRedrawTest, ParticlesRedrawWhereTheyWereAndAreAtTheirOwnRate) {
+    Object* sparkles = MakeRect("Sparkles", m_Canvas, {100, 300}, {0, 0}); // at 370, 780
+    auto* system = sparkles->AddComponent<ParticleSystem>();
+    system->Stop(false);
+    system->shape = ParticleShape::Point;
+    system->rateOverTime = 0;
+    system->startSpeed = {60, 60};
+    system->startSize = {10, 10};
+    system->startLifetime = {10, 10};
+    system->frameRate = 12;
+    system->Play();
+    system->Emit(1);
+    Step(2);
+    const std::int64_t drawn = Redraw::FramesDrawn(), inPart = Redraw::FramesDrawnInPart();
+    std::optional<Redraw::Area> reach;
+    for (int i = 0; i < 60; ++i)
+        if (StepDrew()) reach = reach ? reach->Union(*Redraw::LastFrameArea()) : *Redraw::LastFrameArea();
+    EXPECT_NEAR(static_cast<double>(Redraw::FramesDrawn() - drawn), 12, 1) << "twelve steps in a second";
+    EXPECT_EQ(Redraw::FramesDrawnInPart() - inPart, Redraw::FramesDrawn() - drawn) << "each of them in part";
+    ASSERT_TRUE(reach);
+    // One particle rising 60 pixels a second from 370, 780: about 10 pixels wide, from 775 to 845 high.
+    EXPECT_GE(reach->x0, 360);
+    EXPECT_LE(reach->x1, 380);
+    EXPECT_GE(reach->y0, 770);
+    EXPECT_LE(reach->y1, 850);
+    EXPECT_EQ(m_Screen->ReadPixel(370, 790).a, 0) << "the particle's earlier places are cleared";
 }
 
 } // namespace
