@@ -230,8 +230,10 @@ glm::vec2 Driver::ToInput(glm::vec2 window) const {
 void Driver::Frame() {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kStep));
-    // A download or a job gets the real time that the game's clock claims.
-    if (m_LastFrame && engine::BackgroundWork::Any()) std::this_thread::sleep_until(*m_LastFrame + step);
+    // Work that the frames go on beside (a transfer that outlasted the wait below, a job past its limit) gets the real
+    // time that the game's clock claims. Whatever else ran beside the last frame has ended: no reason to wait.
+    if (m_LastFrame && (m_LeftRunning || engine::BackgroundWork::AnyOutlasting()))
+        std::this_thread::sleep_until(*m_LastFrame + step);
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuMs();
     m_LastFrame = start;
@@ -240,7 +242,7 @@ void Driver::Frame() {
     m_Host.Frame(kStep);
     // What the frame set going beside it ends before anything else happens, so that the next frame finds it done
     // whatever the machine's load; only a transfer that has been running for seconds is left to go on.
-    engine::BackgroundWork::Settle(kSettleSeconds);
+    m_LeftRunning = !engine::BackgroundWork::Settle(kSettleSeconds);
     engine::Graphics::Finish();
     m_Stats.frames++;
     ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
