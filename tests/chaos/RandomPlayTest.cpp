@@ -66,8 +66,9 @@ struct WayHome {
 };
 
 // A picture open, its first room painted (which passes the first guide).
-const std::vector<std::string> kPainting = {
-    "open mandala_04", "wait Panel_PaintView 60", "gone Panel_Loading 30", "step 90", "paint ROOM", "step 60"};
+std::vector<std::string> Painting(const std::string& picture) {
+    return {"open " + picture, "wait Panel_PaintView 60", "gone Panel_Loading 30", "step 90", "paint ROOM", "step 60"};
+}
 
 std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
     first.insert(first.end(), more.begin(), more.end());
@@ -134,18 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {"net down", "open rosette_01", "wait Panel_CommonErrorView 30"},
                 "Panel_CommonErrorView"},
-        WayHome{"Painting", "", kPainting, "Panel_PaintView"},
+        WayHome{"Painting", "", Painting("mandala_04"), "Panel_PaintView"},
         // The rewarded ad over the paint view holds the back key and every touch, as the phone's does; its own
         // close button once the ad lets it be pressed.
         WayHome{"RewardedAd", "",
-                Then(kPainting, {"hint until a video", "back", "tap Panel_PaintView.btn_back", "step 30"}), "TestAd"},
+                Then(Painting("mandala_04"), {"hint until a video", "back", "tap Panel_PaintView.btn_back", "step 30"}),
+                "TestAd"},
         // With no ad to fill, the game's own video holds the screen over the paint view until its countdown ends.
         WayHome{"HouseVideo", R"({"rewarded": false, "interstitial": false})",
-                Then(kPainting, {"hint until a video", "step 40"}), "Panel_PlayVideoView"},
-        // The picture's last room: the finish window while it plays, and once its buttons are in.
-        WayHome{"Finishing", "", Then(kPainting, {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 30"}),
+                Then(Painting("mandala_04"), {"hint until a video", "step 40"}), "Panel_PlayVideoView"},
+        // The picture's last room (of one with few): the finish window while it plays, and once its buttons are in.
+        WayHome{"Finishing", "",
+                Then(Painting("fox_meadow"), {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 30"}),
                 "Panel_PaintFinish"},
-        WayHome{"Finished", "", Then(kPainting, {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 750"}),
+        WayHome{"Finished", "",
+                Then(Painting("fox_meadow"), {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 750"}),
                 "Panel_PaintFinish"}),
     [](const testing::TestParamInfo<WayHome>& info) { return std::string(info.param.name); });
 
