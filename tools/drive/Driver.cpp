@@ -471,7 +471,7 @@ std::string Driver::Execute(std::string_view line) {
         const auto focus = [&] {
             pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
             bool done = false;
-            if (!moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
+            if (!moving || !moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
             for (int frame = 0; frame < kViewSettleSeconds / kStep && !done; ++frame)
                 Frame();
         };
@@ -480,20 +480,34 @@ std::string Driver::Execute(std::string_view line) {
                 if (finished->roomID == room.roomID) return true;
             return false;
         };
+        // The frames of a tap or a focus may close the picture (a finger that lands on the back button, the last room
+        // of a finished one) and let go of its grid: nothing of it is read once it is no longer the open one.
+        const auto stillOpen = [&] {
+            return OpenPicture() == paint && paint->GetCurrentPaintTextureData() == chosen->picture &&
+                   picture.gridData != nullptr;
+        };
+        const auto closed = [&] {
+            return Failure(fmt::format("the picture closed before room {} was painted", room.roomID));
+        };
         const glm::vec2 size = m_Host.ScreenSize();
         const glm::vec2 first = middle();
         const bool inView = first.x > size.x * 0.05f && first.x < size.x * 0.95f && first.y > size.y * 0.25f &&
                             first.y < size.y * 0.82f;
         if (!inView) focus();
+        if (!stillOpen()) return closed();
         glm::vec2 screen = middle();
         tap(screen);
+        if (!stillOpen()) return closed();
         if (!isPainted()) {
             // The canvas ignores taps while its view moves, as after the first colour is chosen: once it stands
             // still, the room is brought into view and tapped again.
             SettleView();
+            if (!stillOpen()) return closed();
             focus();
+            if (!stillOpen()) return closed();
             screen = middle();
             tap(screen);
+            if (!stillOpen()) return closed();
         }
         const glm::vec2 at = ToInput(screen);
         if (!isPainted())
