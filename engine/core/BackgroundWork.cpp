@@ -20,6 +20,7 @@ struct Queries {
     std::mutex mutex;
     std::vector<std::pair<int, BackgroundWork::Query>> list;
     std::vector<std::pair<int, Settling>> settling;
+    std::vector<std::pair<int, BackgroundWork::Query>> outlasting;
     int nextId = 1;
     std::condition_variable moved;
     std::uint64_t moves = 0;
@@ -51,16 +52,42 @@ void BackgroundWork::Remove(int id) {
     std::erase_if(state.list, [id](const auto& entry) { return entry.first == id; });
 }
 
-bool BackgroundWork::Any() {
+namespace {
+
+// Whether any query of the list says yes, asked outside the lock: a query may itself add or remove queries.
+bool AnySays(std::vector<std::pair<int, BackgroundWork::Query>> Queries::* list) {
     Queries& state = State();
-    std::vector<Query> queries;
+    std::vector<BackgroundWork::Query> queries;
     {
         std::lock_guard lock(state.mutex);
-        for (const auto& entry : state.list)
+        for (const auto& entry : state.*list)
             queries.push_back(entry.second);
     }
-    // Asked outside the lock: a query may itself add or remove queries.
-    return std::ranges::any_of(queries, [](const Query& query) { return query && query(); });
+    return std::ranges::any_of(queries, [](const BackgroundWork::Query& query) { return query && query(); });
+}
+
+} // namespace
+
+bool BackgroundWork::Any() {
+    return AnySays(&Queries::list);
+}
+
+int BackgroundWork::AddOutlasting(Query outlasting) {
+    Queries& state = State();
+    std::lock_guard lock(state.mutex);
+    const int id = state.nextId++;
+    state.outlasting.emplace_back(id, std::move(outlasting));
+    return id;
+}
+
+void BackgroundWork::RemoveOutlasting(int id) {
+    Queries& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.outlasting, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool BackgroundWork::AnyOutlasting() {
+    return AnySays(&Queries::outlasting);
 }
 
 int BackgroundWork::AddSettling(Query unsettled, Advance advance) {

@@ -4,9 +4,8 @@
 
 namespace engine {
 
-/// Whether anything runs beside the frames: transfers, worker jobs. The driver steps its clock no faster than real time
-/// while something does, so that a download or a job has the time it would have on a phone. Sources add a query
-/// (HttpClient does, task managers may); queries run on the main thread.
+/// Whether anything runs beside the frames: transfers, worker jobs. Sources add a query (HttpClient does, task managers
+/// may); queries run on the main thread.
 ///
 /// A source may also say when its work is still moving off the main thread (a transfer being received, a job being
 /// run), as against finished and waiting for a frame to collect it. A stepped run waits for that work with `Settle`
@@ -32,6 +31,13 @@ public:
     /// Main thread: blocks until no source has unsettled work, or `maxSeconds` of real time have passed. Returns
     /// whether everything settled.
     static bool Settle(double maxSeconds);
+
+    /// `outlasting`: true while work runs that `Settle` leaves to go on beside the frames (a transfer from a server
+    /// that trickles or never answers). A stepped run gives its frames no more than real time while any source says so,
+    /// so that the game's time-outs meet such work as they would on a phone. Returns the id that removes it.
+    static int AddOutlasting(Query outlasting);
+    static void RemoveOutlasting(int id);
+    static bool AnyOutlasting();
 };
 
 } // namespace engine

@@ -147,11 +147,13 @@ HttpClient::HttpClient(Settings settings) : m_Settings(std::move(settings)), m_N
                                         curl_multi_perform(static_cast<CURLM*>(m_Multi), &running);
                                         CollectFinishedTransfers();
                                     });
+    m_OutlastingQuery = BackgroundWork::AddOutlasting([this] { return Outlasting(); });
 }
 
 HttpClient::~HttpClient() {
     BackgroundWork::Remove(m_BusyQuery);
     BackgroundWork::RemoveSettling(m_SettlingQuery);
+    BackgroundWork::RemoveOutlasting(m_OutlastingQuery);
     for (auto& request : m_Requests) {
         request->m_Callbacks.Clear();
         Detach(*request);
@@ -456,10 +458,18 @@ void HttpClient::Wait(int maxMilliseconds) {
 }
 
 bool HttpClient::Receiving() const {
+    return AnyTransfer(false);
+}
+
+bool HttpClient::Outlasting() const {
+    return AnyTransfer(true);
+}
+
+bool HttpClient::AnyTransfer(bool outlasting) const {
     const auto now = std::chrono::steady_clock::now();
-    return std::ranges::any_of(m_Requests, [now](const auto& request) {
+    return std::ranges::any_of(m_Requests, [now, outlasting](const auto& request) {
         const auto* transfer = static_cast<const Transfer*>(request->m_Transfer);
-        return !request->m_Done && transfer && now - transfer->started < kSettleAge;
+        return !request->m_Done && transfer && (now - transfer->started >= kSettleAge) == outlasting;
     });
 }
 

@@ -56,6 +56,9 @@ public:
     /// Whether a transfer started in the last few seconds is still being received. `BackgroundWork::Settle` moves
     /// such transfers forward until they end, so that a stepped run sees each reply in the same frame.
     bool Receiving() const;
+    /// Whether a transfer older than that is still running: the frames then go on beside it at the pace of real time
+    /// (`BackgroundWork::AnyOutlasting`).
+    bool Outlasting() const;
 
 private:
     friend class HttpRequest;
@@ -68,12 +71,15 @@ private:
     void Detach(HttpRequest& request);
     void CollectFinishedTransfers();
     void DeliverCallbacks();
+    /// Whether a transfer runs that is younger than the settling age, or (`outlasting`) one at least that old.
+    bool AnyTransfer(bool outlasting) const;
 
     Settings m_Settings;
     void* m_Multi = nullptr;
     /// Tells BackgroundWork while requests run.
     int m_BusyQuery = 0;
     int m_SettlingQuery = 0;
+    int m_OutlastingQuery = 0;
     std::string m_NoProxy;
     std::vector<std::shared_ptr<HttpRequest>> m_Requests;
     std::vector<std::shared_ptr<HttpRequest>> m_LocalReads;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <csignal>
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -17,6 +18,9 @@
 namespace pv::test {
 namespace {
 
+// Random play draws nearly every frame it runs, and drawing is most of its time: a small phone plays it the faster.
+constexpr const char* kPlaySize = "180x320";
+
 TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
     if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
     const std::int64_t first = ChaosSetting("PRISMVALE_CHAOS_SEED", 1);
@@ -27,7 +31,7 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
         ScratchFolder folder(fmt::format("random-play-{}", seed));
         const fs::path data = folder.Path() / "data";
         // No --offline: the game serves itself, through the tap that `net` turns into a poor connection.
-        DriveProcess game({"--data-dir", data.string(), "--size", "360x640", "--seed", std::to_string(seed)});
+        DriveProcess game({"--data-dir", data.string(), "--size", kPlaySize, "--seed", std::to_string(seed)});
         ASSERT_TRUE(game.Started());
         game.Do("wait GameMainWindow 60");
         game.Do("gone SplashCtrl 30");
@@ -50,41 +54,108 @@ TEST(RandomPlay, SeededPlayEndsAtHomeWithACleanLog) {
     }
 }
 
-// The way home when a run ends under a full-screen ad, which holds the back key and every touch as the phone's does:
-// its own close button, once the ad lets it be pressed.
-TEST(RandomPlay, TheWayHomeLeadsOutOfAFullScreenAd) {
+// The way home from every window that can be on top, in each of its states: the back key, or the top window's own
+// back or close button once it lets it be pressed (the driver's `monkey SEED 0` goes home so, after the net is whole).
+struct WayHome {
+    const char* name;
+    /// The phone's profile: empty for the default one, whose ads fill.
+    const char* device;
+    /// What is played from the home window, after which `top` is the top window.
+    std::vector<std::string> play;
+    const char* top;
+};
+
+// A picture open, its first room painted (which passes the first guide).
+std::vector<std::string> Painting(const std::string& picture) {
+    return {"open " + picture, "wait Panel_PaintView 60", "gone Panel_Loading 30", "step 90", "paint ROOM", "step 60"};
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+class TheWayHome : public testing::TestWithParam<WayHome> {};
+
+TEST_P(TheWayHome, LeadsHomeFromTheTopWindow) {
     if (!HasPackedContent()) GTEST_SKIP() << "this build packs no pictures";
-    ScratchFolder folder("ad-home");
-    DriveProcess game({"--data-dir", (folder.Path() / "data").string(), "--size", "270x480", "--seed", "4"});
+    const WayHome& row = GetParam();
+    ScratchFolder folder(fmt::format("way-home-{}", row.name));
+    std::vector<std::string> flags = {"--data-dir", (folder.Path() / "data").string(), "--size", "270x480", "--seed",
+                                      "4"};
+    if (*row.device) {
+        const fs::path device = folder.Path() / "device.json";
+        std::ofstream(device) << row.device;
+        flags.insert(flags.end(), {"--device", device.string()});
+    }
+    DriveProcess game(flags);
     ASSERT_TRUE(game.Started());
     game.Do("wait GameMainWindow 60");
     game.Do("gone SplashCtrl 30");
-    game.Do("open mandala_04");
-    game.Do("wait Panel_PaintView 60");
-    game.Do("gone Panel_Loading 30");
-    game.Do("step 90");
-    // A room painted first passes the first guide; then the free hints, then a rewarded video for the next.
-    const engine::Json rooms = game.Do("rooms").value("rooms", engine::Json::array());
-    ASSERT_FALSE(rooms.empty());
-    game.Do(fmt::format("paint {}", rooms[0].value("id", -1)));
-    game.Do("step 60");
-    for (int i = 0; i < 5 && !game.Try("wait TestAd 0").value("ok", false); ++i) {
-        game.Do("tap Hint");
-        game.Do("step 60");
+    for (const std::string& command : row.play) {
+        if (command == "paint ROOM" || command == "paint EVERY ROOM") {
+            const engine::Json rooms = game.Do("rooms").value("rooms", engine::Json::array());
+            ASSERT_FALSE(rooms.empty());
+            for (const engine::Json& room : rooms) {
+                game.Do(fmt::format("paint {}", room.value("id", -1)));
+                if (command == "paint ROOM") break;
+            }
+            continue;
+        }
+        // Up to five hints, until one asks for a video.
+        if (command == "hint until a video") {
+            for (int i = 0; i < 5 && !game.Try("wait TestAd 0").value("ok", false) &&
+                            !game.Try("wait Panel_PlayVideoView 0").value("ok", false);
+                 ++i) {
+                game.Do("tap Hint");
+                game.Do("step 60");
+            }
+            continue;
+        }
+        game.Do(command);
     }
-    ASSERT_TRUE(game.Try("wait TestAd 0").value("ok", false)) << "no ad came";
-    game.Do("back");
-    game.Do("tap Panel_PaintView.btn_back");
-    game.Do("step 30");
-    ASSERT_TRUE(game.Shown("Panel_PaintView")) << "the ad let the back key or a touch through";
+    const engine::Json windows = game.Do("state").value("windows", engine::Json::array());
+    ASSERT_FALSE(windows.empty());
+    if (std::string(row.top) == "TestAd")
+        ASSERT_TRUE(game.Try("wait TestAd 0").value("ok", false)) << "no ad came over " << windows.dump();
+    else
+        ASSERT_EQ(windows.back(), row.top) << windows.dump();
     const engine::Json home = game.Try("monkey 4 0", 600);
     EXPECT_EQ(home.value("home", false), true) << home.dump();
+    EXPECT_EQ(home.value("errors", engine::Json::object()), engine::Json::object()) << home.dump();
     EXPECT_EQ(game.Quit(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    RandomPlay, TheWayHome,
+    testing::Values(
+        // A picture whose package cannot come: loading, then the error pop-up over the home window.
+        WayHome{"Loading", "", {"net down", "open rosette_01", "step 2"}, "Panel_Loading"},
+        WayHome{"LoadingFailed",
+                "",
+                {"net down", "open rosette_01", "wait Panel_CommonErrorView 30"},
+                "Panel_CommonErrorView"},
+        WayHome{"Painting", "", Painting("mandala_04"), "Panel_PaintView"},
+        // The rewarded ad over the paint view holds the back key and every touch, as the phone's does; its own
+        // close button once the ad lets it be pressed.
+        WayHome{"RewardedAd", "",
+                Then(Painting("mandala_04"), {"hint until a video", "back", "tap Panel_PaintView.btn_back", "step 30"}),
+                "TestAd"},
+        // With no ad to fill, the game's own video holds the screen over the paint view until its countdown ends.
+        WayHome{"HouseVideo", R"({"rewarded": false, "interstitial": false})",
+                Then(Painting("mandala_04"), {"hint until a video", "step 40"}), "Panel_PlayVideoView"},
+        // The picture's last room (of one with few): the finish window while it plays, and once its buttons are in.
+        WayHome{"Finishing", "",
+                Then(Painting("fox_meadow"), {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 30"}),
+                "Panel_PaintFinish"},
+        WayHome{"Finished", "",
+                Then(Painting("fox_meadow"), {"paint EVERY ROOM", "wait Panel_PaintFinish 30", "step 750"}),
+                "Panel_PaintFinish"}),
+    [](const testing::TestParamInfo<WayHome>& info) { return std::string(info.param.name); });
+
 // What a seeded run did, as the driver answered: the same seed must give the same answer on any machine.
 engine::Json PlayOnce(std::int64_t seed, std::int64_t steps, const fs::path& data) {
-    DriveProcess game({"--data-dir", data.string(), "--size", "270x480", "--seed", std::to_string(seed)});
+    DriveProcess game({"--data-dir", data.string(), "--size", kPlaySize, "--seed", std::to_string(seed)});
     EXPECT_TRUE(game.Started());
     game.Do("wait GameMainWindow 60");
     game.Do("gone SplashCtrl 30");

@@ -234,8 +234,10 @@ glm::vec2 Driver::ToInput(glm::vec2 window) const {
 void Driver::Frame() {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kStep));
-    // A download or a job gets the real time that the game's clock claims.
-    if (m_LastFrame && engine::BackgroundWork::Any()) std::this_thread::sleep_until(*m_LastFrame + step);
+    // Work that the frames go on beside (a transfer that outlasted the wait below, a job past its limit) gets the real
+    // time that the game's clock claims. Whatever else ran beside the last frame has ended: no reason to wait.
+    if (m_LastFrame && (m_LeftRunning || engine::BackgroundWork::AnyOutlasting()))
+        std::this_thread::sleep_until(*m_LastFrame + step);
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuMs();
     m_LastFrame = start;
@@ -244,7 +246,7 @@ void Driver::Frame() {
     m_Host.Frame(kStep);
     // What the frame set going beside it ends before anything else happens, so that the next frame finds it done
     // whatever the machine's load; only a transfer that has been running for seconds is left to go on.
-    engine::BackgroundWork::Settle(kSettleSeconds);
+    m_LeftRunning = !engine::BackgroundWork::Settle(kSettleSeconds);
     engine::Graphics::Finish();
     m_Stats.frames++;
     ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
@@ -553,7 +555,7 @@ std::string Driver::Execute(std::string_view line) {
         const auto focus = [&] {
             pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
             bool done = false;
-            if (!moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
+            if (!moving || !moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
             for (int frame = 0; frame < kViewSettleSeconds / kStep && !done; ++frame)
                 Frame();
         };
@@ -562,20 +564,34 @@ std::string Driver::Execute(std::string_view line) {
                 if (finished->roomID == room.roomID) return true;
             return false;
         };
+        // The frames of a tap or a focus may close the picture (a finger that lands on the back button, the last room
+        // of a finished one) and let go of its grid: nothing of it is read once it is no longer the open one.
+        const auto stillOpen = [&] {
+            return OpenPicture() == paint && paint->GetCurrentPaintTextureData() == chosen->picture &&
+                   picture.gridData != nullptr;
+        };
+        const auto closed = [&] {
+            return Failure(fmt::format("the picture closed before room {} was painted", room.roomID));
+        };
         const glm::vec2 size = m_Host.ScreenSize();
         const glm::vec2 first = middle();
         const bool inView = first.x > size.x * 0.05f && first.x < size.x * 0.95f && first.y > size.y * 0.25f &&
                             first.y < size.y * 0.82f;
         if (!inView) focus();
+        if (!stillOpen()) return closed();
         glm::vec2 screen = middle();
         tap(screen);
+        if (!stillOpen()) return closed();
         if (!isPainted()) {
             // The canvas ignores taps while its view moves, as after the first colour is chosen: once it stands
             // still, the room is brought into view and tapped again.
             SettleView();
+            if (!stillOpen()) return closed();
             focus();
+            if (!stillOpen()) return closed();
             screen = middle();
             tap(screen);
+            if (!stillOpen()) return closed();
         }
         const glm::vec2 at = ToInput(screen);
         if (!isPainted())

@@ -24,8 +24,8 @@ class NetFaults;
 
 /// Plays the game from commands, one a line, each answered with one line of JSON (the commands and their answers are
 /// in tools/drive/README.md). Frames run only inside commands, 1/60 s of game time each, as fast as they can, but no
-/// faster than real time while a transfer or background job runs. Fingers go into the same input queue as the
-/// window's. Positions are window pixels from the top-left corner. Main thread.
+/// faster than real time while a transfer outlasts the wait for the work beside each frame. Fingers go into the same
+/// input queue as the window's. Positions are window pixels from the top-left corner. Main thread.
 class Driver {
 public:
     static constexpr float kStep = 1.0f / 60;
@@ -87,6 +87,8 @@ private:
     std::shared_ptr<NetFaults> m_NetFaults;
     FrameStats m_Stats;
     std::optional<std::chrono::steady_clock::time_point> m_LastFrame;
+    /// Whether the last frame's wait for the work beside it ran out while some still ran.
+    bool m_LeftRunning = false;
     /// Game time in milliseconds, for clocks read from any thread.
     std::atomic<std::int64_t> m_GameMilliseconds = 0;
     /// Where each finger that `down` put on the screen was last queued, in the input's coordinates.
