@@ -31,6 +31,7 @@
 #include "game/core/boot/GameManager.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
+#include "game/core/storage/FileHelper.h"
 #include "game/paintview/export/PaintWaterMarker.h"
 #include "game/screens/debug/DebugConsoleWindow.h"
 #include "game/screens/home/HomeStatistics.h"
@@ -133,7 +134,8 @@ bool App::Start(std::string& error) {
     std::error_code failure;
     fs::remove(fs::path(m_Settings.dataDir) / "game.log", failure);
     engine::Log::SetFile(m_Settings.dataDir + "/game.log");
-    fs::create_directories(fs::path(m_Settings.dataDir) / "device", failure);
+    // The phone's folder; whatever stands in its place is set aside, as in the game's own folders.
+    FileHelper::PrepareFolder(m_Settings.dataDir + "/device");
     if (m_Settings.albumDir.empty()) m_Settings.albumDir = DefaultAlbumDir();
     if (m_Settings.language.empty()) m_Settings.language = LanguageOfLocale(LocaleName());
     if (!m_Settings.deviceProfile.empty() && !CheckDeviceProfile(m_Settings.deviceProfile, error)) return false;
@@ -204,7 +206,8 @@ bool App::StartContentServer(std::string& error) {
         return false;
     }
     const fs::path certificate = fs::path(m_Settings.dataDir) / kCertificateFile;
-    if (!engine::WriteFileAtomic(certificate, engine::AsBytes(identity->certificatePem), false)) {
+    if (!ClearWayForFile(certificate.string()) ||
+        !engine::WriteFileAtomic(certificate, engine::AsBytes(identity->certificatePem), false)) {
         error = fmt::format("Cannot write {}", certificate.string());
         return false;
     }

@@ -12,6 +12,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
+#include "game/core/storage/FileHelper.h"
+
 namespace pv {
 namespace {
 
@@ -50,6 +53,7 @@ std::optional<DataFolder> DataFolder::Open(const std::string& path, std::string&
         return std::nullopt;
     }
     const std::string lockPath = path + "/.lock";
+    ClearWayForFile(lockPath);
     const int lockFile = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFile < 0) {
         error = fmt::format("Cannot open {}: {}", lockPath, std::strerror(errno));
@@ -79,6 +83,19 @@ DataFolder& DataFolder::operator=(DataFolder&& other) noexcept {
 
 DataFolder::~DataFolder() {
     if (m_LockFile >= 0) ::close(m_LockFile);
+}
+
+bool ClearWayForFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return true;
+    const auto aside = FileHelper::MoveAside(path);
+    if (!aside) {
+        engine::Log::Error("{} is not a file and cannot be moved aside", path);
+        return false;
+    }
+    engine::Log::Error("{} was not a file; it was kept as {}", path, *aside);
+    return true;
 }
 
 std::string DefaultDataDir() {

@@ -27,6 +27,11 @@ private:
     int m_LockFile = -1;
 };
 
+/// Makes way for a file that the game writes into its data folder: a folder or anything else but a file that stands
+/// there is moved aside as an unreadable save is (its name with ".unreadable-" and a number), with an error line.
+/// False when it stays in the way.
+bool ClearWayForFile(const std::string& path);
+
 /// $XDG_DATA_HOME/prismvale, or ~/.local/share/prismvale when XDG_DATA_HOME is unset or not absolute.
 std::string DefaultDataDir();
 /// Prismvale in the user's pictures folder: XDG_PICTURES_DIR (from the environment or the user's

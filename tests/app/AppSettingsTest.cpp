@@ -159,5 +159,29 @@ TEST(DataFolder, SecondCopyIsRefusedUntilTheFirstLetsGo) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
+TEST(DataFolder, AFolderWhereTheLockOrAnotherFileBelongsIsSetAside) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / fmt::format("data-aside-{}", ::getpid());
+    fs::remove_all(path);
+    fs::create_directories(path / ".lock");
+    std::ofstream(path / ".lock" / "inside") << "kept";
+    std::string error;
+    EXPECT_TRUE(DataFolder::Open(path.string(), error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(path / ".lock"));
+    EXPECT_TRUE(fs::is_regular_file(path / ".lock.unreadable-0" / "inside"));
+
+    // A file or nothing needs no way made; a folder is set aside again, beside the first.
+    std::ofstream(path / "file") << "stays";
+    EXPECT_TRUE(ClearWayForFile((path / "file").string()));
+    EXPECT_TRUE(ClearWayForFile((path / "missing").string()));
+    fs::create_directories(path / "file.unreadable-0");
+    fs::remove(path / "file");
+    fs::create_directories(path / "file");
+    EXPECT_TRUE(ClearWayForFile((path / "file").string()));
+    EXPECT_FALSE(fs::exists(path / "file"));
+    EXPECT_TRUE(fs::is_directory(path / "file.unreadable-1"));
+    fs::remove_all(path);
+}
+
 } // namespace
 } // namespace pv::test

@@ -1,7 +1,8 @@
 // A data folder of a played game in which one folder or file has been replaced by something else: a file where a
 // folder was, a folder where a file was, an empty file, random bytes, a truncated copy or a huge file. The game starts
-// and reaches home, keeps or sets aside what it cannot read, and loses nothing else. CI damages the save folders and
-// one target of each kind; PRISMVALE_CHAOS_DAMAGE=all damages every folder and file the game wrote, in every way.
+// and reaches home, keeps or sets aside what it cannot read, and loses nothing else. CI damages the save folders, the
+// phone's folder, the lock and the certificate, and one target of each kind; PRISMVALE_CHAOS_DAMAGE=all damages every
+// folder and file the game wrote, in every way.
 
 #include <fstream>
 
@@ -214,9 +215,12 @@ TEST_F(DamagedData, TheGameStartsWithAnyFolderOrFileDamaged) {
             for (Damage damage : DamagesOf(target))
                 cases.push_back({target, damage});
     } else {
-        // The save folders as files, then each kind of damage once, on the save files.
-        for (const char* folder : {"PlayerSave", "PicSave", "PicTex"})
+        // The save folders and the phone's folder as files, folders where the lock and the server's certificate
+        // belong, then each kind of damage once, on the save files.
+        for (const char* folder : {"PlayerSave", "PicSave", "PicTex", "device"})
             cases.push_back({folder, Damage::File});
+        for (const char* file : {".lock", "content-server.pem"})
+            cases.push_back({file, Damage::Folder});
         const fs::path playerSave = "PlayerSave/PlayerDataProxy.dat";
         const auto step = std::find_if(targets.begin(), targets.end(),
                                        [](const fs::path& target) { return target.parent_path() == "PicSave"; });
