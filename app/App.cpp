@@ -28,7 +28,7 @@
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
 #include "framework/ui/util/StaticToolUI.h"
-#include "game/core/boot/GameManager.h"
+#include "game/boot/GameManager.h"
 #include "game/core/data/LanguageProxy.h"
 #include "game/core/net/NetHelper.h"
 #include "game/core/storage/FileHelper.h"

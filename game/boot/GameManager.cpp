@@ -1,8 +1,8 @@
-#include "game/core/boot/GameManager.h"
+#include "game/boot/GameManager.h"
 
 #include "engine/scene/Object.h"
 #include "framework/runtime/core/CAppVersion.h"
-#include "game/core/boot/Procedures.h"
+#include "game/boot/Procedures.h"
 
 namespace pv {
 

@@ -1,4 +1,4 @@
-#include "game/core/boot/MainListener.h"
+#include "game/boot/MainListener.h"
 
 #include "engine/core/Log.h"
 #include "framework/runtime/assets/SoundManager.h"

@@ -1,4 +1,4 @@
-#include "game/core/boot/Procedures.h"
+#include "game/boot/Procedures.h"
 
 #include <chrono>
 
@@ -25,7 +25,7 @@
 #include "framework/runtime/util/YTools.h"
 #include "framework/ui/effects/UICamera.h"
 #include "framework/ui/windows/UIManager.h"
-#include "game/core/boot/MainListener.h"
+#include "game/boot/MainListener.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/DataSaver.h"
 #include "game/core/data/GlobalData.h"

@@ -40,10 +40,10 @@
 #include "game/core/loading/TextureLoadAgent.h"
 #include "game/core/util/GameUtil.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paint/control/UIBridge.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "game/paint/view/RoomNumberRule.h"
-#include "game/paintview/view/UIBridge.h"
 #include "tools/drive/Monkey.h"
 #include "tools/drive/NetFaults.h"
 

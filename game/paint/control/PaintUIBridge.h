@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "game/paintview/view/UIBridge.h"
+#include "game/paint/control/UIBridge.h"
 
 namespace pv {
 

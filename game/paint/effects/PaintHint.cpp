@@ -6,10 +6,10 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintRuntimeData.h"
+#include "game/paint/control/UIBridge.h"
 #include "game/paint/model/PaintTextureData.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintControllerViewHost.h"
-#include "game/paintview/view/UIBridge.h"
 
 namespace pv {
 

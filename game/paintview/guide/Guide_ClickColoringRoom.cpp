@@ -7,9 +7,9 @@
 #include "framework/ui/effects/UICamera.h"
 #include "framework/ui/util/StaticToolUI.h"
 #include "framework/ui/windows/UIManager.h"
+#include "game/paint/control/UIBridge.h"
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paintview/view/Panel_PaintView.h"
-#include "game/paintview/view/UIBridge.h"
 #include "game/screens/popups/Panel_CommonTipView.h"
 #include "game/services/analytics/StatisticsHelper.h"
 

@@ -10,9 +10,9 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/paint/control/UIBridge.h"
 #include "game/paintview/guide/Guide_ClickBlockItem.h"
 #include "game/paintview/view/Panel_PaintView.h"
-#include "game/paintview/view/UIBridge.h"
 #include "game/services/Services.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 

@@ -20,7 +20,7 @@
 #include "framework/ui/effects/UIFillAmount_RoundCorner.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
-#include "game/paintview/view/UIBridge.h"
+#include "game/paint/control/UIBridge.h"
 
 namespace pv {
 

@@ -6,11 +6,11 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/paint/control/UIBridge.h"
 #include "game/paint/effects/NumberHintEffect.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
-#include "game/paintview/view/UIBridge.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv {
