@@ -9,7 +9,6 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileWriter.h"
 #include "game/core/data/DataManager.h"
-#include "game/paint/control/PaintController.h"
 #include "game/services/sdk/SDKManager.h"
 
 namespace pv {
@@ -45,10 +44,9 @@ void DataSaver::WriteProxy(IDataProxy* proxy) {
 }
 
 void DataSaver::SavePainting() {
-    PaintController* paint = PaintController::InstanceNotAutoCreate();
-    if (!paint) return;
+    if (!savePaintingInProgress) return;
     try {
-        paint->CheckSave();
+        savePaintingInProgress();
     } catch (const std::exception& e) {
         engine::Log::Error("DataSaver: the picture in progress could not be saved: {}", e.what());
     }

@@ -24,6 +24,10 @@ public:
     /// Only logs which game asked and why; nothing calls it.
     void SaveGameData(const ExitGameInfo* info);
 
+    /// Saves the picture being painted, if there is one and it changed (the paint controller's `CheckSave`); may
+    /// throw. Filled when the program loads (game/boot); without it the save leaves the picture out.
+    static inline void (*savePaintingInProgress)() = nullptr;
+
 protected:
     void OnInit() override;
     void OnDestroy() override;

@@ -9,7 +9,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/TimeManager.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/paintview/start/GameStartController.h"
+#include "game/core/util/IPaintGameStarter.h"
 
 namespace pv {
 namespace {
@@ -82,17 +82,21 @@ bool GameUtil::IsNumber(std::string_view text) {
 
 void GameUtil::StartPaintGame(const std::string& picName, std::shared_ptr<HVAEnterGameCustomData> customData,
                               bool autoBegin) {
-    if (!GameStartController::Instance().CanStart()) return;
+    if (!IPaintGameStarter::instance) {
+        engine::Log::Error("GameUtil: no picture start to open {} with", picName);
+        return;
+    }
+    if (!IPaintGameStarter::instance().CanStart()) return;
     // The loading screen opens on this event, before the load can answer.
     GameEventManager::DispatchEvent(GameEventType::Paint_UI_StartGame_,
                                     GameEventArgs::Paint_UI_StartGame(picName, std::move(customData)));
     const bool localOnly = DataHelper::IsBuiltinPicData(picName);
-    GameStartController& controller = GameStartController::Instance();
-    if (!controller.CanStart()) {
+    IPaintGameStarter& starter = IPaintGameStarter::instance();
+    if (!starter.CanStart()) {
         engine::Log::Warning("Can't StartGame When m_IsPrepareStart == true");
         return;
     }
-    controller.StartGame(picName, localOnly, autoBegin);
+    starter.StartGame(picName, localOnly, autoBegin);
 }
 
 } // namespace pv

@@ -15,6 +15,8 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/loading/GameDataCacheManager.h"
 #include "game/paint/canvas/PaintSetting.h"
+#include "game/paint/control/IAnimatedPictureScene.h"
+#include "game/paint/control/IPaintBucketEffect.h"
 #include "game/paint/control/PaintCollectionCtrl.h"
 #include "game/paint/control/PaintListener.h"
 #include "game/paint/control/PaintPicRenderer.h"
@@ -27,8 +29,6 @@
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
-#include "game/paintview/animated/APAnimationController.h"
-#include "game/paintview/animated/PaintBucketEffectController.h"
 
 namespace pv {
 
@@ -148,7 +148,7 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
     if (generation != m_PictureGeneration) return;
 
     // Pictures with an animated scene keep their outlines to themselves.
-    const auto* animation = APAnimationController::InstanceNotAutoCreate();
+    const auto* animation = IAnimatedPictureScene::Find();
     m_CanUseAPScene = animation && animation->CanUseAPScene(_PicNameID);
     auto task = std::make_shared<TextureProcessTask>(_SrcImageData, _PicNameID, PaintSetting::roomGroupSortType,
                                                      PaintSetting::AllowUsePremultipliedLineTex, !m_CanUseAPScene);
@@ -252,7 +252,7 @@ void PaintController::OnPaintTexturesFilled() {
 }
 
 void PaintController::SetAPScene(std::shared_ptr<AssetbundleCache> bundle) {
-    APAnimationController::Instance().SetAPScene(std::move(bundle));
+    if (auto* scene = IAnimatedPictureScene::FindOrCreate()) scene->SetAPScene(std::move(bundle));
 }
 
 void PaintController::ApplyAPScene(bool use) {
@@ -262,7 +262,7 @@ void PaintController::ApplyAPScene(bool use) {
 
 void PaintController::StartAPSceneThenFinish() {
     ApplyAPScene(false);
-    auto* animation = APAnimationController::InstanceNotAutoCreate();
+    auto* animation = IAnimatedPictureScene::Find();
     if (!m_CanUseAPScene || !animation || !animation->CanUseAPScene(_PicNameID)) {
         FinishStart();
         return;
@@ -273,7 +273,7 @@ void PaintController::StartAPSceneThenFinish() {
     animation->LoadAPScene([self, generation](bool success) {
         auto* controller = self.Get();
         if (!controller || generation != controller->m_PictureGeneration || !controller->m_PaintTextureData) return;
-        auto* scene = APAnimationController::InstanceNotAutoCreate();
+        auto* scene = IAnimatedPictureScene::Find();
         if (success && scene) {
             scene->InitData(*controller->m_PaintTextureData);
             scene->StartRendering();
@@ -418,13 +418,13 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     }
     if (auto* drag = m_PaintDragCtrl.Get()) drag->DoReset();
     if (auto* numbers = NumberController::InstanceNotAutoCreate()) numbers->HideAllNumbers();
-    if (auto* animation = APAnimationController::InstanceNotAutoCreate()) {
+    if (auto* animation = IAnimatedPictureScene::Find()) {
         animation->StopRendering();
         animation->ReleaseData(true, releaseImageDataAndAPSceneBundle);
     }
     ApplyAPScene(false);
     m_CanUseAPScene = false;
-    if (auto* bucket = GetComponent<PaintBucketEffectController>()) bucket->DoReset();
+    if (auto* bucket = GetComponent<IPaintBucketEffect>()) bucket->DoReset();
 
     if (auto* mat = m_PicRenderMat.get()) {
         for (const char* name : {"_SpecialMaskTex", "_ColorTex", "_LineTex", "_OriginalColorTex", "_TweenMask"})

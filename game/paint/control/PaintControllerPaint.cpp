@@ -13,13 +13,13 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/paint/canvas/PaintAutoSaver.h"
 #include "game/paint/canvas/PaintSetting.h"
+#include "game/paint/control/IAnimatedPictureScene.h"
+#include "game/paint/control/IPaintBucketEffect.h"
 #include "game/paint/control/PaintController.h"
 #include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
 #include "game/paint/model/PaintUtil.h"
 #include "game/paint/view/PaintDragCtrl.h"
-#include "game/paintview/animated/APAnimationController.h"
-#include "game/paintview/animated/PaintBucketEffectController.h"
 
 namespace pv {
 namespace {
@@ -182,7 +182,7 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
         m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
     if (generation != m_PictureGeneration) return;
-    if (auto* animation = APAnimationController::InstanceNotAutoCreate(); animation && m_IsUseAPScene)
+    if (auto* animation = IAnimatedPictureScene::Find(); animation && m_IsUseAPScene)
         animation->OnPaintRoom(room.get());
     if (record) m_PaintRecorder->AddStep(*room, checkResult.gx, checkResult.gy);
     if (dirty) {
@@ -217,7 +217,7 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
             if (room) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
             if (generation != m_PictureGeneration) return;
         }
-    if (auto* animation = APAnimationController::InstanceNotAutoCreate(); animation && m_IsUseAPScene)
+    if (auto* animation = IAnimatedPictureScene::Find(); animation && m_IsUseAPScene)
         for (const auto& room : rooms)
             animation->OnPaintRoom(room.get());
     if (record)
@@ -265,7 +265,7 @@ bool PaintController::PaintRoomGroup(int groupID, bool playBucketEffect, glm::ve
     glm::vec4 color;
     const auto rooms = GetRemainRoomsInGroup(groupID, color);
     if (rooms.empty()) return false;
-    if (auto* bucket = GetComponent<PaintBucketEffectController>(); playBucketEffect && bucket && bucket->IsEnable()) {
+    if (auto* bucket = GetComponent<IPaintBucketEffect>(); playBucketEffect && bucket && bucket->IsEnable()) {
         // Each cluster is filled as its trail lands, from the middle of its largest room.
         const int generation = m_PictureGeneration;
         return bucket->PlayEffect(

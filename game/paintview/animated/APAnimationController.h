@@ -14,6 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "framework/runtime/core/Singleton.h"
+#include "game/paint/control/IAnimatedPictureScene.h"
 #include "game/paintview/animated/APAreaMark.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ struct RoomBounds;
 /// The scene is a rectangle of RendererSize() world units centred on this object: 10 x 10 for a square picture,
 /// 5 x 10 for a tall one. The scene's own pictures (its sprites' images, its skeletons, and the image "particle" its
 /// particles are drawn with) come from the same bundle.
-class APAnimationController : public ComponentSingleton<APAnimationController> {
+class APAnimationController : public ComponentSingleton<APAnimationController>, public IAnimatedPictureScene {
 public:
     /// The object layer of the scene, which only the scene camera draws.
     static constexpr int kSceneLayer = 8;
@@ -57,27 +58,27 @@ public:
 
     /// Releases what was held (bundle included) and keeps this bundle, with a reference of its own; nothing is loaded
     /// yet.
-    void SetAPScene(std::shared_ptr<AssetbundleCache> bundle);
+    void SetAPScene(std::shared_ptr<AssetbundleCache> bundle) override;
     /// Stops a load, destroys the scene and forgets the areas and the bundle: with `releaseBundle` the bundle goes at
     /// once, without it the bundle cache keeps it for its usual short while.
     void ReleaseAPScene(bool releaseBundle);
     /// A bundle is held and named after this picture.
-    bool CanUseAPScene(const std::string& picNameID) const;
+    bool CanUseAPScene(const std::string& picNameID) const override;
     /// `onFinish(true)` two frames after the scene was built; false without a bundle, or when the bundle holds no
     /// scene that may be built.
-    void LoadAPScene(std::function<void(bool)> onFinish);
+    void LoadAPScene(std::function<void(bool)> onFinish) override;
     /// Stops a running load; its `onFinish` is never called.
     void ForceStopLoading();
     bool IsLoading() const { return m_IsLoadingAPScene; }
-    void InitData(const PaintTextureData& paintTextureData);
-    void StartRendering();
-    void StopRendering();
-    void OnPaintRoom(const Room* room);
+    void InitData(const PaintTextureData& paintTextureData) override;
+    void StartRendering() override;
+    void StopRendering() override;
+    void OnPaintRoom(const Room* room) override;
     void OnPaintRoom(int roomID);
     /// Every area back to all its rooms, every player stopped and every mask hidden, for a replay.
     void ResetDataToInit();
     void StopAllAnimationsAndResetAreaMask();
-    void ReleaseData(bool releaseScene, bool releaseBundle);
+    void ReleaseData(bool releaseScene, bool releaseBundle) override;
     bool HasOneshotAnimation() const { return static_cast<bool>(m_TargetOneshotSkeletonPlayer); }
     /// Calls back when the longest one-shot skeleton of the scene completes; at once when there is none.
     void WaitOneshowAnimationComplete(std::function<void()> onComplete);

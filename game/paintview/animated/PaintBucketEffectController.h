@@ -16,6 +16,7 @@
 #include "engine/scene/Component.h"
 #include "framework/runtime/util/ObjectPool.h"
 #include "framework/ui/widgets/BaseEffect.h"
+#include "game/paint/control/IPaintBucketEffect.h"
 
 namespace engine {
 class Camera;
@@ -25,12 +26,6 @@ class Object;
 namespace pv {
 
 class Room;
-
-/// One cluster of a bucket fill: its rooms, and the largest of them, where its trail flies to.
-struct BucketEffectPaintData {
-    std::vector<std::shared_ptr<Room>> rooms;
-    std::shared_ptr<Room> targetRoom;
-};
 
 /// A glowing head with a trail behind it that flies, on a curve, from where the bucket was used to its cluster, and
 /// calls back on arrival. Pooled. Main thread only.
@@ -111,21 +106,21 @@ private:
 /// The bucket: instead of filling a colour's rooms at once, it groups them into a few clusters, flies a trail from
 /// the bucket to each cluster and fills a cluster when its trail lands. A component beside the paint controller, which
 /// alone calls it. Main thread only.
-class PaintBucketEffectController : public engine::Component {
+class PaintBucketEffectController : public engine::Component, public IPaintBucketEffect {
 public:
     // Template settings.
     engine::Handle<engine::Object> effectTemplate;
     /// The most clusters wanted.
     int maxEffectCount = 15;
 
-    bool IsEnable() const { return enabled(); }
+    bool IsEnable() const override { return enabled(); }
     /// False while a fill flies or the canvas moves; otherwise the view goes back to the whole picture and the
     /// trails leave, and `onPaint` fills each cluster as its trail lands.
     bool PlayEffect(const std::vector<std::shared_ptr<Room>>& totalRooms, glm::vec3 startWorldPos, glm::vec4 color,
-                    std::function<void(const BucketEffectPaintData&)> onPaint);
+                    std::function<void(const BucketEffectPaintData&)> onPaint) override;
     /// Stops the launches and returns every flying item to its pool, without filling what it carried; the fill
     /// counts as over.
-    void DoReset();
+    void DoReset() override;
 
     /// Clusters of rooms near each other, at most `maxEffectCount` when ten passes of growing reach allow.
     static std::vector<std::shared_ptr<BucketEffectPaintData>>

@@ -19,11 +19,10 @@
 #include "game/core/events/GameEventManager.h"
 #include "game/core/loading/TextureLoadAgent.h"
 #include "game/paint/control/UIBridge.h"
+#include "game/paintview/view/IHomeScreens.h"
 #include "game/paintview/view/LoadingController.h"
 #include "game/paintview/view/Panel_PaintView.h"
-#include "game/screens/detail/DetailPicturePanel.h"
-#include "game/screens/detail/Panel_ShareAndSaveView.h"
-#include "game/screens/tap/UILogicCtrl.h"
+#include "game/screens/common/DetailPicturePanel.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
@@ -393,20 +392,20 @@ void Panel_PaintFinish::OnBtnClicked_Skip2() {
 void Panel_PaintFinish::OnBtnClicked_Save() {
     if (m_IsHiding) return;
     SendPage(PageFinishProp::save);
-    OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::save));
+    OpenShareAndSave(/*share=*/false);
 }
 
 void Panel_PaintFinish::OnBtnClicked_Share() {
     if (m_IsHiding) return;
     SendPage(PageFinishProp::share);
-    OpenShareAndSave(static_cast<int>(ShareAndSaveViewData::ActionType::share));
+    OpenShareAndSave(/*share=*/true);
 }
 
-void Panel_PaintFinish::OpenShareAndSave(int actionType) {
+void Panel_PaintFinish::OpenShareAndSave(bool share) {
     // The mark goes on unless an ad has taken it off this picture, as it stands at the moment of the tap.
-    Panel_ShareAndSaveView::ShowView(
-        picName, !DataHelper::IsPicRemoveWatermark(picName), static_cast<ShareAndSaveViewData::ActionType>(actionType),
-        PaintPlaybackType::OnPaintFinish, {}, {}, LoadingController::Instance().EnterGameCustomData());
+    if (IHomeScreens* home = IHomeScreens::instance)
+        home->ShowShareAndSaveView(picName, !DataHelper::IsPicRemoveWatermark(picName), share,
+                                   LoadingController::Instance().EnterGameCustomData());
 }
 
 void Panel_PaintFinish::__OnWaterMarkClick() {
@@ -416,7 +415,7 @@ void Panel_PaintFinish::__OnWaterMarkClick() {
     const FunnelEnterData funnel = entry ? entry->ToFunnel() : FunnelEnterData{};
     StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::click_watermark, picName,
                                                         entry ? &funnel : nullptr, 0);
-    UILogicCtrl::Instance().RemoveWaterMark(picName);
+    if (IHomeScreens* home = IHomeScreens::instance) home->RemoveWaterMark(picName);
 }
 
 void Panel_PaintFinish::OnPicWatermarkRemoved(const std::any& args) {

@@ -83,7 +83,7 @@ private:
     void OnPicWatermarkRemoved(const std::any& args);
     void __OnWaterMarkClick();
     void CheckToShowWaterMark();
-    void OpenShareAndSave(int actionType);
+    void OpenShareAndSave(bool share);
     void ShowPlayback(bool show);
 
     std::string picName;

@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/core/loading/LoadResult.h"
+#include "game/core/util/IPaintGameStarter.h"
 #include "game/paintview/start/GameStartLoadStateManager.h"
 
 namespace pv {
@@ -116,13 +117,13 @@ private:
     std::shared_ptr<AssetbundleCache> m_APSceneBundle_temp;
 };
 
-class GameStartController : public ComponentSingleton<GameStartController> {
+class GameStartController : public ComponentSingleton<GameStartController>, public IPaintGameStarter {
 public:
     /// Refused, with a warning, while another start is being prepared.
-    void StartGame(const std::string& picNameID, bool localOnly, bool startPaintOnFinish);
+    void StartGame(const std::string& picNameID, bool localOnly, bool startPaintOnFinish) override;
     /// The first listed loader of the picture; null for an empty id or none.
     std::shared_ptr<GameStartLoader> GetLoader(const std::string& picNameID) const;
-    bool CanStart() const { return !m_IsPrepareStart; }
+    bool CanStart() const override { return !m_IsPrepareStart; }
     std::size_t LoaderCount() const { return m_LoaderList.size(); }
 
     /// Disposes and drops, last to first, every loader whose load has ended and that awaits no start event.

@@ -15,12 +15,10 @@
 #include "game/paint/control/UIBridge.h"
 #include "game/paintview/finish/Panel_PaintFinish.h"
 #include "game/paintview/start/GameStartController.h"
+#include "game/paintview/view/IHomeScreens.h"
 #include "game/paintview/view/Panel_Loading.h"
 #include "game/paintview/view/Panel_PaintView.h"
-#include "game/screens/home/GameMainWindow.h"
 #include "game/screens/popups/Panel_CommonErrorView.h"
-#include "game/screens/rating/CheckToShowPopWindowCtrl.h"
-#include "game/screens/tap/UILogicCtrl.h"
 #include "game/services/analytics/StatisticsHelper.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 
@@ -93,7 +91,7 @@ void LoadingController::OnUpdate(const std::any& args) {
 void LoadingController::OnPaintStartGame(const std::any& args) {
     if (const auto* start = std::any_cast<GameEventArgs::Paint_UI_StartGame>(&args))
         enterGameCustomData = start->entryData;
-    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->HideWindow<GameMainWindow>(true);
+    if (IHomeScreens* home = IHomeScreens::instance) home->HideHomeWindow();
     curProcess = 0;
     targetProcess = kLoadingHold;
     m_ProcessingStarted = false;
@@ -168,7 +166,7 @@ void LoadingController::ExitLoadWindow(ExitLoadingReason reason) {
     UIManager* manager = UIManager::InstanceNotAutoCreate();
     if (!manager) return;
     if (reason != ExitLoadingReason::LoadingFinish) {
-        manager->ShowWindow<GameMainWindow>();
+        if (IHomeScreens* home = IHomeScreens::instance) home->ShowHomeWindow();
         manager->HideWindow<Panel_Loading>(true);
         return;
     }
@@ -223,7 +221,7 @@ void LoadingController::OnPaintViewClose(const std::any& args) {
     const auto record = DataHelper::GetMyPic(picName);
     if (close->reason == Reason::ClickBack) {
         Panel_PaintView::HideView();
-        if (UIManager* manager = UIManager::InstanceNotAutoCreate()) manager->ShowWindow<GameMainWindow>();
+        if (IHomeScreens* home = IHomeScreens::instance) home->ShowHomeWindow();
         BackToMain(close->picName, false);
         if (record)
             StatisticsHelper::ImageFunnel::CheckSendImageFunnle(StatisticsImageOperateType::unfinish, picName, entry,
@@ -244,15 +242,17 @@ void LoadingController::OnPaintViewClose(const std::any& args) {
 void LoadingController::OnPaintFinishClose(const std::any&) {
     if (UIManager* manager = UIManager::InstanceNotAutoCreate()) {
         manager->HideWindow<Panel_PaintFinish>(true);
-        manager->ShowWindow<GameMainWindow>();
+        if (IHomeScreens* home = IHomeScreens::instance) home->ShowHomeWindow();
     }
     BackToMain(CGameSettings::picName, true);
 }
 
 void LoadingController::BackToMain(const std::string& picName, bool isPaintFinish) {
-    UILogicCtrl::Instance().ShowInterstitialAdOnExit(picName, isPaintFinish);
+    IHomeScreens* home = IHomeScreens::instance;
+    if (!home) return;
+    home->ShowInterstitialAdOnExit(picName, isPaintFinish);
     // Only a finished picture may ask for a rating.
-    if (isPaintFinish) CheckToShowPopWindowCtrl::Instance().CheckToShowCommentWindow();
+    if (isPaintFinish) home->CheckToShowCommentWindow();
 }
 
 } // namespace pv

@@ -1,4 +1,4 @@
-#include "game/screens/detail/DetailPicturePanel.h"
+#include "game/screens/common/DetailPicturePanel.h"
 
 #include <memory>
 

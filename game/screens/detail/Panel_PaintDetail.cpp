@@ -19,7 +19,7 @@
 #include "game/paintview/playback/PaintPlaybackHelper.h"
 #include "game/paintview/playback/PaintRecoverTools.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
-#include "game/screens/detail/DetailPicturePanel.h"
+#include "game/screens/common/DetailPicturePanel.h"
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
 #include "game/screens/popups/Panel_CommonDownPopView.h"
 #include "game/screens/popups/Panel_CommonTipView.h"

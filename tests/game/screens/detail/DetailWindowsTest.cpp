@@ -20,7 +20,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paintview/export/FrameAnimationPlayer.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
-#include "game/screens/detail/DetailPicturePanel.h"
+#include "game/screens/common/DetailPicturePanel.h"
 #include "game/screens/detail/Panel_PaintDetail.h"
 #include "game/screens/popups/Panel_CommonDownPopView.h"
 #include "server/Files.h"

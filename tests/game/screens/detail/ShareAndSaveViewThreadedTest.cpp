@@ -14,7 +14,7 @@
 #include "game/paintview/export/PicSaver.h"
 #include "game/paintview/export/ShareManager.h"
 #include "game/paintview/start/HVAEnterGameCustomData.h"
-#include "game/screens/detail/DetailPicturePanel.h"
+#include "game/screens/common/DetailPicturePanel.h"
 #include "game/screens/detail/Panel_PaintDetail.h"
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
 #include "game/services/Services.h"
