@@ -122,6 +122,28 @@ void Drawer::DropHidden(bool drop) {
         return span;
     };
     std::vector<Span> cover;
+    const auto pixel = [&](float x, float y) {
+        const glm::vec4 clip = m_ViewProjection * glm::vec4(x, y, 0.0f, 1.0f);
+        return clip.w > 0 ? (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size : glm::vec2(NAN);
+    };
+    // The pixels strictly inside a rectangle from `lo` to `hi` (target pixels) join the covers.
+    const auto addCover = [&](glm::vec2 lo, glm::vec2 hi, const std::optional<IntRect>& clip) {
+        if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y) ||
+            (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
+            return;
+        const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
+        const Span sure = limit({static_cast<int>(std::floor(sureLo.x)) + 1, static_cast<int>(std::floor(sureLo.y)) + 1,
+                                 static_cast<int>(std::ceil(sureHi.x)) - 1, static_cast<int>(std::ceil(sureHi.y)) - 1},
+                                clip);
+        if (sure.x0 > sure.x1 || sure.y0 > sure.y1) return;
+        // With every place taken, a larger cover takes the place of the smallest.
+        const auto extent = [](const Span& s) { return (s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1); };
+        if (cover.size() < kMostCovers) {
+            cover.push_back(sure);
+        } else if (auto smallest = std::ranges::min_element(cover, {}, extent); extent(*smallest) < extent(sure)) {
+            *smallest = sure;
+        }
+    };
     double covered = 0;
     int hidden = 0;
     for (auto item = m_Items.rbegin(); item != m_Items.rend(); ++item) {
@@ -155,6 +177,14 @@ void Drawer::DropHidden(bool drop) {
             continue;
         }
         covered += area;
+        if (item->state.covers && item->state.alpha >= 1.0f) {
+            // The corners of the covered rectangle, kept only while they stay an axis-aligned rectangle on the target.
+            const glm::vec4 r = *item->state.covers;
+            const glm::vec2 a = pixel(r.x, r.y), b = pixel(r.z, r.w), c = pixel(r.x, r.w), d = pixel(r.z, r.y);
+            if (a.x == c.x && b.x == d.x && a.y == d.y && b.y == c.y)
+                addCover(glm::min(a, b), glm::max(a, b), item->state.clip);
+            continue;
+        }
         if (!item->state.opaque || item->state.alpha < 1.0f || item->indexCount != 6 ||
             (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
             continue;
@@ -173,18 +203,7 @@ void Drawer::DropHidden(bool drop) {
             lacking[t] = std::countr_zero(static_cast<unsigned>(~corners & 15));
         }
         if (!rectangle || (lacking[0] ^ lacking[1]) != 3) continue;
-        const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
-        const Span sure = limit({static_cast<int>(std::floor(sureLo.x)) + 1, static_cast<int>(std::floor(sureLo.y)) + 1,
-                                 static_cast<int>(std::ceil(sureHi.x)) - 1, static_cast<int>(std::ceil(sureHi.y)) - 1},
-                                item->state.clip);
-        if (sure.x0 > sure.x1 || sure.y0 > sure.y1) continue;
-        // With every place taken, a larger cover takes the place of the smallest.
-        const auto extent = [](const Span& s) { return (s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1); };
-        if (cover.size() < kMostCovers) {
-            cover.push_back(sure);
-        } else if (auto smallest = std::ranges::min_element(cover, {}, extent); extent(*smallest) < extent(sure)) {
-            *smallest = sure;
-        }
+        addCover(lo, hi, item->state.clip);
     }
     RenderStats::coveredPixels += covered;
     RenderStats::hiddenDraws += hidden;

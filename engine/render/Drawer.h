@@ -7,6 +7,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/render/Material.h"
 #include "engine/render/Vertex.h"
@@ -43,6 +44,10 @@ struct DrawState {
     /// texture and colours make it so. An axis-aligned rectangle so marked hides the draws before it in the pass
     /// that fall wholly inside it, and they are left out.
     bool opaque = false;
+    /// A rectangle in drawing units (x0, y0, x1, y1) inside which the draw comes out with alpha 1 everywhere, though
+    /// the draw itself is more than that rectangle (the middle of a rounded card): it hides the draws before it in the
+    /// pass that lie wholly inside it, as an opaque rectangle does.
+    std::optional<glm::vec4> covers;
 };
 
 /// Collects quads, triangle lists and meshes between Begin and End, sorts them, and draws runs of matching state as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/motion/MeshSource.h"
@@ -11,6 +12,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Object.h"
@@ -84,6 +86,36 @@ void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
     draw.plain = Renderer::Instance().DefaultMaterial();
     draw.opaque = (untextured || !draw.texture || draw.texture.Get() == white) &&
                   std::ranges::all_of(vertices, [](const Vertex& v) { return v.color.a == 255; });
+}
+
+// The triangles whose every corner is one of the vertices [first, end) are left out.
+void DropRange(std::uint32_t first, std::uint32_t end, std::vector<std::uint32_t>& indices) {
+    const auto within = [&](std::uint32_t index) { return index >= first && index < end; };
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (within(indices[t]) && within(indices[t + 1]) && within(indices[t + 2])) continue;
+        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(t), 3,
+                    indices.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 3;
+    }
+    indices.resize(kept);
+}
+
+// The core of a shape's body in drawing units (x0, y0, x1, y1), when the body comes out opaque there: drawn by the
+// shape shader at full alpha with a texture that has none of its own, and placed without rotation or skew.
+std::optional<glm::vec4> OpaqueCore(const Graphic::Part& part, std::span<const Vertex> vertices,
+                                    const glm::mat4& model) {
+    if (part.core.width <= 0 || part.core.height <= 0 || part.material || part.glyphs ||
+        part.bodyFirst >= vertices.size() || part.underFirst > part.bodyFirst)
+        return std::nullopt;
+    const Texture* texture = part.texture.Get();
+    if (texture && texture != &Renderer::Instance().WhiteTexture() && texture->Format() != TextureFormat::RGB24)
+        return std::nullopt;
+    if (!std::ranges::all_of(vertices.subspan(part.bodyFirst), [](const Vertex& v) { return v.color.a == 255; }))
+        return std::nullopt;
+    if (model[0][1] != 0 || model[1][0] != 0) return std::nullopt;
+    const glm::vec4 a = model * glm::vec4(part.core.min(), 0, 1), b = model * glm::vec4(part.core.max(), 0, 1);
+    return glm::vec4(glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b)));
 }
 
 bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pixelsPerWorldUnit) {
@@ -242,9 +274,19 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
         // The shared shape and text shaders scale their output's alpha by the vertex's, so a triangle that is clear
         // at every corner changes no pixel: hit areas, hidden tabs and the bodies of shadow-only cards.
         if (!part.material) DropClearTriangles(state.vertices, state.indices);
+        const std::optional<glm::vec4> core = OpaqueCore(part, state.vertices, model);
+        if (core) DropRange(part.underFirst, part.bodyFirst, state.indices);
         if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
         if (state.indices.empty()) continue;
         DrawState draw;
+        if (core) {
+            draw.covers = *core;
+            if (item.clip) {
+                const glm::vec2 lo = glm::max(glm::vec2(core->x, core->y), item.clip->min());
+                const glm::vec2 hi = glm::min(glm::vec2(core->z, core->w), item.clip->max());
+                draw.covers = lo.x < hi.x && lo.y < hi.y ? std::optional(glm::vec4(lo, hi)) : std::nullopt;
+            }
+        }
         draw.material = part.material ? part.material
                         : part.glyphs ? Renderer::Instance().TextMaterial(false)
                                       : Graphic::DefaultMaterial();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
@@ -32,6 +34,7 @@ const std::vector<Graphic::Part>& Graphic::Parts(float pixelsPerUnit) {
     if (m_Dirty || rect != m_BuiltRect || color != m_BuiltColor || tint != m_BuiltTint ||
         pixelsPerUnit != m_BuiltPixelsPerUnit || hash != m_BuiltHash) {
         m_Parts.clear();
+        m_PopulatingPixelsPerUnit = pixelsPerUnit;
         BuildParts(m_Parts, pixelsPerUnit);
         if (tint != glm::vec4(1.0f)) {
             for (Part& part : m_Parts)
@@ -52,11 +55,18 @@ void Graphic::BuildParts(std::vector<Part>& parts, float) {
     Part& part = parts.emplace_back();
     part.texture = mainTexture();
     part.material = material.Get();
+    m_Core = {};
     OnPopulateMesh(part.mesh);
     for (IMeshModifier* modifier : gameObject().GetComponents<IMeshModifier>()) {
-        if (auto* component = dynamic_cast<Component*>(modifier); component && component->enabled())
+        if (auto* component = dynamic_cast<Component*>(modifier); component && component->enabled()) {
             modifier->ModifyMesh(part.mesh);
+            // A modifier may move, add or recolour vertices: what was known of the shape no longer holds.
+            m_Core = {};
+        }
     }
+    part.core = m_Core.rect;
+    part.underFirst = m_Core.underFirst;
+    part.bodyFirst = m_Core.bodyFirst;
 }
 
 void Graphic::OnPopulateMesh(Mesh& mesh) {
@@ -103,8 +113,8 @@ void Graphic::Describe(Fields& fields) {
     fields("color", color)("raycastTarget", raycastTarget)("material", material);
 }
 
-void AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u8vec4 color, float radius,
-                       float softness) {
+std::uint32_t AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u8vec4 color, float radius,
+                                float softness, const Rect& apart) {
     const glm::vec2 center = rect.center();
     const glm::vec2 half = rect.size() * 0.5f;
     const float r = std::clamp(radius, 0.0f, std::max(0.0f, std::min(half.x, half.y)));
@@ -119,33 +129,68 @@ void AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u
                       .uv = textured ? glm::mix(glm::vec2(uv.x, uv.y), glm::vec2(uv.z, uv.w), t) : glm::vec2(-2.0f),
                       .extra = {q.x, q.y, r, softness}};
     };
-    // One quad per quadrant, so that the offsets beyond the inner box stay linear inside each.
+    auto quad = [&](glm::vec2 lo, glm::vec2 hi) {
+        mesh.AddQuad(vertex(lo), vertex({lo.x, hi.y}), vertex(hi), vertex({hi.x, lo.y}));
+    };
+    const bool cut = apart.width > 0 && apart.height > 0;
+    const glm::vec2 apartLo = apart.min(), apartHi = apart.max();
+    std::vector<std::pair<glm::vec2, glm::vec2>> inside;
+    // One quad per quadrant, so that the offsets beyond the inner box stay linear inside each; a quadrant that
+    // `apart` crosses is split into the bands around it and the piece within it.
     const float grow = softness;
     for (const float sx : {-1.0f, 1.0f}) {
         for (const float sy : {-1.0f, 1.0f}) {
-            const float x0 = std::min(center.x, center.x + sx * (half.x + grow));
-            const float x1 = std::max(center.x, center.x + sx * (half.x + grow));
-            const float y0 = std::min(center.y, center.y + sy * (half.y + grow));
-            const float y1 = std::max(center.y, center.y + sy * (half.y + grow));
-            mesh.AddQuad(vertex({x0, y0}), vertex({x0, y1}), vertex({x1, y1}), vertex({x1, y0}));
+            const glm::vec2 lo(std::min(center.x, center.x + sx * (half.x + grow)),
+                               std::min(center.y, center.y + sy * (half.y + grow)));
+            const glm::vec2 hi(std::max(center.x, center.x + sx * (half.x + grow)),
+                               std::max(center.y, center.y + sy * (half.y + grow)));
+            const glm::vec2 inLo = glm::max(lo, apartLo), inHi = glm::min(hi, apartHi);
+            if (!cut || inLo.x >= inHi.x || inLo.y >= inHi.y) {
+                quad(lo, hi);
+                continue;
+            }
+            if (lo.y < inLo.y) quad(lo, {hi.x, inLo.y});
+            if (inHi.y < hi.y) quad({lo.x, inHi.y}, hi);
+            if (lo.x < inLo.x) quad({lo.x, inLo.y}, {inLo.x, inHi.y});
+            if (inHi.x < hi.x) quad({inHi.x, inLo.y}, {hi.x, inHi.y});
+            inside.emplace_back(inLo, inHi);
         }
     }
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const auto& [lo, hi] : inside)
+        quad(lo, hi);
+    return first;
 }
 
-void ShapedGraphic::AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& uv, const glm::vec4& tint) const {
+Rect RoundedRectCore(const Rect& rect, float radius, float edge) {
+    const glm::vec2 half = rect.size() * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::max(0.0f, std::min(half.x, half.y)));
+    // The largest rectangle with the same centre inside the rounded one meets each corner's arc at 45 degrees.
+    const float inset = r * (1.0f - 0.70710678f) + edge;
+    if (rect.width <= 2 * inset || rect.height <= 2 * inset) return {};
+    return {rect.x + inset, rect.y + inset, rect.width - 2 * inset, rect.height - 2 * inset};
+}
+
+void ShapedGraphic::AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& uv, const glm::vec4& tint) {
+    const glm::u8vec4 color = ToVertexColor(tint);
+    // Inside the anti-aliased edge with a pixel to spare, an opaque body covers every pixel in full.
+    const Rect core = color.a == 255
+                          ? RoundedRectCore(rect, cornerRadius, 1.5f / std::max(populatingPixelsPerUnit(), 1e-3f))
+                          : Rect{};
+    auto under = static_cast<std::uint32_t>(mesh.vertices.size());
     if (shadowColor.a > 0) {
         Rect shadow{rect.x + shadowOffset.x - shadowSpread, rect.y + shadowOffset.y - shadowSpread,
                     rect.width + 2 * shadowSpread, rect.height + 2 * shadowSpread};
         glm::vec4 shade = shadowColor;
         shade.a *= tint.a;
-        AppendRoundedRect(mesh, shadow, glm::vec4(-2.0f), ToVertexColor(shade), cornerRadius + shadowSpread,
-                          std::max(shadowBlur, 0.5f));
+        under = AppendRoundedRect(mesh, shadow, glm::vec4(-2.0f), ToVertexColor(shade), cornerRadius + shadowSpread,
+                                  std::max(shadowBlur, 0.5f), core);
     }
+    if (core.width > 0) m_Core = {core, under, static_cast<std::uint32_t>(mesh.vertices.size())};
     if (cornerRadius > 0) {
-        AppendRoundedRect(mesh, rect, uv, ToVertexColor(tint), cornerRadius, 0);
+        AppendRoundedRect(mesh, rect, uv, color, cornerRadius, 0);
         return;
     }
-    const glm::u8vec4 color = ToVertexColor(tint);
     auto corner = [&](float x, float y, float u, float v) {
         return Vertex{.position = {x, y, 0}, .color = color, .uv = {u, v}, .extra = kShapeFull};
     };

@@ -7,6 +7,7 @@
 // ICanvasRaycastFilters of its object and ancestors agree), which blocks the graphics under it. Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
         /// Glyph coverage from the text atlas rather than colours.
         bool glyphs = false;
         Mesh mesh;
+        /// Where, in local units, the body (vertices `bodyFirst` on) covers every pixel in full while it comes out
+        /// opaque; empty when it has no such rectangle. The shadow's quads under it, vertices `underFirst` up to
+        /// `bodyFirst`, then change no pixel.
+        Rect core;
+        std::uint32_t underFirst = 0, bodyFirst = 0;
     };
 
     glm::vec4 color{1.0f};
@@ -92,6 +98,15 @@ protected:
         return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
     }
     static std::size_t HashFloats(std::size_t seed, std::initializer_list<float> values);
+    /// The screen pixels of one unit of the mesh being populated.
+    float populatingPixelsPerUnit() const { return m_PopulatingPixelsPerUnit; }
+    /// What OnPopulateMesh says of the mesh it made: the core of its body and where the shadow under it starts
+    /// (see Part). Cleared before each populate.
+    struct Core {
+        Rect rect;
+        std::uint32_t underFirst = 0, bodyFirst = 0;
+    };
+    Core m_Core;
     void OnEnable() override { m_Dirty = m_Watch.changed = true; }
     void OnRectTransformDimensionsChange() override { m_Dirty = m_Watch.changed = true; }
 
@@ -104,6 +119,7 @@ private:
     glm::vec4 m_BuiltColor{-1.0f}, m_BuiltTint{-1.0f};
     std::size_t m_BuiltHash = 0;
     float m_BuiltPixelsPerUnit = 0;
+    float m_PopulatingPixelsPerUnit = 1;
 };
 
 /// A graphic drawn by the shape shader: rounded corners and a soft shadow, both cut by a distance field so that they
@@ -124,14 +140,21 @@ public:
 protected:
     std::size_t SettingsHash() const override;
     /// Appends the quads of a shape over `rect` with texture coordinates `uv` (u0, v0, u1, v1): the shadow when there
-    /// is one, then the body.
-    void AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& uv, const glm::vec4& tint) const;
+    /// is one, then the body. A shadow under an opaque body is cut along the body's core (m_Core), so that the part
+    /// of it that the body hides can be left out.
+    void AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& uv, const glm::vec4& tint);
 };
 
 /// Appends a rectangle with rounded corners: four quads that each carry, in `extra`, the distance-field inputs of the
-/// shape shader (corner offset x and y, radius, softness). A softness of 0 is a sharp, anti-aliased edge.
-void AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u8vec4 color, float radius,
-                       float softness);
+/// shape shader (corner offset x and y, radius, softness). A softness of 0 is a sharp, anti-aliased edge. With a
+/// non-empty `apart`, the quads are cut along its edges and those inside it come last; returns the index of the
+/// first of their vertices (the mesh's end when none lies inside).
+std::uint32_t AppendRoundedRect(Mesh& mesh, const Rect& rect, const glm::vec4& uv, glm::u8vec4 color, float radius,
+                                float softness, const Rect& apart = {});
+
+/// The rectangle inside a rounded rectangle where its anti-aliased edge, `edge` units wide, leaves every pixel whole;
+/// empty when there is none.
+Rect RoundedRectCore(const Rect& rect, float radius, float edge);
 
 /// The `extra` of a vertex that the shape shader draws in full (not cut by a shape).
 inline constexpr glm::vec4 kShapeFull{-1.0e4f, -1.0e4f, 0.0f, 0.0f};

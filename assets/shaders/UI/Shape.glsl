@@ -1,7 +1,8 @@
 // UI images and panels: the texture tinted by the vertex colour, cut by the distance field of a rounded rectangle.
 // a_Extra holds, per vertex, the offset of the point beyond the inner corner box (x, y), the corner radius and the
 // softness: 0 for a sharp, anti-aliased edge, more for a soft shadow that fades over that distance either side of the
-// edge. Texture coordinates below -1 draw without the texture (shadows share their image's texture and batch).
+// edge, less for such an edge that keeps the outside instead (the inner edge of a ring). Texture coordinates below -1
+// draw without the texture (shadows share their image's texture and batch).
 #pragma blend alpha
 
 #ifdef VERTEX
@@ -35,6 +36,8 @@ void main() {
     float coverage;
     if (softness > 0.0) {
         coverage = 1.0 - smoothstep(-softness, softness, d);
+    } else if (softness < 0.0) {
+        coverage = smoothstep(softness, -softness, d);
     } else {
         float w = max(fwidth(d), 1.0e-4);
         coverage = clamp(0.5 - d / w, 0.0, 1.0);

@@ -1,21 +1,24 @@
 #pragma once
 
 // UIFillAmount_RoundCorner: a ring (or disc) filled clockwise from the top over a part of the turn, with a smooth
-// edge; colour blocks show their progress with it. Besides the parameter changes, a move of the object rewrites
-// the fill centre before the next draw. Main thread only.
+// edge and rounded ends; colour blocks show their progress with it. It replaces its graphic's quad with the ring's
+// own triangles, drawn by the shape shader that every image shares, so that a strip of rings batches with the
+// discs around them. Main thread only.
 
 #include "engine/core/Handle.h"
 #include "engine/motion/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "framework/ui/effects/BaseUIShaderEffect.h"
 
 namespace pv {
 
-class UIFillAmount_RoundCorner : public BaseUIShaderEffect {
+class UIFillAmount_RoundCorner : public BaseUIShaderEffect, public engine::ui::IMeshModifier {
 public:
     float _startAmount = 0;
     float _fillAmount = 1;
     float _outerRadius = 1;
     float _innerRadius = 1;
+    /// The edge's softness, as a share of half the graphic's size.
     float _smooth = 0.02f;
 
     float startAmount() const { return _startAmount; }
@@ -38,20 +41,20 @@ public:
     void StopAllAnimation();
 
     void Describe(engine::Fields& fields) override;
+    /// The ring over the rectangle of the graphic's quad, with the quad's colour and texture coordinates.
+    void ModifyMesh(engine::Mesh& mesh) override;
 
 protected:
-    void Init() override;
-    void Start() override;
     void OnDestroy() override;
+    bool CanCreateNewMaterial() const override { return false; }
     void AssignMaterial() override {}
-    std::unique_ptr<engine::Material> CreateMaterial() override;
-    void CheckApply() override;
-    void OnApply(engine::Material& material) override;
+    std::unique_ptr<engine::Material> CreateMaterial() override { return nullptr; }
+    void OnApply(engine::Material&) override {}
 
 private:
-    int m_ID_StartAmount = 0, m_ID_FillAmount = 0, m_ID_FillCenter = 0, m_ID_OuterRadius = 0, m_ID_InnerRadius = 0,
-        m_ID_EPS = 0;
-    glm::vec3 m_LastPos{0};
+    /// The ring changed: its graphic makes its mesh anew.
+    void Changed();
+
     float fillAmount_backUp = 0;
     float outerRadius_backUp = 0;
     engine::Handle<engine::Tween> tweener;

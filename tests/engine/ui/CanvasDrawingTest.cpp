@@ -1,5 +1,10 @@
 #include "engine/ui/CanvasDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderStats.h"
@@ -124,7 +129,8 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
     EXPECT_EQ(RenderStats::hiddenDraws, 3);
     EXPECT_EQ(Pixel(200, 200), glm::u8vec4(0, 255, 0, 255));
 
-    // A panel that shows what is under it hides nothing: rounded, faded, or over a texture that may be clear.
+    // Rounded, it still hides what lies wholly inside its corners; a panel that shows what is under it hides nothing:
+    // faded, or over a texture that may be clear.
     auto texture = Texture::Create(4, 4, TextureFormat::RGBA8);
     const auto hides = [&] {
         RenderStats::Reset();
@@ -132,7 +138,9 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
         return RenderStats::hiddenDraws;
     };
     panel->cornerRadius = 8;
-    EXPECT_EQ(hides(), 0);
+    EXPECT_EQ(hides(), 3);
+    panel->cornerRadius = 300;
+    EXPECT_EQ(hides(), 2) << "the label's corner lies outside the pill's middle";
     panel->cornerRadius = 0;
     panel->color.a = 0.99f;
     EXPECT_EQ(hides(), 0);
@@ -140,6 +148,124 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
     panel->texture = Handle<Texture>(texture.get());
     EXPECT_EQ(hides(), 0);
     EXPECT_EQ(Pixel(200, 200), glm::u8vec4(255, 0, 0, 255));
+}
+
+TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAPixel) {
+    // Pills, cards, a sharp panel and a glow grown by its spread, some at half scale, so that the anti-aliased edge
+    // is two units a pixel there.
+    Object* half = MakeRect("Half", m_Canvas, {0, 0}, {540, 960});
+    half->transform().SetLocalScale({0.5f, 0.5f, 1});
+    struct Case {
+        Object* parent;
+        glm::vec2 at, size;
+        float radius, blur, spread;
+        glm::vec2 offset;
+    };
+    const Case cases[] = {
+        {m_Canvas, {40, 40}, {200, 120}, 1000, 24, 0, {0, -8}}, {m_Canvas, {300, 60}, {180, 180}, 40, 28, 0, {0, -8}},
+        {m_Canvas, {40, 300}, {160, 90}, 0, 16, 0, {6, -6}},    {m_Canvas, {300, 320}, {200, 60}, 30, 80, 40, {0, 0}},
+        {half, {0, 500}, {300, 300}, 60, 40, 0, {0, -20}},      {half, {400, 560}, {120, 300}, 1000, 30, 0, {0, -12}},
+    };
+    std::vector<Image*> cards;
+    for (const Case& c : cases) {
+        Image* card = Box(c.parent, c.at, c.size, {0.9f, 0.95f, 1, 1});
+        card->cornerRadius = c.radius;
+        card->shadowColor = {0.2f, 0.1f, 0.4f, 0.5f};
+        card->shadowBlur = c.blur;
+        card->shadowSpread = c.spread;
+        card->shadowOffset = c.offset;
+        cards.push_back(card);
+    }
+    // Something wholly inside the middle of the pill, drawn before it.
+    Image* inside = Box(m_Canvas, {100, 80}, {60, 30}, {1, 0, 0, 1});
+    inside->transform().SetSiblingIndex(1);
+    RenderStats::Reset();
+    Step();
+    const Bytes cut = m_Screen->ReadPixels();
+    const double cutPixels = RenderStats::coveredPixels;
+    EXPECT_EQ(RenderStats::hiddenDraws, 1);
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 1);
+
+    // The same bodies through a texture that may be clear: every shadow drawn whole, nothing hidden.
+    auto white = Texture::Create(2, 2, TextureFormat::RGBA8);
+    std::ranges::fill(white->Pixels(), std::uint8_t{255});
+    white->Apply();
+    for (Image* card : cards)
+        card->texture = Handle<Texture>(white.get());
+    RenderStats::Reset();
+    Step();
+    const Bytes whole = m_Screen->ReadPixels();
+    EXPECT_EQ(RenderStats::hiddenDraws, 0);
+    EXPECT_LT(cutPixels, RenderStats::coveredPixels * 0.9);
+    ASSERT_EQ(cut.size(), whole.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        largest = std::max(largest, std::abs(int(cut[i]) - int(whole[i])));
+    EXPECT_LE(largest, 1);
+
+    // A body that shows what is under it keeps its whole shadow: faded by a group, or with clear pixels.
+    for (Image* card : cards)
+        card->texture = {};
+    half->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    inside->gameObject().SetActive(false);
+    for (std::size_t i = 0; i < 4; ++i)
+        cards[i]->color.a = 0.5f;
+    RenderStats::Reset();
+    Step();
+    const double faded = RenderStats::coveredPixels;
+    for (Image* card : cards)
+        card->texture = Handle<Texture>(white.get());
+    RenderStats::Reset();
+    Step();
+    EXPECT_DOUBLE_EQ(faded, RenderStats::coveredPixels);
+}
+
+TEST(RoundedRectGeometry, ACutShapeKeepsItsAreaAndDistancesAndPutsThePiecesInsideLast) {
+    const ui::Rect shape{0, 0, 200, 100};
+    const struct {
+        ui::Rect apart;
+        float inside;
+    } cases[] = {
+        {{40, 20, 120, 60}, 120 * 60},   // within the shape
+        {{150, -50, 200, 100}, 62 * 62}, // across its right edge, into the soft edge beyond it
+        {{400, 400, 10, 10}, 0},         // apart from it
+        {{-100, -100, 400, 300}, 224 * 124},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        Mesh mesh;
+        const std::uint32_t first = ui::AppendRoundedRect(mesh, shape, glm::vec4(-2), {0, 0, 0, 255}, 30, 12, c.apart);
+        ASSERT_EQ(mesh.vertices.size() % 4, 0u);
+        float outside = 0, inside = 0;
+        for (std::uint32_t q = 0; q < mesh.vertices.size(); q += 4) {
+            const glm::vec2 lo = glm::vec2(mesh.vertices[q].position), hi = glm::vec2(mesh.vertices[q + 2].position);
+            const float area = (hi.x - lo.x) * (hi.y - lo.y);
+            const glm::vec2 inLo = glm::max(lo, c.apart.min()), inHi = glm::min(hi, c.apart.max());
+            const bool overlaps = c.apart.width > 0 && inLo.x < inHi.x && inLo.y < inHi.y;
+            if (q >= first) {
+                inside += area;
+                EXPECT_TRUE(c.apart.Contains(lo) && c.apart.Contains(hi));
+            } else {
+                outside += area;
+                EXPECT_FALSE(overlaps) << "a piece before the inside ones reaches into them";
+            }
+            // Each piece carries the distances of the whole shape at its corners.
+            for (std::uint32_t k = q; k < q + 4; ++k) {
+                const glm::vec2 p(mesh.vertices[k].position);
+                const glm::vec2 expected = glm::abs(p - shape.center()) - (shape.size() * 0.5f - 30.0f);
+                EXPECT_NEAR(mesh.vertices[k].extra.x, expected.x, 1e-3f);
+                EXPECT_NEAR(mesh.vertices[k].extra.y, expected.y, 1e-3f);
+            }
+        }
+        EXPECT_FLOAT_EQ(inside + outside, 224 * 124) << "the pieces cover the shape and its soft edge, once";
+        EXPECT_FLOAT_EQ(inside, c.inside);
+    }
+    // A pill's middle meets its ends at 45 degrees, an edge's width inside them.
+    const ui::Rect core = ui::RoundedRectCore({0, 0, 100, 40}, 1000, 1);
+    EXPECT_NEAR(core.x, 20 * (1 - std::sqrt(0.5f)) + 1, 1e-4f);
+    EXPECT_NEAR(core.y, core.x, 1e-4f);
+    EXPECT_NEAR(core.width, 100 - 2 * core.x, 1e-4f);
+    EXPECT_EQ(ui::RoundedRectCore({0, 0, 100, 10}, 0, 5), ui::Rect{}) << "nothing left inside the edge";
 }
 
 TEST_F(CanvasDrawingTest, LabelsKnowTheirSizeBeforeTheyDrawAndThenDraw) {

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/motion/Tweens.h"
+#include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "framework/ui/effects/CircleImage.h"
@@ -127,6 +133,67 @@ TEST_F(EffectsTest, ParametersAreWrittenJustBeforeTheUiCameraDraws) {
     EXPECT_EQ(graphic->material.Get(), nullptr);
 }
 
+// A progress ring's coverage at `p` (-1 to 1 across the graphic), worked out per point from its definition: the band
+// between the radii, in the turn from `start` over `fill` clockwise from the top, with rounded ends.
+float RingCoverage(glm::vec2 p, float start, float fill, float innerShare) {
+    const auto smooth = [](float e0, float e1, float x) {
+        const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    constexpr float kTau = 6.2831853f, eps = 0.02f;
+    const float r = glm::length(p), outer = 0.98f, inner = outer * (1 - 0.98f * innerShare);
+    const float ring = smooth(outer + eps, outer - eps, r) * (inner > 0 ? smooth(inner - eps, inner + eps, r) : 1);
+    const auto fract = [](float x) { return x - std::floor(x); };
+    const float along = fract(fract(std::atan2(p.x, p.y) / kTau + 1) - fract(start) + 1);
+    float filled = fill >= 1 ? 1 : (along <= fill && fill >= 1e-4f ? 1 : 0);
+    if (fill > 0 && fill < 1) {
+        const float mid = (outer + inner) / 2, halfWidth = (outer - inner) / 2;
+        for (const float turn : {fract(start), fract(start) + fill}) {
+            const glm::vec2 end = mid * glm::vec2(std::sin(turn * kTau), std::cos(turn * kTau));
+            filled = std::max(filled, smooth(halfWidth + eps, halfWidth - eps, glm::length(p - end)));
+        }
+    }
+    return ring * filled;
+}
+
+TEST_F(EffectsTest, ProgressRingsMatchTheirShapeAndBatchWithTheImagesAroundThem) {
+    struct Case {
+        float start, fill, inner;
+    };
+    const Case cases[] = {{0, 0.7f, 0.4f},  {0.6f, 0.97f, 0.17f}, {0.3f, 1, 0.3f},
+                          {0.9f, 0.35f, 1}, {0, 0.004f, 0.2f},    {0.25f, 0, 0.3f}};
+    engine::Object* object = MakeRect("Ring", {0, 0}, {200, 200});
+    // Half clear, so that a pixel drawn twice shows.
+    object->AddComponent<engine::ui::Image>()->color = {1, 1, 1, 0.6f};
+    auto* ring = object->AddComponent<UIFillAmount_RoundCorner>();
+    MakeRect("Disc", {-180, -180}, {60, 60})->AddComponent<engine::ui::Image>()->cornerRadius = 30;
+    for (const Case& c : cases) {
+        ring->SetAmount(c.start, c.fill);
+        ring->SetRadius(1, c.inner);
+        Frame();
+        EXPECT_EQ(engine::ui::CanvasDrawing::LastOverlayCalls(), 1) << c.start << " " << c.fill;
+        const engine::Bytes pixels = engine::Screen::Target()->ReadPixels();
+        const float background = static_cast<float>(Pixel(2, kHeight - 2).r);
+        int off = 0, largest = 0;
+        for (int y = 130; y < 350; ++y) {
+            for (int x = 130; x < 350; ++x) {
+                const glm::vec2 p = (glm::vec2(x, y) + 0.5f - glm::vec2(kWidth, kHeight) * 0.5f) / 100.0f;
+                const float expected =
+                    background + (255 - background) * 0.6f * RingCoverage(p, c.start, c.fill, c.inner);
+                const int difference =
+                    std::abs(static_cast<int>(pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4]) -
+                             static_cast<int>(std::lround(expected)));
+                largest = std::max(largest, difference);
+                off += difference > 4 ? 1 : 0;
+            }
+        }
+        // Where a rounded end meets the band's edges it is cut by its own circle alone, a little less faded there:
+        // a few pixels, a quarter of the ring's colour at most.
+        EXPECT_LE(off, 120) << c.start << " " << c.fill << " " << c.inner;
+        EXPECT_LE(largest, 24) << c.start << " " << c.fill << " " << c.inner;
+    }
+}
+
 TEST_F(EffectsTest, ANewFillAnimationFirstEndsTheRunningOneAtItsTarget) {
     auto* fill = MakeEffect<UIFillAmount_RoundCorner>("Fill", {0, 0});
     fill->SetFillAmount(0);
@@ -144,9 +211,11 @@ TEST_F(EffectsTest, ANewFillAnimationFirstEndsTheRunningOneAtItsTarget) {
     EXPECT_GT(fill->fillAmount(), 0.3f);
     Frame(40);
     EXPECT_FLOAT_EQ(fill->fillAmount(), 0.3f);
-    engine::Material* material = fill->material();
-    ASSERT_NE(material, nullptr);
-    EXPECT_FLOAT_EQ(material->GetFloat("_FillAmount"), 0.3f);
+    // The ring drawn follows: filled 54 degrees clockwise from the top, empty at the bottom.
+    const glm::ivec2 middle(kWidth / 2, kHeight / 2);
+    const glm::u8vec4 background = Pixel(2, 2);
+    EXPECT_NE(Pixel(middle.x + 36, middle.y + 26), background);
+    EXPECT_EQ(Pixel(middle.x, middle.y - 45), background);
 
     // The radius animation shares the slot: starting it ends a running fill at its target.
     fill->DOFillAmount(1);
@@ -155,7 +224,8 @@ TEST_F(EffectsTest, ANewFillAnimationFirstEndsTheRunningOneAtItsTarget) {
     EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
     Frame(30);
     EXPECT_FLOAT_EQ(fill->outerRadius(), 0.5f);
-    EXPECT_FLOAT_EQ(material->GetFloat("_OuterRadius"), 0.98f * 0.5f);
+    EXPECT_NE(Pixel(middle.x, middle.y - 20), background);
+    EXPECT_EQ(Pixel(middle.x, middle.y - 40), background);
 }
 
 TEST_F(EffectsTest, ColourReplacementBesideARoundedImageWorksThroughIt) {
