@@ -104,15 +104,15 @@ TEST_F(PlayerStatistics, EachFunnelStepIsSentOncePerPictureButTheOtherEventsEver
     StartProxies();
     // The gallery knows the picture, as after its page came.
     std::filesystem::create_directories(Under("/NetConfig/"));
-    auto& gallery = AddLoadedProxy<NetPictureDataProxy>();
+    auto& catalogue = AddLoadedProxy<NetPictureDataProxy>();
     auto picture = std::make_shared<NormalPicture>();
     NetData_GalleryPicture record;
     record.picName = "p1";
     record.picClass = "animals";
     record.picTags = "cat";
     picture->Copy(record);
-    static_cast<GalleryPictureSaveData*>(gallery.GetSaveData())->SavePicture(std::move(picture));
-    gallery.Parse();
+    static_cast<GalleryPictureSaveData*>(catalogue.GetSaveData())->SavePicture(std::move(picture));
+    catalogue.Parse();
     using Funnel = StatisticsHelper::ImageFunnel;
     const FunnelEnterData gallery{.classStr = "animals", .picViewType = 0, .picRoomCount = 40, .indexInList = 2};
     for (int i = 0; i < 2; ++i) {
