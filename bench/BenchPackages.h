@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Bytes.h"
+#include "tests/support/SourceTree.h"
 
 namespace pv::bench {
 
@@ -28,9 +28,9 @@ struct AddPackageBenchmarks {
 /// singletons of its own calls it first, and the end of the run does.
 void EndGame();
 
+/// The source tree, found as the tests find it.
 inline std::string SourceDir() {
-    const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-    return root ? root : ".";
+    return test::SourceDir().string();
 }
 
 /// The bytes of a package named on the command line; empty when there is no such file.

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +66,8 @@ Gpu* SharedGpu() {
         bench::EndGame();
         made->context = engine::GlContext::Create({.width = 16, .height = 16, .hidden = true}, error);
         if (!made->context) return std::unique_ptr<Gpu>();
-        const char* source = std::getenv("PRISMVALE_SOURCE_DIR");
-        made->renderer = std::make_unique<engine::Renderer>(
-            engine::Renderer::Settings{{std::string(source ? source : ".") + "/assets/shaders"}});
+        made->renderer =
+            std::make_unique<engine::Renderer>(engine::Renderer::Settings{{bench::SourceDir() + "/assets/shaders"}});
         made->screen = engine::RenderTarget::Create(kScreenWidth, kScreenHeight);
         // One texture per picture on a page, as thumbnails are: no two cells on screen share one.
         for (int i = 0; i < 48; ++i) {

@@ -36,23 +36,22 @@ Queries& State() {
 // this long.
 constexpr auto kLookAgain = std::chrono::milliseconds(1);
 
-} // namespace
-
-int BackgroundWork::Add(Query query) {
+// Adds an entry to one of the lists; ids are counted across all of them.
+template <class Entry>
+int AddTo(std::vector<std::pair<int, Entry>> Queries::* list, Entry entry) {
     Queries& state = State();
     std::lock_guard lock(state.mutex);
     const int id = state.nextId++;
-    state.list.emplace_back(id, std::move(query));
+    (state.*list).emplace_back(id, std::move(entry));
     return id;
 }
 
-void BackgroundWork::Remove(int id) {
+template <class Entry>
+void RemoveFrom(std::vector<std::pair<int, Entry>> Queries::* list, int id) {
     Queries& state = State();
     std::lock_guard lock(state.mutex);
-    std::erase_if(state.list, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(state.*list, [id](const auto& entry) { return entry.first == id; });
 }
-
-namespace {
 
 // Whether any query of the list says yes, asked outside the lock: a query may itself add or remove queries.
 bool AnySays(std::vector<std::pair<int, BackgroundWork::Query>> Queries::* list) {
@@ -68,22 +67,24 @@ bool AnySays(std::vector<std::pair<int, BackgroundWork::Query>> Queries::* list)
 
 } // namespace
 
+int BackgroundWork::Add(Query query) {
+    return AddTo(&Queries::list, std::move(query));
+}
+
+void BackgroundWork::Remove(int id) {
+    RemoveFrom(&Queries::list, id);
+}
+
 bool BackgroundWork::Any() {
     return AnySays(&Queries::list);
 }
 
 int BackgroundWork::AddOutlasting(Query outlasting) {
-    Queries& state = State();
-    std::lock_guard lock(state.mutex);
-    const int id = state.nextId++;
-    state.outlasting.emplace_back(id, std::move(outlasting));
-    return id;
+    return AddTo(&Queries::outlasting, std::move(outlasting));
 }
 
 void BackgroundWork::RemoveOutlasting(int id) {
-    Queries& state = State();
-    std::lock_guard lock(state.mutex);
-    std::erase_if(state.outlasting, [id](const auto& entry) { return entry.first == id; });
+    RemoveFrom(&Queries::outlasting, id);
 }
 
 bool BackgroundWork::AnyOutlasting() {
@@ -91,17 +92,11 @@ bool BackgroundWork::AnyOutlasting() {
 }
 
 int BackgroundWork::AddSettling(Query unsettled, Advance advance) {
-    Queries& state = State();
-    std::lock_guard lock(state.mutex);
-    const int id = state.nextId++;
-    state.settling.emplace_back(id, Settling{std::move(unsettled), std::move(advance)});
-    return id;
+    return AddTo(&Queries::settling, Settling{std::move(unsettled), std::move(advance)});
 }
 
 void BackgroundWork::RemoveSettling(int id) {
-    Queries& state = State();
-    std::lock_guard lock(state.mutex);
-    std::erase_if(state.settling, [id](const auto& entry) { return entry.first == id; });
+    RemoveFrom(&Queries::settling, id);
 }
 
 void BackgroundWork::Notify() {

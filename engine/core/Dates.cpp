@@ -257,105 +257,139 @@ struct Fields {
     std::optional<std::int64_t> offset;
 };
 
+// The readers of the pattern's fields, each given its run of letters; false when the text does not hold the field
+// (or the run is one no pattern may have).
+
+bool ReadYear(Reader& reader, std::size_t run, Fields& fields) {
+    if (run <= 2) {
+        const auto value = reader.Digits(run, 2);
+        if (value) fields.year = *value < 50 ? 2000 + *value : 1900 + *value;
+        return value.has_value();
+    }
+    if (run > 9) return false;
+    const auto value = reader.Digits(run, std::max<std::size_t>(run, 4));
+    if (value) fields.year = *value;
+    return value.has_value();
+}
+
+bool ReadMonth(Reader& reader, std::size_t run, Fields& fields) {
+    const auto value =
+        run >= 3 ? (run == 3 ? reader.Name(MonthAbbreviations) : reader.Name(MonthNames)) : reader.Digits(run, 2);
+    if (value) fields.month = run >= 3 ? *value + 1 : *value;
+    return value.has_value();
+}
+
+// "d" and "dd" are the day of the month; longer runs name the day of the week.
+bool ReadDay(Reader& reader, std::size_t run, Fields& fields) {
+    if (run >= 3) {
+        fields.dayOfWeek = run == 3 ? reader.Name(DayAbbreviations) : reader.Name(DayNames);
+        return fields.dayOfWeek.has_value();
+    }
+    const auto value = reader.Digits(run, 2);
+    if (value) fields.day = *value;
+    return value.has_value();
+}
+
+// Hours (H of 24, h of 12), minutes and seconds.
+bool ReadClock(Reader& reader, char letter, std::size_t run, Fields& fields) {
+    if (run > 2) return false;
+    const auto value = reader.Digits(run, 2);
+    if (!value) return false;
+    int& target = letter == 'm' ? fields.minute : letter == 's' ? fields.second : fields.hour;
+    target = *value;
+    if (letter != 'h') return true;
+    if (*value < 1 || *value > 12) return false;
+    fields.pm = fields.pm.value_or(false);
+    return true;
+}
+
+// "f" wants all its digits, "F" as many as stand there.
+bool ReadFraction(Reader& reader, char letter, std::size_t run, Fields& fields) {
+    if (run > 7) return false;
+    std::size_t digits = 0;
+    const auto value = reader.Digits(letter == 'f' ? run : 0, run, &digits);
+    if (!value) return false;
+    std::int64_t ticks = *value;
+    for (std::size_t i = digits; i < 7; ++i)
+        ticks *= 10;
+    fields.fraction = ticks;
+    return true;
+}
+
+bool ReadDesignator(Reader& reader, std::size_t run, Fields& fields) {
+    if (run > 2) return false;
+    static constexpr std::array<std::string_view, 2> Long = {"AM", "PM"};
+    static constexpr std::array<std::string_view, 2> Short = {"A", "P"};
+    const auto value =
+        reader.Name(run == 2 ? std::span<const std::string_view>(Long) : std::span<const std::string_view>(Short));
+    if (value) fields.pm = *value == 1;
+    return value.has_value();
+}
+
+// "K" may be empty: a time of no zone.
+bool ReadZone(Reader& reader, char letter, std::size_t run, Fields& fields) {
+    if (run > (letter == 'K' ? 1u : 3u)) return false;
+    if (letter == 'K' && reader.AtEnd()) return true;
+    const auto offset = reader.Zone(letter == 'K');
+    if (offset) fields.offset = offset;
+    return offset.has_value();
+}
+
+// Reads the field that a letter of the pattern stands for; none when the letter is no field's.
+std::optional<bool> ReadField(Reader& reader, char letter, std::size_t run, Fields& fields) {
+    switch (letter) {
+    case 'y':
+        return ReadYear(reader, run, fields);
+    case 'M':
+        return ReadMonth(reader, run, fields);
+    case 'd':
+        return ReadDay(reader, run, fields);
+    case 'H':
+    case 'h':
+    case 'm':
+    case 's':
+        return ReadClock(reader, letter, run, fields);
+    case 'f':
+    case 'F':
+        return ReadFraction(reader, letter, run, fields);
+    case 't':
+        return ReadDesignator(reader, run, fields);
+    case 'K':
+    case 'z':
+        return ReadZone(reader, letter, run, fields);
+    default:
+        return std::nullopt;
+    }
+}
+
 bool ParseInto(Reader& reader, std::string_view pattern, Fields& fields) {
     for (std::size_t at = 0; at < pattern.size();) {
         const char c = pattern[at];
         const std::size_t run = RunLength(pattern, at);
-        std::optional<int> value;
+        if (const std::optional<bool> read = ReadField(reader, c, run, fields)) {
+            if (!*read) return false;
+            at += run;
+            continue;
+        }
         switch (c) {
-        case 'y':
-            if (run <= 2) {
-                value = reader.Digits(run, 2);
-                if (value) fields.year = *value < 50 ? 2000 + *value : 1900 + *value;
-            } else {
-                if (run > 9) return false;
-                value = reader.Digits(run, std::max<std::size_t>(run, 4));
-                if (value) fields.year = *value;
-            }
-            break;
-        case 'M':
-            if (run >= 3) {
-                value = run == 3 ? reader.Name(MonthAbbreviations) : reader.Name(MonthNames);
-                if (value) fields.month = *value + 1;
-            } else {
-                value = reader.Digits(run, 2);
-                if (value) fields.month = *value;
-            }
-            break;
-        case 'd':
-            if (run >= 3) {
-                value = run == 3 ? reader.Name(DayAbbreviations) : reader.Name(DayNames);
-                fields.dayOfWeek = value;
-            } else {
-                value = reader.Digits(run, 2);
-                if (value) fields.day = *value;
-            }
-            break;
-        case 'H':
-        case 'h':
-        case 'm':
-        case 's': {
-            if (run > 2) return false;
-            value = reader.Digits(run, 2);
-            int& target = c == 'm' ? fields.minute : c == 's' ? fields.second : fields.hour;
-            if (value) target = *value;
-            if (c == 'h' && value && (*value < 1 || *value > 12)) return false;
-            if (c == 'h' && value) fields.pm = fields.pm.value_or(false);
-            break;
-        }
-        case 'f':
-        case 'F': {
-            if (run > 7) return false;
-            std::size_t digits = 0;
-            value = reader.Digits(c == 'f' ? run : 0, run, &digits);
-            if (value) {
-                std::int64_t ticks = *value;
-                for (std::size_t i = digits; i < 7; ++i)
-                    ticks *= 10;
-                fields.fraction = ticks;
-            }
-            break;
-        }
-        case 't': {
-            if (run > 2) return false;
-            static constexpr std::array<std::string_view, 2> Long = {"AM", "PM"};
-            static constexpr std::array<std::string_view, 2> Short = {"A", "P"};
-            value = reader.Name(run == 2 ? std::span<const std::string_view>(Long)
-                                         : std::span<const std::string_view>(Short));
-            if (value) fields.pm = *value == 1;
-            break;
-        }
-        case 'K':
-        case 'z': {
-            if (run > (c == 'K' ? 1 : 3)) return false;
-            if (c == 'K' && reader.AtEnd())
-                value = 0; // "K" may be empty: a time of no zone
-            else if (const auto offset = reader.Zone(c == 'K')) {
-                fields.offset = offset;
-                value = 0;
-            }
-            break;
-        }
         case '\'':
         case '"': {
             const auto literal = QuotedLiteral(pattern, at);
             if (!literal || !reader.Literal(*literal)) return false;
-            continue;
+            break;
         }
         case '\\':
             if (at + 1 == pattern.size() || !reader.Literal(pattern.substr(at + 1, 1))) return false;
             at += 2;
-            continue;
+            break;
         case '%':
             ++at;
-            continue;
+            break;
         default:
             if (!reader.Literal(pattern.substr(at, 1))) return false;
             ++at;
-            continue;
+            break;
         }
-        if (!value) return false;
-        at += run;
     }
     return reader.AtEnd();
 }

@@ -47,7 +47,7 @@ int Services::FinishedPictureCount() {
 }
 
 std::string Services::Localize(const std::string& key) {
-    return localize ? localize(key) : DataHelper::GetLocalizationText(key);
+    return DataHelper::GetLocalizationText(key);
 }
 
 int Services::HintCount() {
@@ -55,7 +55,6 @@ int Services::HintCount() {
 }
 
 std::optional<Services::PictureFacts> Services::FactsOf(const std::string& picName) {
-    if (pictureFacts) return pictureFacts(picName);
     const auto picture = DataHelper::GetGenericPicData(picName);
     if (!picture) return std::nullopt;
     return PictureFacts{picture->GetPicNameID(), picture->GetClassName(), picture->GetTags()};
@@ -92,13 +91,11 @@ void Services::AskTwoButtons(const std::string& titleKey, std::function<void(int
 
 void Services::Reset() {
     vibrateEnabled = nullptr;
-    pictureFacts = nullptr;
     highlightTextureName = nullptr;
     settingSwitch = nullptr;
     homeTab = nullptr;
     galleryClassName = nullptr;
     askTwoButtons = nullptr;
-    localize = nullptr;
     showNoNetworkTip = nullptr;
     showToast = nullptr;
     Kept().clear();

@@ -3,7 +3,6 @@
 // What the services need of the rest of the game: the remote settings (kept here from their download as well), the
 // finished pictures, translations, the catalogue, the network's state and the player-facing tips. The game's data is
 // read from the game core; the screens fill the hooks of what they show at boot, with plain answers until they do.
-// `localize` and `pictureFacts` are a test's stand-ins for the game core's answers, which the game never sets.
 
 #include <any>
 #include <functional>
@@ -25,8 +24,6 @@ EventHandler SingletonHandler(void (T::*method)(const std::any&)) {
 }
 
 struct Services {
-    /// The translation of a key (the key itself without translations).
-    static inline std::function<std::string(const std::string& key)> localize;
     /// The error pop-up of kind "no network".
     static inline std::function<void()> showNoNetworkTip;
     /// A toast of a translation key for some seconds.
@@ -42,7 +39,6 @@ struct Services {
     struct PictureFacts {
         std::string id, className, tags;
     };
-    static inline std::function<std::optional<PictureFacts>(const std::string& picName)> pictureFacts;
     /// The chosen highlight texture's name, and the switches of the settings (1 auto switch, 2 vibration, 3 sound,
     /// 4 music).
     static inline std::function<std::string()> highlightTextureName;
@@ -58,9 +54,11 @@ struct Services {
     static std::string RemoteConfig(std::string_view key);
     /// The number of pictures the player has finished.
     static int FinishedPictureCount();
+    /// The translation of a key (the key itself without translations).
     static std::string Localize(const std::string& key);
     /// The player's hint count.
     static int HintCount();
+    /// The catalogue's facts of a picture.
     static std::optional<PictureFacts> FactsOf(const std::string& picName);
     static bool NetworkReachable();
     static void ShowNoNetworkTip();

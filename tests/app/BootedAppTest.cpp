@@ -210,8 +210,6 @@ TEST_F(BootedApp, EveryHookTheLayersOfferIsFilledByTheBootOrSaysWhyNot) {
         {"engine/motion/SkeletonAnimation.h:Loader", "set while an animated picture's scene is built from its bundle"},
         {"framework/ui/widgets/UIAdaptor.h:OnValueChanged", "an optional watcher of every progress bar"},
         {"game/paint/effects/NumberHintEffect.h:guideTarget", "set while the colouring guide is on screen"},
-        {"game/services/Services.h:localize", "a test's stand-in; the game core translates without it"},
-        {"game/services/Services.h:pictureFacts", "a test's stand-in; the catalogue answers without it"},
     };
 
     const fs::path& root = SourceDir();

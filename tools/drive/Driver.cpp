@@ -173,12 +173,13 @@ struct ChosenRoom {
     std::shared_ptr<pv::Room> room;
 };
 
-// The room that "COMMAND ROOM" names, with its colour chosen as the strip chooses it.
-std::optional<ChosenRoom> ChooseRoomColour(std::string_view command, const std::vector<std::string_view>& words,
+// The room that "COMMAND ROOM" names, with its colour chosen as the strip chooses it; `usage` is the error when the
+// words do not name one.
+std::optional<ChosenRoom> ChooseRoomColour(std::string usage, const std::vector<std::string_view>& words,
                                            std::string& error) {
     const auto id = words.size() == 2 ? engine::ParseInt(words[1]) : std::nullopt;
     if (!id) {
-        error = fmt::format("usage: {} ROOM", command);
+        error = std::move(usage);
         return std::nullopt;
     }
     const pv::PaintController* paint = OpenPicture();
@@ -192,6 +193,64 @@ std::optional<ChosenRoom> ChooseRoomColour(std::string_view command, const std::
                         pv::ClickColorBlockArgs{.isRepeat = paint->GetCurrentSelectedGroupID() == room->groupID,
                                                 .groupId = room->groupID});
     return ChosenRoom{.paint = paint, .picture = std::move(picture), .room = std::move(room)};
+}
+
+// One `paint` of a chosen room: where its middle is, bringing it into view, and whether it is painted yet.
+struct PaintAttempt {
+    Driver& driver;
+    const ChosenRoom& chosen;
+
+    glm::vec2 Middle() const {
+        const pv::GridCoreData& grid = *chosen.picture->gridData;
+        return chosen.paint->GridPosToScreenPos(grid.GetGX(chosen.room->centerGrid),
+                                                grid.GetGY(chosen.room->centerGrid));
+    }
+    // As a player pans and zooms to a room that is off the canvas, under its bars or too small to hit.
+    void Focus() const {
+        pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
+        bool done = false;
+        if (!moving || !moving->CanFocusRoom() || !moving->FocusRoom(*chosen.room, [&done](bool) { done = true; }))
+            return;
+        for (int frame = 0; frame < kViewSettleSeconds / Driver::kStep && !done; ++frame)
+            driver.Frame();
+    }
+    bool IsPainted() const {
+        return std::ranges::any_of(chosen.paint->GetCurrentRuntimeData()->GetFinishedRooms(false),
+                                   [&](const auto& finished) { return finished->roomID == chosen.room->roomID; });
+    }
+    // The frames of a tap or a focus may close the picture (a finger that lands on the back button, the last room of a
+    // finished one) and let go of its grid: nothing of it is read once it is no longer the open one.
+    bool StillOpen() const {
+        return OpenPicture() == chosen.paint && chosen.paint->GetCurrentPaintTextureData() == chosen.picture &&
+               chosen.picture->gridData != nullptr;
+    }
+    std::string Closed() const {
+        return Failure(fmt::format("the picture closed before room {} was painted", chosen.room->roomID));
+    }
+};
+
+// One active UI object as `tree` answers it.
+Json TreeNode(engine::Object& object, const engine::ui::RectTransform& rect) {
+    Json components = Json::array();
+    for (const auto& component : object.components())
+        components.push_back(component->ClassName());
+    const glm::vec4 box = engine::ui::RectTransformUtility::ScreenRectFromTopLeft(rect);
+    Json node = {{"path", PathOf(object)},
+                 {"components", std::move(components)},
+                 {"rect", {Rounded(box.x), Rounded(box.y), Rounded(box.z), Rounded(box.w)}}};
+    if (const auto* label = object.GetComponent<engine::ui::Label>()) node["text"] = label->text();
+    // A picture's thumbnail, once it is on screen.
+    const auto* image = object.GetComponent<engine::ui::RawImage>();
+    const auto* agent = object.GetComponent<pv::TextureLoadAgent>();
+    if (image && image->texture && agent && !agent->PicNameID().empty()) node["picture"] = agent->PicNameID();
+    return node;
+}
+
+std::string Alternatives(const std::vector<std::string>& forms) {
+    std::string joined;
+    for (const std::string& form : forms)
+        joined += (joined.empty() ? "" : " | ") + form;
+    return joined;
 }
 
 } // namespace
@@ -327,391 +386,420 @@ std::optional<glm::vec2> Driver::TargetCentre(std::string_view target, std::stri
     return glm::vec2(rect->x + rect->z / 2, rect->y + rect->w / 2);
 }
 
+std::span<const Driver::Command> Driver::Commands() {
+    // In the order of tools/drive/README.md, which describes each command and its answer in full.
+    static constexpr Command kCommands[] = {
+        {"step", "N", &Driver::Step, "runs N frames"},
+        {"wait", "NAME [SECONDS]", &Driver::Wait, "runs until an active object has that name or component class"},
+        {"gone", "NAME [SECONDS]", &Driver::Wait, "runs until no active object has that name or component class"},
+        {"tap", "X Y | NAME | Class.field", &Driver::Tap, "a finger down and up on a point or an object's centre"},
+        {"down", "ID X Y", &Driver::Finger, "queues a finger down for the next frame"},
+        {"move", "ID X Y", &Driver::Finger, "queues a finger's move for the next frame"},
+        {"up", "ID", &Driver::Finger, "queues a finger's lift for the next frame"},
+        {"back", "", &Driver::AppKey, "the back key, then a frame"},
+        {"pause", "", &Driver::AppKey, "leaves the app, then a frame"},
+        {"resume", "", &Driver::AppKey, "returns to the app, then a frame"},
+        {"tree", "", &Driver::Tree, "answers every active UI object"},
+        {"state", "", &Driver::State, "answers the shown windows and the open picture's progress"},
+        {"open", "ID", &Driver::Open, "opens a picture as a tap on its list row does"},
+        {"rooms", "", &Driver::Rooms, "answers the open picture's rooms"},
+        {"numbers", "", &Driver::Numbers, "answers the room numbers placed and shown at the current view"},
+        {"paint", "ROOM", &Driver::Paint, "chooses a room's colour and taps the room"},
+        {"bucket", "ROOM", &Driver::Bucket, "chooses a room's colour and pours the bucket over it"},
+        {"where", "GX GY", &Driver::Where, "answers where a picture pixel is on screen"},
+        {"stats", "", &Driver::Stats, "answers the frames' figures since the last stats, and memory now"},
+        {"shot", "FILE", &Driver::Shot, "writes the last frame as a PNG"},
+        {"net", "off|flaky|down", &Driver::Net, "makes the connection to the game's own server whole or poor"},
+        {"monkey", "SEED STEPS", &Driver::RunMonkey, "plays random actions from a seed, then goes home"},
+        {"log", "error|warning|info TEXT", &Driver::LogLine, "writes a line to the game's log"},
+        {"help", "", &Driver::Help, "answers every command with its arguments and what it does"},
+        {"quit", "", &Driver::Quit, "closes the game"},
+    };
+    return kCommands;
+}
+
 std::string Driver::Execute(std::string_view line) {
-    const auto words = Words(line);
+    const CommandWords words = Words(line);
     if (words.empty()) return Failure("empty command");
+    for (const Command& command : Commands()) {
+        if (command.name == words[0]) return (this->*command.run)(words);
+    }
+    return Failure(fmt::format("unknown command {}", words[0]));
+}
+
+std::vector<std::string> Driver::Forms(const Command& command) {
+    // Forms are parted by " | "; a bare "|" between words is one argument's choices.
+    constexpr std::string_view kOr = " | ";
+    std::vector<std::string> forms;
+    std::string_view arguments = command.arguments;
+    while (true) {
+        const std::size_t end = std::min(arguments.find(kOr), arguments.size());
+        std::string form(command.name);
+        if (end > 0) form += fmt::format(" {}", arguments.substr(0, end));
+        forms.push_back(std::move(form));
+        if (end == arguments.size()) return forms;
+        arguments.remove_prefix(end + kOr.size());
+    }
+}
+
+std::string Driver::Usage(std::string_view name) {
+    const auto found = std::ranges::find(Commands(), name, &Command::name);
+    if (found == Commands().end()) return fmt::format("usage: {}", name);
+    return "usage: " + Alternatives(Forms(*found));
+}
+
+std::string Driver::Step(const CommandWords& words) {
+    const auto frames = words.size() == 2 ? engine::ParseInt(words[1]) : std::nullopt;
+    if (!frames || *frames < 0) return Failure(Usage(words[0]));
+    for (int i = 0; i < *frames && !m_Finished; ++i)
+        Frame();
+    return Answer();
+}
+
+std::string Driver::Wait(const CommandWords& words) {
     const std::string_view command = words[0];
     const std::size_t count = words.size();
+    if (count < 2) return Failure(Usage(command));
+    std::optional<float> seconds = count > 2 ? Number(words[count - 1]) : std::nullopt;
+    const std::string_view name = Span(words, 1, seconds ? count - 1 : count);
+    if (seconds && *seconds < 0) return Failure("SECONDS is not negative");
+    const float limit = seconds.value_or(kDefaultWaitSeconds);
+    const bool present = command == "wait";
+    if (RunUntil(name, present, limit)) return Answer();
+    return Failure(present ? fmt::format("{} did not appear within {} s", name, limit)
+                           : fmt::format("{} was still there after {} s", name, limit));
+}
 
-    if (command == "step") {
-        const auto frames = count == 2 ? engine::ParseInt(words[1]) : std::nullopt;
-        if (!frames || *frames < 0) return Failure("usage: step N");
-        for (int i = 0; i < *frames && !m_Finished; ++i)
-            Frame();
-        return Answer();
-    }
-    if (command == "wait" || command == "gone") {
-        if (count < 2) return Failure(fmt::format("usage: {} NAME [SECONDS]", command));
-        std::optional<float> seconds = count > 2 ? Number(words[count - 1]) : std::nullopt;
-        const std::string_view name = Span(words, 1, seconds ? count - 1 : count);
-        if (seconds && *seconds < 0) return Failure("SECONDS is not negative");
-        const float limit = seconds.value_or(kDefaultWaitSeconds);
-        if (RunUntil(name, command == "wait", limit)) return Answer();
-        return Failure(command == "wait" ? fmt::format("{} did not appear within {} s", name, limit)
-                                         : fmt::format("{} was still there after {} s", name, limit));
-    }
-    if (command == "tap") {
-        if (count < 2) return Failure("usage: tap X Y | tap NAME | tap Class.field");
-        std::optional<glm::vec2> at;
-        const auto x = count == 3 ? Number(words[1]) : std::nullopt;
-        const auto y = count == 3 ? Number(words[2]) : std::nullopt;
-        if (x && y) {
-            at = glm::vec2(*x, *y);
-        } else {
-            std::string error;
-            at = TargetCentre(Span(words, 1, count), error);
-            if (!at) return Failure(error);
-        }
-        engine::Input::Queue(0, engine::TouchChange::Down, ToInput(*at));
-        Frame();
-        engine::Input::Queue(0, engine::TouchChange::Up, ToInput(*at));
-        Frame();
-        return Answer({{"x", at->x}, {"y", at->y}});
-    }
-    if (command == "down" || command == "move" || command == "up") {
-        const bool up = command == "up";
-        const auto id = count >= 2 ? engine::ParseInt(words[1]) : std::nullopt;
-        const auto x = count == 4 ? Number(words[2]) : std::nullopt;
-        const auto y = count == 4 ? Number(words[3]) : std::nullopt;
-        if (!id || *id < 0 || (up ? count != 2 : !x || !y))
-            return Failure(up ? "usage: up ID" : fmt::format("usage: {} ID X Y", command));
-        const engine::TouchChange change = command == "down"   ? engine::TouchChange::Down
-                                           : command == "move" ? engine::TouchChange::Move
-                                                               : engine::TouchChange::Up;
-        // A finger lifts where it last was.
-        glm::vec2& position = m_Fingers[*id];
-        if (!up) position = ToInput({*x, *y});
-        engine::Input::Queue(*id, change, position);
-        if (up) m_Fingers.erase(*id);
-        return Answer();
-    }
-    if (command == "back" || command == "pause" || command == "resume") {
-        if (count != 1) return Failure(fmt::format("usage: {}", command));
-        if (command == "back")
-            engine::Input::QueueBack();
-        else
-            m_Host.SetPaused(command == "pause");
-        Frame();
-        return Answer();
-    }
-    if (command == "tree") {
-        Json nodes = Json::array();
-        for (engine::Object* object : engine::Object::All(false)) {
-            if (!object->activeInHierarchy()) continue;
-            const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&object->transform());
-            if (!rect) continue;
-            Json components = Json::array();
-            for (const auto& component : object->components())
-                components.push_back(component->ClassName());
-            const glm::vec4 box = engine::ui::RectTransformUtility::ScreenRectFromTopLeft(*rect);
-            Json node = {{"path", PathOf(*object)},
-                         {"components", std::move(components)},
-                         {"rect", {Rounded(box.x), Rounded(box.y), Rounded(box.z), Rounded(box.w)}}};
-            if (const auto* label = object->GetComponent<engine::ui::Label>()) node["text"] = label->text();
-            // A picture's thumbnail, once it is on screen.
-            const auto* image = object->GetComponent<engine::ui::RawImage>();
-            const auto* agent = object->GetComponent<pv::TextureLoadAgent>();
-            if (image && image->texture && agent && !agent->PicNameID().empty()) node["picture"] = agent->PicNameID();
-            nodes.push_back(std::move(node));
-        }
-        return Answer({{"nodes", std::move(nodes)}});
-    }
-    if (command == "state") {
-        Json state = {{"windows", ShownWindows()},
-                      {"picture", nullptr},
-                      {"rooms", nullptr},
-                      {"painted", nullptr},
-                      {"selectedGroup", nullptr}};
-        if (const pv::PaintController* paint = OpenPicture()) {
-            const auto progress = paint->GetCurrentRuntimeData();
-            const std::size_t painted = progress->GetFinishedRooms(false).size();
-            state["picture"] = paint->currentPicNameID();
-            state["rooms"] = painted + progress->GetRemainRooms(false).size();
-            state["painted"] = painted;
-            if (const int group = paint->GetCurrentSelectedGroupID(); group != -1) state["selectedGroup"] = group;
-        }
-        return Answer(state);
-    }
-    if (command == "open") {
-        if (count != 2) return Failure("usage: open ID");
-        const std::string id(words[1]);
-        // A picture of the gallery or the daily feed is known once a page of its list has come: the whole gallery's
-        // pages are asked one after another, then the daily feed's, as a player scrolling down would.
-        // One page asked; false when it did not come. (A late answer finds its flag still there.)
-        const auto ask = [&](auto load) {
-            const auto came = std::make_shared<bool>(false);
-            const auto ok = std::make_shared<bool>(false);
-            load(came, ok);
-            for (int frame = 0; frame < kDefaultWaitSeconds / kStep && !*came; ++frame)
-                Frame();
-            return *came && *ok;
-        };
-        using Flag = std::shared_ptr<bool>;
-        const auto gallery = [](bool first) {
-            return [first](const Flag& came, const Flag& ok) {
-                auto onFinish = [came, ok](pv::NetLoadResponseType result, int) {
-                    *came = true;
-                    *ok = result == pv::NetLoadResponseType::Success;
-                };
-                if (first)
-                    pv::NetConfigDataLoadHelper::LoadGalleryPictureListByPullDown(0, "All", onFinish);
-                else
-                    pv::NetConfigDataLoadHelper::LoadGalleryPictureListByScrollUp(0, "All", onFinish);
-            };
-        };
-        const auto daily = [](bool first) {
-            return [first](const Flag& came, const Flag& ok) {
-                auto onFinish = [came, ok](pv::NetLoadResponseType result) {
-                    *came = true;
-                    *ok = result == pv::NetLoadResponseType::Success;
-                };
-                if (first)
-                    pv::NetConfigDataLoadHelper::LoadDailyPictureListByPullDown(onFinish);
-                else
-                    pv::NetConfigDataLoadHelper::LoadDailyPictureListByScrollUp(onFinish);
-            };
-        };
-        constexpr int kPages = 40;
-        for (int page = 0; page < kPages && !pv::DataHelper::GetGenericPicData(id); ++page)
-            if (!ask(gallery(page == 0))) break;
-        for (int page = 0; page < kPages && !pv::DataHelper::GetGenericPicData(id); ++page)
-            if (!ask(daily(page == 0))) break;
-        auto picture = pv::DataHelper::GetGenericPicData(id);
-        if (!picture) return Failure(fmt::format("no picture {}", id));
-        pv::GameEventManager::DispatchEvent(pv::GameEventType::UI_PictureItemClick_,
-                                            pv::GameEventArgs::PictureItemClickArgs{std::move(picture), nullptr});
-        Frame();
-        return Answer();
-    }
-    if (command == "rooms") {
-        const pv::PaintController* paint = OpenPicture();
-        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
-        if (!picture) return Failure("no picture is open");
-        std::unordered_map<int, bool> painted;
-        for (const auto& room : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
-            painted[room->roomID] = true;
-        Json rooms = Json::array();
-        for (const auto& group : picture->roomGroups)
-            for (const auto& room : group->rooms)
-                rooms.push_back({{"id", room->roomID},
-                                 {"group", group->groupID},
-                                 {"gx", picture->gridData->GetGX(room->centerGrid)},
-                                 {"gy", picture->gridData->GetGY(room->centerGrid)},
-                                 {"painted", painted.contains(room->roomID)}});
-        return Answer({{"rooms", std::move(rooms)}});
-    }
-    if (command == "numbers") {
-        const pv::PaintController* paint = OpenPicture();
-        const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
-        const pv::NumberController* numbers = pv::NumberController::InstanceNotAutoCreate();
-        if (!picture || !numbers) return Failure("no picture is open");
-        const auto* found =
-            std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams")));
-        const glm::vec4 params = found ? *found : glm::vec4(1);
-        const float zoom = pv::RoomNumberRule::ZoomProgress(params);
-        int shown = 0;
-        for (const auto& item : numbers->Items())
-            shown += pv::RoomNumberRule::IsShown(item->GetCurrentFadeFactor(), zoom);
-        // Screen pixels a picture pixel spans now, and at the deepest zoom.
-        const int across = std::max(1, picture->width / 2);
-        const float pixel =
-            glm::distance(ToInput(paint->GridPosToScreenPos(0, 0)), ToInput(paint->GridPosToScreenPos(across, 0))) /
-            static_cast<float>(across);
-        const float deepest = params.z > 0 ? pixel * params.y / params.z : 0;
-        int smallest = -1;
-        for (const auto& room : picture->rooms)
-            if (smallest < 0 || room->centerGridRadius < smallest) smallest = room->centerGridRadius;
-        // Ten-thousandths: a picture pixel spans a quarter of a screen pixel at the start view.
-        const auto fine = [](float value) { return std::round(static_cast<double>(value) * 1e4) / 1e4; };
-        return Answer({{"labels", numbers->Items().size()},
-                       {"shown", shown},
-                       {"zoom", fine(zoom)},
-                       {"scale", fine(params.z)},
-                       {"scaleMin", fine(params.x)},
-                       {"scaleMax", fine(params.y)},
-                       {"pixel", fine(pixel)},
-                       {"deepestPixel", fine(deepest)},
-                       {"smallestRadius", smallest},
-                       {"smallestCircle", Rounded(2 * static_cast<float>(std::max(smallest, 0)) * deepest)}});
-    }
-    if (command == "paint") {
+std::string Driver::Tap(const CommandWords& words) {
+    const std::size_t count = words.size();
+    if (count < 2) return Failure(Usage(words[0]));
+    std::optional<glm::vec2> at;
+    const auto x = count == 3 ? Number(words[1]) : std::nullopt;
+    const auto y = count == 3 ? Number(words[2]) : std::nullopt;
+    if (x && y) {
+        at = glm::vec2(*x, *y);
+    } else {
         std::string error;
-        const auto chosen = ChooseRoomColour(command, words, error);
-        if (!chosen) return Failure(error);
-        const pv::PaintController* paint = chosen->paint;
-        const pv::PaintTextureData& picture = *chosen->picture;
-        const pv::Room& room = *chosen->room;
-        const auto middle = [&] {
-            return paint->GridPosToScreenPos(picture.gridData->GetGX(room.centerGrid),
-                                             picture.gridData->GetGY(room.centerGrid));
-        };
-        const auto tap = [&](glm::vec2 screen) {
-            engine::Input::Queue(0, engine::TouchChange::Down, screen);
-            Frame();
-            engine::Input::Queue(0, engine::TouchChange::Up, screen);
-            Frame();
-        };
-        // As a player pans and zooms to a room that is off the canvas, under its bars or too small to hit.
-        const auto focus = [&] {
-            pv::PaintController* moving = pv::PaintController::InstanceNotAutoCreate();
-            bool done = false;
-            if (!moving || !moving->CanFocusRoom() || !moving->FocusRoom(room, [&done](bool) { done = true; })) return;
-            for (int frame = 0; frame < kViewSettleSeconds / kStep && !done; ++frame)
-                Frame();
-        };
-        const auto isPainted = [&] {
-            for (const auto& finished : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
-                if (finished->roomID == room.roomID) return true;
-            return false;
-        };
-        // The frames of a tap or a focus may close the picture (a finger that lands on the back button, the last room
-        // of a finished one) and let go of its grid: nothing of it is read once it is no longer the open one.
-        const auto stillOpen = [&] {
-            return OpenPicture() == paint && paint->GetCurrentPaintTextureData() == chosen->picture &&
-                   picture.gridData != nullptr;
-        };
-        const auto closed = [&] {
-            return Failure(fmt::format("the picture closed before room {} was painted", room.roomID));
-        };
-        const glm::vec2 size = m_Host.ScreenSize();
-        const glm::vec2 first = middle();
-        const bool inView = first.x > size.x * 0.05f && first.x < size.x * 0.95f && first.y > size.y * 0.25f &&
-                            first.y < size.y * 0.82f;
-        if (!inView) focus();
-        if (!stillOpen()) return closed();
-        glm::vec2 screen = middle();
-        tap(screen);
-        if (!stillOpen()) return closed();
-        if (!isPainted()) {
-            // The canvas ignores taps while its view moves, as after the first colour is chosen: once it stands
-            // still, the room is brought into view and tapped again.
-            SettleView();
-            if (!stillOpen()) return closed();
-            focus();
-            if (!stillOpen()) return closed();
-            screen = middle();
-            tap(screen);
-            if (!stillOpen()) return closed();
-        }
-        const glm::vec2 at = ToInput(screen);
-        if (!isPainted())
-            return Failure(fmt::format("room {} is not painted: the tap at {} {} missed it", room.roomID, Rounded(at.x),
-                                       Rounded(at.y)));
-        return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+        at = TargetCentre(Span(words, 1, count), error);
+        if (!at) return Failure(error);
     }
-    if (command == "bucket") {
-        std::string error;
-        const auto chosen = ChooseRoomColour(command, words, error);
-        if (!chosen) return Failure(error);
-        // The bucket is poured from the middle of the colour strip, at the bottom of the screen.
-        const glm::vec2 size = m_Host.ScreenSize();
-        std::optional<bool> used;
-        pv::UIBridge::Raise(pv::UIBridge::onUseBucket,
-                            pv::UseBucketArgs{.groupId = chosen->room->groupID,
-                                              .position_bucket = pv::GameUtil::TransformScreenPos_To_UIWorldPos(
-                                                  ToInput({size.x * 0.5f, size.y * 0.9f})),
-                                              .onUseResult = [&used](bool result) { used = result; }});
-        return Answer({{"used", used.value_or(false)}});
+    TapAt(ToInput(*at));
+    return Answer({{"x", at->x}, {"y", at->y}});
+}
+
+void Driver::TapAt(glm::vec2 input) {
+    engine::Input::Queue(0, engine::TouchChange::Down, input);
+    Frame();
+    engine::Input::Queue(0, engine::TouchChange::Up, input);
+    Frame();
+}
+
+std::string Driver::Finger(const CommandWords& words) {
+    const std::string_view command = words[0];
+    const std::size_t count = words.size();
+    const bool up = command == "up";
+    const auto id = count >= 2 ? engine::ParseInt(words[1]) : std::nullopt;
+    const auto x = count == 4 ? Number(words[2]) : std::nullopt;
+    const auto y = count == 4 ? Number(words[3]) : std::nullopt;
+    if (!id || *id < 0 || (up ? count != 2 : !x || !y)) return Failure(Usage(command));
+    const engine::TouchChange change = command == "down"   ? engine::TouchChange::Down
+                                       : command == "move" ? engine::TouchChange::Move
+                                                           : engine::TouchChange::Up;
+    // A finger lifts where it last was.
+    glm::vec2& position = m_Fingers[*id];
+    if (!up) position = ToInput({*x, *y});
+    engine::Input::Queue(*id, change, position);
+    if (up) m_Fingers.erase(*id);
+    return Answer();
+}
+
+std::string Driver::AppKey(const CommandWords& words) {
+    const std::string_view command = words[0];
+    if (words.size() != 1) return Failure(Usage(command));
+    if (command == "back")
+        engine::Input::QueueBack();
+    else
+        m_Host.SetPaused(command == "pause");
+    Frame();
+    return Answer();
+}
+
+std::string Driver::Tree(const CommandWords&) {
+    Json nodes = Json::array();
+    for (engine::Object* object : engine::Object::All(false)) {
+        if (!object->activeInHierarchy()) continue;
+        const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&object->transform());
+        if (rect) nodes.push_back(TreeNode(*object, *rect));
     }
-    if (command == "where") {
-        const auto gx = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;
-        const auto gy = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
-        if (!gx || !gy) return Failure("usage: where GX GY");
-        const pv::PaintController* paint = OpenPicture();
-        if (!paint) return Failure("no picture is open");
-        const glm::vec2 at = ToInput(paint->GridPosToScreenPos(*gx, *gy));
-        return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+    return Answer({{"nodes", std::move(nodes)}});
+}
+
+std::string Driver::State(const CommandWords&) {
+    Json state = {{"windows", ShownWindows()},
+                  {"picture", nullptr},
+                  {"rooms", nullptr},
+                  {"painted", nullptr},
+                  {"selectedGroup", nullptr}};
+    if (const pv::PaintController* paint = OpenPicture()) {
+        const auto progress = paint->GetCurrentRuntimeData();
+        const std::size_t painted = progress->GetFinishedRooms(false).size();
+        state["picture"] = paint->currentPicNameID();
+        state["rooms"] = painted + progress->GetRemainRooms(false).size();
+        state["painted"] = painted;
+        if (const int group = paint->GetCurrentSelectedGroupID(); group != -1) state["selectedGroup"] = group;
     }
-    if (command == "stats") {
-        const FrameStats stats = std::exchange(m_Stats, {});
-        Json frameMs = Json::array(), cpuMs = Json::array();
-        for (double ms : stats.frameMs)
-            frameMs.push_back(Rounded(ms));
-        for (double ms : stats.cpuMs)
-            cpuMs.push_back(Rounded(ms));
-        const auto [resident, peakResident] = ResidentBytes();
-        return Answer({{"frames", stats.frames},
-                       {"presented", stats.presented},
-                       {"skipped", stats.skipped},
-                       {"partial", stats.partial},
-                       {"screensDrawn", Rounded(stats.screensDrawn)},
-                       {"frameMs", std::move(frameMs)},
-                       {"cpuMs", std::move(cpuMs)},
-                       {"residentBytes", resident},
-                       {"peakResidentBytes", peakResident},
-                       {"drawCalls", stats.drawCalls},
-                       {"allDrawCalls", stats.allDrawCalls},
-                       {"coveredPixels", std::llround(stats.coveredPixels)},
-                       {"hiddenDraws", stats.hiddenDraws},
-                       {"uploadedBytes", stats.uploadedBytes},
-                       {"objects", engine::Object::All(true).size()},
-                       {"textures", engine::Texture::LiveCount()},
-                       {"textureBytes", engine::Texture::LiveBytes()}});
+    return Answer(state);
+}
+
+bool Driver::AskListPage(PictureList list, bool first) {
+    // A late answer finds its flags still there.
+    const auto came = std::make_shared<bool>(false);
+    const auto ok = std::make_shared<bool>(false);
+    const auto record = [came, ok](pv::NetLoadResponseType result) {
+        *came = true;
+        *ok = result == pv::NetLoadResponseType::Success;
+    };
+    const auto galleryAnswer = [record](pv::NetLoadResponseType result, int) { record(result); };
+    if (list == PictureList::Gallery && first)
+        pv::NetConfigDataLoadHelper::LoadGalleryPictureListByPullDown(0, "All", galleryAnswer);
+    else if (list == PictureList::Gallery)
+        pv::NetConfigDataLoadHelper::LoadGalleryPictureListByScrollUp(0, "All", galleryAnswer);
+    else if (first)
+        pv::NetConfigDataLoadHelper::LoadDailyPictureListByPullDown(record);
+    else
+        pv::NetConfigDataLoadHelper::LoadDailyPictureListByScrollUp(record);
+    for (int frame = 0; frame < kDefaultWaitSeconds / kStep && !*came; ++frame)
+        Frame();
+    return *came && *ok;
+}
+
+std::string Driver::Open(const CommandWords& words) {
+    if (words.size() != 2) return Failure(Usage(words[0]));
+    const std::string id(words[1]);
+    // A picture of the gallery or the daily feed is known once a page of its list has come: the whole gallery's
+    // pages are asked one after another, then the daily feed's, as a player scrolling down would.
+    constexpr int kPages = 40;
+    for (const PictureList list : {PictureList::Gallery, PictureList::Daily}) {
+        for (int page = 0; page < kPages && !pv::DataHelper::GetGenericPicData(id); ++page)
+            if (!AskListPage(list, page == 0)) break;
     }
-    if (command == "shot") {
-        if (count < 2) return Failure("usage: shot FILE");
-        const std::string path(Span(words, 1, count));
-        const glm::ivec2 size = m_Host.ScreenSize();
-        engine::Image image;
-        image.width = size.x;
-        image.height = size.y;
-        image.pixels = m_Host.ReadScreen();
-        const engine::Bytes png = engine::EncodePng(image);
-        if (png.empty() || !engine::WriteFileAtomic(path, png, false))
-            return Failure(fmt::format("cannot write {}", path));
-        return Answer({{"file", path}, {"width", size.x}, {"height", size.y}});
+    auto picture = pv::DataHelper::GetGenericPicData(id);
+    if (!picture) return Failure(fmt::format("no picture {}", id));
+    pv::GameEventManager::DispatchEvent(pv::GameEventType::UI_PictureItemClick_,
+                                        pv::GameEventArgs::PictureItemClickArgs{std::move(picture), nullptr});
+    Frame();
+    return Answer();
+}
+
+std::string Driver::Rooms(const CommandWords&) {
+    const pv::PaintController* paint = OpenPicture();
+    const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+    if (!picture) return Failure("no picture is open");
+    std::unordered_map<int, bool> painted;
+    for (const auto& room : paint->GetCurrentRuntimeData()->GetFinishedRooms(false))
+        painted[room->roomID] = true;
+    Json rooms = Json::array();
+    for (const auto& group : picture->roomGroups)
+        for (const auto& room : group->rooms)
+            rooms.push_back({{"id", room->roomID},
+                             {"group", group->groupID},
+                             {"gx", picture->gridData->GetGX(room->centerGrid)},
+                             {"gy", picture->gridData->GetGY(room->centerGrid)},
+                             {"painted", painted.contains(room->roomID)}});
+    return Answer({{"rooms", std::move(rooms)}});
+}
+
+std::string Driver::Numbers(const CommandWords&) {
+    const pv::PaintController* paint = OpenPicture();
+    const auto picture = paint ? paint->GetCurrentPaintTextureData() : nullptr;
+    const pv::NumberController* numbers = pv::NumberController::InstanceNotAutoCreate();
+    if (!picture || !numbers) return Failure("no picture is open");
+    const auto* found = std::get_if<glm::vec4>(engine::Material::FindGlobal(engine::PropertyId("_PaintScaleParams")));
+    const glm::vec4 params = found ? *found : glm::vec4(1);
+    const float zoom = pv::RoomNumberRule::ZoomProgress(params);
+    int shown = 0;
+    for (const auto& item : numbers->Items())
+        shown += pv::RoomNumberRule::IsShown(item->GetCurrentFadeFactor(), zoom);
+    // Screen pixels a picture pixel spans now, and at the deepest zoom.
+    const int across = std::max(1, picture->width / 2);
+    const float pixel =
+        glm::distance(ToInput(paint->GridPosToScreenPos(0, 0)), ToInput(paint->GridPosToScreenPos(across, 0))) /
+        static_cast<float>(across);
+    const float deepest = params.z > 0 ? pixel * params.y / params.z : 0;
+    int smallest = -1;
+    for (const auto& room : picture->rooms)
+        if (smallest < 0 || room->centerGridRadius < smallest) smallest = room->centerGridRadius;
+    // Ten-thousandths: a picture pixel spans a quarter of a screen pixel at the start view.
+    const auto fine = [](float value) { return std::round(static_cast<double>(value) * 1e4) / 1e4; };
+    return Answer({{"labels", numbers->Items().size()},
+                   {"shown", shown},
+                   {"zoom", fine(zoom)},
+                   {"scale", fine(params.z)},
+                   {"scaleMin", fine(params.x)},
+                   {"scaleMax", fine(params.y)},
+                   {"pixel", fine(pixel)},
+                   {"deepestPixel", fine(deepest)},
+                   {"smallestRadius", smallest},
+                   {"smallestCircle", Rounded(2 * static_cast<float>(std::max(smallest, 0)) * deepest)}});
+}
+
+std::string Driver::Paint(const CommandWords& words) {
+    std::string error;
+    const auto chosen = ChooseRoomColour(Usage(words[0]), words, error);
+    if (!chosen) return Failure(error);
+    PaintAttempt attempt{*this, *chosen};
+    const glm::vec2 size = m_Host.ScreenSize();
+    const glm::vec2 first = attempt.Middle();
+    const bool inView =
+        first.x > size.x * 0.05f && first.x < size.x * 0.95f && first.y > size.y * 0.25f && first.y < size.y * 0.82f;
+    if (!inView) attempt.Focus();
+    if (!attempt.StillOpen()) return attempt.Closed();
+    glm::vec2 screen = attempt.Middle();
+    TapAt(screen);
+    if (!attempt.StillOpen()) return attempt.Closed();
+    if (!attempt.IsPainted()) {
+        // The canvas ignores taps while its view moves, as after the first colour is chosen: once it stands
+        // still, the room is brought into view and tapped again.
+        SettleView();
+        if (!attempt.StillOpen()) return attempt.Closed();
+        attempt.Focus();
+        if (!attempt.StillOpen()) return attempt.Closed();
+        screen = attempt.Middle();
+        TapAt(screen);
+        if (!attempt.StillOpen()) return attempt.Closed();
     }
-    if (command == "net") {
-        const auto mode = count == 2 ? NetFaults::Parse(words[1]) : std::nullopt;
-        if (!mode) return Failure("usage: net off|flaky|down");
-        if (!m_NetFaults) return Failure("the game does not serve its own content in this run");
-        m_NetFaults->SetMode(*mode);
-        return Answer({{"net", NetFaults::Name(*mode)}, {"faulted", m_NetFaults->Faulted()}});
-    }
-    if (command == "monkey") {
-        const auto seed = count == 3 ? engine::ParseInt(words[1]) : std::nullopt;
-        const auto steps = count == 3 ? engine::ParseInt(words[2]) : std::nullopt;
-        if (!seed || !steps || *seed < 0 || *steps < 0) return Failure("usage: monkey SEED STEPS");
-        const MonkeyReport report = Monkey(*this, static_cast<std::uint64_t>(*seed)).Run(*steps);
-        const auto counts = [](const std::map<std::string, int>& lines) {
-            Json counted = Json::object();
-            for (const auto& [text, times] : lines)
-                counted[text] = times;
-            return counted;
-        };
-        Json answer = {{"steps", report.steps},
-                       {"actions", report.actions},
-                       {"windows", report.windows},
-                       {"errors", counts(report.errors)},
-                       {"faultErrors", counts(report.faultErrors)},
-                       {"home", report.home},
-                       {"lastWindows", report.lastWindows}};
-        if (report.home) return Answer(answer);
-        Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
-        failure.update(answer);
-        return failure.dump();
-    }
-    if (command == "log") {
-        // A line in the game's log as any of its parts would write it, for what listens to the log.
-        const std::string_view level = count >= 3 ? words[1] : std::string_view();
-        if (level != "error" && level != "warning" && level != "info")
-            return Failure("usage: log error|warning|info TEXT");
-        const std::string text(Span(words, 2, count));
-        if (level == "error")
-            engine::Log::Error("{}", text);
-        else if (level == "warning")
-            engine::Log::Warning("{}", text);
-        else
-            engine::Log::Info("{}", text);
-        return Answer();
-    }
-    if (command == "quit") {
-        if (count != 1) return Failure("usage: quit");
-        m_Host.Close();
-        m_Finished = true;
-        return Answer();
-    }
-    return Failure(fmt::format("unknown command {}", command));
+    const glm::vec2 at = ToInput(screen);
+    const int roomId = chosen->room->roomID;
+    if (!attempt.IsPainted())
+        return Failure(
+            fmt::format("room {} is not painted: the tap at {} {} missed it", roomId, Rounded(at.x), Rounded(at.y)));
+    return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+}
+
+std::string Driver::Bucket(const CommandWords& words) {
+    std::string error;
+    const auto chosen = ChooseRoomColour(Usage(words[0]), words, error);
+    if (!chosen) return Failure(error);
+    // The bucket is poured from the middle of the colour strip, at the bottom of the screen.
+    const glm::vec2 size = m_Host.ScreenSize();
+    std::optional<bool> used;
+    pv::UIBridge::Raise(pv::UIBridge::onUseBucket,
+                        pv::UseBucketArgs{.groupId = chosen->room->groupID,
+                                          .position_bucket = pv::GameUtil::TransformScreenPos_To_UIWorldPos(
+                                              ToInput({size.x * 0.5f, size.y * 0.9f})),
+                                          .onUseResult = [&used](bool result) { used = result; }});
+    return Answer({{"used", used.value_or(false)}});
+}
+
+std::string Driver::Where(const CommandWords& words) {
+    const auto gx = words.size() == 3 ? engine::ParseInt(words[1]) : std::nullopt;
+    const auto gy = words.size() == 3 ? engine::ParseInt(words[2]) : std::nullopt;
+    if (!gx || !gy) return Failure(Usage(words[0]));
+    const pv::PaintController* paint = OpenPicture();
+    if (!paint) return Failure("no picture is open");
+    const glm::vec2 at = ToInput(paint->GridPosToScreenPos(*gx, *gy));
+    return Answer({{"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+}
+
+std::string Driver::Stats(const CommandWords&) {
+    const FrameStats stats = std::exchange(m_Stats, {});
+    Json frameMs = Json::array(), cpuMs = Json::array();
+    for (double ms : stats.frameMs)
+        frameMs.push_back(Rounded(ms));
+    for (double ms : stats.cpuMs)
+        cpuMs.push_back(Rounded(ms));
+    const auto [resident, peakResident] = ResidentBytes();
+    return Answer({{"frames", stats.frames},
+                   {"presented", stats.presented},
+                   {"skipped", stats.skipped},
+                   {"partial", stats.partial},
+                   {"screensDrawn", Rounded(stats.screensDrawn)},
+                   {"frameMs", std::move(frameMs)},
+                   {"cpuMs", std::move(cpuMs)},
+                   {"residentBytes", resident},
+                   {"peakResidentBytes", peakResident},
+                   {"drawCalls", stats.drawCalls},
+                   {"allDrawCalls", stats.allDrawCalls},
+                   {"coveredPixels", std::llround(stats.coveredPixels)},
+                   {"hiddenDraws", stats.hiddenDraws},
+                   {"uploadedBytes", stats.uploadedBytes},
+                   {"objects", engine::Object::All(true).size()},
+                   {"textures", engine::Texture::LiveCount()},
+                   {"textureBytes", engine::Texture::LiveBytes()}});
+}
+
+std::string Driver::Shot(const CommandWords& words) {
+    if (words.size() < 2) return Failure(Usage(words[0]));
+    const std::string path(Span(words, 1, words.size()));
+    const glm::ivec2 size = m_Host.ScreenSize();
+    engine::Image image;
+    image.width = size.x;
+    image.height = size.y;
+    image.pixels = m_Host.ReadScreen();
+    const engine::Bytes png = engine::EncodePng(image);
+    if (png.empty() || !engine::WriteFileAtomic(path, png, false)) return Failure(fmt::format("cannot write {}", path));
+    return Answer({{"file", path}, {"width", size.x}, {"height", size.y}});
+}
+
+std::string Driver::Net(const CommandWords& words) {
+    const auto mode = words.size() == 2 ? NetFaults::Parse(words[1]) : std::nullopt;
+    if (!mode) return Failure(Usage(words[0]));
+    if (!m_NetFaults) return Failure("the game does not serve its own content in this run");
+    m_NetFaults->SetMode(*mode);
+    return Answer({{"net", NetFaults::Name(*mode)}, {"faulted", m_NetFaults->Faulted()}});
+}
+
+std::string Driver::RunMonkey(const CommandWords& words) {
+    const auto seed = words.size() == 3 ? engine::ParseInt(words[1]) : std::nullopt;
+    const auto steps = words.size() == 3 ? engine::ParseInt(words[2]) : std::nullopt;
+    if (!seed || !steps || *seed < 0 || *steps < 0) return Failure(Usage(words[0]));
+    const MonkeyReport report = Monkey(*this, static_cast<std::uint64_t>(*seed)).Run(*steps);
+    const auto counts = [](const std::map<std::string, int>& lines) {
+        Json counted = Json::object();
+        for (const auto& [text, times] : lines)
+            counted[text] = times;
+        return counted;
+    };
+    Json answer = {{"steps", report.steps},
+                   {"actions", report.actions},
+                   {"windows", report.windows},
+                   {"errors", counts(report.errors)},
+                   {"faultErrors", counts(report.faultErrors)},
+                   {"home", report.home},
+                   {"lastWindows", report.lastWindows}};
+    if (report.home) return Answer(answer);
+    Json failure = {{"ok", false}, {"error", fmt::format("no way home after {} steps", report.steps)}};
+    failure.update(answer);
+    return failure.dump();
+}
+
+std::string Driver::LogLine(const CommandWords& words) {
+    // A line in the game's log as any of its parts would write it, for what listens to the log.
+    const std::size_t count = words.size();
+    const std::string_view level = count >= 3 ? words[1] : std::string_view();
+    if (level != "error" && level != "warning" && level != "info") return Failure(Usage(words[0]));
+    const std::string text(Span(words, 2, count));
+    if (level == "error")
+        engine::Log::Error("{}", text);
+    else if (level == "warning")
+        engine::Log::Warning("{}", text);
+    else
+        engine::Log::Info("{}", text);
+    return Answer();
+}
+
+std::string Driver::Help(const CommandWords&) {
+    Json commands = Json::array();
+    for (const Command& command : Commands())
+        commands.push_back({{"usage", Alternatives(Forms(command))}, {"does", command.help}});
+    return Answer({{"commands", std::move(commands)}});
+}
+
+std::string Driver::Quit(const CommandWords& words) {
+    if (words.size() != 1) return Failure(Usage(words[0]));
+    m_Host.Close();
+    m_Finished = true;
+    return Answer();
 }
 
 } // namespace tools

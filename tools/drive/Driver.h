@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,20 @@ class NetFaults;
 class Driver {
 public:
     static constexpr float kStep = 1.0f / 60;
+
+    using CommandWords = std::vector<std::string_view>;
+    /// One command: its name, the forms its arguments take ("X Y | NAME" is two forms; "off|flaky|down" one word of
+    /// three choices), what runs it (given the command's words, its name first) and one line of what it does.
+    struct Command {
+        std::string_view name;
+        std::string_view arguments;
+        std::string (Driver::*run)(const CommandWords& words);
+        std::string_view help;
+    };
+    /// Every command, in the order of tools/drive/README.md.
+    static std::span<const Command> Commands();
+    /// A command's forms as written out in full: "tap X Y", "tap NAME", ...
+    static std::vector<std::string> Forms(const Command& command);
 
     /// `faults`: the tap on the game's own content server that `net` switches; none when the game serves nothing.
     /// While it lives, the game's elapsed and wall clocks follow its frames.
@@ -77,6 +92,36 @@ private:
         std::int64_t hiddenDraws = 0;
     };
 
+    enum class PictureList { Gallery, Daily };
+
+    /// The commands; each answers one line, and a failure when its words do not fit its forms.
+    std::string Step(const CommandWords& words);
+    std::string Wait(const CommandWords& words);
+    std::string Tap(const CommandWords& words);
+    std::string Finger(const CommandWords& words);
+    std::string AppKey(const CommandWords& words);
+    std::string Tree(const CommandWords& words);
+    std::string State(const CommandWords& words);
+    std::string Open(const CommandWords& words);
+    std::string Rooms(const CommandWords& words);
+    std::string Numbers(const CommandWords& words);
+    std::string Paint(const CommandWords& words);
+    std::string Bucket(const CommandWords& words);
+    std::string Where(const CommandWords& words);
+    std::string Stats(const CommandWords& words);
+    std::string Shot(const CommandWords& words);
+    std::string Net(const CommandWords& words);
+    std::string RunMonkey(const CommandWords& words);
+    std::string LogLine(const CommandWords& words);
+    std::string Help(const CommandWords& words);
+    std::string Quit(const CommandWords& words);
+    /// "usage: " and the named command's forms.
+    static std::string Usage(std::string_view name);
+
+    /// A finger down at a point of the input, a frame, up, a frame.
+    void TapAt(glm::vec2 input);
+    /// Asks for the first or the next page of a picture list and runs frames until it comes; false when it did not.
+    bool AskListPage(PictureList list, bool first);
     glm::vec2 ToInput(glm::vec2 window) const;
     /// Runs frames while the paint view zooms or pans by itself, a few seconds at most.
     void SettleView();

@@ -211,6 +211,304 @@ std::vector<std::uint8_t> Dilate(int width, int height, const std::vector<std::u
     return out;
 }
 
+// The subject and its setting, drawn at the picture's size: the subject centred, its longer side at the chosen share
+// of the square. None, with the reason, when either does not render or the subject is empty.
+struct Drawn {
+    Raster subject;
+    Raster ground;
+};
+
+std::optional<Drawn> DrawSubject(std::string_view drawing, std::string_view setting, const DrawingOptions& options,
+                                 std::string& error) {
+    std::string message;
+    const auto probe = RenderSvg(drawing, kProbeSide, kProbeSide, {}, std::nullopt, &message);
+    if (!probe) {
+        error = "does not render: " + message;
+        return std::nullopt;
+    }
+    const auto box = VisibleBox(*probe);
+    if (!box) {
+        error = "renders empty";
+        return std::nullopt;
+    }
+    const int side = options.side;
+    const double boxWidth = (*box)[2] - (*box)[0], boxHeight = (*box)[3] - (*box)[1];
+    const double scale = options.subjectShare * kProbeSide / std::max(boxWidth, boxHeight);
+    const double unit = double(side) / kProbeSide * scale;
+    Placement placement;
+    placement.width = placement.height = kProbeSide * unit;
+    placement.x = side / 2.0 - ((*box)[0] + boxWidth / 2) * unit;
+    placement.y = side / 2.0 - ((*box)[1] + boxHeight / 2) * unit;
+    auto subject = RenderSvgPlaced(drawing, side, side, placement, {}, std::nullopt, &message);
+    if (!subject) {
+        error = "does not render: " + message;
+        return std::nullopt;
+    }
+    auto ground = RenderSvg(setting, side, side, {}, 0xFFFFFF, &message);
+    if (!ground) {
+        error = "the setting does not render: " + message;
+        return std::nullopt;
+    }
+    return Drawn{std::move(*subject), std::move(*ground)};
+}
+
+// A drawing worth painting is mostly in colours other than outline ink and white paper: why it is not, or nothing.
+std::optional<std::string> SketchFault(const Raster& subject, const DrawingOptions& options) {
+    std::vector<double> shownPerBin(kBins, 0);
+    for (std::size_t i = 0; i * 4 < subject.rgba.size(); ++i) {
+        const std::uint8_t* p = subject.rgba.data() + i * 4;
+        if (p[3] >= 128) shownPerBin[std::size_t(BinOf(p))] += 1;
+    }
+    double shown = 0, coloured = 0;
+    for (int bin = 0; bin < kBins; ++bin) {
+        const double count = shownPerBin[std::size_t(bin)];
+        if (count == 0) continue;
+        shown += count;
+        // The bin's middle colour: close enough to judge ink, paper and colour.
+        constexpr int kShift = 8 - kBinBits, kHalf = 1 << (kShift - 1);
+        const auto level = [&](int shift) { return std::uint32_t((((bin >> shift) & 31) << kShift) + kHalf); };
+        const Lab lab = ToLab((level(2 * kBinBits) << 16) | (level(kBinBits) << 8) | level(0));
+        const float chroma = std::hypot(lab.a, lab.b);
+        if (lab.L >= options.inkLightness && !(lab.L > 92 && chroma < 8)) coloured += count;
+    }
+    if (shown == 0) return "renders empty";
+    if (coloured < shown * options.minColouredShare) {
+        return fmt::format("is a line sketch or a silhouette ({:.0f} % in colour)", 100 * coloured / shown);
+    }
+    return std::nullopt;
+}
+
+// The subject over its setting, opaque.
+Raster Composite(const Drawn& drawn) {
+    Raster composite(drawn.subject.width, drawn.subject.height);
+    for (std::size_t i = 0; i * 4 < composite.rgba.size(); ++i) {
+        const std::uint8_t* d = drawn.subject.rgba.data() + i * 4;
+        const std::uint8_t* g = drawn.ground.rgba.data() + i * 4;
+        std::uint8_t* out = composite.rgba.data() + i * 4;
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::uint8_t((d[c] * d[3] + g[c] * (255 - d[3]) + 127) / 255);
+        out[3] = 255;
+    }
+    return composite;
+}
+
+// The palette of merged clusters and the cluster of each histogram bin.
+struct Palette {
+    std::vector<std::uint32_t> colours;
+    std::vector<int> clusterOfBin = std::vector<int>(kBins, 0);
+};
+
+// Each colour is the drawing's own most used shade within its cluster; clusters whose shades end up too close, or
+// that hold no bin, are merged again (the lighter-weighted one goes) until every two are apart.
+Palette ChoosePalette(const Histogram& histogram, std::vector<Cluster>& clusters) {
+    Palette palette;
+    for (bool apart = false; !apart && !clusters.empty();) {
+        for (const int bin : histogram.used)
+            palette.clusterOfBin[std::size_t(bin)] = Nearest(clusters, histogram.lab[std::size_t(bin)]);
+        std::vector<int> mode(clusters.size(), -1);
+        std::vector<double> weight(clusters.size(), 0);
+        for (const int bin : histogram.used) {
+            const auto c = std::size_t(palette.clusterOfBin[std::size_t(bin)]);
+            weight[c] += histogram.count[std::size_t(bin)];
+            if (mode[c] < 0 || histogram.count[std::size_t(bin)] > histogram.count[std::size_t(mode[c])]) mode[c] = bin;
+        }
+        palette.colours.assign(clusters.size(), 0);
+        for (std::size_t c = 0; c < clusters.size(); ++c) {
+            if (mode[c] >= 0) palette.colours[c] = histogram.Mean(mode[c]);
+            clusters[c].weight = weight[c];
+        }
+        apart = true;
+        for (std::size_t a = 0; a < palette.colours.size() && apart; ++a) {
+            for (std::size_t b = a + 1; b < palette.colours.size() && apart; ++b) {
+                if (mode[a] >= 0 && mode[b] >= 0 && DeltaE(palette.colours[a], palette.colours[b]) >= kMinColourDeltaE)
+                    continue;
+                const std::size_t gone = clusters[a].weight < clusters[b].weight ? a : b;
+                clusters.erase(clusters.begin() + std::ptrdiff_t(gone));
+                apart = false;
+            }
+        }
+    }
+    return palette;
+}
+
+// Pixels where an area differs from a 4-neighbour, or that are line.
+std::vector<std::uint8_t> AreaEdges(int side, const std::vector<std::int32_t>& area) {
+    std::vector<std::uint8_t> edge(area.size());
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = std::size_t(y) * side + x;
+            const std::int32_t a = area[i];
+            edge[i] = a < 0 || (x > 0 && area[i - 1] != a) || (x + 1 < side && area[i + 1] != a) ||
+                      (y > 0 && area[i - side] != a) || (y + 1 < side && area[i + side] != a);
+        }
+    }
+    return edge;
+}
+
+// The cut of a drawing into areas of one palette colour between its lines: `key` holds each pixel's colour (kLineKey
+// on a line), `outline` the pixels that are line.
+class AreaCut {
+public:
+    AreaCut(int side, const Raster& composite, const Palette& palette, const DrawingOptions& options)
+        : m_Side(side), m_Total(std::size_t(side) * side), m_Palette(palette.colours), m_Options(options),
+          m_Key(m_Total), m_Outline(m_Total), m_Area(m_Total), m_Distance(m_Total) {
+        for (std::size_t i = 0; i < m_Total; ++i)
+            m_Key[i] = std::uint32_t(palette.clusterOfBin[std::size_t(BinOf(composite.rgba.data() + i * 4))]);
+    }
+
+    // The drawing's own outlines: thin strokes of ink. Wider areas of ink are rooms like any other.
+    void MarkOutlines() {
+        std::vector<std::uint8_t> inkColour(m_Palette.size());
+        for (std::size_t c = 0; c < m_Palette.size(); ++c)
+            inkColour[c] = ToLab(m_Palette[c]).L < m_Options.inkLightness;
+        std::vector<std::uint8_t> ink(m_Total), notInk(m_Total);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            ink[i] = inkColour[m_Key[i]];
+            notInk[i] = !ink[i];
+        }
+        DistanceTransform(m_Side, m_Side, notInk.data(), m_Distance.data());
+        std::vector<std::uint8_t> core(m_Total);
+        const std::int64_t halfWidth2 = std::int64_t(m_Options.outlineHalfWidth) * m_Options.outlineHalfWidth;
+        for (std::size_t i = 0; i < m_Total; ++i)
+            core[i] = ink[i] && m_Distance[i] > halfWidth2;
+        const std::vector<std::uint8_t> thick = Dilate(m_Side, m_Side, core, m_Options.outlineHalfWidth);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            m_Outline[i] = ink[i] && !thick[i];
+            if (m_Outline[i]) m_Key[i] = kLineKey;
+        }
+    }
+
+    // Areas too small to tap join the neighbour of the closest colour, until none is left.
+    void MergeSmallAreas() {
+        for (int round = 0; round < kMergeRounds && MergeRound(); ++round) {}
+    }
+
+    // Lines: the outlines, and a line along every boundary between two areas, with a soft edge outside them light
+    // enough that the game still counts it as the room's.
+    std::vector<std::uint8_t> LineAlpha() {
+        LabelAreas(m_Side, m_Side, m_Key.data(), kLineKey, m_Area.data());
+        std::vector<std::uint8_t> boundary(m_Total, 0);
+        for (int y = 0; y < m_Side; ++y) {
+            for (int x = 0; x < m_Side; ++x) {
+                const std::size_t i = std::size_t(y) * m_Side + x;
+                if (m_Area[i] < 0) continue;
+                const bool right = x + 1 < m_Side && m_Area[i + 1] >= 0 && m_Area[i + 1] != m_Area[i];
+                const bool below = y + 1 < m_Side && m_Area[i + m_Side] >= 0 && m_Area[i + m_Side] != m_Area[i];
+                if (right || below) boundary[i] = 1;
+            }
+        }
+        std::vector<std::uint8_t> line = Dilate(m_Side, m_Side, boundary, m_Options.boundaryWidth / 2);
+        for (std::size_t i = 0; i < m_Total; ++i)
+            line[i] = line[i] || m_Outline[i];
+        DistanceTransform(m_Side, m_Side, line.data(), m_Distance.data());
+        std::vector<std::uint8_t> alpha(m_Total);
+        for (std::size_t i = 0; i < m_Total; ++i)
+            alpha[i] = line[i] ? 255 : m_Distance[i] <= 1 ? 110 : m_Distance[i] <= 2 ? 55 : 0;
+        return alpha;
+    }
+
+    // Colours, with the line pixels in the colour of their area so that a merge across a line finds a colour; and
+    // the palette colours still used, most used first.
+    void Colour(ConvertedDrawing& result) const {
+        result.colours = Raster(m_Side, m_Side);
+        std::vector<double> used(m_Palette.size(), 0);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            const std::uint32_t k = m_Key[i] == kLineKey ? 0 : m_Key[i];
+            const std::uint32_t colour = m_Key[i] == kLineKey ? 0x202020 : m_Palette[k];
+            if (m_Key[i] != kLineKey) used[k] += 1;
+            std::uint8_t* out = result.colours.rgba.data() + i * 4;
+            out[0] = std::uint8_t(colour >> 16);
+            out[1] = std::uint8_t(colour >> 8);
+            out[2] = std::uint8_t(colour);
+            out[3] = 255;
+        }
+        std::vector<std::size_t> order(m_Palette.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](auto a, auto b) { return used[a] > used[b]; });
+        for (const std::size_t c : order) {
+            if (used[c] > 0) result.palette.push_back(m_Palette[c]);
+        }
+    }
+
+private:
+    using Neighbours = std::vector<std::pair<std::uint32_t, int>>; // (colour, pixels met)
+
+    // One round of the merge; false when no area was too small.
+    bool MergeRound() {
+        const std::int64_t minRadius2 = std::int64_t(m_Options.minTapRadius) * m_Options.minTapRadius;
+        const int areas = LabelAreas(m_Side, m_Side, m_Key.data(), kLineKey, m_Area.data());
+        const std::vector<std::uint8_t> edge = AreaEdges(m_Side, m_Area);
+        DistanceTransform(m_Side, m_Side, edge.data(), m_Distance.data());
+        std::vector<std::int32_t> deepest(std::size_t(areas), 0);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            if (m_Area[i] >= 0)
+                deepest[std::size_t(m_Area[i])] = std::max(deepest[std::size_t(m_Area[i])], m_Distance[i]);
+        }
+        const auto small = [&](std::int32_t a) { return deepest[std::size_t(a)] < minRadius2; };
+        bool anySmall = false;
+        for (int a = 0; a < areas; ++a)
+            anySmall = anySmall || small(a);
+        if (!anySmall) return false;
+        std::vector<Neighbours> neighbours(static_cast<std::size_t>(areas));
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            if (m_Area[i] >= 0 && small(m_Area[i]) && edge[i]) CountNeighbours(i, neighbours[std::size_t(m_Area[i])]);
+        }
+        std::vector<std::uint32_t> areaKey(std::size_t(areas), kLineKey);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            if (m_Area[i] >= 0) areaKey[std::size_t(m_Area[i])] = m_Key[i];
+        }
+        // An area ringed by outline has no neighbour: it becomes line.
+        std::vector<std::uint32_t> into(std::size_t(areas), kLineKey);
+        for (int a = 0; a < areas; ++a) {
+            if (small(a) && !neighbours[std::size_t(a)].empty())
+                into[std::size_t(a)] = ClosestColour(neighbours[std::size_t(a)], areaKey[std::size_t(a)]);
+        }
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            const std::int32_t a = m_Area[i];
+            if (a < 0 || !small(a)) continue;
+            m_Key[i] = into[std::size_t(a)];
+            if (m_Key[i] == kLineKey) m_Outline[i] = 1;
+        }
+        return true;
+    }
+
+    // Counts the colours of the other areas beside pixel i.
+    void CountNeighbours(std::size_t i, Neighbours& list) const {
+        const int x = int(i % m_Side), y = int(i / m_Side);
+        const std::int32_t a = m_Area[i];
+        const std::size_t around[4] = {x > 0 ? i - 1 : i, x + 1 < m_Side ? i + 1 : i, y > 0 ? i - m_Side : i,
+                                       y + 1 < m_Side ? i + m_Side : i};
+        for (const std::size_t j : around) {
+            if (m_Area[j] < 0 || m_Area[j] == a) continue;
+            auto found = std::find_if(list.begin(), list.end(), [&](auto& n) { return n.first == m_Key[j]; });
+            if (found == list.end()) {
+                list.emplace_back(m_Key[j], 1);
+            } else {
+                ++found->second;
+            }
+        }
+    }
+
+    // The neighbouring colour closest to the area's own, the one met most among equals.
+    std::uint32_t ClosestColour(const Neighbours& list, std::uint32_t ownKey) const {
+        const Lab own = ToLab(m_Palette[ownKey]);
+        const auto best = std::min_element(list.begin(), list.end(), [&](const auto& x, const auto& y) {
+            const float dx = Distance2(ToLab(m_Palette[x.first]), own), dy = Distance2(ToLab(m_Palette[y.first]), own);
+            return dx != dy ? dx < dy : x.second > y.second;
+        });
+        return best->first;
+    }
+
+    const int m_Side;
+    const std::size_t m_Total;
+    const std::vector<std::uint32_t>& m_Palette;
+    const DrawingOptions& m_Options;
+    std::vector<std::uint32_t> m_Key;
+    std::vector<std::uint8_t> m_Outline;
+    std::vector<std::int32_t> m_Area;
+    std::vector<std::int32_t> m_Distance;
+};
+
 } // namespace
 
 std::pair<std::string, std::string> DrawingCredit(std::string_view svg) {
@@ -255,234 +553,27 @@ std::optional<ConvertedDrawing> ConvertDrawing(std::string_view drawing, std::st
         return fail("is mostly text");
     }
     std::string message;
-    const auto probe = RenderSvg(drawing, kProbeSide, kProbeSide, {}, std::nullopt, &message);
-    if (!probe) return fail("does not render: " + message);
-    const auto box = VisibleBox(*probe);
-    if (!box) return fail("renders empty");
-
-    // Centre the subject and scale its longer side to the chosen share of the square.
-    const int side = options.side;
-    const double boxWidth = (*box)[2] - (*box)[0], boxHeight = (*box)[3] - (*box)[1];
-    const double scale = options.subjectShare * kProbeSide / std::max(boxWidth, boxHeight);
-    const double unit = double(side) / kProbeSide * scale;
-    Placement placement;
-    placement.width = placement.height = kProbeSide * unit;
-    placement.x = side / 2.0 - ((*box)[0] + boxWidth / 2) * unit;
-    placement.y = side / 2.0 - ((*box)[1] + boxHeight / 2) * unit;
-    auto subject = RenderSvgPlaced(drawing, side, side, placement, {}, std::nullopt, &message);
-    if (!subject) return fail("does not render: " + message);
-    auto ground = RenderSvg(setting, side, side, {}, 0xFFFFFF, &message);
-    if (!ground) return fail("the setting does not render: " + message);
-
-    // A drawing worth painting is mostly in colours other than outline ink and white paper.
-    const std::size_t total = std::size_t(side) * side;
-    std::vector<double> shownPerBin(kBins, 0);
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::uint8_t* p = subject->rgba.data() + i * 4;
-        if (p[3] >= 128) shownPerBin[std::size_t(BinOf(p))] += 1;
-    }
-    double shown = 0, coloured = 0;
-    for (int bin = 0; bin < kBins; ++bin) {
-        const double count = shownPerBin[std::size_t(bin)];
-        if (count == 0) continue;
-        shown += count;
-        // The bin's middle colour: close enough to judge ink, paper and colour.
-        constexpr int kShift = 8 - kBinBits, kHalf = 1 << (kShift - 1);
-        const auto level = [&](int shift) { return std::uint32_t((((bin >> shift) & 31) << kShift) + kHalf); };
-        const Lab lab = ToLab((level(2 * kBinBits) << 16) | (level(kBinBits) << 8) | level(0));
-        const float chroma = std::hypot(lab.a, lab.b);
-        if (lab.L >= options.inkLightness && !(lab.L > 92 && chroma < 8)) coloured += count;
-    }
-    if (shown == 0) return fail("renders empty");
-    if (coloured < shown * options.minColouredShare) {
-        return fail(fmt::format("is a line sketch or a silhouette ({:.0f} % in colour)", 100 * coloured / shown));
-    }
-
-    Raster composite(side, side);
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::uint8_t* d = subject->rgba.data() + i * 4;
-        const std::uint8_t* g = ground->rgba.data() + i * 4;
-        std::uint8_t* out = composite.rgba.data() + i * 4;
-        for (int c = 0; c < 3; ++c)
-            out[c] = std::uint8_t((d[c] * d[3] + g[c] * (255 - d[3]) + 127) / 255);
-        out[3] = 255;
-    }
+    const std::optional<Drawn> drawn = DrawSubject(drawing, setting, options, message);
+    if (!drawn) return fail(message);
+    if (auto fault = SketchFault(drawn->subject, options)) return fail(std::move(*fault));
 
     // The palette: clusters of the histogram, merged until the colours are far enough apart.
+    const int side = options.side;
+    const Raster composite = Composite(*drawn);
     const Histogram histogram(composite);
     std::vector<tools::Cluster> clusters = ClusterColours(histogram, options.clusters);
-    MergeClusters(clusters, double(total), options.maxColours, kMinColourDeltaE + 1);
-    std::vector<int> clusterOfBin(kBins, 0);
-    std::vector<std::uint32_t> palette;
-    // Each colour is the drawing's own most used shade within it; shades that end up too close are merged again.
-    for (bool apart = false; !apart && !clusters.empty();) {
-        for (const int bin : histogram.used)
-            clusterOfBin[std::size_t(bin)] = Nearest(clusters, histogram.lab[std::size_t(bin)]);
-        std::vector<int> mode(clusters.size(), -1);
-        std::vector<double> weight(clusters.size(), 0);
-        for (const int bin : histogram.used) {
-            const auto c = std::size_t(clusterOfBin[std::size_t(bin)]);
-            weight[c] += histogram.count[std::size_t(bin)];
-            if (mode[c] < 0 || histogram.count[std::size_t(bin)] > histogram.count[std::size_t(mode[c])]) mode[c] = bin;
-        }
-        palette.assign(clusters.size(), 0);
-        for (std::size_t c = 0; c < clusters.size(); ++c) {
-            if (mode[c] >= 0) palette[c] = histogram.Mean(mode[c]);
-            clusters[c].weight = weight[c];
-        }
-        apart = true;
-        for (std::size_t a = 0; a < palette.size() && apart; ++a) {
-            for (std::size_t b = a + 1; b < palette.size() && apart; ++b) {
-                if (mode[a] < 0 || mode[b] < 0 || DeltaE(palette[a], palette[b]) < kMinColourDeltaE) {
-                    const std::size_t gone = clusters[a].weight < clusters[b].weight ? a : b;
-                    clusters.erase(clusters.begin() + std::ptrdiff_t(gone));
-                    apart = false;
-                }
-            }
-        }
-    }
+    MergeClusters(clusters, double(side) * side, options.maxColours, kMinColourDeltaE + 1);
+    const Palette palette = ChoosePalette(histogram, clusters);
     if (int(clusters.size()) < options.minColours) {
         return fail(fmt::format("has {} colours, fewer than {}", clusters.size(), options.minColours));
     }
-    std::vector<std::uint32_t> key(total);
-    for (std::size_t i = 0; i < total; ++i)
-        key[i] = std::uint32_t(clusterOfBin[std::size_t(BinOf(composite.rgba.data() + i * 4))]);
 
-    // The drawing's own outlines: thin strokes of ink. Wider areas of ink are rooms like any other.
-    std::vector<std::uint8_t> inkColour(palette.size());
-    for (std::size_t c = 0; c < palette.size(); ++c)
-        inkColour[c] = ToLab(palette[c]).L < options.inkLightness;
-    std::vector<std::uint8_t> ink(total), notInk(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        ink[i] = inkColour[key[i]];
-        notInk[i] = !ink[i];
-    }
-    std::vector<std::int32_t> distance(total);
-    DistanceTransform(side, side, notInk.data(), distance.data());
-    std::vector<std::uint8_t> core(total);
-    const std::int64_t halfWidth2 = std::int64_t(options.outlineHalfWidth) * options.outlineHalfWidth;
-    for (std::size_t i = 0; i < total; ++i)
-        core[i] = ink[i] && distance[i] > halfWidth2;
-    const std::vector<std::uint8_t> thick = Dilate(side, side, core, options.outlineHalfWidth);
-    std::vector<std::uint8_t> outline(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        outline[i] = ink[i] && !thick[i];
-        if (outline[i]) key[i] = kLineKey;
-    }
-
-    // Areas too small to tap join the neighbour of the closest colour, until none is left.
-    std::vector<std::int32_t> area(total);
-    std::vector<std::uint8_t> edge(total);
-    const std::int64_t minRadius2 = std::int64_t(options.minTapRadius) * options.minTapRadius;
-    int areas = 0;
-    for (int round = 0; round < kMergeRounds; ++round) {
-        areas = LabelAreas(side, side, key.data(), kLineKey, area.data());
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const std::size_t i = std::size_t(y) * side + x;
-                const std::int32_t a = area[i];
-                edge[i] = a < 0 || (x > 0 && area[i - 1] != a) || (x + 1 < side && area[i + 1] != a) ||
-                          (y > 0 && area[i - side] != a) || (y + 1 < side && area[i + side] != a);
-            }
-        }
-        DistanceTransform(side, side, edge.data(), distance.data());
-        std::vector<std::int32_t> deepest(std::size_t(areas), 0), pixels(std::size_t(areas), 0);
-        for (std::size_t i = 0; i < total; ++i) {
-            if (area[i] < 0) continue;
-            deepest[std::size_t(area[i])] = std::max(deepest[std::size_t(area[i])], distance[i]);
-            ++pixels[std::size_t(area[i])];
-        }
-        std::vector<std::uint32_t> into(std::size_t(areas), kLineKey);
-        std::vector<std::vector<std::pair<std::uint32_t, int>>> neighbours(static_cast<std::size_t>(areas));
-        bool anySmall = false;
-        for (int a = 0; a < areas; ++a)
-            anySmall = anySmall || deepest[std::size_t(a)] < minRadius2;
-        if (!anySmall) break;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const std::size_t i = std::size_t(y) * side + x;
-                const std::int32_t a = area[i];
-                if (a < 0 || deepest[std::size_t(a)] >= minRadius2 || !edge[i]) continue;
-                const std::size_t around[4] = {x > 0 ? i - 1 : i, x + 1 < side ? i + 1 : i, y > 0 ? i - side : i,
-                                               y + 1 < side ? i + side : i};
-                for (const std::size_t j : around) {
-                    if (area[j] < 0 || area[j] == a) continue;
-                    auto& list = neighbours[std::size_t(a)];
-                    auto found = std::find_if(list.begin(), list.end(), [&](auto& n) { return n.first == key[j]; });
-                    if (found == list.end()) {
-                        list.emplace_back(key[j], 1);
-                    } else {
-                        ++found->second;
-                    }
-                }
-            }
-        }
-        std::vector<std::uint32_t> areaKey(std::size_t(areas), kLineKey);
-        for (std::size_t i = 0; i < total; ++i) {
-            if (area[i] >= 0) areaKey[std::size_t(area[i])] = key[i];
-        }
-        for (int a = 0; a < areas; ++a) {
-            if (deepest[std::size_t(a)] >= minRadius2) continue;
-            const auto& list = neighbours[std::size_t(a)];
-            if (list.empty()) continue; // ringed by outline: it becomes line below
-            const Lab own = ToLab(palette[areaKey[std::size_t(a)]]);
-            const auto best = std::min_element(list.begin(), list.end(), [&](const auto& x, const auto& y) {
-                const float dx = Distance2(ToLab(palette[x.first]), own), dy = Distance2(ToLab(palette[y.first]), own);
-                return dx != dy ? dx < dy : x.second > y.second;
-            });
-            into[std::size_t(a)] = best->first;
-        }
-        for (std::size_t i = 0; i < total; ++i) {
-            const std::int32_t a = area[i];
-            if (a < 0 || deepest[std::size_t(a)] >= minRadius2) continue;
-            key[i] = into[std::size_t(a)];
-            if (key[i] == kLineKey) outline[i] = 1;
-        }
-    }
-
-    // Lines: the outlines, and a line along every boundary between two areas.
-    areas = LabelAreas(side, side, key.data(), kLineKey, area.data());
-    std::vector<std::uint8_t> boundary(total, 0);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::size_t i = std::size_t(y) * side + x;
-            if (area[i] < 0) continue;
-            if ((x + 1 < side && area[i + 1] >= 0 && area[i + 1] != area[i]) ||
-                (y + 1 < side && area[i + side] >= 0 && area[i + side] != area[i])) {
-                boundary[i] = 1;
-            }
-        }
-    }
-    std::vector<std::uint8_t> line = Dilate(side, side, boundary, options.boundaryWidth / 2);
-    for (std::size_t i = 0; i < total; ++i)
-        line[i] = line[i] || outline[i];
-    // A soft edge outside the line, light enough that the game still counts it as the room's.
-    DistanceTransform(side, side, line.data(), distance.data());
+    AreaCut cut(side, composite, palette, options);
+    cut.MarkOutlines();
+    cut.MergeSmallAreas();
     ConvertedDrawing result;
-    result.lineAlpha.resize(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        result.lineAlpha[i] = line[i] ? 255 : distance[i] <= 1 ? 110 : distance[i] <= 2 ? 55 : 0;
-    }
-
-    // Colours, with the line pixels in the colour of their area so that a merge across a line finds a colour.
-    result.colours = Raster(side, side);
-    std::vector<double> used(palette.size(), 0);
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::uint32_t k = key[i] == kLineKey ? 0 : key[i];
-        const std::uint32_t colour = key[i] == kLineKey ? 0x202020 : palette[k];
-        if (key[i] != kLineKey) used[k] += 1;
-        std::uint8_t* out = result.colours.rgba.data() + i * 4;
-        out[0] = std::uint8_t(colour >> 16);
-        out[1] = std::uint8_t(colour >> 8);
-        out[2] = std::uint8_t(colour);
-        out[3] = 255;
-    }
-    std::vector<std::size_t> order(palette.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](auto a, auto b) { return used[a] > used[b]; });
-    for (const std::size_t c : order) {
-        if (used[c] > 0) result.palette.push_back(palette[c]);
-    }
+    result.lineAlpha = cut.LineAlpha();
+    cut.Colour(result);
     std::tie(result.author, result.title) = DrawingCredit(drawing);
     return result;
 }

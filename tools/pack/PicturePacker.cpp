@@ -96,102 +96,56 @@ std::string Hex(std::uint32_t colour) {
     return fmt::format("#{:06X}", colour & 0xFFFFFF);
 }
 
-} // namespace
-
-engine::Image ToImage(const Raster& raster) {
-    engine::Image image(raster.width, raster.height);
-    const std::size_t rowBytes = std::size_t(raster.width) * 4;
-    for (int y = 0; y < raster.height; ++y) {
-        std::copy_n(raster.At(0, y), rowBytes, image.Pixel(0, raster.height - 1 - y));
-    }
-    return image;
-}
-
-std::uint8_t ScrambleKey(std::string_view id) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : id)
-        hash = (hash ^ std::uint8_t(c)) * 16777619u;
-    return std::uint8_t(hash % 255 + 1);
-}
-
-std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& source, const PictureOutputs& outputs,
-                                       const RegionOptions& options, std::string* error) {
-    std::string message;
-    auto fail = [&](const std::string& text) -> std::optional<PackSummary> {
-        if (error != nullptr) *error = fmt::format("{}: {}", source.string(), text);
-        return std::nullopt;
-    };
-    const int width = spec.width;
-    const int height = spec.height;
-    if (width < kMinPictureSide || height < kMinPictureSide || width > kMaxPictureSide || height > kMaxPictureSide) {
-        return fail(fmt::format("a picture of {} x {} pixels is outside {}..{}", width, height, kMinPictureSide,
-                                kMaxPictureSide));
-    }
-
-    // Five renderings of one drawing. They run one after another: librsvg is not safe to start on several
-    // threads at once, and the build already packs one picture a core.
+// The five renderings of one drawing a picture is cut from; the own-colour and original-colour passes exist exactly
+// when the picture asks for them. They run one after another: librsvg is not safe to start on several threads at
+// once, and the build already packs one picture a core.
+struct Passes {
     std::optional<Raster> line, lineColours, flat, subs, colour;
-    std::string errors[5];
-    line = RenderSvg(spec.svg, width, height, kLineSheet, 0xFFFFFF, &errors[0]);
-    if (spec.lines == LineStyle::Own) {
-        lineColours = RenderSvg(spec.svg, width, height, kOwnLineSheet, 0xFFFFFF, &errors[1]);
-    }
-    flat = RenderSvg(spec.svg, width, height, kFlatSheet, 0xFFFFFF, &errors[2]);
-    subs = RenderSvg(spec.svg, width, height, kSubSheet, std::nullopt, &errors[3]);
-    if (spec.originalColours) colour = RenderSvg(spec.svg, width, height, kColourSheet, 0xFFFFFF, &errors[4]);
-    for (const auto& text : errors) {
-        if (!text.empty()) return fail(fmt::format("the drawing cannot be drawn: {}", text));
-    }
-    // The own-colour and original-colour passes exist exactly when the picture asks for them.
-    if (!line || !flat || !subs || (spec.lines == LineStyle::Own) != lineColours.has_value() ||
-        spec.originalColours != colour.has_value()) {
-        return fail("the drawing cannot be drawn");
-    }
+};
 
-    // Line strength is how far a pixel is from white in the pass where every fill is white and every stroke black.
-    const std::size_t total = std::size_t(width) * height;
-    std::vector<std::uint8_t> alpha(total);
-    for (std::size_t i = 0; i < total; ++i)
-        alpha[i] = std::uint8_t(255 - line->rgba[i * 4 + 1]);
-    PictureLayers layers;
-    layers.lineAlpha = std::move(alpha);
-    layers.flat = &*flat;
-    layers.subColours = &*subs;
-    layers.originalColours = colour ? &*colour : nullptr;
-    layers.lineColours = lineColours ? &*lineColours : nullptr;
-    return WritePicture(spec, source, std::move(layers), outputs, options, error);
-}
-
-std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path& source, PictureLayers layers,
-                                        const PictureOutputs& outputs, const RegionOptions& options,
-                                        std::string* error) {
-    std::string message;
-    auto fail = [&](const std::string& text) -> std::optional<PackSummary> {
-        if (error != nullptr) *error = fmt::format("{}: {}", source.string(), text);
-        return std::nullopt;
-    };
+std::optional<Passes> RenderPasses(const PictureSpec& spec, std::string& error) {
     const int width = spec.width;
     const int height = spec.height;
-    const std::size_t total = std::size_t(width) * height;
-    std::vector<std::uint8_t>& alpha = layers.lineAlpha;
-    const Raster* colour = layers.originalColours;
-    const Raster* lineColours = layers.lineColours;
-    RegionOptions cut = options;
-    cut.averageColours = spec.originalColours;
-    PictureAnalysis analysis =
-        AnalyseRegions(width, height, alpha, colour ? *colour : *layers.flat, layers.subColours, cut);
-    if (analysis.topLevelRooms == 0) return fail("the drawing has no room to paint");
+    Passes passes;
+    std::string errors[5];
+    passes.line = RenderSvg(spec.svg, width, height, kLineSheet, 0xFFFFFF, &errors[0]);
+    if (spec.lines == LineStyle::Own) {
+        passes.lineColours = RenderSvg(spec.svg, width, height, kOwnLineSheet, 0xFFFFFF, &errors[1]);
+    }
+    passes.flat = RenderSvg(spec.svg, width, height, kFlatSheet, 0xFFFFFF, &errors[2]);
+    passes.subs = RenderSvg(spec.svg, width, height, kSubSheet, std::nullopt, &errors[3]);
+    if (spec.originalColours) passes.colour = RenderSvg(spec.svg, width, height, kColourSheet, 0xFFFFFF, &errors[4]);
+    for (const auto& text : errors) {
+        if (!text.empty()) {
+            error = fmt::format("the drawing cannot be drawn: {}", text);
+            return std::nullopt;
+        }
+    }
+    if (!passes.line || !passes.flat || !passes.subs ||
+        (spec.lines == LineStyle::Own) != passes.lineColours.has_value() ||
+        spec.originalColours != passes.colour.has_value()) {
+        error = "the drawing cannot be drawn";
+        return std::nullopt;
+    }
+    return passes;
+}
+
+// Why a cut cannot be written, or nothing when it can.
+std::optional<std::string> RoomCountFault(const PictureAnalysis& analysis, const RegionOptions& options) {
+    if (analysis.topLevelRooms == 0) return "the drawing has no room to paint";
     if (analysis.rooms.size() >= std::size_t(kRoomIdLimit)) {
-        return fail(fmt::format("{} rooms are more than a picture can hold", analysis.rooms.size()));
+        return fmt::format("{} rooms are more than a picture can hold", analysis.rooms.size());
     }
     if (analysis.topLevelRooms < options.minRooms || analysis.topLevelRooms > options.maxRooms) {
-        return fail(
-            fmt::format("{} rooms, outside {}..{}", analysis.topLevelRooms, options.minRooms, options.maxRooms));
+        return fmt::format("{} rooms, outside {}..{}", analysis.topLevelRooms, options.minRooms, options.maxRooms);
     }
+    return std::nullopt;
+}
 
-    // The line image: its alpha is the line strength; its colours are black unless the strokes keep their own.
+// The line image: its alpha is the line strength; its colours are black unless the strokes keep their own.
+Raster LineImage(const std::vector<std::uint8_t>& alpha, const Raster* lineColours, int width, int height) {
     Raster lineImage(width, height);
-    for (std::size_t i = 0; i < total; ++i) {
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
         std::uint8_t* p = lineImage.rgba.data() + i * 4;
         p[3] = alpha[i];
         if (!lineColours || alpha[i] == 0) continue;
@@ -202,29 +156,28 @@ std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path&
             p[k] = std::uint8_t(std::clamp(value, 0, 255));
         }
     }
-    // Pixels drawn into the line by a merge have no stroke colour of their own; they take their neighbours'.
-    Raster shownLines = lineImage;
-    if (spec.lines == LineStyle::Custom) {
-        for (std::size_t i = 0; i < total; ++i) {
-            shownLines.rgba[i * 4 + 0] = std::uint8_t(Channel(spec.customLineColour, 0));
-            shownLines.rgba[i * 4 + 1] = std::uint8_t(Channel(spec.customLineColour, 1));
-            shownLines.rgba[i * 4 + 2] = std::uint8_t(Channel(spec.customLineColour, 2));
-        }
-    } else if (spec.lines == LineStyle::Plain) {
-        for (std::size_t i = 0; i < total; ++i) {
-            shownLines.rgba[i * 4 + 0] = 0x2B;
-            shownLines.rgba[i * 4 + 1] = 0x24;
-            shownLines.rgba[i * 4 + 2] = 0x50;
-        }
-    }
+    return lineImage;
+}
 
-    pv::ImageData data;
-    pv::ImageMetaData& meta = data.metaData;
+// The lines as the finished picture shows them: in one colour, unless the strokes keep their own. Pixels drawn into
+// the line by a merge have no stroke colour of their own; they take their neighbours'.
+Raster ShownLines(const Raster& lineImage, const PictureSpec& spec) {
+    Raster shown = lineImage;
+    if (spec.lines == LineStyle::Own) return shown;
+    const std::uint32_t colour = spec.lines == LineStyle::Custom ? spec.customLineColour : 0x2B2450;
+    for (std::size_t i = 0; i * 4 < shown.rgba.size(); ++i) {
+        for (int c = 0; c < 3; ++c)
+            shown.rgba[i * 4 + c] = std::uint8_t(Channel(colour, c));
+    }
+    return shown;
+}
+
+void DescribeImage(const PictureSpec& spec, const RegionOptions& options, pv::ImageMetaData& meta) {
     meta.lineFactorDiff = options.lineFactorDiff;
     meta.colorDiff = 0;
-    meta.width = width;
-    meta.height = height;
-    meta.size = std::max(width, height);
+    meta.width = spec.width;
+    meta.height = spec.height;
+    meta.size = std::max(spec.width, spec.height);
     meta.useOriginLineColor = spec.lines == LineStyle::Own ? 1 : 0;
     meta.useCustomLineColor = spec.lines == LineStyle::Custom ? 1 : 0;
     if (spec.lines == LineStyle::Custom) {
@@ -233,9 +186,12 @@ std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path&
         meta.customLineColor_B = Channel(spec.customLineColour, 2);
     }
     meta.useOriginPicColor = spec.originalColours ? 1 : 0;
+}
+
+// The rooms' records, and the stored runs of those that have them; counts the sub-colour rooms.
+void StoreRooms(const PictureAnalysis& analysis, int height, pv::ImageMetaData& meta, pv::RoomAreaData& runs,
+                PackSummary& summary) {
     meta.roomDatas.emplace();
-    pv::RoomAreaData runs;
-    PackSummary summary;
     for (const AnalysedRoom& room : analysis.rooms) {
         pv::RoomData record;
         record.id = room.id;
@@ -259,6 +215,9 @@ std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path&
         if (room.parent >= 0) ++summary.subRooms;
         meta.roomDatas->push_back(record);
     }
+}
+
+void StoreGroups(const PictureAnalysis& analysis, pv::ImageMetaData& meta) {
     meta.roomGroupsData.emplace();
     for (std::size_t g = 0; g < analysis.groups.size(); ++g) {
         const AnalysedGroup& group = analysis.groups[g];
@@ -277,94 +236,191 @@ std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path&
         }
         meta.roomGroupsData->push_back(std::move(record));
     }
+}
+
+// The package's bytes. The writer leaves out the stored runs; they follow the original-colour field, scrambled like
+// the rest.
+engine::Bytes PackageBytes(const pv::ImageData& data, const pv::RoomAreaData& runs, std::uint8_t key) {
+    engine::Bytes package = pv::ImageDataParser::ToImageDataBytesAndEncode(data, key);
+    if (runs.datas.empty()) return package;
+    const engine::Bytes stored = pv::ImageDataParser::RoomAreaDataToBytes(runs);
+    const auto length = std::uint32_t(stored.size());
+    for (int b = 0; b < 4; ++b)
+        package.push_back(std::uint8_t((length >> (8 * b)) & 0xFF) ^ key);
+    for (const std::uint8_t byte : stored)
+        package.push_back(byte ^ key);
+    return package;
+}
+
+// What the lists show of a picture before it is opened: its line art, its finished painting, and the icon's size.
+struct Shown {
+    const Raster& art;
+    const Raster& finished;
+    int iconWidth;
+    int iconHeight;
+};
+
+// The thumbnails (and a wallpaper's tall ones, a built-in picture's copy, an animated picture's scene) into the
+// thumbnail folder, named in `files`.
+bool WriteThumbnails(const PictureSpec& spec, const PictureOutputs& outputs, const Shown& shown, engine::Json& files,
+                     std::string& message) {
+    auto write = [&](const fs::path& path, engine::ByteSpan bytes) { return WriteFile(path, bytes, &message); };
+    const engine::Bytes thumbnail = engine::EncodePng(ToImage(SquareThumbnail(shown.art)));
+    const engine::Bytes coloured = engine::EncodePng(ToImage(SquareThumbnail(shown.finished)));
+    const fs::path dir = outputs.thumbnailDir;
+    if (!write(dir / (spec.id + ".png"), thumbnail) || !write(dir / (spec.id + "_color.png"), coloured)) return false;
+    files["picThumbnail"] = spec.id + ".png";
+    files["picColorfulThumbnail"] = spec.id + "_color.png";
+    if (spec.picType == 6) {
+        const engine::Bytes tall = engine::EncodePng(ToImage(Downscale(shown.art, shown.iconWidth, shown.iconHeight)));
+        const engine::Bytes tallColoured =
+            engine::EncodePng(ToImage(Downscale(shown.finished, shown.iconWidth, shown.iconHeight)));
+        if (!write(dir / (spec.id + "_wallpaper.png"), tall) ||
+            !write(dir / (spec.id + "_wallpaper_color.png"), tallColoured)) {
+            return false;
+        }
+        files["picWallpaperThumbnail"] = spec.id + "_wallpaper.png";
+        files["picColorfulWallpaperThumbnail"] = spec.id + "_wallpaper_color.png";
+    }
+    if (spec.builtin && !outputs.builtinDir.empty() &&
+        !write(outputs.builtinDir / "ImagePic" / (spec.id + ".bytes"), thumbnail)) {
+        return false;
+    }
+    if (spec.animation) {
+        if (!PackAnimation(spec, shown.art, shown.finished, dir, &message)) return false;
+        files["picAb"] = spec.id + ".aba";
+        files["picFaLine"] = "fa_line_" + spec.id + ".aba";
+        files["picFaColor"] = "fa_color_" + spec.id + ".aba";
+    }
+    return true;
+}
+
+// The picture's catalogue record.
+engine::Json PictureRecord(const PictureSpec& spec, const PackSummary& summary, engine::Json files) {
+    engine::Json record = engine::Json::object();
+    record["picName"] = spec.id;
+    record["picClass"] = spec.category;
+    record["picType"] = spec.picType;
+    record["picUnlockType"] = spec.locked ? "1" : "";
+    record["picTags"] = spec.tags;
+    record["builtin"] = spec.builtin;
+    record["width"] = spec.width;
+    record["height"] = spec.height;
+    record["rooms"] = summary.rooms;
+    record["colours"] = summary.colours;
+    record["subRooms"] = summary.subRooms;
+    record["lines"] = spec.lines == LineStyle::Own ? "own" : spec.lines == LineStyle::Custom ? "custom" : "plain";
+    if (spec.lines == LineStyle::Custom) record["lineColour"] = Hex(spec.customLineColour);
+    record["originalColours"] = spec.originalColours;
+    if (!spec.pattern.empty()) record["pattern"] = spec.pattern;
+    if (!spec.origin.empty()) {
+        record["origin"] = spec.origin;
+        record["author"] = spec.author;
+        record["title"] = spec.title;
+    }
+    record["files"] = std::move(files);
+    return record;
+}
+
+} // namespace
+
+engine::Image ToImage(const Raster& raster) {
+    engine::Image image(raster.width, raster.height);
+    const std::size_t rowBytes = std::size_t(raster.width) * 4;
+    for (int y = 0; y < raster.height; ++y) {
+        std::copy_n(raster.At(0, y), rowBytes, image.Pixel(0, raster.height - 1 - y));
+    }
+    return image;
+}
+
+std::uint8_t ScrambleKey(std::string_view id) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : id)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return std::uint8_t(hash % 255 + 1);
+}
+
+std::optional<PackSummary> PackPicture(const PictureSpec& spec, const fs::path& source, const PictureOutputs& outputs,
+                                       const RegionOptions& options, std::string* error) {
+    auto fail = [&](const std::string& text) -> std::optional<PackSummary> {
+        if (error != nullptr) *error = fmt::format("{}: {}", source.string(), text);
+        return std::nullopt;
+    };
+    const int width = spec.width;
+    const int height = spec.height;
+    if (width < kMinPictureSide || height < kMinPictureSide || width > kMaxPictureSide || height > kMaxPictureSide) {
+        return fail(fmt::format("a picture of {} x {} pixels is outside {}..{}", width, height, kMinPictureSide,
+                                kMaxPictureSide));
+    }
+    std::string message;
+    std::optional<Passes> passes = RenderPasses(spec, message);
+    if (!passes) return fail(message);
+
+    // Line strength is how far a pixel is from white in the pass where every fill is white and every stroke black.
+    const std::size_t total = std::size_t(width) * height;
+    std::vector<std::uint8_t> alpha(total);
+    for (std::size_t i = 0; i < total; ++i)
+        alpha[i] = std::uint8_t(255 - passes->line->rgba[i * 4 + 1]);
+    PictureLayers layers;
+    layers.lineAlpha = std::move(alpha);
+    layers.flat = &*passes->flat;
+    layers.subColours = &*passes->subs;
+    layers.originalColours = passes->colour ? &*passes->colour : nullptr;
+    layers.lineColours = passes->lineColours ? &*passes->lineColours : nullptr;
+    return WritePicture(spec, source, std::move(layers), outputs, options, error);
+}
+
+std::optional<PackSummary> WritePicture(const PictureSpec& spec, const fs::path& source, PictureLayers layers,
+                                        const PictureOutputs& outputs, const RegionOptions& options,
+                                        std::string* error) {
+    std::string message;
+    auto fail = [&](const std::string& text) -> std::optional<PackSummary> {
+        if (error != nullptr) *error = fmt::format("{}: {}", source.string(), text);
+        return std::nullopt;
+    };
+    const int width = spec.width;
+    const int height = spec.height;
+    std::vector<std::uint8_t>& alpha = layers.lineAlpha;
+    const Raster* colour = layers.originalColours;
+    RegionOptions cut = options;
+    cut.averageColours = spec.originalColours;
+    const PictureAnalysis analysis =
+        AnalyseRegions(width, height, alpha, colour ? *colour : *layers.flat, layers.subColours, cut);
+    if (const auto fault = RoomCountFault(analysis, options)) return fail(*fault);
+
+    const Raster lineImage = LineImage(alpha, layers.lineColours, width, height);
+    pv::ImageData data;
+    DescribeImage(spec, options, data.metaData);
+    pv::RoomAreaData runs;
+    PackSummary summary;
+    StoreRooms(analysis, height, data.metaData, runs, summary);
+    StoreGroups(analysis, data.metaData);
     summary.rooms = analysis.topLevelRooms;
     summary.colours = int(analysis.groups.size());
     summary.merged = analysis.mergedRegions;
     summary.madeLine = analysis.regionsMadeLine;
 
     const Raster art = LineArt(alpha, width, height);
-    const Raster finished = Finished(analysis, alpha, shownLines, colour, width, height);
-    const int iconWidth = width >= height ? kIconSide : kIconSide * width / height;
-    const int iconHeight = height >= width ? kIconSide : kIconSide * height / width;
+    const Raster finished = Finished(analysis, alpha, ShownLines(lineImage, spec), colour, width, height);
+    const Shown shown{art, finished, width >= height ? kIconSide : kIconSide * width / height,
+                      height >= width ? kIconSide : kIconSide * height / width};
     data.imageBytes = engine::EncodePng(ToImage(lineImage));
-    data.imageIconBytes = engine::EncodePng(ToImage(Downscale(art, iconWidth, iconHeight)));
+    data.imageIconBytes = engine::EncodePng(ToImage(Downscale(art, shown.iconWidth, shown.iconHeight)));
     if (colour) data.imageOriginalColorBytes = engine::EncodePng(ToImage(*colour));
     if (data.imageBytes.empty() || data.imageIconBytes.empty()) return fail("the images cannot be encoded");
-
-    // The writer leaves out the stored runs; they follow the original-colour field, scrambled like the rest.
-    const std::uint8_t key = ScrambleKey(spec.id);
-    engine::Bytes package = pv::ImageDataParser::ToImageDataBytesAndEncode(data, key);
-    if (!runs.datas.empty()) {
-        const engine::Bytes stored = pv::ImageDataParser::RoomAreaDataToBytes(runs);
-        const auto length = std::uint32_t(stored.size());
-        for (int b = 0; b < 4; ++b)
-            package.push_back(std::uint8_t((length >> (8 * b)) & 0xFF) ^ key);
-        for (const std::uint8_t byte : stored)
-            package.push_back(byte ^ key);
-    }
+    const engine::Bytes package = PackageBytes(data, runs, ScrambleKey(spec.id));
 
     auto write = [&](const fs::path& path, engine::ByteSpan bytes) { return WriteFile(path, bytes, &message); };
     if (!outputs.package.empty() && !write(outputs.package, package)) return fail(message);
     engine::Json files = engine::Json::object();
     files["picNpic"] = outputs.package.filename().string();
-    if (!outputs.thumbnailDir.empty()) {
-        const engine::Bytes thumbnail = engine::EncodePng(ToImage(SquareThumbnail(art)));
-        const engine::Bytes coloured = engine::EncodePng(ToImage(SquareThumbnail(finished)));
-        const fs::path dir = outputs.thumbnailDir;
-        if (!write(dir / (spec.id + ".png"), thumbnail) || !write(dir / (spec.id + "_color.png"), coloured)) {
-            return fail(message);
-        }
-        files["picThumbnail"] = spec.id + ".png";
-        files["picColorfulThumbnail"] = spec.id + "_color.png";
-        if (spec.picType == 6) {
-            const engine::Bytes tall = engine::EncodePng(ToImage(Downscale(art, iconWidth, iconHeight)));
-            const engine::Bytes tallColoured = engine::EncodePng(ToImage(Downscale(finished, iconWidth, iconHeight)));
-            if (!write(dir / (spec.id + "_wallpaper.png"), tall) ||
-                !write(dir / (spec.id + "_wallpaper_color.png"), tallColoured)) {
-                return fail(message);
-            }
-            files["picWallpaperThumbnail"] = spec.id + "_wallpaper.png";
-            files["picColorfulWallpaperThumbnail"] = spec.id + "_wallpaper_color.png";
-        }
-        if (spec.builtin && !outputs.builtinDir.empty() &&
-            !write(outputs.builtinDir / "ImagePic" / (spec.id + ".bytes"), thumbnail)) {
-            return fail(message);
-        }
-        if (spec.animation) {
-            if (!PackAnimation(spec, art, finished, dir, &message)) return fail(message);
-            files["picAb"] = spec.id + ".aba";
-            files["picFaLine"] = "fa_line_" + spec.id + ".aba";
-            files["picFaColor"] = "fa_color_" + spec.id + ".aba";
-        }
-    }
+    if (!outputs.thumbnailDir.empty() && !WriteThumbnails(spec, outputs, shown, files, message)) return fail(message);
     if (spec.builtin && !outputs.builtinDir.empty() &&
         !write(outputs.builtinDir / "ImageDatas" / (spec.id + ".npic"), package)) {
         return fail(message);
     }
     if (!outputs.record.empty()) {
-        engine::Json record = engine::Json::object();
-        record["picName"] = spec.id;
-        record["picClass"] = spec.category;
-        record["picType"] = spec.picType;
-        record["picUnlockType"] = spec.locked ? "1" : "";
-        record["picTags"] = spec.tags;
-        record["builtin"] = spec.builtin;
-        record["width"] = width;
-        record["height"] = height;
-        record["rooms"] = summary.rooms;
-        record["colours"] = summary.colours;
-        record["subRooms"] = summary.subRooms;
-        record["lines"] = spec.lines == LineStyle::Own ? "own" : spec.lines == LineStyle::Custom ? "custom" : "plain";
-        if (spec.lines == LineStyle::Custom) record["lineColour"] = Hex(spec.customLineColour);
-        record["originalColours"] = spec.originalColours;
-        if (!spec.pattern.empty()) record["pattern"] = spec.pattern;
-        if (!spec.origin.empty()) {
-            record["origin"] = spec.origin;
-            record["author"] = spec.author;
-            record["title"] = spec.title;
-        }
-        record["files"] = std::move(files);
-        const std::string text = record.dump(2) + "\n";
+        const std::string text = PictureRecord(spec, summary, std::move(files)).dump(2) + "\n";
         if (!write(outputs.record, engine::AsBytes(text))) return fail(message);
     }
     return summary;

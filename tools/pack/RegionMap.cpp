@@ -280,106 +280,147 @@ void DistanceTransform(int width, int height, const std::uint8_t* feature, std::
     }
 }
 
-PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>& lineAlpha, const Raster& colours,
-                               const Raster* subColours, const RegionOptions& options) {
-    const std::size_t total = std::size_t(width) * height;
-    const int threshold = 255 - options.lineFactorDiff;
-    auto isLine = [&](std::size_t i) { return lineAlpha[i] >= threshold; };
+namespace {
+
+// One picture's cut, in the order of its steps: the regions between the lines, the sub-colour segments within them,
+// the owners that become rooms (each region's main part and each kept segment), their seeds and colours, the merge
+// of regions too small to tap, and the rooms with their colour groups. Each step reads what the ones before it left.
+class RoomCut {
+public:
+    RoomCut(int width, int height, std::vector<std::uint8_t>& lineAlpha, const RegionOptions& options)
+        : m_Width(width), m_Height(height), m_Total(std::size_t(width) * height), m_LineAlpha(lineAlpha),
+          m_Options(options), m_Threshold(255 - options.lineFactorDiff) {}
+
+    PictureAnalysis Run(const Raster& colours, const Raster* subColours) {
+        CutRegions();
+        CutSegments(subColours);
+        AssignOwners();
+        PlaceSeeds();
+        ColourOwners(colours);
+        MergeSmallRegions();
+        NumberRooms();
+        NumberSubRooms();
+        MarkRoomPixels();
+        GroupColours();
+        return std::move(m_Result);
+    }
+
+private:
+    struct GroupKey {
+        std::uint32_t colour;
+        std::uint32_t sub;
+        int pixels;
+    };
+
+    bool IsLine(std::size_t i) const { return m_LineAlpha[i] >= m_Threshold; }
+    int FinalTarget(int r) const {
+        while (m_Owners[r].mergedInto >= 0)
+            r = m_Owners[r].mergedInto;
+        return r;
+    }
+    // Stored runs count pixels from the bottom-left.
+    std::int32_t BottomUp(std::int32_t i) const { return (m_Height - 1 - i / m_Width) * m_Width + i % m_Width; }
 
     // Regions: the 4-connected areas between lines, exactly as the game's flood fill will find them.
-    std::vector<std::uint32_t> keys(total);
-    for (std::size_t i = 0; i < total; ++i)
-        keys[i] = isLine(i) ? kNoKey : kMainKey;
-    std::vector<std::int32_t> regionOf(total);
-    const int regionCount = LabelAreas(width, height, keys.data(), kNoKey, regionOf.data());
+    void CutRegions() {
+        m_Keys.resize(m_Total);
+        for (std::size_t i = 0; i < m_Total; ++i)
+            m_Keys[i] = IsLine(i) ? kNoKey : kMainKey;
+        m_RegionOf.resize(m_Total);
+        m_RegionCount = LabelAreas(m_Width, m_Height, m_Keys.data(), kNoKey, m_RegionOf.data());
+    }
 
     // Segments: within a region, the areas of one sub-colour (or of none).
-    if (subColours != nullptr) {
-        for (std::size_t i = 0; i < total; ++i) {
-            if (keys[i] == kNoKey) continue;
-            const std::uint8_t* p = subColours->rgba.data() + i * 4;
-            if (p[3] >= 128) keys[i] = RgbAt(*subColours, i);
+    void CutSegments(const Raster* subColours) {
+        if (subColours != nullptr) {
+            for (std::size_t i = 0; i < m_Total; ++i) {
+                if (m_Keys[i] == kNoKey) continue;
+                const std::uint8_t* p = subColours->rgba.data() + i * 4;
+                if (p[3] >= 128) m_Keys[i] = RgbAt(*subColours, i);
+            }
+        }
+        m_SegmentOf.resize(m_Total);
+        const int segmentCount = LabelAreas(m_Width, m_Height, m_Keys.data(), kNoKey, m_SegmentOf.data());
+        m_SegmentRegion.assign(std::size_t(segmentCount), -1);
+        m_SegmentKey.assign(std::size_t(segmentCount), kMainKey);
+        m_SegmentPixels.assign(std::size_t(segmentCount), 0);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            const std::int32_t s = m_SegmentOf[i];
+            if (s < 0) continue;
+            m_SegmentRegion[s] = m_RegionOf[i];
+            m_SegmentKey[s] = m_Keys[i];
+            ++m_SegmentPixels[s];
         }
     }
-    std::vector<std::int32_t> segmentOf(total);
-    const int segmentCount = LabelAreas(width, height, keys.data(), kNoKey, segmentOf.data());
-    std::vector<std::int32_t> segmentRegion(std::size_t(segmentCount), -1);
-    std::vector<std::uint32_t> segmentKey(std::size_t(segmentCount), kMainKey);
-    std::vector<int> segmentPixels(std::size_t(segmentCount), 0);
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::int32_t s = segmentOf[i];
-        if (s < 0) continue;
-        segmentRegion[s] = regionOf[i];
-        segmentKey[s] = keys[i];
-        ++segmentPixels[s];
-    }
+
     // Owners: each region's main part is owner r; each kept sub-colour segment is owner regionCount + its index.
-    std::vector<int> subSegments;
-    std::vector<std::int32_t> ownerOfSegment(static_cast<std::size_t>(segmentCount));
-    for (int s = 0; s < segmentCount; ++s) {
-        if (segmentKey[s] != kMainKey && segmentPixels[s] >= options.minSubPixels) {
-            ownerOfSegment[s] = regionCount + std::int32_t(subSegments.size());
-            subSegments.push_back(s);
-        } else {
-            ownerOfSegment[s] = segmentRegion[s];
+    void AssignOwners() {
+        const std::size_t segmentCount = m_SegmentKey.size();
+        std::vector<std::int32_t> ownerOfSegment(segmentCount);
+        for (std::size_t s = 0; s < segmentCount; ++s) {
+            if (m_SegmentKey[s] != kMainKey && m_SegmentPixels[s] >= m_Options.minSubPixels) {
+                ownerOfSegment[s] = m_RegionCount + std::int32_t(m_SubSegments.size());
+                m_SubSegments.push_back(int(s));
+            } else {
+                ownerOfSegment[s] = m_SegmentRegion[s];
+            }
         }
+        m_OwnerCount = m_RegionCount + int(m_SubSegments.size());
+        m_OwnerOf.resize(m_Total);
+        for (std::size_t i = 0; i < m_Total; ++i)
+            m_OwnerOf[i] = m_SegmentOf[i] < 0 ? -1 : ownerOfSegment[m_SegmentOf[i]];
     }
-    const int ownerCount = regionCount + int(subSegments.size());
-    std::vector<std::int32_t> ownerOf(total);
-    for (std::size_t i = 0; i < total; ++i)
-        ownerOf[i] = segmentOf[i] < 0 ? -1 : ownerOfSegment[segmentOf[i]];
 
     // Numbers sit at the deepest point of their owner: the farthest from lines and from other owners.
-    std::vector<std::uint8_t> feature(total, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = std::size_t(y) * width + x;
-            const std::int32_t o = ownerOf[i];
-            feature[i] = o < 0 || (x > 0 && ownerOf[i - 1] != o) || (x + 1 < width && ownerOf[i + 1] != o) ||
-                         (y > 0 && ownerOf[i - width] != o) || (y + 1 < height && ownerOf[i + width] != o);
+    void PlaceSeeds() {
+        std::vector<std::uint8_t> feature(m_Total, 0);
+        for (int y = 0; y < m_Height; ++y) {
+            for (int x = 0; x < m_Width; ++x) {
+                const std::size_t i = std::size_t(y) * m_Width + x;
+                const std::int32_t o = m_OwnerOf[i];
+                feature[i] = o < 0 || (x > 0 && m_OwnerOf[i - 1] != o) || (x + 1 < m_Width && m_OwnerOf[i + 1] != o) ||
+                             (y > 0 && m_OwnerOf[i - m_Width] != o) ||
+                             (y + 1 < m_Height && m_OwnerOf[i + m_Width] != o);
+            }
         }
-    }
-    std::vector<std::int32_t> distance(total);
-    DistanceTransform(width, height, feature.data(), distance.data());
-    std::vector<Region> owners(static_cast<std::size_t>(ownerCount));
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::int32_t o = ownerOf[i];
-        if (o < 0) continue;
-        Region& owner = owners[o];
-        ++owner.pixels;
-        if (distance[i] > owner.bestDistance) {
-            owner.bestDistance = distance[i];
-            owner.seed = int(i);
+        m_Distance.resize(m_Total);
+        DistanceTransform(m_Width, m_Height, feature.data(), m_Distance.data());
+        m_Owners.resize(std::size_t(m_OwnerCount));
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            const std::int32_t o = m_OwnerOf[i];
+            if (o < 0) continue;
+            Region& owner = m_Owners[o];
+            ++owner.pixels;
+            if (m_Distance[i] > owner.bestDistance) {
+                owner.bestDistance = m_Distance[i];
+                owner.seed = int(i);
+            }
         }
     }
 
-    // Colours: the most frequent flat colour of a region's own pixels, or their mean away from the edges.
-    Buckets byOwner;
-    byOwner.Build(ownerOf.data(), total, ownerCount);
-    std::vector<std::pair<std::uint32_t, int>> tally;
-    for (int r = 0; r < regionCount; ++r) {
-        const auto pixels = byOwner.Of(r);
-        if (options.averageColours) {
-            double sum[3] = {0, 0, 0};
-            int counted = 0;
-            for (int pass = 0; pass < 2 && counted == 0; ++pass) {
-                for (const std::int32_t i : pixels) {
-                    if (pass == 0 && distance[i] < 4) continue;
-                    const std::uint8_t* p = colours.rgba.data() + std::size_t(i) * 4;
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                    ++counted;
-                }
+    // The mean colour of the pixels away from the owner's edges, or of all of them when none is.
+    std::optional<std::uint32_t> MeanColour(std::span<const std::int32_t> pixels, const Raster& colours) const {
+        double sum[3] = {0, 0, 0};
+        int counted = 0;
+        for (int pass = 0; pass < 2 && counted == 0; ++pass) {
+            for (const std::int32_t i : pixels) {
+                if (pass == 0 && m_Distance[i] < 4) continue;
+                const std::uint8_t* p = colours.rgba.data() + std::size_t(i) * 4;
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                ++counted;
             }
-            if (counted > 0) {
-                owners[r].colour = (std::uint32_t(std::lround(sum[0] / counted)) << 16) |
-                                   (std::uint32_t(std::lround(sum[1] / counted)) << 8) |
-                                   std::uint32_t(std::lround(sum[2] / counted));
-            }
-            continue;
         }
-        tally.clear();
+        if (counted == 0) return std::nullopt;
+        return (std::uint32_t(std::lround(sum[0] / counted)) << 16) |
+               (std::uint32_t(std::lround(sum[1] / counted)) << 8) | std::uint32_t(std::lround(sum[2] / counted));
+    }
+
+    // The most frequent colour of the pixels, the first of those that tie.
+    static std::optional<std::uint32_t> MostFrequentColour(std::span<const std::int32_t> pixels,
+                                                           const Raster& colours) {
+        std::vector<std::pair<std::uint32_t, int>> tally;
         for (const std::int32_t i : pixels) {
             const std::uint32_t c = RgbAt(colours, std::size_t(i));
             auto found = std::find_if(tally.begin(), tally.end(), [c](const auto& t) { return t.first == c; });
@@ -389,215 +430,272 @@ PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>&
                 ++found->second;
             }
         }
-        if (!tally.empty()) {
-            owners[r].colour = std::max_element(tally.begin(), tally.end(), [](auto& a, auto& b) {
-                                   return a.second < b.second;
-                               })->first;
-        }
+        if (tally.empty()) return std::nullopt;
+        return std::max_element(tally.begin(), tally.end(), [](auto& a, auto& b) { return a.second < b.second; })
+            ->first;
     }
-    for (std::size_t k = 0; k < subSegments.size(); ++k)
-        owners[regionCount + k].colour = segmentKey[subSegments[k]];
 
-    // Regions too small to tap join the neighbour across the line whose colour is closest; a region with no
-    // neighbour in reach becomes part of the line.
-    PictureAnalysis result;
-    const std::int64_t minDistance = std::int64_t(options.minTapRadius) * options.minTapRadius;
-    Buckets byRegion;
-    byRegion.Build(regionOf.data(), total, regionCount);
-    std::vector<int> small;
-    for (int r = 0; r < regionCount; ++r) {
-        if (owners[r].bestDistance < minDistance) small.push_back(r);
+    // Colours: the most frequent flat colour of a region's own pixels, or their mean away from the edges; a
+    // sub-colour segment's is its own.
+    void ColourOwners(const Raster& colours) {
+        m_ByOwner.Build(m_OwnerOf.data(), m_Total, m_OwnerCount);
+        for (int r = 0; r < m_RegionCount; ++r) {
+            const auto pixels = m_ByOwner.Of(r);
+            const std::optional<std::uint32_t> colour =
+                m_Options.averageColours ? MeanColour(pixels, colours) : MostFrequentColour(pixels, colours);
+            if (colour) m_Owners[r].colour = *colour;
+        }
+        for (std::size_t k = 0; k < m_SubSegments.size(); ++k)
+            m_Owners[m_RegionCount + k].colour = m_SegmentKey[m_SubSegments[k]];
     }
-    std::sort(small.begin(), small.end(), [&](int a, int b) { return owners[a].pixels < owners[b].pixels; });
-    auto finalTarget = [&](int r) {
-        while (owners[r].mergedInto >= 0)
-            r = owners[r].mergedInto;
-        return r;
-    };
-    std::vector<std::pair<int, int>> candidates; // (final region, hits)
-    constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (const int r : small) {
+
+    // The regions met first across the line from each edge pixel of region r, within reach, by their final room
+    // and the number of times each was met.
+    void FindNeighbours(int r, std::vector<std::pair<int, int>>& candidates) const {
+        constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         candidates.clear();
-        for (const std::int32_t i : byRegion.Of(r)) {
-            const int x0 = i % width;
-            const int y0 = i / width;
+        for (const std::int32_t i : m_ByRegion.Of(r)) {
             for (const auto& step : kSteps) {
-                int x = x0 + step[0];
-                int y = y0 + step[1];
-                if (x < 0 || y < 0 || x >= width || y >= height || !isLine(std::size_t(y) * width + x)) continue;
-                for (int n = 1; n < options.mergeReach; ++n) {
-                    x += step[0];
-                    y += step[1];
-                    if (x < 0 || y < 0 || x >= width || y >= height) break;
-                    const std::size_t j = std::size_t(y) * width + x;
-                    if (isLine(j)) continue;
-                    const std::int32_t other = regionOf[j];
-                    if (other != r && owners[other].mergedInto != -2) {
-                        const int target = finalTarget(other);
-                        if (target != r) {
-                            auto found = std::find_if(candidates.begin(), candidates.end(),
-                                                      [target](const auto& c) { return c.first == target; });
-                            if (found == candidates.end()) {
-                                candidates.emplace_back(target, 1);
-                            } else {
-                                ++found->second;
-                            }
-                        }
-                    }
-                    break;
+                const int other = AcrossLine(i % m_Width, i / m_Width, step[0], step[1]);
+                if (other < 0 || other == r || m_Owners[other].mergedInto == -2) continue;
+                const int target = FinalTarget(other);
+                if (target == r) continue;
+                auto found = std::find_if(candidates.begin(), candidates.end(),
+                                          [target](const auto& c) { return c.first == target; });
+                if (found == candidates.end()) {
+                    candidates.emplace_back(target, 1);
+                } else {
+                    ++found->second;
                 }
             }
         }
-        if (candidates.empty()) {
-            owners[r].mergedInto = -2;
-            for (const std::int32_t i : byRegion.Of(r))
-                lineAlpha[i] = 255;
-            ++result.regionsMadeLine;
-            continue;
-        }
-        const std::uint32_t colour = owners[r].colour;
-        const auto best = std::min_element(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-            const int da = ColourDistanceSquared(owners[a.first].colour, colour);
-            const int db = ColourDistanceSquared(owners[b.first].colour, colour);
-            return da != db ? da < db : a.second > b.second;
-        });
-        owners[r].mergedInto = best->first;
-        ++result.mergedRegions;
-    }
-    // A region whose room later became line itself (its only neighbours had joined it) goes into the line too.
-    for (int r = 0; r < regionCount; ++r) {
-        if (owners[r].mergedInto < 0 || owners[finalTarget(r)].mergedInto != -2) continue;
-        owners[r].mergedInto = -2;
-        for (const std::int32_t i : byRegion.Of(r))
-            lineAlpha[i] = 255;
-        --result.mergedRegions;
-        ++result.regionsMadeLine;
     }
 
-    // Rooms: kept regions numbered from the top-left, then the sub-colour areas of kept regions.
-    auto bottomUp = [&](std::int32_t i) { return (height - 1 - i / width) * width + i % width; };
-    std::vector<int> kept;
-    for (int r = 0; r < regionCount; ++r) {
-        if (owners[r].mergedInto == -1) kept.push_back(r);
-    }
-    std::sort(kept.begin(), kept.end(), [&](int a, int b) { return owners[a].seed < owners[b].seed; });
-    std::vector<std::vector<int>> piecesOf(static_cast<std::size_t>(regionCount));
-    for (int r = 0; r < regionCount; ++r) {
-        if (owners[r].mergedInto >= 0) piecesOf[std::size_t(finalTarget(r))].push_back(r);
-    }
-    std::vector<int> roomIdOfRegion(std::size_t(regionCount), -1);
-    std::vector<std::int32_t> indices;
-    for (const int r : kept) {
-        AnalysedRoom room;
-        room.id = int(result.rooms.size());
-        room.seedX = owners[r].seed % width;
-        room.seedY = owners[r].seed / width;
-        room.radius = int(std::sqrt(double(owners[r].bestDistance)));
-        room.colour = owners[r].colour;
-        room.pixelCount = int(byRegion.Of(r).size());
-        if (!piecesOf[r].empty()) {
-            indices.clear();
-            for (const int part : piecesOf[r]) {
-                for (const std::int32_t i : byRegion.Of(part))
-                    indices.push_back(bottomUp(i));
-            }
-            room.pixelCount += int(indices.size());
-            for (const std::int32_t i : byRegion.Of(r))
-                indices.push_back(bottomUp(i));
-            room.runs = RunsOf(indices);
+    // The region met first beyond the line that starts next to (x, y) in one direction, within reach; -1 for none
+    // (no line there, or nothing but line and the picture's edge within reach).
+    int AcrossLine(int x, int y, int dx, int dy) const {
+        const auto inside = [&] { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; };
+        x += dx;
+        y += dy;
+        if (!inside() || !IsLine(std::size_t(y) * m_Width + x)) return -1;
+        for (int n = 1; n < m_Options.mergeReach; ++n) {
+            x += dx;
+            y += dy;
+            if (!inside()) return -1;
+            const std::size_t j = std::size_t(y) * m_Width + x;
+            if (!IsLine(j)) return m_RegionOf[j];
         }
-        roomIdOfRegion[r] = room.id;
-        result.rooms.push_back(std::move(room));
+        return -1;
     }
-    result.topLevelRooms = int(result.rooms.size());
-    std::vector<int> keptSubs;
-    for (std::size_t k = 0; k < subSegments.size(); ++k) {
-        if (roomIdOfRegion[segmentRegion[subSegments[k]]] >= 0) keptSubs.push_back(int(k));
+
+    void DrawIntoLine(int r) {
+        m_Owners[r].mergedInto = -2;
+        for (const std::int32_t i : m_ByRegion.Of(r))
+            m_LineAlpha[i] = 255;
+        ++m_Result.regionsMadeLine;
     }
-    std::sort(keptSubs.begin(), keptSubs.end(), [&](int a, int b) {
-        const int pa = roomIdOfRegion[segmentRegion[subSegments[a]]];
-        const int pb = roomIdOfRegion[segmentRegion[subSegments[b]]];
-        return pa != pb ? pa < pb : owners[regionCount + a].seed < owners[regionCount + b].seed;
-    });
-    std::vector<std::uint32_t> firstSubColour(result.rooms.size(), kNoKey);
-    for (const int k : keptSubs) {
-        const Region& owner = owners[regionCount + k];
+
+    // Regions too small to tap join the neighbour across the line whose colour is closest; a region with no
+    // neighbour in reach becomes part of the line.
+    void MergeSmallRegions() {
+        const std::int64_t minDistance = std::int64_t(m_Options.minTapRadius) * m_Options.minTapRadius;
+        m_ByRegion.Build(m_RegionOf.data(), m_Total, m_RegionCount);
+        std::vector<int> small;
+        for (int r = 0; r < m_RegionCount; ++r) {
+            if (m_Owners[r].bestDistance < minDistance) small.push_back(r);
+        }
+        std::sort(small.begin(), small.end(), [&](int a, int b) { return m_Owners[a].pixels < m_Owners[b].pixels; });
+        std::vector<std::pair<int, int>> candidates; // (final region, hits)
+        for (const int r : small) {
+            FindNeighbours(r, candidates);
+            if (candidates.empty()) {
+                DrawIntoLine(r);
+                continue;
+            }
+            const std::uint32_t colour = m_Owners[r].colour;
+            const auto best = std::min_element(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
+                const int da = ColourDistanceSquared(m_Owners[a.first].colour, colour);
+                const int db = ColourDistanceSquared(m_Owners[b.first].colour, colour);
+                return da != db ? da < db : a.second > b.second;
+            });
+            m_Owners[r].mergedInto = best->first;
+            ++m_Result.mergedRegions;
+        }
+        // A region whose room later became line itself (its only neighbours had joined it) goes into the line too.
+        for (int r = 0; r < m_RegionCount; ++r) {
+            if (m_Owners[r].mergedInto < 0 || m_Owners[FinalTarget(r)].mergedInto != -2) continue;
+            DrawIntoLine(r);
+            --m_Result.mergedRegions;
+        }
+    }
+
+    // Rooms: kept regions numbered from the top-left, with the runs of the regions merged into them.
+    void NumberRooms() {
+        std::vector<int> kept;
+        for (int r = 0; r < m_RegionCount; ++r) {
+            if (m_Owners[r].mergedInto == -1) kept.push_back(r);
+        }
+        std::sort(kept.begin(), kept.end(), [&](int a, int b) { return m_Owners[a].seed < m_Owners[b].seed; });
+        std::vector<std::vector<int>> piecesOf(static_cast<std::size_t>(m_RegionCount));
+        for (int r = 0; r < m_RegionCount; ++r) {
+            if (m_Owners[r].mergedInto >= 0) piecesOf[std::size_t(FinalTarget(r))].push_back(r);
+        }
+        m_RoomIdOfRegion.assign(std::size_t(m_RegionCount), -1);
+        std::vector<std::int32_t> indices;
+        for (const int r : kept) {
+            AnalysedRoom room = RoomAtSeed(m_Owners[r]);
+            room.pixelCount = int(m_ByRegion.Of(r).size());
+            if (!piecesOf[r].empty()) {
+                indices.clear();
+                for (const int part : piecesOf[r]) {
+                    for (const std::int32_t i : m_ByRegion.Of(part))
+                        indices.push_back(BottomUp(i));
+                }
+                room.pixelCount += int(indices.size());
+                for (const std::int32_t i : m_ByRegion.Of(r))
+                    indices.push_back(BottomUp(i));
+                room.runs = RunsOf(indices);
+            }
+            m_RoomIdOfRegion[r] = room.id;
+            m_Result.rooms.push_back(std::move(room));
+        }
+        m_Result.topLevelRooms = int(m_Result.rooms.size());
+    }
+
+    // A new room numbered next, its number at the owner's seed.
+    AnalysedRoom RoomAtSeed(const Region& owner) const {
         AnalysedRoom room;
-        room.id = int(result.rooms.size());
-        room.parent = roomIdOfRegion[segmentRegion[subSegments[k]]];
-        room.seedX = owner.seed % width;
-        room.seedY = owner.seed / width;
+        room.id = int(m_Result.rooms.size());
+        room.seedX = owner.seed % m_Width;
+        room.seedY = owner.seed / m_Width;
         room.radius = int(std::sqrt(double(owner.bestDistance)));
         room.colour = owner.colour;
-        indices.clear();
-        for (const std::int32_t i : byOwner.Of(regionCount + k))
-            indices.push_back(bottomUp(i));
-        room.pixelCount = int(indices.size());
-        room.runs = RunsOf(indices);
-        if (firstSubColour[room.parent] == kNoKey) firstSubColour[room.parent] = room.colour;
-        result.rooms.push_back(std::move(room));
+        return room;
     }
 
-    result.roomOf.assign(total, -1);
-    for (std::size_t i = 0; i < total; ++i) {
-        const std::int32_t r = regionOf[i];
-        if (r < 0 || owners[r].mergedInto == -2) continue;
-        result.roomOf[i] = roomIdOfRegion[finalTarget(r)];
+    // Then the sub-colour areas of kept regions, by their parent and from the top-left within it.
+    void NumberSubRooms() {
+        const auto parentOf = [&](int k) { return m_RoomIdOfRegion[m_SegmentRegion[m_SubSegments[k]]]; };
+        for (std::size_t k = 0; k < m_SubSegments.size(); ++k) {
+            if (parentOf(int(k)) >= 0) m_KeptSubs.push_back(int(k));
+        }
+        std::sort(m_KeptSubs.begin(), m_KeptSubs.end(), [&](int a, int b) {
+            const int pa = parentOf(a);
+            const int pb = parentOf(b);
+            return pa != pb ? pa < pb : m_Owners[m_RegionCount + a].seed < m_Owners[m_RegionCount + b].seed;
+        });
+        m_FirstSubColour.assign(m_Result.rooms.size(), kNoKey);
+        std::vector<std::int32_t> indices;
+        for (const int k : m_KeptSubs) {
+            AnalysedRoom room = RoomAtSeed(m_Owners[m_RegionCount + k]);
+            room.parent = parentOf(k);
+            indices.clear();
+            for (const std::int32_t i : m_ByOwner.Of(m_RegionCount + k))
+                indices.push_back(BottomUp(i));
+            room.pixelCount = int(indices.size());
+            room.runs = RunsOf(indices);
+            if (m_FirstSubColour[room.parent] == kNoKey) m_FirstSubColour[room.parent] = room.colour;
+            m_Result.rooms.push_back(std::move(room));
+        }
     }
-    for (std::size_t n = 0; n < keptSubs.size(); ++n) {
-        const int id = result.topLevelRooms + int(n);
-        for (const std::int32_t i : byOwner.Of(regionCount + keptSubs[n]))
-            result.roomOf[std::size_t(i)] = id;
+
+    // The room of every pixel: its region's final room, or its sub-colour room.
+    void MarkRoomPixels() {
+        m_Result.roomOf.assign(m_Total, -1);
+        for (std::size_t i = 0; i < m_Total; ++i) {
+            const std::int32_t r = m_RegionOf[i];
+            if (r < 0 || m_Owners[r].mergedInto == -2) continue;
+            m_Result.roomOf[i] = m_RoomIdOfRegion[FinalTarget(r)];
+        }
+        for (std::size_t n = 0; n < m_KeptSubs.size(); ++n) {
+            const int id = m_Result.topLevelRooms + int(n);
+            for (const std::int32_t i : m_ByOwner.Of(m_RegionCount + m_KeptSubs[n]))
+                m_Result.roomOf[std::size_t(i)] = id;
+        }
     }
 
     // Colour groups: near-identical colours share a group; a room with a sub-colour joins the group of its pair.
-    struct GroupKey {
-        std::uint32_t colour;
-        std::uint32_t sub;
-        int pixels;
-    };
-    std::vector<GroupKey> groupKeys;
-    std::vector<int> groupOfRoom(std::size_t(result.topLevelRooms));
-    for (int id = 0; id < result.topLevelRooms; ++id) {
-        const AnalysedRoom& room = result.rooms[id];
-        const std::uint32_t sub = firstSubColour[id];
-        auto found = std::find_if(groupKeys.begin(), groupKeys.end(), [&](const GroupKey& key) {
-            const bool sameSub = key.sub == sub || (key.sub != kNoKey && sub != kNoKey &&
-                                                    ChannelDistance(key.sub, sub) <= options.colourTolerance);
-            return sameSub && ChannelDistance(key.colour, room.colour) <= options.colourTolerance;
-        });
-        if (found == groupKeys.end()) {
-            groupKeys.push_back({room.colour, sub, 0});
-            found = groupKeys.end() - 1;
+    void GroupColours() {
+        std::vector<GroupKey> groupKeys;
+        std::vector<int> groupOfRoom(std::size_t(m_Result.topLevelRooms));
+        const int tolerance = m_Options.colourTolerance;
+        for (int id = 0; id < m_Result.topLevelRooms; ++id) {
+            const AnalysedRoom& room = m_Result.rooms[id];
+            const std::uint32_t sub = m_FirstSubColour[id];
+            auto found = std::find_if(groupKeys.begin(), groupKeys.end(), [&](const GroupKey& key) {
+                const bool sameSub = key.sub == sub ||
+                                     (key.sub != kNoKey && sub != kNoKey && ChannelDistance(key.sub, sub) <= tolerance);
+                return sameSub && ChannelDistance(key.colour, room.colour) <= tolerance;
+            });
+            if (found == groupKeys.end()) {
+                groupKeys.push_back({room.colour, sub, 0});
+                found = groupKeys.end() - 1;
+            }
+            found->pixels += room.pixelCount;
+            groupOfRoom[id] = int(found - groupKeys.begin());
         }
-        found->pixels += room.pixelCount;
-        groupOfRoom[id] = int(found - groupKeys.begin());
+        SeparateGroupColours(groupKeys, groupOfRoom);
+        m_Result.groups.resize(groupKeys.size());
+        for (std::size_t g = 0; g < groupKeys.size(); ++g) {
+            m_Result.groups[g].colour = groupKeys[g].colour;
+            if (groupKeys[g].sub != kNoKey) m_Result.groups[g].subColour = groupKeys[g].sub;
+        }
+        for (int id = 0; id < m_Result.topLevelRooms; ++id) {
+            m_Result.groups[groupOfRoom[id]].roomIds.push_back(id);
+            m_Result.rooms[id].colour = groupKeys[groupOfRoom[id]].colour;
+        }
+        SortGroups(groupKeys);
     }
-    SeparateGroupColours(groupKeys, groupOfRoom);
-    result.groups.resize(groupKeys.size());
-    for (std::size_t g = 0; g < groupKeys.size(); ++g) {
-        result.groups[g].colour = groupKeys[g].colour;
-        if (groupKeys[g].sub != kNoKey) result.groups[g].subColour = groupKeys[g].sub;
-    }
-    for (int id = 0; id < result.topLevelRooms; ++id) {
-        result.groups[groupOfRoom[id]].roomIds.push_back(id);
-        result.rooms[id].colour = groupKeys[groupOfRoom[id]].colour;
-    }
+
     // The palette lists colours with more rooms first, larger areas first among equals.
-    std::vector<int> order(groupKeys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto ra = result.groups[a].roomIds.size();
-        const auto rb = result.groups[b].roomIds.size();
-        if (ra != rb) return ra > rb;
-        return groupKeys[a].pixels != groupKeys[b].pixels ? groupKeys[a].pixels > groupKeys[b].pixels : a < b;
-    });
-    std::vector<AnalysedGroup> sorted;
-    sorted.reserve(order.size());
-    for (const int g : order)
-        sorted.push_back(std::move(result.groups[g]));
-    result.groups = std::move(sorted);
-    return result;
+    void SortGroups(const std::vector<GroupKey>& groupKeys) {
+        std::vector<int> order(groupKeys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto ra = m_Result.groups[a].roomIds.size();
+            const auto rb = m_Result.groups[b].roomIds.size();
+            if (ra != rb) return ra > rb;
+            return groupKeys[a].pixels != groupKeys[b].pixels ? groupKeys[a].pixels > groupKeys[b].pixels : a < b;
+        });
+        std::vector<AnalysedGroup> sorted;
+        sorted.reserve(order.size());
+        for (const int g : order)
+            sorted.push_back(std::move(m_Result.groups[g]));
+        m_Result.groups = std::move(sorted);
+    }
+
+    const int m_Width;
+    const int m_Height;
+    const std::size_t m_Total;
+    std::vector<std::uint8_t>& m_LineAlpha;
+    const RegionOptions& m_Options;
+    const int m_Threshold;
+
+    std::vector<std::uint32_t> m_Keys;
+    std::vector<std::int32_t> m_RegionOf;
+    int m_RegionCount = 0;
+    std::vector<std::int32_t> m_SegmentOf;
+    std::vector<std::int32_t> m_SegmentRegion;
+    std::vector<std::uint32_t> m_SegmentKey;
+    std::vector<int> m_SegmentPixels;
+    std::vector<int> m_SubSegments;
+    std::vector<std::int32_t> m_OwnerOf;
+    int m_OwnerCount = 0;
+    std::vector<std::int32_t> m_Distance;
+    std::vector<Region> m_Owners;
+    Buckets m_ByOwner;
+    Buckets m_ByRegion;
+    std::vector<int> m_RoomIdOfRegion;
+    std::vector<int> m_KeptSubs;
+    std::vector<std::uint32_t> m_FirstSubColour;
+    PictureAnalysis m_Result;
+};
+
+} // namespace
+
+PictureAnalysis AnalyseRegions(int width, int height, std::vector<std::uint8_t>& lineAlpha, const Raster& colours,
+                               const Raster* subColours, const RegionOptions& options) {
+    return RoomCut(width, height, lineAlpha, options).Run(colours, subColours);
 }
 
 } // namespace tools

@@ -116,8 +116,7 @@ struct PaintView {
         bench::EndGame();
         context = engine::GlContext::Create({.width = kScreenWidth, .height = kScreenHeight, .hidden = true}, error);
         if (!context) return false;
-        const char* root = std::getenv("PRISMVALE_SOURCE_DIR");
-        const std::string source = root ? root : ".";
+        const std::string source = bench::SourceDir();
         renderer = std::make_unique<engine::Renderer>(engine::Renderer::Settings{{source + "/assets/shaders"}});
         screen = engine::RenderTarget::Create(kScreenWidth, kScreenHeight, "screen");
         engine::Screen::Set(screen.get(), {kScreenWidth, kScreenHeight});

@@ -235,22 +235,41 @@ void UITweenHelper::PopupClose(engine::ui::CanvasGroup* canvasGroup, Graphic* bg
     Finish(sequence, std::move(onComplete), restore);
 }
 
-void UITweenHelper::PopupOpen2(Transform* bg, Graphic* bgMask, Action onComplete) {
-    if (!bg) return Call(onComplete);
-    Handle<Transform> at(bg);
-    Handle<Graphic> mask(bgMask);
-    Sequence& sequence = Begin(*bg, {});
-    const glm::vec3 scale = bg->localScale();
-    const float maskAlpha = AlphaOf(mask);
-    RunningTransitions()[bg].restore = [at, mask, scale, maskAlpha] {
+namespace {
+
+// What a popup's scale transition puts back when it is interrupted or ends: the popup's scale and its mask's alpha at
+// rest.
+struct PopupRest {
+    Handle<Transform> at;
+    Handle<engine::ui::Graphic> mask;
+    glm::vec3 scale{1};
+    float maskAlpha = 0;
+    void operator()() const {
         if (at) at->SetLocalScale(scale);
         SetAlpha(mask, maskAlpha);
-    };
+    }
+};
+
+// Starts a popup's scale transition. The rest is read once Begin has put back what an interrupted one changed.
+Sequence& BeginPopupScale(Transform& bg, engine::ui::Graphic* bgMask, PopupRest& rest) {
+    Sequence& sequence = Begin(bg, {});
+    const Handle<engine::ui::Graphic> mask(bgMask);
+    rest = PopupRest{Handle<Transform>(&bg), mask, bg.localScale(), AlphaOf(mask)};
+    RunningTransitions()[&bg].restore = rest;
+    return sequence;
+}
+
+} // namespace
+
+void UITweenHelper::PopupOpen2(Transform* bg, Graphic* bgMask, Action onComplete) {
+    if (!bg) return Call(onComplete);
+    PopupRest rest;
+    Sequence& sequence = BeginPopupScale(*bg, bgMask, rest);
     bg->gameObject().SetActive(true);
     bg->SetLocalScale({0.5f, 0.5f, 1});
-    sequence.Append(Tweens::Scale(*bg, scale + glm::vec3(0.1f, 0.1f, 0), 0.3f));
-    if (mask) sequence.Join(Fade(mask, 0, maskAlpha, 0.3f));
-    sequence.Append(Tweens::Scale(*bg, scale, 0.2f));
+    sequence.Append(Tweens::Scale(*bg, rest.scale + glm::vec3(0.1f, 0.1f, 0), 0.3f));
+    if (rest.mask) sequence.Join(Fade(rest.mask, 0, rest.maskAlpha, 0.3f));
+    sequence.Append(Tweens::Scale(*bg, rest.scale, 0.2f));
     sequence.SetEase(Ease::InOutSine);
     sequence.SetUpdate(true);
     Finish(sequence, std::move(onComplete));
@@ -258,26 +277,17 @@ void UITweenHelper::PopupOpen2(Transform* bg, Graphic* bgMask, Action onComplete
 
 void UITweenHelper::PopupClose2(Transform* bg, Graphic* bgMask, Action onComplete) {
     if (!bg) return Call(onComplete);
-    Handle<Transform> at(bg);
-    Handle<Graphic> mask(bgMask);
-    Sequence& sequence = Begin(*bg, {});
-    const glm::vec3 scale = bg->localScale();
-    const float maskAlpha = AlphaOf(mask);
-    RunningTransitions()[bg].restore = [at, mask, scale, maskAlpha] {
-        if (at) at->SetLocalScale(scale);
-        SetAlpha(mask, maskAlpha);
-    };
-    sequence.Append(Tweens::Scale(*bg, scale + glm::vec3(0.1f, 0.1f, 0), 0.2f));
+    PopupRest rest;
+    Sequence& sequence = BeginPopupScale(*bg, bgMask, rest);
+    sequence.Append(Tweens::Scale(*bg, rest.scale + glm::vec3(0.1f, 0.1f, 0), 0.2f));
     sequence.Append(Tweens::Scale(*bg, {0, 0, 1}, 0.3f));
-    if (mask) sequence.Insert(0.08f, Fade(mask, maskAlpha, 0, 0.42f));
+    if (rest.mask) sequence.Insert(0.08f, Fade(rest.mask, rest.maskAlpha, 0, 0.42f));
     sequence.SetEase(Ease::InOutSine);
     sequence.SetUpdate(true);
-    Finish(sequence, std::move(onComplete), [at, mask, scale, maskAlpha] {
-        if (at) {
-            at->gameObject().SetActive(false);
-            at->SetLocalScale(scale);
-        }
-        SetAlpha(mask, maskAlpha);
+    // Closed, the popup is hidden at its rest scale.
+    Finish(sequence, std::move(onComplete), [rest] {
+        if (rest.at) rest.at->gameObject().SetActive(false);
+        rest();
     });
 }
 

@@ -353,7 +353,7 @@ void PaintDragCtrl::CheckResetViewButton() {
 }
 
 void PaintDragCtrl::ClearPress() {
-    m_IsDown = m_IsStartDrag = m_StartCheckLongPress = m_IsTriggeredLongPressOnThisPress = false;
+    m_Press = Press::None;
 }
 
 void PaintDragCtrl::LateUpdate() {
@@ -361,80 +361,86 @@ void PaintDragCtrl::LateUpdate() {
         ClearPress();
         return;
     }
-    const auto& touches = engine::Input::Touches();
     PinchStep();
     WheelStep();
-    if (m_IsZooming || touches.size() >= 2) {
+    if (m_IsZooming || engine::Input::Touches().size() >= 2) {
         ClearPress();
         m_Move = false;
     } else {
-        if (!m_IsDown) m_IsTriggeredLongPressOnThisPress = false;
-        const bool pressDown = touches.size() == 1 && touches.front().phase == engine::TouchPhase::Began;
-        if (pressDown && !IsPointerOverUI()) {
-            m_ClickTouchFingerId = touches.front().fingerId;
-            m_IsDown = true;
-            m_LastPos = m_DownStartPos = PointerPosition();
-            m_DownStartTime = engine::Time::time();
-            m_StartCheckLongPress = m_LongPressEnable;
-            m_Move = false;
-        }
-
-        bool released = false;
-        glm::vec2 releasePos{0};
-        glm::vec3 displacement{0};
-        if (m_IsDown) {
-            const engine::Touch* touch = engine::Input::FindTouch(m_ClickTouchFingerId);
-            if (touch && !IsPressPhase(touch->phase)) {
-                m_IsDown = m_IsStartDrag = m_StartCheckLongPress = false;
-                released = true;
-                releasePos = touch->position;
-                const glm::vec2 d = releasePos - m_DownStartPos;
-                displacement = {ScreenSizeToWorldSize(d.x), ScreenSizeToWorldSize(d.y), 0};
-            } else if (!touch) {
-                // The finger vanished without a release (a reset input): drop the press.
-                ClearPress();
-            }
-        }
-
-        if (m_IsDown) {
-            const glm::vec2 p = PointerPosition();
-            if (!m_IsStartDrag &&
-                glm::dot(p - m_DownStartPos, p - m_DownStartPos) > kDragStartDistance * kDragStartDistance) {
-                m_IsStartDrag = true;
-                StopTween(m_ClampScaleTween);
-            }
-            if (m_IsStartDrag) {
-                if (glm::dot(p - m_LastPos, p - m_LastPos) > kDragStepSquared && m_DragEnable) {
-                    const glm::vec2 d = p - m_LastPos;
-                    MoveAndClamp({ScreenSizeToWorldSize(d.x), ScreenSizeToWorldSize(d.y), 0});
-                    m_LastPos = p;
-                }
-            } else if (m_StartCheckLongPress && engine::Time::time() - m_DownStartTime > kLongPressSeconds) {
-                m_StartCheckLongPress = false;
-                if (m_LongPressEnable) {
-                    if (onLongPress) onLongPress(p);
-                    m_IsTriggeredLongPressOnThisPress = true;
-                }
-            }
-        }
-
-        if (released) {
-            const float distance = glm::length(releasePos - m_DownStartPos);
-            if (distance < kTapDistance || !m_DragEnable) {
-                if (!m_IsTriggeredLongPressOnThisPress) _OnPressUp(releasePos);
-            } else {
-                const float duration = engine::Time::time() - m_DownStartTime;
-                if (duration < kFlingSeconds && SquaredLength(displacement) >= 1e-10f) {
-                    m_MoveSpeed =
-                        std::min(moveInfo.maxMoveSpeed, ScreenSizeToWorldSize(distance) / std::max(duration, 0.001f));
-                    const float length = glm::length(displacement);
-                    m_MoveDir = length > 1e-5f ? displacement / length : glm::vec3(0);
-                    m_Move = true;
-                }
-            }
-        }
+        PressStep();
     }
+    ReportChange();
+}
 
+void PaintDragCtrl::PressStep() {
+    const auto& touches = engine::Input::Touches();
+    const bool pressDown = touches.size() == 1 && touches.front().phase == engine::TouchPhase::Began;
+    if (pressDown && !IsPointerOverUI()) BeginPress(touches.front().fingerId);
+    const std::optional<Release> release = FindRelease();
+    if (IsPressed()) HoldStep();
+    if (release) Released(*release);
+}
+
+void PaintDragCtrl::BeginPress(int fingerId) {
+    m_ClickTouchFingerId = fingerId;
+    m_Press = m_LongPressEnable ? Press::AwaitingLongPress : Press::Held;
+    m_LastPos = m_DownStartPos = PointerPosition();
+    m_DownStartTime = engine::Time::time();
+    m_Move = false;
+}
+
+std::optional<PaintDragCtrl::Release> PaintDragCtrl::FindRelease() {
+    if (!IsPressed()) return std::nullopt;
+    const engine::Touch* touch = engine::Input::FindTouch(m_ClickTouchFingerId);
+    if (!touch) {
+        // The finger vanished without a release (a reset input): drop the press.
+        ClearPress();
+        return std::nullopt;
+    }
+    if (IsPressPhase(touch->phase)) return std::nullopt;
+    const bool longPressed = m_Press == Press::LongPressed || m_Press == Press::DraggingAfterLongPress;
+    ClearPress();
+    return Release{.position = touch->position, .longPressed = longPressed};
+}
+
+void PaintDragCtrl::HoldStep() {
+    const glm::vec2 p = PointerPosition();
+    const bool dragging = m_Press == Press::Dragging || m_Press == Press::DraggingAfterLongPress;
+    if (!dragging && glm::dot(p - m_DownStartPos, p - m_DownStartPos) > kDragStartDistance * kDragStartDistance) {
+        m_Press = m_Press == Press::LongPressed ? Press::DraggingAfterLongPress : Press::Dragging;
+        StopTween(m_ClampScaleTween);
+    }
+    if (m_Press == Press::Dragging || m_Press == Press::DraggingAfterLongPress) {
+        if (glm::dot(p - m_LastPos, p - m_LastPos) > kDragStepSquared && m_DragEnable) {
+            const glm::vec2 d = p - m_LastPos;
+            MoveAndClamp({ScreenSizeToWorldSize(d.x), ScreenSizeToWorldSize(d.y), 0});
+            m_LastPos = p;
+        }
+    } else if (m_Press == Press::AwaitingLongPress && engine::Time::time() - m_DownStartTime > kLongPressSeconds) {
+        // Switched off during the press, the long press passes without firing.
+        m_Press = m_LongPressEnable ? Press::LongPressed : Press::Held;
+        if (m_LongPressEnable && onLongPress) onLongPress(p);
+    }
+}
+
+void PaintDragCtrl::Released(const Release& release) {
+    const float distance = glm::length(release.position - m_DownStartPos);
+    if (distance < kTapDistance || !m_DragEnable) {
+        if (!release.longPressed) _OnPressUp(release.position);
+        return;
+    }
+    // A quick release far enough from the press flings the canvas on.
+    const glm::vec2 d = release.position - m_DownStartPos;
+    const glm::vec3 displacement{ScreenSizeToWorldSize(d.x), ScreenSizeToWorldSize(d.y), 0};
+    const float duration = engine::Time::time() - m_DownStartTime;
+    if (duration >= kFlingSeconds || SquaredLength(displacement) < 1e-10f) return;
+    m_MoveSpeed = std::min(moveInfo.maxMoveSpeed, ScreenSizeToWorldSize(distance) / std::max(duration, 0.001f));
+    const float length = glm::length(displacement);
+    m_MoveDir = length > 1e-5f ? displacement / length : glm::vec3(0);
+    m_Move = true;
+}
+
+void PaintDragCtrl::ReportChange() {
     const glm::vec3 position = transform().position();
     const glm::vec3 scale = transform().localScale();
     const bool changed = SquaredLength(position - m_LastPosition) >= kUnchangedSquared ||

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -145,15 +147,38 @@ private:
     void TweenResetView(float duration, std::function<void()> onFinish);
     void _OnPressUp(glm::vec2 screenPos);
     void CheckResetViewButton();
-    void ClearPress();
 
-    bool m_IsDown = false;
-    bool m_IsStartDrag = false;
+    /// One finger on the canvas, from its press to its release. A press is still until it travels past
+    /// kDragStartDistance; a still press fires one long press after kLongPressSeconds, unless long presses are off.
+    enum class Press : std::uint8_t {
+        None,
+        AwaitingLongPress,
+        /// Still, with no long press to come.
+        Held,
+        LongPressed,
+        Dragging,
+        /// A release after a long press is never a tap, even once the finger moved.
+        DraggingAfterLongPress,
+    };
+    struct Release {
+        glm::vec2 position{0};
+        bool longPressed = false;
+    };
+    bool IsPressed() const { return m_Press != Press::None; }
+    void ClearPress();
+    /// The steps of a frame with at most one finger: a press begins, ends, is held or moves, and is released.
+    void PressStep();
+    void BeginPress(int fingerId);
+    std::optional<Release> FindRelease();
+    void HoldStep();
+    void Released(const Release& release);
+    /// Tells `onAfterUpdate` whether the view moved or zoomed this frame.
+    void ReportChange();
+
+    Press m_Press = Press::None;
     glm::vec2 m_LastPos{0};
     glm::vec2 m_DownStartPos{0};
     float m_DownStartTime = 0;
-    bool m_StartCheckLongPress = false;
-    bool m_IsTriggeredLongPressOnThisPress = false;
     bool m_Move = false;
     float m_MoveSpeed = 0;
     glm::vec3 m_MoveDir{0};

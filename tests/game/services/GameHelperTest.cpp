@@ -52,9 +52,8 @@ TEST_F(DeviceServices, VibrationFollowsTheSettingAndTheMailCarriesItsFooter) {
     GameHelper::DeviceVibrate(DeviceVibrateLevel::level2);
     EXPECT_EQ(Events("vibrate", "native").size(), 1u);
 
-    // The region names the phone's language, whatever the game is shown in.
+    // The region names the phone's language, not the game's.
     LanguageProxy::SetSystemLanguage("German");
-    Services::localize = [](const std::string& key) { return key == "LanguageName" ? "Japanese" : key; };
     const std::string body = GameHelper::GetEmailDefualtContent();
     LanguageProxy::SetSystemLanguage("English");
     // The country is the one the SDK reported after its install.

@@ -1,17 +1,22 @@
 #include "game/services/analytics/StatisticsProxy.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/data/GamePrefs.h"
+#include "game/core/catalogue/NetPictureDataProxy.h"
+#include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataManager.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/data/TimeManager.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/core/events/GameEventManager.h"
+#include "game/core/net/NetData.h"
 #include "game/services/ads/AdEventManager.h"
 #include "game/services/analytics/LiquidityStatisticsProxy.h"
 #include "game/services/analytics/StatisticsImageShowChecker.h"
@@ -97,9 +102,17 @@ TEST_F(PlayerStatistics, AListItemSeenWhollyForOneSecondIsReportedOnceEver) {
 
 TEST_F(PlayerStatistics, EachFunnelStepIsSentOncePerPictureButTheOtherEventsEveryTime) {
     StartProxies();
-    Services::pictureFacts = [](const std::string& id) {
-        return std::optional<Services::PictureFacts>({id, "animals", "cat"});
-    };
+    // The gallery knows the picture, as after its page came.
+    std::filesystem::create_directories(Under("/NetConfig/"));
+    auto& catalogue = AddLoadedProxy<NetPictureDataProxy>();
+    auto picture = std::make_shared<NormalPicture>();
+    NetData_GalleryPicture record;
+    record.picName = "p1";
+    record.picClass = "animals";
+    record.picTags = "cat";
+    picture->Copy(record);
+    static_cast<GalleryPictureSaveData*>(catalogue.GetSaveData())->SavePicture(std::move(picture));
+    catalogue.Parse();
     using Funnel = StatisticsHelper::ImageFunnel;
     const FunnelEnterData gallery{.classStr = "animals", .picViewType = 0, .picRoomCount = 40, .indexInList = 2};
     for (int i = 0; i < 2; ++i) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/ui/UiScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceTree.h"
 #include "tests/tools/drive/DriveTestSupport.h"
 
 namespace tools::test {
@@ -135,6 +138,49 @@ TEST_F(DriverTest, BadCommandsAnswerAnErrorAndTheDriverCarriesOn) {
     }
     EXPECT_EQ(Run("step 2")["ok"], true);
     EXPECT_FALSE(m_Driver->Finished());
+}
+
+TEST_F(DriverTest, AWrongFormAnswersTheCommandsFormsInFull) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"step", "usage: step N"},
+        {"tap", "usage: tap X Y | tap NAME | tap Class.field"},
+        {"down 1 2", "usage: down ID X Y"},
+        {"up", "usage: up ID"},
+        {"pause now", "usage: pause"},
+        {"wait", "usage: wait NAME [SECONDS]"},
+        {"net sometimes", "usage: net off|flaky|down"},
+        {"log loud x", "usage: log error|warning|info TEXT"},
+        {"paint x", "usage: paint ROOM"},
+    };
+    for (const auto& [command, usage] : cases)
+        EXPECT_EQ(Run(command)["error"], usage) << command;
+}
+
+// The README's table of commands is the driver's manual: every form it gives runs, and every command is in it.
+TEST(DriverCommandsTest, TheReadmeGivesEveryCommandsFormsAndNoOthers) {
+    std::ifstream readme(pv::test::SourceDir() / "tools/drive/README.md");
+    ASSERT_TRUE(readme) << "no tools/drive/README.md";
+    std::set<std::string> documented;
+    for (std::string line; std::getline(readme, line);) {
+        if (!line.starts_with("| `")) continue;
+        // The first cell, in which each form stands in backticks; "\|" is a "|" inside a cell.
+        std::string cell = line.substr(1, line.find(" | ", 1) - 1);
+        for (std::size_t at; (at = cell.find("\\|")) != std::string::npos;)
+            cell.erase(at, 1);
+        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+            const std::size_t close = cell.find('`', open + 1);
+            documented.insert(cell.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    }
+    std::set<std::string> run;
+    for (const Driver::Command& command : Driver::Commands())
+        for (std::string& form : Driver::Forms(command))
+            run.insert(std::move(form));
+    for (const std::string& form : run)
+        EXPECT_TRUE(documented.contains(form)) << form << " runs but tools/drive/README.md does not give it";
+    for (const std::string& form : documented)
+        EXPECT_TRUE(run.contains(form)) << form << " is in tools/drive/README.md but does not run";
 }
 
 TEST_F(DriverTest, LogWritesItsTextAtTheLevelAsked) {

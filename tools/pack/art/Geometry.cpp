@@ -1,6 +1,7 @@
 // Geometric families: patchwork quilts of classic blocks, and tilings of several constructions.
 
 #include <algorithm>
+#include <functional>
 
 #include "tools/pack/art/Drawing.h"
 #include "tools/pack/art/Patterns.h"
@@ -100,6 +101,109 @@ std::string Quilt(const PatternInput& input) {
     return svg.Text();
 }
 
+namespace {
+
+// A tile's colour at a point, from the k-th colour of the palette: the tilings shade across the picture.
+using TileColour = std::function<std::uint32_t(double x, double y, int k)>;
+
+// Square tiles, each with two quarter circles in opposite corners, turned at random.
+void QuarterCircles(Svg& svg, Random& random, double w, double h, double s, const TileColour& colour) {
+    for (double y = 0; y < h; y += s) {
+        for (double x = 0; x < w; x += s) {
+            svg.Rect(x, y, s, s, colour(x, y, 1));
+            const bool turn = random.Chance(0.5);
+            const Point a = turn ? Point{x, y} : Point{x + s, y};
+            const Point b = turn ? Point{x + s, y + s} : Point{x, y + s};
+            svg.Raw(fmt::format(R"(<clipPath id="t{0:.0f}_{1:.0f}"><rect x="{0:.1f}" y="{1:.1f}" width="{2:.1f}" )"
+                                R"~(height="{2:.1f}"/></clipPath><g clip-path="url(#t{0:.0f}_{1:.0f})">)~",
+                                x, y, s));
+            svg.Circle(a, s / 2, colour(x, y, 3));
+            svg.Circle(a, s / 4, colour(x, y, 4));
+            svg.Circle(b, s / 2, colour(x, y, 3));
+            svg.Circle(b, s / 4, colour(x, y, 4));
+            svg.Raw("</g>");
+        }
+    }
+}
+
+// Tumbling blocks: hexagons of three rhombi, a few in a contrasting colour.
+void TumblingBlocks(Svg& svg, Random& random, double w, double h, double s, const TileColour& colour) {
+    const double r = s * 0.6;
+    const double dx = r * std::sqrt(3.0), dy = r * 1.5;
+    int row = 0;
+    for (double y = 0; y < h + r; y += dy, ++row) {
+        for (double x = (row % 2) * dx / 2; x < w + dx; x += dx) {
+            const Point c{x, y};
+            Polygon hex;
+            for (int k = 0; k < 6; ++k)
+                hex.push_back(Polar(c, r, kPi / 6 + kPi / 3 * k));
+            const std::uint32_t block = colour(x, y, random.Chance(0.25) ? 4 : 1);
+            svg.Polygon({c, hex[5], hex[0], hex[1]}, Lighter(block, 0.35));
+            svg.Polygon({c, hex[1], hex[2], hex[3]}, block);
+            svg.Polygon({c, hex[3], hex[4], hex[5]}, Darker(block, 0.25));
+        }
+    }
+}
+
+// Eight-point stars, and crosses between them.
+void StarsAndCrosses(Svg& svg, double w, double h, double s, const TileColour& colour) {
+    for (double y = 0; y < h + s; y += s) {
+        for (double x = 0; x < w + s; x += s) {
+            const Point c{x, y};
+            Polygon star;
+            for (int k = 0; k < 16; ++k)
+                star.push_back(Polar(c, k % 2 == 0 ? s * 0.42 : s * 0.3, kPi / 8 * k));
+            svg.Polygon(star, colour(x, y, 2));
+            Polygon inner;
+            for (int k = 0; k < 8; ++k)
+                inner.push_back(Polar(c, s * 0.2, kPi / 4 * k + kPi / 8));
+            svg.Polygon(inner, colour(x, y, 4));
+            svg.Circle(c, s * 0.07, colour(x, y, 5), R"(class="sub")");
+            const Point d{x + s / 2, y + s / 2};
+            svg.Polygon({Polar(d, s * 0.2, 0), Polar(d, s * 0.2, kPi / 2), Polar(d, s * 0.2, kPi),
+                         Polar(d, s * 0.2, 3 * kPi / 2)},
+                        colour(x, y, 1));
+        }
+    }
+}
+
+// Scales in rows, larger than the other tiles since each holds three rings.
+void Scales(Svg& svg, double w, double h, double s, const TileColour& colour) {
+    const double big = s * 1.5;
+    int row = 0;
+    for (double y = -big / 2; y < h + big; y += big * 0.5, ++row) {
+        for (double x = (row % 2) * big / 2 - big; x < w + big; x += big) {
+            for (int ring = 0; ring < 3; ++ring) {
+                const double r = big * 0.5 * (1 - 0.3 * ring);
+                svg.Path(fmt::format("M{:.1f} {:.1f} A{:.1f} {:.1f} 0 0 1 {:.1f} {:.1f} Z", x + big / 2 - r,
+                                     y + big * 0.5, r, r, x + big / 2 + r, y + big * 0.5),
+                         ring == 1 ? Lighter(colour(x, y, row), 0.4) : colour(x, y, row + ring));
+            }
+        }
+    }
+}
+
+// Triangles, each split from its centre into three shades.
+void SplitTriangles(Svg& svg, double w, double h, double s, const TileColour& colour) {
+    const double th = s * std::sqrt(3.0) / 2;
+    int row = 0;
+    for (double y = 0; y < h; y += th, ++row) {
+        for (double x = -s; x < w + s; x += s / 2) {
+            const bool up = (int(std::round(x / (s / 2))) + row) % 2 == 0;
+            const Polygon tri = up ? Polygon{{x, y + th}, {x + s / 2, y}, {x + s, y + th}}
+                                   : Polygon{{x, y}, {x + s, y}, {x + s / 2, y + th}};
+            const Point m = Centroid(tri);
+            const std::uint32_t base = colour(x, y, up ? 1 : 3);
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t shade = k == 0 ? base : k == 1 ? Lighter(base, 0.25) : Darker(base, 0.2);
+                svg.Polygon({m, tri[std::size_t(k)], tri[std::size_t(k + 1) % 3]}, shade);
+            }
+        }
+    }
+}
+
+} // namespace
+
 // Tilings: quarter-circle tiles turned at random, tumbling blocks of rhombi, stars and crosses, scales and triangles.
 std::string Tiling(const PatternInput& input) {
     Random random(input.seed);
@@ -109,102 +213,26 @@ std::string Tiling(const PatternInput& input) {
     const double s = w / IntSetting(input.settings, "across", random.Int(7, 11));
     Svg svg;
     svg.Rect(0, 0, w, h, palette[0]);
-    auto colour = [&](double x, double y, int k) {
+    const TileColour colour = [&](double x, double y, int k) {
         const double t = Step((x / w + y / h) / 2 + random.Range(-0.15, 0.15), kind == 0 ? 5 : 3);
         return Mix(palette[std::size_t(k) % palette.size()], palette[std::size_t(k + 2) % palette.size()], t);
     };
     switch (kind) {
-    case 0: // quarter circles
-        for (double y = 0; y < h; y += s) {
-            for (double x = 0; x < w; x += s) {
-                svg.Rect(x, y, s, s, colour(x, y, 1));
-                const bool turn = random.Chance(0.5);
-                const Point a = turn ? Point{x, y} : Point{x + s, y};
-                const Point b = turn ? Point{x + s, y + s} : Point{x, y + s};
-                svg.Raw(fmt::format(R"(<clipPath id="t{0:.0f}_{1:.0f}"><rect x="{0:.1f}" y="{1:.1f}" width="{2:.1f}" )"
-                                    R"~(height="{2:.1f}"/></clipPath><g clip-path="url(#t{0:.0f}_{1:.0f})">)~",
-                                    x, y, s));
-                svg.Circle(a, s / 2, colour(x, y, 3));
-                svg.Circle(a, s / 4, colour(x, y, 4));
-                svg.Circle(b, s / 2, colour(x, y, 3));
-                svg.Circle(b, s / 4, colour(x, y, 4));
-                svg.Raw("</g>");
-            }
-        }
+    case 0:
+        QuarterCircles(svg, random, w, h, s, colour);
         break;
-    case 1: { // tumbling blocks: hexagons of three rhombi, a few in a contrasting colour
-        const double r = s * 0.6;
-        const double dx = r * std::sqrt(3.0), dy = r * 1.5;
-        int row = 0;
-        for (double y = 0; y < h + r; y += dy, ++row) {
-            for (double x = (row % 2) * dx / 2; x < w + dx; x += dx) {
-                const Point c{x, y};
-                Polygon hex;
-                for (int k = 0; k < 6; ++k)
-                    hex.push_back(Polar(c, r, kPi / 6 + kPi / 3 * k));
-                const std::uint32_t block = colour(x, y, random.Chance(0.25) ? 4 : 1);
-                svg.Polygon({c, hex[5], hex[0], hex[1]}, Lighter(block, 0.35));
-                svg.Polygon({c, hex[1], hex[2], hex[3]}, block);
-                svg.Polygon({c, hex[3], hex[4], hex[5]}, Darker(block, 0.25));
-            }
-        }
+    case 1:
+        TumblingBlocks(svg, random, w, h, s, colour);
         break;
-    }
-    case 2: // eight-point stars and crosses
-        for (double y = 0; y < h + s; y += s) {
-            for (double x = 0; x < w + s; x += s) {
-                const Point c{x, y};
-                Polygon star;
-                for (int k = 0; k < 16; ++k)
-                    star.push_back(Polar(c, k % 2 == 0 ? s * 0.42 : s * 0.3, kPi / 8 * k));
-                svg.Polygon(star, colour(x, y, 2));
-                Polygon inner;
-                for (int k = 0; k < 8; ++k)
-                    inner.push_back(Polar(c, s * 0.2, kPi / 4 * k + kPi / 8));
-                svg.Polygon(inner, colour(x, y, 4));
-                svg.Circle(c, s * 0.07, colour(x, y, 5), R"(class="sub")");
-                const Point d{x + s / 2, y + s / 2};
-                svg.Polygon({Polar(d, s * 0.2, 0), Polar(d, s * 0.2, kPi / 2), Polar(d, s * 0.2, kPi),
-                             Polar(d, s * 0.2, 3 * kPi / 2)},
-                            colour(x, y, 1));
-            }
-        }
+    case 2:
+        StarsAndCrosses(svg, w, h, s, colour);
         break;
-    case 3: { // scales in rows, larger than the other tiles since each holds three rings
-        const double big = s * 1.5;
-        int row = 0;
-        for (double y = -big / 2; y < h + big; y += big * 0.5, ++row) {
-            for (double x = (row % 2) * big / 2 - big; x < w + big; x += big) {
-                const double s = big;
-                for (int ring = 0; ring < 3; ++ring) {
-                    const double r = s * 0.5 * (1 - 0.3 * ring);
-                    svg.Path(fmt::format("M{:.1f} {:.1f} A{:.1f} {:.1f} 0 0 1 {:.1f} {:.1f} Z", x + s / 2 - r,
-                                         y + s * 0.5, r, r, x + s / 2 + r, y + s * 0.5),
-                             ring == 1 ? Lighter(colour(x, y, row), 0.4) : colour(x, y, row + ring));
-                }
-            }
-        }
+    case 3:
+        Scales(svg, w, h, s, colour);
         break;
-    }
-    default: { // triangles, each split from its centre
-        const double th = s * std::sqrt(3.0) / 2;
-        int row = 0;
-        for (double y = 0; y < h; y += th, ++row) {
-            for (double x = -s; x < w + s; x += s / 2) {
-                const bool up = (int(std::round(x / (s / 2))) + row) % 2 == 0;
-                const Polygon tri = up ? Polygon{{x, y + th}, {x + s / 2, y}, {x + s, y + th}}
-                                       : Polygon{{x, y}, {x + s, y}, {x + s / 2, y + th}};
-                const Point m = Centroid(tri);
-                const std::uint32_t base = colour(x, y, up ? 1 : 3);
-                for (int k = 0; k < 3; ++k) {
-                    svg.Polygon({m, tri[std::size_t(k)], tri[std::size_t(k + 1) % 3]}, k == 0   ? base
-                                                                                       : k == 1 ? Lighter(base, 0.25)
-                                                                                                : Darker(base, 0.2));
-                }
-            }
-        }
+    default:
+        SplitTriangles(svg, w, h, s, colour);
         break;
-    }
     }
     return svg.Text();
 }

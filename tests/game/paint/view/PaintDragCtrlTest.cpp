@@ -102,9 +102,19 @@ TEST_F(PaintDragCtrlTest, AHeldPressFiresOneLongPressAndNoTap) {
     EXPECT_EQ(longPresses, 1);
     EXPECT_TRUE(taps.empty());
 
+    // Moved a little after the long press, the finger drags, and its release is still no tap.
+    engine::Input::Queue(0, engine::TouchChange::Down, {270, 480});
+    Frame(36);
+    engine::Input::Queue(0, engine::TouchChange::Move, {290, 480});
+    Frame();
+    engine::Input::Queue(0, engine::TouchChange::Up, {290, 480});
+    Frame();
+    EXPECT_EQ(longPresses, 2);
+    EXPECT_TRUE(taps.empty());
+
     drag->SetLongPressEnable(false);
     Press({270, 480}, {270, 480}, 0, 36);
-    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(longPresses, 2);
     EXPECT_EQ(taps.size(), 1u);
 }
 
