@@ -35,21 +35,12 @@ uniform float _HighlightBlinkFactor;
 uniform float _Highlight_TypeNumber;
 uniform vec4 _Highlight_Color1;
 uniform vec4 _Highlight_Color2;
-uniform vec4 _LineColor;
 uniform float _UseLineCutout;
 uniform float _LineCutoutThreshold;
-uniform float _GrayPicBgFactor;
 uniform float _Aspect;
-#ifdef PIC_USE_ANIMATION_PIC
-// The animated scene over the picture's own rectangle; its alpha is 1 where an area has come alive.
-uniform sampler2D _APSceneRT;
-#endif
 in vec2 v_UV;
 out vec4 fragColor;
-
-float Luminance(vec3 color) {
-    return dot(color, vec3(0.299, 0.587, 0.114));
-}
+#pragma include "Paint/PictureColour"
 
 // Cells of the mark across the picture's width.
 const float kMarkCells = 48.0;
@@ -97,7 +88,7 @@ void main() {
     vec4 line = texture(_LineTex, v_UV);
     if (_UseLineCutout > 0.5 && line.a >= _LineCutoutThreshold) shown = 0.0;
 
-    vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
+    vec3 unpainted = UnpaintedColor(color);
     float highlight = step(0.5 / 15.0, mask.r) * (1.0 - shown);
     // The mark is worked out only over the unpainted rooms of the selected group; its derivatives are taken for every
     // pixel, before the branch.
@@ -112,24 +103,6 @@ void main() {
         unpainted = mix(unpainted, mark.rgb, highlight * mark.a * _HighlightBlinkFactor);
     }
     vec3 base = mix(unpainted, color, shown);
-
-#if defined(_LINECOLORMODE_CUSTOM)
-    vec3 lineColor = _LineColor.rgb;
-#elif defined(_LINECOLORMODE_ORIGINAL)
-#ifdef PIC_LINE_PREMULTIPLIED
-    vec3 lineColor = line.a > 0.0 ? line.rgb / line.a : vec3(0.0);
-#else
-    vec3 lineColor = line.rgb;
-#endif
-#else
-    vec3 lineColor = vec3(0.0);
-#endif
-    vec3 result = mix(base, lineColor, line.a);
-#ifdef PIC_USE_ANIMATION_PIC
-    // A living area draws its own lines: the scene replaces the still picture there.
-    vec4 scene = texture(_APSceneRT, v_UV);
-    result = mix(result, scene.rgb, scene.a);
-#endif
-    fragColor = vec4(result, 1.0);
+    fragColor = vec4(WithLines(base, line, v_UV), 1.0);
 }
 #endif

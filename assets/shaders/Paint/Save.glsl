@@ -19,17 +19,9 @@ void main() {
 uniform sampler2D _ColorTex;
 uniform sampler2D _LineTex;
 uniform sampler2D _OriginalColorTex;
-uniform vec4 _LineColor;
-uniform float _GrayPicBgFactor;
-#ifdef PIC_USE_ANIMATION_PIC
-uniform sampler2D _APSceneRT;
-#endif
 in vec2 v_UV;
 out vec4 fragColor;
-
-float Luminance(vec3 color) {
-    return dot(color, vec3(0.299, 0.587, 0.114));
-}
+#pragma include "Paint/PictureColour"
 
 void main() {
     vec4 paint = texture(_ColorTex, v_UV);
@@ -38,25 +30,8 @@ void main() {
 #else
     vec3 color = paint.rgb;
 #endif
-    vec3 unpainted = mix(vec3(1.0), vec3(Luminance(color)), _GrayPicBgFactor * 0.5);
-    vec3 base = mix(unpainted, color, paint.a);
+    vec3 base = mix(UnpaintedColor(color), color, paint.a);
     vec4 line = texture(_LineTex, v_UV);
-#if defined(_LINECOLORMODE_CUSTOM)
-    vec3 lineColor = _LineColor.rgb;
-#elif defined(_LINECOLORMODE_ORIGINAL)
-#ifdef PIC_LINE_PREMULTIPLIED
-    vec3 lineColor = line.a > 0.0 ? line.rgb / line.a : vec3(0.0);
-#else
-    vec3 lineColor = line.rgb;
-#endif
-#else
-    vec3 lineColor = vec3(0.0);
-#endif
-    vec3 result = mix(base, lineColor, line.a);
-#ifdef PIC_USE_ANIMATION_PIC
-    vec4 scene = texture(_APSceneRT, v_UV);
-    result = mix(result, scene.rgb, scene.a);
-#endif
-    fragColor = vec4(result, 1.0);
+    fragColor = vec4(WithLines(base, line, v_UV), 1.0);
 }
 #endif

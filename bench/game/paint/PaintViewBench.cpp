@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "engine/core/Singletons.h"
 #include "engine/host/GlContext.h"
 #include "engine/media/Image.h"
+#include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -128,13 +131,14 @@ struct PaintView {
         const auto package = ImageDataParser::ToImageData(bytes);
         if (!package) return error = "no picture " + name, false;
         GridCoreData::ClearCurrent();
-        TextureProcessTask task(package, name, RoomGroupSortType::RoomDesc, false, true);
-        task.SetRoomFinder(&finder);
-        if (!task.TryMakeGridDataCurrent() || !task.Decode()) return error = "cannot decode " + name, false;
-        task.Run();
-        task.OnFinish(0);
-        data = task.GetResult();
-        task.Dispose();
+        // Its end hands the task itself on, so it is shared.
+        auto task = std::make_shared<TextureProcessTask>(package, name, RoomGroupSortType::RoomDesc, false, true);
+        task->SetRoomFinder(&finder);
+        if (!task->TryMakeGridDataCurrent() || !task->Decode()) return error = "cannot decode " + name, false;
+        task->Run();
+        task->OnFinish(0);
+        data = task->GetResult();
+        task->Dispose();
         if (!data) return error = "cannot process " + name, false;
 
         bool filled = false;
@@ -287,6 +291,50 @@ void PaintViewFrame(benchmark::State& state, const std::string& name, float zoom
     state.counters["numbers"] = view.numbers;
 }
 
+/// The picture shader alone over the whole screen, against a plain textured quad of the same size drawn right after
+/// it: "ms" the picture's median draw, "plain_ms" the plain quad's, "x_plain" their ratio (the per-pixel cost of the
+/// shader). `mode` 0 at rest, 1 with a colour group chosen (its mark over its unpainted rooms), 2 with the fills'
+/// variant on.
+void PaintPictureShader(benchmark::State& state, const std::string& name, int mode) {
+    PaintView view;
+    std::string error;
+    if (!view.Open(name, error)) return state.SkipWithError(error.c_str());
+    view.picture->SetKeyword("PAINT_TWEEN", mode == 2);
+    if (mode == 1) {
+        view.processor.ShowHighlightRoomGroup(view.data->roomGroups.front()->groupID, {0.7f, 0.7f, 0.7f, 1});
+        view.picture->SetColor("_HighlightTintColor", {0.7f, 0.7f, 0.7f, 1});
+        view.Frame(false);
+    }
+    const engine::Vertex corners[4] = {{.position = {-1, -1, 0}, .uv = {0, 0}},
+                                       {.position = {-1, 1, 0}, .uv = {0, 1}},
+                                       {.position = {1, 1, 0}, .uv = {1, 1}},
+                                       {.position = {1, -1, 0}, .uv = {1, 0}}};
+    const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const auto time = [&](const engine::DrawState& draw) {
+        std::vector<double> ms;
+        for (int i = 0; i < 40; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            engine::Drawer::Immediate(*view.screen, glm::mat4(1), draw, corners, indices);
+            engine::Graphics::Finish();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+        return ms[ms.size() / 2];
+    };
+    double picture = 0, plain = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        picture = time({.material = view.picture.get()});
+        plain = time({.texture = engine::TextureRef(view.processor.GetPaintTexture())});
+    }
+    state.counters["ms"] = picture;
+    state.counters["plain_ms"] = plain;
+    state.counters["x_plain"] = plain > 0 ? picture / plain : 0;
+}
+
+BENCHMARK_CAPTURE(PaintPictureShader, mosaic_rest, std::string("mosaic"), 0)->Iterations(3);
+BENCHMARK_CAPTURE(PaintPictureShader, mosaic_chosen, std::string("mosaic"), 1)->Iterations(3);
+BENCHMARK_CAPTURE(PaintPictureShader, mosaic_filling, std::string("mosaic"), 2)->Iterations(3);
+BENCHMARK_CAPTURE(PaintPictureShader, daisy_rest, std::string("daisy"), 0)->Iterations(3);
 BENCHMARK_CAPTURE(PaintViewShots, daisy, std::string("daisy"))->Iterations(1);
 BENCHMARK_CAPTURE(PaintViewShots, mosaic, std::string("mosaic"))->Iterations(1);
 BENCHMARK_CAPTURE(PaintViewFrame, daisy, std::string("daisy"), 0.0f)->Unit(benchmark::kMillisecond);

@@ -134,6 +134,7 @@ void PaintController::SetConfig(std::shared_ptr<ImageData> data, std::string pic
 void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
     if (m_CurrentState != State::None) return;
     m_CurrentState = State::ProcessingTexture;
+    m_StartPaintFrame = engine::Time::frameCount();
     m_OnProcessTexFinish = std::move(onProcessTexFinish);
     const int generation = ++m_PictureGeneration;
     try {
@@ -312,6 +313,11 @@ void PaintController::FinishStart() {
                               std::shared_ptr<IPaintRuntimeData> runtimeData) -> engine::Routine {
         co_await engine::NextFrame();
         if (!self) co_return;
+        // Every room's number is there when the paint view shows.
+        for (NumberController* numbers = Numbers(); numbers && !numbers->ContinueRefresh(); numbers = Numbers()) {
+            co_await engine::NextFrame();
+            if (!self) co_return;
+        }
         GameEventArgs::Paint_InitFinish args;
         args.runtimeData = std::move(runtimeData);
         args.isDetectedBlackTexture = false;
@@ -354,7 +360,10 @@ void PaintController::RefreshRoomNumber() {
         }
         groups.push_back(std::move(areas));
     }
-    numbers->RefreshData(groups, data);
+    // The first labels are placed in this frame; a picture with more rooms than a step takes goes on in the next
+    // frames, before the paint view shows (FinishStart).
+    numbers->BeginRefresh(std::move(groups), data);
+    numbers->ContinueRefresh();
 }
 
 void PaintController::SetPaintSizeType(PaintSizeType type) {
@@ -542,6 +551,10 @@ std::shared_ptr<IPaintRuntimeData> PaintController::GetCurrentRuntimeData() cons
 }
 
 void PaintController::LateUpdate() {
+    // While the worker processes the picture, the numbers' glyphs are made a digit a frame, from the frame after the
+    // start, which has work enough of its own.
+    if (m_CurrentState == State::ProcessingTexture && engine::Time::frameCount() != m_StartPaintFrame)
+        if (auto* numbers = Numbers()) numbers->PrepareGlyphs();
     if (!m_PaintProcessor) return;
     // Fills that ended give their pixels back before the upload; the running ones draw after it.
     auto* anim = m_PaintRoomAnimation.Get();

@@ -309,6 +309,8 @@ private:
     engine::Handle<engine::Tween> __HighlightTween;
     /// Counts pictures, so that a callback of a picture that was reset meanwhile is told apart.
     int m_PictureGeneration = 0;
+    /// The frame in which the picture being processed was started.
+    int m_StartPaintFrame = -1;
 };
 
 } // namespace pv

@@ -1,7 +1,9 @@
 #include "game/paint/view/NumberController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
@@ -29,6 +31,20 @@ namespace {
 constexpr int kPrefilledLabels = 10;
 // A label's size factor is its room's radius over this.
 constexpr float kFullLabelRadius = 120.0f;
+
+// A label's glyphs: bold distance fields `pixelSize` picture pixels high. Their atlas glyphs are of one size whatever
+// the label's.
+engine::TextStyle LabelStyle(float pixelSize, glm::vec4 color, float unitsPerPixel) {
+    engine::TextStyle style;
+    style.size = pixelSize * unitsPerPixel;
+    style.pixelsPerUnit = 1 / std::max(unitsPerPixel, 1e-6f);
+    style.color = color;
+    style.bold = true;
+    style.richText = false;
+    style.distanceField = true;
+    style.wrap = false;
+    return style;
+}
 
 } // namespace
 
@@ -111,18 +127,36 @@ void NumberController::ReleaseItem(std::unique_ptr<NumberItem> item) {
     m_MeshDirty = true;
 }
 
+bool NumberController::ShowsText() const {
+    // Glyphs need the renderer; without one the labels are kept as data.
+    return m_NumItemType == NumItemType::PlainText && engine::Renderer::Exists();
+}
+
+std::uint16_t NumberController::NewDigits(int number) const {
+    std::uint16_t digits = 0;
+    for (int rest = std::abs(number);; rest /= 10) {
+        digits |= static_cast<std::uint16_t>(1u << (rest % 10));
+        if (rest < 10) break;
+    }
+    return static_cast<std::uint16_t>(digits & ~m_MadeDigits);
+}
+
+bool NumberController::PrepareGlyphs() {
+    if (!ShowsText() || m_MadeDigits == 0x3FF) return false;
+    int digit = 0;
+    while (m_MadeDigits & (1u << digit))
+        ++digit;
+    engine::Text::Build(std::to_string(digit), LabelStyle(labelPixelSize, labelColor, 1));
+    m_MadeDigits |= static_cast<std::uint16_t>(1u << digit);
+    return true;
+}
+
 const std::vector<engine::Vertex>& NumberController::GlyphQuads(int groupID, float& atlasPage) {
     for (const Glyphs& glyphs : m_GlyphCache)
         if (glyphs.groupID == groupID) return glyphs.vertices;
-    engine::TextStyle style;
-    style.size = labelPixelSize * m_GlyphUnitsPerPixel;
-    style.pixelsPerUnit = 1 / std::max(m_GlyphUnitsPerPixel, 1e-6f);
-    style.color = labelColor;
-    style.bold = true;
-    style.richText = false;
-    style.distanceField = true;
-    style.wrap = false;
+    const engine::TextStyle style = LabelStyle(labelPixelSize, labelColor, m_GlyphUnitsPerPixel);
     engine::TextMesh text = engine::Text::Build(std::to_string(groupID), style);
+    m_MadeDigits |= NewDigits(groupID);
     Glyphs glyphs{groupID, {}};
     // Only the glyph quads: an outline would draw over the neighbouring room's colour.
     glyphs.vertices.assign(text.vertices.begin() + static_cast<std::ptrdiff_t>(text.firstGlyphQuad) * 4,
@@ -144,42 +178,77 @@ const std::vector<engine::Vertex>& NumberController::GlyphQuads(int groupID, flo
 
 void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupList,
                                    const PaintTextureData& paintTextureData) {
+    BeginRefresh(areaGroupList, paintTextureData);
+    while (!ContinueRefresh()) {}
+}
+
+void NumberController::BeginRefresh(std::vector<AreaGroupData> areaGroupList,
+                                    const PaintTextureData& paintTextureData) {
     HideAllNumbers();
     m_ScaleNumWhenOver100 = paintTextureData.scaleNumWhenOver100;
     const glm::vec2 rendererSize = Host().RendererSize();
     const float unitsPerPixel = rendererSize.x / static_cast<float>(std::max(paintTextureData.width, 1));
     if (unitsPerPixel != m_GlyphUnitsPerPixel) m_GlyphCache.clear();
     m_GlyphUnitsPerPixel = unitsPerPixel;
-    const glm::mat4 toLocal = Host().PaintTransform().worldToLocalMatrix();
-    float atlasPage = 0;
-    // Glyphs need the renderer; without one the labels are kept as data.
-    const bool showsText = m_NumItemType == NumItemType::PlainText && engine::Renderer::Exists();
+    m_Refresh = std::make_unique<Refresh>();
+    m_Refresh->groups = std::move(areaGroupList);
+    m_Refresh->toLocal = Host().PaintTransform().worldToLocalMatrix();
+    m_Refresh->pictureWidth = paintTextureData.width;
+    m_Refresh->showsText = ShowsText();
+}
 
-    for (const AreaGroupData& group : areaGroupList) {
-        for (const AreaData& area : group.areas) {
-            if (area.isAlreadyFill) continue;
-            auto item = TakeItem();
-            item->m_MeshDirty = &m_MeshDirty;
-            item->roomID = area.roomID;
-            item->groupID = group.groupID;
-            item->roomGridCount = area.gridCount;
-            item->m_PlaceIndex = static_cast<int>(m_ItemList.size());
-            item->localPosition = glm::vec3(toLocal * glm::vec4(area.numPos, 1));
-            item->localPosition.z = 0;
-            const float s = LabelScale(area.numSize, group.groupID, m_ScaleNumWhenOver100);
-            item->SetSizeFactor(area.numSize / kFullLabelRadius, s);
-            item->m_Vertices.clear();
-            if (showsText) {
-                for (engine::Vertex vertex : GlyphQuads(group.groupID, atlasPage)) {
-                    vertex.position = vertex.position * s + item->localPosition;
-                    item->m_Vertices.push_back(vertex);
-                }
-            }
-            m_ItemList.push_back(std::move(item));
+bool NumberController::ContinueRefresh() {
+    if (!m_Refresh) return true;
+    Refresh& refresh = *m_Refresh;
+    int newDigits = 0;
+    for (int placed = 0; placed < kLabelsPerStep && refresh.group < refresh.groups.size();) {
+        const AreaGroupData& group = refresh.groups[refresh.group];
+        if (refresh.area >= group.areas.size()) {
+            ++refresh.group;
+            refresh.area = 0;
+            continue;
         }
+        const AreaData& area = group.areas[refresh.area];
+        if (area.isAlreadyFill) {
+            ++refresh.area;
+            continue;
+        }
+        // A number whose digits would make this step's glyphs too many waits for the next step.
+        if (refresh.showsText) {
+            const int fresh = std::popcount(NewDigits(group.groupID));
+            if (fresh > 0 && newDigits > 0 && newDigits + fresh > kNewDigitsPerStep) break;
+            newDigits += fresh;
+        }
+        ++refresh.area;
+        ++placed;
+        auto item = TakeItem();
+        item->m_MeshDirty = &m_MeshDirty;
+        item->roomID = area.roomID;
+        item->groupID = group.groupID;
+        item->roomGridCount = area.gridCount;
+        item->m_PlaceIndex = static_cast<int>(m_ItemList.size());
+        item->localPosition = glm::vec3(refresh.toLocal * glm::vec4(area.numPos, 1));
+        item->localPosition.z = 0;
+        const float s = LabelScale(area.numSize, group.groupID, m_ScaleNumWhenOver100);
+        item->SetSizeFactor(area.numSize / kFullLabelRadius, s);
+        item->m_Vertices.clear();
+        if (refresh.showsText) {
+            for (engine::Vertex vertex : GlyphQuads(group.groupID, refresh.atlasPage)) {
+                vertex.position = vertex.position * s + item->localPosition;
+                item->m_Vertices.push_back(vertex);
+            }
+        }
+        m_ItemList.push_back(std::move(item));
     }
-    if (showsText) {
-        texture = engine::TextureRef(engine::GlyphAtlas::Instance().Page(static_cast<int>(atlasPage)));
+    if (refresh.group < refresh.groups.size()) return false;
+    FinishRefresh();
+    return true;
+}
+
+void NumberController::FinishRefresh() {
+    const std::unique_ptr<Refresh> refresh = std::move(m_Refresh);
+    if (refresh->showsText) {
+        texture = engine::TextureRef(engine::GlyphAtlas::Instance().Page(static_cast<int>(refresh->atlasPage)));
         engine::GlyphAtlas::Instance().Apply();
     }
 
@@ -200,7 +269,8 @@ void NumberController::RefreshData(const std::vector<AreaGroupData>& areaGroupLi
         });
         m_MinSize = m_ItemList.front()->GetSize();
         m_MaxSize = m_ItemList.back()->GetSize();
-        CalcFadeThresholds(paintTextureData.width);
+        CalcFadeThresholds(refresh->pictureWidth);
+        if (refresh->highlightedGroup >= 0) ShowGroupAtEveryZoom(refresh->highlightedGroup);
     }
     m_MeshDirty = true;
 }
@@ -226,6 +296,7 @@ void NumberController::Hide() {
 }
 
 void NumberController::HideAllNumbers() {
+    m_Refresh.reset();
     for (auto& item : m_ItemList)
         ReleaseItem(std::move(item));
     m_ItemList.clear();
@@ -234,6 +305,7 @@ void NumberController::HideAllNumbers() {
 }
 
 const NumberItem* NumberController::FindItem(int roomID) const {
+    if (m_Refresh) return nullptr;
     for (const auto& item : m_ItemList)
         if (item->roomID == roomID) return item.get();
     return nullptr;
@@ -252,6 +324,11 @@ void NumberController::PlayHintEffect(int roomID) {
 void NumberController::OnPaintRoom(const std::any& payload) {
     const auto* args = std::any_cast<GameEventArgs::Paint_PaintRoom>(&payload);
     if (!args || args->result != PaintResultType::Success) return;
+    // A room painted while the labels are being placed gets none.
+    if (m_Refresh)
+        for (AreaGroupData& group : m_Refresh->groups)
+            for (AreaData& area : group.areas)
+                if (area.roomID == args->roomID) area.isAlreadyFill = true;
     const auto found = std::find_if(m_ItemList.begin(), m_ItemList.end(),
                                     [&](const auto& item) { return item->roomID == args->roomID; });
     if (found == m_ItemList.end()) return;
@@ -264,8 +341,18 @@ void NumberController::OnHighlightRoomGroupChanged(const std::any& payload) {
     const auto* args = std::any_cast<GameEventArgs::Paint_HighlightRoomGroupChanged>(&payload);
     if (!args) return;
     using ChangeType = GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType;
+    const int shown = args->type == ChangeType::Show ? args->groupID : -1;
+    // While labels are being placed, the choice waits for their thresholds.
+    if (m_Refresh) {
+        m_Refresh->highlightedGroup = shown;
+        return;
+    }
+    ShowGroupAtEveryZoom(shown);
+}
+
+void NumberController::ShowGroupAtEveryZoom(int groupID) {
     for (const auto& item : m_ItemList) {
-        if (args->type == ChangeType::Show && item->groupID == args->groupID)
+        if (groupID >= 0 && item->groupID == groupID)
             item->SetFadeFactor(0, false, false);
         else
             item->ResetToInitFadeFactor();
@@ -308,7 +395,7 @@ void NumberController::RebuildMesh() const {
 
 void NumberController::BuildMesh(engine::Mesh& mesh) const {
     m_LastDrawnQuads = 0;
-    if (!m_Shown || m_ItemList.empty()) return;
+    if (!m_Shown || m_ItemList.empty() || m_Refresh) return;
     // The canvas moves the labels: its matrix reaches the shader just before this camera draws them.
     const glm::mat4 move = Host().PaintTransform().localToWorldMatrix();
     auto* self = const_cast<NumberController*>(this);

@@ -93,8 +93,24 @@ public:
     static float FadeThreshold(float u);
     static constexpr float kMaxLabelScale = RoomNumberRule::kMaxLabelScale;
 
-    /// Places the labels of a picture (while the canvas holds its initial transform).
+    /// Places the labels of a picture (while the canvas holds its initial transform), all in this call.
     void RefreshData(const std::vector<AreaGroupData>& areaGroupList, const PaintTextureData& paintTextureData);
+    /// The same over several frames: this call takes the rooms and the canvas's transform, each `ContinueRefresh`
+    /// places at most `kLabelsPerStep` labels (and makes their numbers' glyphs), and the last one sorts them and
+    /// gives their thresholds. Until then no label is drawn or found. A new refresh or `HideAllNumbers` drops what
+    /// is still to place.
+    void BeginRefresh(std::vector<AreaGroupData> areaGroupList, const PaintTextureData& paintTextureData);
+    /// True once every label is placed (at once when no refresh is under way).
+    bool ContinueRefresh();
+    bool IsRefreshing() const { return m_Refresh != nullptr; }
+    /// Labels placed a step: a picture of thousands of rooms takes a few frames, so that no frame of its opening
+    /// grows long, and one of up to this many rooms opens in the frame it would have.
+    static constexpr int kLabelsPerStep = 1200;
+    /// Digits whose glyphs a step may make: a distance-field glyph takes milliseconds to make the first time.
+    static constexpr int kNewDigitsPerStep = 3;
+    /// Makes the glyph of one digit that no label has needed yet, for the frames before the labels are placed;
+    /// false once every digit has its glyph (or labels draw no text).
+    bool PrepareGlyphs();
     void Show();
     void Hide();
     void HideAllNumbers();
@@ -136,6 +152,25 @@ private:
     void ReleaseItem(std::unique_ptr<NumberItem> item);
     std::unique_ptr<NumberItem> TakeItem();
     const std::vector<engine::Vertex>& GlyphQuads(int groupID, float& atlasPage);
+    bool ShowsText() const;
+    /// The digits of `number` whose glyphs are not made yet, as bits.
+    std::uint16_t NewDigits(int number) const;
+    void FinishRefresh();
+    /// The labels of `groupID` show at every zoom, the others from their own threshold (-1: none chosen).
+    void ShowGroupAtEveryZoom(int groupID);
+
+    // A refresh under way: the rooms still to place and what placing them needs.
+    struct Refresh {
+        std::vector<AreaGroupData> groups;
+        std::size_t group = 0, area = 0;
+        glm::mat4 toLocal{1};
+        int pictureWidth = 0;
+        bool showsText = false;
+        float atlasPage = 0;
+        /// A colour group chosen meanwhile, or -1.
+        int highlightedGroup = -1;
+    };
+    std::unique_ptr<Refresh> m_Refresh;
 
     std::vector<std::unique_ptr<NumberItem>> m_ItemList;
     std::vector<std::unique_ptr<NumberItem>> m_Pool;
@@ -155,6 +190,8 @@ private:
     };
     std::vector<Glyphs> m_GlyphCache;
     float m_GlyphUnitsPerPixel = 0;
+    // Digits whose glyphs have been made, as bits: the atlas keeps them for the run, at one size whatever the label's.
+    std::uint16_t m_MadeDigits = 0;
     mutable bool m_MeshDirty = true;
     // The labels in cells of a grid over the picture, so that a frame hands the drawer only the cells in view. A
     // cell holds its labels' quads by threshold, highest first: those the zoom shows are the cell's tail.

@@ -13,6 +13,7 @@
 #include "game/core/storage/GamePathDefine.h"
 #include "game/paint/control/PaintUIBridge.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
@@ -240,6 +241,30 @@ double ShareOfWrongPoints(const engine::Image& saved, const engine::Image& artwo
             wrong += !found;
         }
     return static_cast<double>(wrong) / (kSamples * kSamples);
+}
+
+TEST_F(PaintControllerThreaded, AThousandsOfRoomsPicturePlacesItsNumbersOverFramesAndShowsThemAll) {
+    const auto package = ImageDataParser::ToImageData(test::ReadPicture("mosaic.npic"));
+    ASSERT_TRUE(package);
+    ASSERT_NO_FATAL_FAILURE(Open(package, "mosaic"));
+    NumberController* numbers = NumberController::InstanceNotAutoCreate();
+    ASSERT_TRUE(numbers);
+    std::size_t rooms = 0;
+    for (const auto& group : controller->GetCurrentPaintTextureData()->roomGroups)
+        rooms += group->rooms.size();
+    ASSERT_GT(rooms, 2u * NumberController::kLabelsPerStep);
+    EXPECT_TRUE(numbers->IsRefreshing()) << "the labels are not all placed in the frame the picture gets ready";
+    int frames = 0;
+    while (!log.Last(Type::Paint_InitFinish_) && frames < 60) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(log.Last(Type::Paint_InitFinish_));
+    EXPECT_GT(frames, 1);
+    EXPECT_FALSE(numbers->IsRefreshing());
+    EXPECT_EQ(numbers->Items().size(), rooms) << "every room has its number when the paint view shows";
+    EXPECT_TRUE(std::is_sorted(numbers->Items().begin(), numbers->Items().end(),
+                               [](const auto& a, const auto& b) { return a->GetSize() < b->GetSize(); }));
 }
 
 class PaintedToTheEndThreaded : public PaintControllerThreaded, public ::testing::WithParamInterface<std::string> {};

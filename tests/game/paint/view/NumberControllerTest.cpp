@@ -152,6 +152,75 @@ TEST_F(NumberControllerTest, AHighlightedGroupShowsAtEveryZoomUntilHidden) {
     EXPECT_FLOAT_EQ(numbers->FindItem(3)->GetCurrentFadeFactor(), 0.35f);
 }
 
+TEST_F(NumberControllerTest, LabelsPlacedOverStepsMatchThoseOfOneCallAndKeepWhatHappenedMeanwhile) {
+    // Two groups and more rooms than two steps place, one of them painted before.
+    const int count = 2 * NumberController::kLabelsPerStep + 5;
+    std::vector<AreaGroupData> groups{{1, {}}, {2, {}}};
+    for (int id = 0; id < count; ++id) {
+        AreaData area = Area(id, static_cast<float>(id % 37));
+        area.isAlreadyFill = id == 3;
+        groups[id % 2 == 0 ? 0 : 1].areas.push_back(area);
+    }
+    Refresh(groups);
+    std::vector<std::pair<int, float>> whole;
+    for (const auto& item : numbers->Items())
+        if (item->roomID != 8 && item->roomID != count - 2) whole.emplace_back(item->roomID, item->GetInitFadeFactor());
+
+    numbers->BeginRefresh(groups, *host->texture);
+    EXPECT_FALSE(numbers->ContinueRefresh());
+    EXPECT_FALSE(numbers->FindItem(0)) << "no label is found before all are placed";
+    engine::Mesh mesh;
+    numbers->BuildMesh(mesh);
+    EXPECT_TRUE(mesh.vertices.empty());
+    // Meanwhile room 8 (placed) and the last but one (not yet) are painted, and group 2 chosen.
+    Paint(8, PaintResultType::Success);
+    Paint(count - 2, PaintResultType::Success);
+    using Change = GameEventArgs::Paint_HighlightRoomGroupChanged;
+    GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
+                                    Change{2, Change::ChangeType::Show});
+    EXPECT_FALSE(numbers->ContinueRefresh());
+    EXPECT_TRUE(numbers->ContinueRefresh());
+    EXPECT_FALSE(numbers->IsRefreshing());
+
+    std::vector<std::pair<int, float>> stepped;
+    for (const auto& item : numbers->Items()) {
+        stepped.emplace_back(item->roomID, item->GetInitFadeFactor());
+        EXPECT_EQ(item->GetCurrentFadeFactor() == 0, item->groupID == 2 || item->GetInitFadeFactor() == 0)
+            << item->roomID;
+    }
+    EXPECT_EQ(stepped.size(), static_cast<std::size_t>(count - 3));
+    EXPECT_EQ(stepped, whole) << "the same labels in the same order with the same thresholds, less the painted ones";
+
+    numbers->BeginRefresh(groups, *host->texture);
+    numbers->HideAllNumbers();
+    EXPECT_TRUE(numbers->ContinueRefresh()) << "hiding drops the refresh under way";
+    EXPECT_TRUE(numbers->Items().empty());
+}
+
+TEST_F(NumberControllerTest, AStepMakesTheGlyphsOfAFewNewDigitsAtMostUnlessTheyWereMadeBefore) {
+    // Groups 1 to 12, a room each: 1-3, 4-6 and 7-9 bring three new digits each, 10 the last one (0), 11 and 12 none.
+    std::vector<AreaGroupData> groups;
+    for (int id = 1; id <= 12; ++id)
+        groups.push_back({id, {Area(id, 20)}});
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "digits made a frame each beforehand" : "no digit made yet");
+        if (prepared) {
+            numbers = engine::Object::Create("Prepared")->AddComponent<NumberController>();
+            numbers->host = host.get();
+            int made = 0;
+            while (numbers->PrepareGlyphs())
+                ++made;
+            EXPECT_EQ(made, 10);
+        }
+        numbers->BeginRefresh(groups, *host->texture);
+        int steps = 1;
+        while (!numbers->ContinueRefresh())
+            ++steps;
+        EXPECT_EQ(steps, prepared ? 1 : 4);
+        EXPECT_EQ(numbers->Items().size(), 12u);
+    }
+}
+
 TEST_F(NumberControllerTest, OnlyLabelsThatTheZoomShowsAndThatAreInViewReachTheDrawer) {
     std::vector<AreaData> areas;
     areas.reserve(40);
