@@ -1,10 +1,11 @@
 #pragma once
 
 // Delegate<R(Args...)>: one callable type that knows its target. A delegate made from a method or bound to an owner
-// (a Tracked object, its Handle, a shared_ptr or weak_ptr) is skipped once that owner is gone: calling it does nothing
-// and returns R{}. Two delegates are equal when their target and method are equal; copies of one lambda delegate are
-// equal to each other. The callable is shared, so a delegate may be reassigned or cleared from inside its own call.
-// DelegateList<void(Args...)> calls a snapshot, so handlers may add or remove handlers while it runs.
+// (a Tracked object, its Handle, a shared_ptr or weak_ptr, a RequestToken or one of its tickets) is skipped once that
+// owner is gone: calling it does nothing and returns R{}. Two delegates are equal when their target and method are
+// equal; copies of one lambda delegate are equal to each other. The callable is shared, so a delegate may be reassigned
+// or cleared from inside its own call. DelegateList<void(Args...)> calls a snapshot, so handlers may add or remove
+// handlers while it runs.
 //
 //     m_OnLoaded = Delegate<void(int)>(this, &Panel_Loading::OnLoaded);      // a component: skipped once destroyed
 //     request->onDone = Delegate<void()>::Bind(this, [this] { Refresh(); }); // a lambda that outlives the call
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 
 namespace engine {
 
@@ -38,9 +40,14 @@ public:
     DelegateTarget(const std::shared_ptr<T>& target) : m_Identity(target.get()), m_Weak(target), m_Shared(true) {}
     template <class T>
     DelegateTarget(const std::weak_ptr<T>& target) : DelegateTarget(target.lock()) {}
+    /// The token's owner: skipped once the token is destroyed. A ticket: skipped once its request is no longer current.
+    DelegateTarget(const RequestToken& token) : DelegateTarget(token.Lifetime()) {}
+    DelegateTarget(const RequestToken::Ticket& ticket)
+        : m_Identity(ticket.Identity()), m_Ticket(ticket), m_HasTicket(true) {}
 
     bool IsAlive() const {
         if (m_Block) return m_Block->alive;
+        if (m_HasTicket) return m_Ticket.IsCurrent();
         return !m_Shared || !m_Weak.expired();
     }
     const void* Identity() const { return m_Identity; }
@@ -49,7 +56,9 @@ private:
     const void* m_Identity = nullptr;
     std::shared_ptr<TrackedBlock> m_Block;
     std::weak_ptr<const void> m_Weak;
+    RequestToken::Ticket m_Ticket;
     bool m_Shared = false;
+    bool m_HasTicket = false;
 };
 
 namespace detail {
@@ -111,11 +120,15 @@ public:
         });
     }
 
-    /// An unbound callable: a lambda that captures nothing that can die before it is called.
+    /// An unbound callable: a lambda that captures nothing that can die before it is called. An empty callable (a
+    /// std::function that holds nothing) makes an empty delegate.
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::remove_cvref_t<F>> &&
                  std::is_invocable_r_v<R, F&, Args...>)
-    Delegate(F&& function) : m_Call(std::make_shared<const Function>(std::forward<F>(function))) {
+    Delegate(F&& function) {
+        if constexpr (std::is_constructible_v<bool, const std::remove_cvref_t<F>&>)
+            if (!static_cast<bool>(function)) return;
+        m_Call = std::make_shared<const Function>(std::forward<F>(function));
         m_Key.unique = m_Call.get();
     }
 

@@ -17,7 +17,6 @@
 #include "framework/runtime/core/AwaitHelper.h"
 #include "framework/runtime/core/CAppStateCtrl.h"
 #include "framework/runtime/core/CSimulateUpdater.h"
-#include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/core/MainLoop.h"
 #include "framework/runtime/core/TimeEventManager.h"
 #include "framework/runtime/data/GamePrefs.h"
@@ -98,10 +97,6 @@ void Procedure_Init::OnEnter() {
     ChangeToNextState();
 }
 
-Procedure_Splash::~Procedure_Splash() {
-    *m_Alive = false;
-}
-
 void Procedure_Splash::OnEnter() {
     ProcedureBase::OnEnter();
     m_ProcessHandler = EventHandler::Bind(m_Alive, [this](const std::any& args) { OnProcessCallBack(args); });
@@ -109,11 +104,11 @@ void Procedure_Splash::OnEnter() {
         CSimulateUpdater::UpdateAction::Bind(m_Alive, [this](float deltaTime) { UpdateProcess(deltaTime); });
     GameEventManager::RegistEvent(GameEventType::LoadData_Process_, m_ProcessHandler);
     CSimulateUpdater::Instance().AddUpdate(m_UpdateHandler);
-    CoroutineController::DoCoroutine(WaitForAnimationEnd(this, m_Alive));
-    CoroutineController::DoCoroutine(WaitForAllFinished(this, m_Alive));
+    m_Routines.StartRoutine(WaitForAnimationEnd(this));
+    m_Routines.StartRoutine(WaitForAllFinished(this));
 }
 
-engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self, std::shared_ptr<bool> alive) {
+engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self) {
     engine::Object* splash = engine::Object::Find("Enter_Splash");
     self->splashCtrl = engine::Handle<SplashCtrl>(splash ? splash->GetComponent<SplashCtrl>() : nullptr);
     self->m_HasSplash = static_cast<bool>(self->splashCtrl);
@@ -121,7 +116,7 @@ engine::Routine Procedure_Splash::WaitForAnimationEnd(Procedure_Splash* self, st
         co_await self->splashCtrl->PlaySplash();
     else
         co_await engine::Seconds(kNoSplashIntroSeconds);
-    if (*alive) self->ChangeToNextState();
+    self->ChangeToNextState();
 }
 
 void Procedure_Splash::OnProcessCallBack(const std::any& args) {
@@ -139,17 +134,16 @@ void Procedure_Splash::UpdateProcess(float deltaTime) {
     splashCtrl->UpdateProcess(fmt::format("{}%", static_cast<int>(curProcess * 100)));
 }
 
-engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self, std::shared_ptr<bool> alive) {
+engine::Routine Procedure_Splash::WaitForAllFinished(Procedure_Splash* self) {
     // The registry is not made here: it starts the proxies, which need the folders and the clock of later steps.
     co_await engine::Until([] {
         DataManager* data = DataManager::InstanceNotAutoCreate();
         return data && data->LoadDataFinished();
     });
-    if (!*alive) co_return;
     // Without a splash on screen there is no shown progress to wait for.
-    if (self->m_HasSplash) co_await engine::Until([self, alive] { return !*alive || self->curProcess > 0.999f; });
+    if (self->m_HasSplash) co_await engine::Until([self] { return self->curProcess > 0.999f; });
     co_await engine::Seconds(kExitDelaySeconds);
-    if (*alive) self->DestroySplash();
+    self->DestroySplash();
 }
 
 void Procedure_Splash::DestroySplash() {
@@ -173,16 +167,17 @@ void Procedure_ClearCache::OnEnter() {
 void Procedure_Download::OnEnter() {
     ProcedureBase::OnEnter();
     failed = false;
-    AssetPackageLoader::Instance().InitLoader(GameAssetPackage::DefaultPackage, [this, alive = m_Alive](bool success) {
-        if (!*alive) return;
-        if (success) {
-            ChangeToNextState();
-            return;
-        }
-        // The boot cannot go on: said in the log and on the splash.
-        engine::Log::Error("The built-in resources of the asset packages failed to load");
-        failed = true;
-    });
+    AssetPackageLoader::Instance().InitLoader(
+        GameAssetPackage::DefaultPackage, [this, alive = m_Alive.Lifetime()](bool success) {
+            if (!alive) return;
+            if (success) {
+                ChangeToNextState();
+                return;
+            }
+            // The boot cannot go on: said in the log and on the splash.
+            engine::Log::Error("The built-in resources of the asset packages failed to load");
+            failed = true;
+        });
 }
 
 void Procedure_DownloadOver::OnEnter() {
@@ -226,14 +221,14 @@ void Procedure_BootTools::OnEnter() {
 
 void Procedure_RequestGroupId::OnEnter() {
     ProcedureBase::OnEnter();
-    CoroutineController::DoCoroutine(GroupRoutine(this, m_Alive));
+    m_Routines.StartRoutine(GroupRoutine(this));
 }
 
-engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId* self, std::shared_ptr<bool> alive) {
+engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId* self) {
     if (GlobalData::UserGroupId() == -1) {
         self->WaitResponse_GroupId = true;
-        ServerConfigHelper::RequestGroupId(
-            engine::Delegate<void(NetLoadResponseType, int)>::Bind(alive, [self](NetLoadResponseType type, int id) {
+        ServerConfigHelper::RequestGroupId(engine::Delegate<void(NetLoadResponseType, int)>::Bind(
+            self->m_Alive, [self](NetLoadResponseType type, int id) {
                 constexpr int kGroups = 100;
                 if (type != NetLoadResponseType::Success) {
                     const int drawn = engine::SharedRandom().Range(0, kGroups);
@@ -252,9 +247,9 @@ engine::Routine Procedure_RequestGroupId::GroupRoutine(Procedure_RequestGroupId*
                 GamePrefs::Save();
                 self->WaitResponse_GroupId = false;
             }));
-        co_await engine::Until([self, alive] { return !*alive || !self->WaitResponse_GroupId; });
+        co_await engine::Until([self] { return !self->WaitResponse_GroupId; });
     }
-    if (*alive) self->ChangeToNextState();
+    self->ChangeToNextState();
 }
 
 void Procedure_AddScene::OnEnter() {
@@ -310,17 +305,17 @@ engine::Routine PassRoutine(ProcedureBase* self, StateMachine* machine, Pass pas
 
 void Procedure_LoadingProxy::OnEnter() {
     ProcedureBase::OnEnter();
-    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Load));
+    m_Routines.StartRoutine(PassRoutine(this, machine, Pass::Load));
 }
 
 void Procedure_DecodeProxy::OnEnter() {
     ProcedureBase::OnEnter();
-    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Decode));
+    m_Routines.StartRoutine(PassRoutine(this, machine, Pass::Decode));
 }
 
 void Procedure_ParseProxy::OnEnter() {
     ProcedureBase::OnEnter();
-    CoroutineController::DoCoroutine(PassRoutine(this, machine, Pass::Parse));
+    m_Routines.StartRoutine(PassRoutine(this, machine, Pass::Parse));
 }
 
 void Procedure_ShowHomePage::OnEnter() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/CEventManager.h"
 #include "framework/runtime/core/CSimulateUpdater.h"
@@ -35,6 +36,8 @@ protected:
     void ChangeToNextStateNextFrame();
 
     StateMachine* machine = nullptr;
+    /// Hosts the step's routines: they end when the step is destroyed.
+    engine::RoutineHost m_Routines;
 };
 
 /// The SDK facade and the error reporter.
@@ -49,7 +52,6 @@ public:
 /// progress has reached 100 %; then it fades out over the home window and is destroyed.
 class Procedure_Splash : public ProcedureBase {
 public:
-    ~Procedure_Splash() override;
     void OnEnter() override;
 
     float curProcess = 0;
@@ -72,14 +74,15 @@ private:
     void OnProcessCallBack(const std::any& args);
     void UpdateProcess(float deltaTime);
     void DestroySplash();
-    static engine::Routine WaitForAnimationEnd(Procedure_Splash* self, std::shared_ptr<bool> alive);
-    static engine::Routine WaitForAllFinished(Procedure_Splash* self, std::shared_ptr<bool> alive);
+    static engine::Routine WaitForAnimationEnd(Procedure_Splash* self);
+    static engine::Routine WaitForAllFinished(Procedure_Splash* self);
 
     bool m_HasSplash = false;
     bool m_Destroyed = false;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     EventHandler m_ProcessHandler;
     CSimulateUpdater::UpdateAction m_UpdateHandler;
+    /// What the handlers are bound to: they are skipped once the step is destroyed.
+    engine::RequestToken m_Alive;
 };
 
 /// Empties the temporary folder and creates every data folder.
@@ -92,7 +95,6 @@ public:
 /// here when it fails.
 class Procedure_Download : public ProcedureBase {
 public:
-    ~Procedure_Download() override { *m_Alive = false; }
     void OnEnter() override;
 
     /// Set when the package failed; the splash then shows `kFailureText` in place of its progress.
@@ -100,7 +102,8 @@ public:
     static constexpr std::string_view kFailureText = "The game's files could not be read. Please reinstall the game.";
 
 private:
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What the package's answer is bound to: it is dropped once the step is destroyed.
+    engine::RequestToken m_Alive;
 };
 
 class Procedure_DownloadOver : public ProcedureBase {
@@ -126,11 +129,9 @@ public:
     bool WaitResponse_GroupId = false;
 
 private:
-    static engine::Routine GroupRoutine(Procedure_RequestGroupId* self, std::shared_ptr<bool> alive);
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
-
-public:
-    ~Procedure_RequestGroupId() override { *m_Alive = false; }
+    static engine::Routine GroupRoutine(Procedure_RequestGroupId* self);
+    /// What the server's answer is bound to: it is dropped once the step is destroyed.
+    engine::RequestToken m_Alive;
 };
 
 /// Adds the paint scene beside the start scene.

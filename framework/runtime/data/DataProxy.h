@@ -22,6 +22,7 @@
 #include "engine/core/Bytes.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Fields.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 
 namespace pv {
@@ -189,7 +190,7 @@ private:
     bool m_HadFileText = false;
     std::string m_MovedAsidePath;
     /// What delayed writes are bound to, so that they are skipped once the proxy is gone.
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

@@ -15,10 +15,9 @@ void GuideSaveData::Describe(engine::Fields& fields) {
 
 void GuideDataProxy::OnInit() {
     BaseDataProxy::OnInit();
-    AppEventManager::RegistEvent(
-        AppEventType::GUIDE_RECORD_,
-        engine::Delegate<void(const std::any&)>::Bind(engine::DelegateTarget(m_Token),
-                                                      [this](const std::any& payload) { OnGuideRecord(payload); }));
+    AppEventManager::RegistEvent(AppEventType::GUIDE_RECORD_,
+                                 engine::Delegate<void(const std::any&)>::Bind(
+                                     m_Token, [this](const std::any& payload) { OnGuideRecord(payload); }));
 }
 
 void GuideDataProxy::OnGuideRecord(const std::any& payload) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 
 namespace pv {
@@ -35,7 +36,7 @@ protected:
 private:
     void OnGuideRecord(const std::any& payload);
     // What the record handler is bound to, so that it is skipped once the proxy is gone.
-    std::shared_ptr<int> m_Token = std::make_shared<int>(0);
+    engine::RequestToken m_Token;
 };
 
 } // namespace pv

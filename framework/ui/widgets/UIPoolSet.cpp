@@ -69,8 +69,8 @@ IPoolObject* UIPoolSet::TakeOut(engine::Object* prefab) {
     if (!obj) return nullptr;
     PoolContext context = obj->poolContext() ? *obj->poolContext() : PoolContext{};
     context.poolId = id;
-    std::weak_ptr<bool> alive = m_Alive;
-    context.putback = [this, alive](IPoolObject* item) { return !alive.expired() && PutBack(item); };
+    const engine::RequestToken::Ticket alive = m_Alive.Lifetime();
+    context.putback = [this, alive](IPoolObject* item) { return alive && PutBack(item); };
     obj->SetPoolContext(std::move(context));
     return obj;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/util/ObjectPool.h"
 
 namespace engine {
@@ -54,7 +55,8 @@ private:
 
     engine::Handle<engine::Object> m_PoolsHolder;
     std::map<PoolId, Pool> m_PoolsDic;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "engine/motion/Curve.h"
 #include "engine/scene/Component.h"
 #include "framework/ui/windows/UIWindowDefine.h"
@@ -96,9 +97,8 @@ public:
     void Unlock() { m_IsLock = false; }
     void InputKeyUpdate() {}
 
-    /// The state that a transition started with; the manager drops animation completions of older ones.
-    int TransitionSerial() const { return m_TransitionSerial; }
-    int NextTransition() { return ++m_TransitionSerial; }
+    /// Starts a transition: the manager drops the animation completions of older ones, whose tickets lapse here.
+    engine::RequestToken::Ticket NextTransition() { return m_Transitions.Renew(); }
 
 protected:
     void Awake() override { OnAwake(); }
@@ -135,7 +135,7 @@ private:
     bool m_IsLock = false;
     engine::Handle<engine::ui::Image> m_BgMaskObj;
     std::vector<engine::Handle<engine::Component>> m_WindowListenerList;
-    int m_TransitionSerial = 0;
+    engine::RequestToken m_Transitions;
 };
 
 /// A part of a window that follows its life cycle: override the hooks you need.

@@ -267,7 +267,7 @@ BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Ac
     engine::Handle<BaseWindow> kept(window);
     if (action) action(window);
     if (!Alive(kept)) return nullptr;
-    const int serial = window->NextTransition();
+    const engine::RequestToken::Ticket transition = window->NextTransition();
     window->BeforeShow(showData);
     if (!Alive(kept)) return nullptr;
     window->gameObject().SetActive(true);
@@ -279,9 +279,9 @@ BaseWindow* UIManager::Base_ShowWindow(const WindowClass& type, bool animate, Ac
         // The data may be gone by the time the animation ends: the completion keeps a copy.
         auto data = showData ? std::make_shared<UIWindowContextData>(*showData) : nullptr;
         animation->EnterAnimation(showData,
-                                  Action::Bind(kept, [kept, serial, data, onComplete = std::move(onComplete)] {
+                                  Action::Bind(kept, [kept, transition, data, onComplete = std::move(onComplete)] {
                                       BaseWindow* shown = kept.Get();
-                                      if (!shown || shown->TransitionSerial() != serial) return;
+                                      if (!shown || !transition) return;
                                       shown->AfterShow(data.get());
                                       if (onComplete) onComplete();
                                   }));
@@ -307,16 +307,17 @@ void UIManager::Base_HideWindow(std::type_index id, bool animate, Action onCompl
     BaseWindow* window = Find(id);
     if (!window) return;
     engine::Handle<BaseWindow> kept(window);
-    const int serial = window->NextTransition();
+    const engine::RequestToken::Ticket transition = window->NextTransition();
     window->BeforeHide(hideData);
     RemoveShown(id);
     auto* animation = Alive(kept) && animate ? dynamic_cast<IWindowAnimation*>(window) : nullptr;
     Action completeNow; // without an animation the completion runs once the window is hidden
     if (animation) {
         auto data = hideData ? std::make_shared<UIWindowContextData>(*hideData) : nullptr;
-        animation->ExitAnimation(hideData, Action::Bind(kept, [kept, serial, data, onComplete = std::move(onComplete)] {
+        animation->ExitAnimation(hideData,
+                                 Action::Bind(kept, [kept, transition, data, onComplete = std::move(onComplete)] {
                                      BaseWindow* hidden = kept.Get();
-                                     if (!hidden || hidden->TransitionSerial() != serial) return;
+                                     if (!hidden || !transition) return;
                                      hidden->_Internal_OnHide(data.get());
                                      if (!kept) return;
                                      hidden->gameObject().SetActive(false);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Bytes.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/core/catalogue/PicData.h"
 
@@ -96,7 +97,6 @@ struct CheckVersionInfo {
 /// recorded must be fetched; one the catalogue gives no digest for is used as it is. Main thread.
 class MD5ConfigDataProxy : public BaseDataProxy {
 public:
-    ~MD5ConfigDataProxy() override { *m_Alive = false; }
     std::string GetSaveFolder() const override;
     BaseSaveData* GetSaveData() override { return m_ConfigMD5Info_local.get(); }
 
@@ -122,7 +122,8 @@ private:
 
     ConfigMD5Info m_ConfigMD5Info_net;
     std::unique_ptr<ConfigMD5Info> m_ConfigMD5Info_local;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

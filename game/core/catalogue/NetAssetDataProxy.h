@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "framework/runtime/io/DataCacheManager.h"
 #include "game/core/catalogue/PicData.h"
@@ -61,7 +62,6 @@ struct AssetDataInfo : BaseSaveData {
 /// across runs. Main thread.
 class NetAssetDataProxy : public BaseDataProxy {
 public:
-    ~NetAssetDataProxy() override { *m_Alive = false; }
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
     BaseSaveData* GetSaveData() override { return m_Data.get(); }
 
@@ -84,7 +84,8 @@ private:
     std::unique_ptr<AssetDataInfo> m_Data;
     std::map<std::string, std::shared_ptr<NetUiImageConfig>> uiIconDic;
     std::map<std::string, std::shared_ptr<PicAssetConfig>> picDic;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

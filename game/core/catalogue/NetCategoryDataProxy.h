@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/OrderedMap.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/core/catalogue/PicData.h"
 
@@ -29,7 +30,6 @@ struct NetCategorySaveData : BaseSaveData {
 /// else the built-in defaults. Main thread.
 class NetCategoryDataProxy : public BaseDataProxy {
 public:
-    ~NetCategoryDataProxy() override { *m_Alive = false; }
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
     BaseSaveData* GetSaveData() override { return m_categorySaveData.get(); }
 
@@ -58,7 +58,8 @@ private:
     engine::OrderedMap<int, std::shared_ptr<PictureClass>> m_netClassMap;
     std::vector<int> m_defaultPicClassList;
     bool m_Parsed = false;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

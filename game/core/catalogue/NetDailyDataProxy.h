@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/core/catalogue/PicData.h"
 #include "game/core/net/NetHelper.h"
@@ -53,7 +54,6 @@ class NetDailyDataProxy : public BaseDataProxy {
 public:
     using Finish = engine::Delegate<void(NetLoadResponseType)>;
 
-    ~NetDailyDataProxy() override { *m_Alive = false; }
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
     BaseSaveData* GetSaveData() override;
 
@@ -92,7 +92,8 @@ private:
     bool m_isEnd = false;
     bool m_isLoading = false;
     bool m_isNeedRequestData = true;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

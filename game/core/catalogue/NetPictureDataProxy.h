@@ -8,6 +8,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/OrderedMap.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/data/DataProxy.h"
@@ -46,7 +47,6 @@ public:
         bool isNeedRequestData = true;
     };
 
-    ~NetPictureDataProxy() override { *m_Alive = false; }
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
     BaseSaveData* GetSaveData() override;
 
@@ -75,7 +75,8 @@ private:
     std::map<int, std::vector<std::string>> m_netClassDic;
     std::map<int, PicClassInfo> m_netClassInfoDic;
     std::map<std::string, std::shared_ptr<NormalPicture>> m_allPicDic;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 /// Lets one scroll-up page load run at a time and announces every finished page with

@@ -11,7 +11,6 @@
 #include "engine/core/Text.h"
 #include "framework/runtime/assets/ResourceManager.h"
 #include "framework/runtime/core/AwaitHelper.h"
-#include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/data/DataManager.h"
@@ -105,7 +104,7 @@ void ConfigDataProxy::Load() {
     std::vector<std::string> names;
     for (const auto& [name, picture] : m_picDic)
         names.push_back(name);
-    m_Copy = CoroutineController::DoCoroutine(CopyThumbnails(std::move(names), m_Alive, this));
+    m_Copy = m_Routines.StartRoutine(CopyThumbnails(std::move(names), this));
     ServerConfig::Instance().RequestGroupConfig();
     LoadTables();
     engine::Log::Info("LocalConfig quate={} language={}", _tables.QuoteList.size(), _tables.Language.size());
@@ -168,8 +167,7 @@ void ConfigDataProxy::LoadTables() {
     }
 }
 
-engine::Routine ConfigDataProxy::CopyThumbnails(std::vector<std::string> names, std::shared_ptr<bool> alive,
-                                                ConfigDataProxy* self) {
+engine::Routine ConfigDataProxy::CopyThumbnails(std::vector<std::string> names, ConfigDataProxy* self) {
     if (!GamePrefs::GetBool(Key_IsCopyImagesIconToBuiltinFolder, false)) {
         const std::string source = FileUtil::GetStreamingAssetsPathForWWW() + "ImagePic/";
         for (const std::string& name : names) {
@@ -185,7 +183,7 @@ engine::Routine ConfigDataProxy::CopyThumbnails(std::vector<std::string> names, 
         }
         GamePrefs::SetBool(Key_IsCopyImagesIconToBuiltinFolder, true);
     }
-    if (*alive) self->m_isDone = true;
+    self->m_isDone = true;
 }
 
 std::shared_ptr<BuiltinPicture> ConfigDataProxy::GetBuiltinPicture(const std::string& name) const {

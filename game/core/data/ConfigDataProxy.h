@@ -71,8 +71,6 @@ public:
     /// it); none for a name that is no plain file name or a language the game does not ship.
     static std::optional<engine::Bytes> LoadBuiltinLanguagePack(std::string_view language);
 
-    ~ConfigDataProxy() override { *m_Alive = false; }
-
     void Load() override;
     BaseSaveData* GetSaveData() override { return nullptr; }
 
@@ -100,15 +98,15 @@ protected:
 private:
     void LoadFromFile();
     void LoadTables();
-    static engine::Routine CopyThumbnails(std::vector<std::string> names, std::shared_ptr<bool> alive,
-                                          ConfigDataProxy* self);
+    static engine::Routine CopyThumbnails(std::vector<std::string> names, ConfigDataProxy* self);
     static std::string CurrentLanguageName();
 
     Tables _tables;
     std::vector<std::string> m_buildInPicList;
     engine::OrderedMap<std::string, std::shared_ptr<BuiltinPicture>> m_picDic;
     engine::RoutineHandle m_Copy;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// Hosts the copy, which ends with the proxy.
+    engine::RoutineHost m_Routines;
 
     static inline std::shared_ptr<const engine::Resources> s_TextAssets;
 };

@@ -8,7 +8,6 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/util/ColorTools.h"
 #include "game/core/data/ConfigDataProxy.h"
 #include "game/core/events/GameEventManager.h"
@@ -77,11 +76,10 @@ void LanguageProxy::RequestNetLanguageData() {
         if (pack != saveData->languageDic.end() && !pack->second.dic.empty()) version = pack->second.languageVersion;
     }
     m_Requesting = true;
-    m_Request = CoroutineController::DoCoroutine(RequestRoutine(this, m_Alive, m_CurrentLanguate, version));
+    m_Request = m_Routines.StartRoutine(RequestRoutine(this, m_CurrentLanguate, version));
 }
 
-engine::Routine LanguageProxy::RequestRoutine(LanguageProxy* self, std::shared_ptr<bool> alive, std::string language,
-                                              std::string version) {
+engine::Routine LanguageProxy::RequestRoutine(LanguageProxy* self, std::string language, std::string version) {
     const bool force = version == "-1";
     for (;;) {
         auto answer = std::make_shared<std::optional<NetLoadResponseType>>();
@@ -98,7 +96,7 @@ engine::Routine LanguageProxy::RequestRoutine(LanguageProxy* self, std::shared_p
             co_await engine::Seconds(kFailureRetrySeconds);
         }
     }
-    if (*alive) self->m_Requesting = false;
+    self->m_Requesting = false;
 }
 
 std::shared_ptr<NetData_LanguageConfig> LanguageProxy::FormatToTlc(const engine::Json& json) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/JsonFwd.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/data/DataProxy.h"
 
@@ -61,7 +62,6 @@ public:
 
     std::string GetSaveFolder() const override { return "/NetConfig/"; }
     BaseSaveData* GetSaveData() override { return saveData.get(); }
-    ~LanguageProxy() override { *m_Alive = false; }
 
 protected:
     void OnInit() override;
@@ -75,14 +75,15 @@ private:
     /// is newer than them.
     void SeedBuiltinPacks();
     void OnFinishLoadLanguageConfig(const std::any& args);
-    static engine::Routine RequestRoutine(LanguageProxy* self, std::shared_ptr<bool> alive, std::string language,
-                                          std::string version);
+    static engine::Routine RequestRoutine(LanguageProxy* self, std::string language, std::string version);
 
     std::unique_ptr<LanguageSaveData> saveData;
     std::string m_CurrentLanguate;
     bool m_Requesting = false;
     engine::RoutineHandle m_Request;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What the handlers are bound to, and the host of the request: both end first when the proxy goes.
+    engine::RequestToken m_Alive;
+    engine::RoutineHost m_Routines;
 
     static inline std::string s_SystemLanguage = "English";
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/core/catalogue/PicData.h"
@@ -86,7 +87,6 @@ private:
 /// the hint count changes, after the catalogue files it refers to, so that a crash loses none of it. Main thread.
 class PlayerDataProxy : public BaseDataProxy {
 public:
-    ~PlayerDataProxy() override { *m_Alive = false; }
     BaseSaveData* GetSaveData() override { return m_SaveData.get(); }
     void Load() override;
 
@@ -139,7 +139,8 @@ private:
     bool m_FoundEmptyFile = false;
     /// By proxy class: the record's text as last written.
     std::map<std::string, std::string> m_CatalogueOnDisk;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 /// The hint count as shown: follows the real count, or runs behind it while a reward animates.

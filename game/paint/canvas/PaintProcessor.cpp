@@ -44,31 +44,27 @@ void PaintProcessor::Create(std::shared_ptr<const PaintTextureData> data, std::f
     m_IsHighlight = false;
     m_HighlightGroupID = -1;
     m_Filling = true;
-    const int generation = ++*m_Generation;
+    const engine::RequestToken::Ticket fill = m_Pictures.Renew();
 
     // The fill holds what it writes: a reset meanwhile drops the processor's references, not the pixel memory.
     auto run = [data = m_PaintTextureData, paint = m_PaintTex, paint8Bit = m_Paint8BitTex, mask = m_SpecialMaskTex] {
         if (mask->GetTexture()) FillInitial(*data, paint.get(), paint8Bit.get(), *mask);
     };
-    auto finish = [this, alive = std::weak_ptr(m_Generation), generation, onFinish = std::move(onFinish)]() mutable {
-        if (const auto current = alive.lock(); !current || *current != generation) return;
+    auto finish = [this, fill, onFinish = std::move(onFinish)]() mutable {
+        if (!fill) return;
         m_Filling = false;
         m_Uploading = true;
         if (auto* paint = GetPaintTexture()) paint->MarkDirty();
         if (m_SpecialMaskTex) m_SpecialMaskTex->SetDirty();
-        CoroutineController::DoCoroutine(UploadFilled(this, std::move(alive), generation, std::move(onFinish)));
+        CoroutineController::DoCoroutine(UploadFilled(this, fill, std::move(onFinish)));
     };
     PaintTaskManager::GetOrCreate().AddTask(std::move(run), std::move(finish));
 }
 
-engine::Routine PaintProcessor::UploadFilled(PaintProcessor* self, std::weak_ptr<int> alive, int generation,
+engine::Routine PaintProcessor::UploadFilled(PaintProcessor* self, engine::RequestToken::Ticket fill,
                                              std::function<void()> onFinish) {
     // Spread over frames (the first slice in this one), so that no frame stalls on the whole picture.
-    const auto current = [&] {
-        const auto counter = alive.lock();
-        return counter && *counter == generation;
-    };
-    while (current()) {
+    while (fill) {
         std::size_t budget = engine::UploadBytesPerFrame();
         bool pending = false;
         for (engine::Texture* texture : {self->GetPaintTexture(), self->GetSpecialMaskTexture()}) {
@@ -88,7 +84,7 @@ engine::Routine PaintProcessor::UploadFilled(PaintProcessor* self, std::weak_ptr
         co_await engine::NextFrame();
         if (!pending) break;
     }
-    if (!current()) co_return;
+    if (!fill) co_return;
     self->m_Uploading = false;
     if (onFinish) onFinish();
 }
@@ -207,7 +203,7 @@ void PaintProcessor::Reset(bool removePaintTextureData) {
     m_Filling = false;
     m_Uploading = false;
     m_IsHighlight = false;
-    ++*m_Generation;
+    m_Pictures.Drop();
     if (removePaintTextureData) m_PaintTextureData.reset();
 }
 

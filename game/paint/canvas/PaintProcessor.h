@@ -5,6 +5,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "game/paint/canvas/PaintTexture.h"
 #include "game/paint/model/PaintTextureData.h"
@@ -64,7 +65,7 @@ private:
     static void FillInitial(const PaintTextureData& data, PaintTexture_Color32_Unsafe* paint,
                             PaintTexture_Alpha8_Unsafe* paint8Bit, PaintTexture_Color16_Unsafe& mask);
     /// After the fill: the textures go up a slice a frame, then `onFinish` runs, unless the processor was reset.
-    static engine::Routine UploadFilled(PaintProcessor* self, std::weak_ptr<int> alive, int generation,
+    static engine::Routine UploadFilled(PaintProcessor* self, engine::RequestToken::Ticket fill,
                                         std::function<void()> onFinish);
     void PaintColor(const Room& room);
     void WriteMask(const Room& room, ColorChannel channel, std::uint8_t value);
@@ -78,8 +79,9 @@ private:
     int m_HighlightGroupID = -1;
     bool m_Filling = false;
     bool m_Uploading = false;
-    /// Counts pictures, so that a fill that ends after a reset (or after the processor) is told apart.
-    std::shared_ptr<int> m_Generation = std::make_shared<int>(0);
+    /// Renewed for each picture and by each reset, so that a fill that ends after a reset (or after the processor)
+    /// is told apart.
+    engine::RequestToken m_Pictures;
 };
 
 } // namespace pv

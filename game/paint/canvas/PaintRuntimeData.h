@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
 #include "game/paint/canvas/PaintCheckResult.h"
@@ -19,9 +19,10 @@ namespace pv {
 /// events carry.
 class PaintRuntimeData : public IPaintRuntimeData, public std::enable_shared_from_this<PaintRuntimeData> {
 public:
-    /// The colour group selected in the palette, and clearing it; set by the paint controller.
-    std::function<int()> getSelectedGroupID;
-    std::function<void()> clearSelectedGroupID;
+    /// The colour group selected in the palette, and clearing it; set by the paint controller and skipped once it
+    /// is gone (the data may outlive it in the events that carry it).
+    engine::Delegate<int()> getSelectedGroupID;
+    engine::Delegate<void()> clearSelectedGroupID;
 
     void Initialize(const PaintTextureData& data);
     void Clear();

@@ -80,8 +80,8 @@ void PaintController::OnInit() {
 
     m_PaintProcessor = std::make_unique<PaintProcessor>();
     m_PaintRuntimeData = std::make_shared<PaintRuntimeData>();
-    m_PaintRuntimeData->getSelectedGroupID = [this] { return GetCurrentSelectedGroupID(); };
-    m_PaintRuntimeData->clearSelectedGroupID = [this] { ClearSelectedGroupID(); };
+    m_PaintRuntimeData->getSelectedGroupID = engine::Delegate<int()>(this, &PaintController::GetCurrentSelectedGroupID);
+    m_PaintRuntimeData->clearSelectedGroupID = engine::Delegate<void()>(this, &PaintController::ClearSelectedGroupID);
 
     m_PaintCollectionCtrl = GetComponent<PaintCollectionCtrl>();
     if (auto* collection = m_PaintCollectionCtrl.Get()) collection->Init();
@@ -89,16 +89,9 @@ void PaintController::OnInit() {
 
     m_PaintDragCtrl = GetComponent<PaintDragCtrl>();
     if (auto* drag = m_PaintDragCtrl.Get()) {
-        const engine::Handle<PaintController> self(this);
-        drag->onPressUp = [self](glm::vec2 at) {
-            if (self) self->OnPressUp(at);
-        };
-        drag->onLongPress = [self](glm::vec2 at) {
-            if (self) self->OnLongPress(at);
-        };
-        drag->onAfterUpdate = [self](bool dirty) {
-            if (self) self->OnAfterDragCtrlUpdate(dirty);
-        };
+        drag->onPressUp = engine::Delegate<void(glm::vec2)>(this, &PaintController::OnPressUp);
+        drag->onLongPress = engine::Delegate<void(glm::vec2)>(this, &PaintController::OnLongPress);
+        drag->onAfterUpdate = engine::Delegate<void(bool)>(this, &PaintController::OnAfterDragCtrlUpdate);
     }
     m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
     if (auto* anim = m_PaintRoomAnimation.Get()) anim->Init();
@@ -136,7 +129,7 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
     m_CurrentState = State::ProcessingTexture;
     m_StartPaintFrame = engine::Time::frameCount();
     m_OnProcessTexFinish = std::move(onProcessTexFinish);
-    const int generation = ++m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Renew();
     try {
         GameEventManager::DispatchEvent(
             GameEventType::Paint_InitProcess_,
@@ -146,7 +139,7 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
                            "");
     }
     // A handler may have reset the controller meanwhile.
-    if (generation != m_PictureGeneration) return;
+    if (!generation) return;
 
     // Pictures with an animated scene keep their outlines to themselves.
     const auto* animation = IAnimatedPictureScene::Find();
@@ -155,7 +148,7 @@ void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
                                                      PaintSetting::AllowUsePremultipliedLineTex, !m_CanUseAPScene);
     task->SetRoomGroupCountLimit(m_RoomGroupCountLimit);
     task->onComplete = engine::Delegate<void(Task&)>::Bind(this, [this, generation](Task&) {
-        if (generation == m_PictureGeneration) OnTextureProcessed();
+        if (generation) OnTextureProcessed();
     });
     m_TexProcessTask = task;
     task->Start();
@@ -172,16 +165,16 @@ void PaintController::OnTextureProcessed() {
         return;
     }
     m_PaintTextureData = std::move(result);
-    const int generation = m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
     m_PaintProcessor->Create(m_PaintTextureData, engine::Delegate<void()>::Bind(this, [this, generation] {
-                                 if (generation == m_PictureGeneration) OnPaintTexturesFilled();
+                                 if (generation) OnPaintTexturesFilled();
                              }));
 }
 
 void PaintController::FailStart() {
     // Nothing of this picture stays, so that the player sees the error and the next picture can open.
     engine::Log::Error("PaintController: {} could not be prepared for painting", _PicNameID);
-    ++m_PictureGeneration;
+    m_PictureGeneration.Drop();
     m_PaintProcessor->Reset(true);
     if (m_PaintTextureData) m_PaintTextureData->Dispose();
     m_PaintTextureData.reset();
@@ -269,11 +262,11 @@ void PaintController::StartAPSceneThenFinish() {
         return;
     }
     // The areas are mapped before the saved steps are painted again, so that a reopened picture wakes its areas.
-    const int generation = m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
     engine::Handle<PaintController> self(this);
     animation->LoadAPScene([self, generation](bool success) {
         auto* controller = self.Get();
-        if (!controller || generation != controller->m_PictureGeneration || !controller->m_PaintTextureData) return;
+        if (!controller || !generation || !controller->m_PaintTextureData) return;
         auto* scene = IAnimatedPictureScene::Find();
         if (success && scene) {
             scene->InitData(*controller->m_PaintTextureData);
@@ -298,9 +291,9 @@ void PaintController::FinishStart() {
     m_CurrentState = State::Ready;
     const auto onProcessTexFinish = std::move(m_OnProcessTexFinish);
     m_OnProcessTexFinish = nullptr;
-    const int generation = m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
     if (onProcessTexFinish && !onProcessTexFinish()) return;
-    if (generation != m_PictureGeneration) return;
+    if (!generation) return;
 
     const bool isFinishPaint = m_PaintRuntimeData->IsFinishAll();
     GameEventManager::DispatchEvent(GameEventType::Paint_PreInitFinish_,
@@ -308,7 +301,7 @@ void PaintController::FinishStart() {
                                                                        .isFinishPaint = isFinishPaint,
                                                                        .paintWidth = m_PaintTextureData->width,
                                                                        .paintHeight = m_PaintTextureData->height});
-    if (generation != m_PictureGeneration) return;
+    if (!generation) return;
     auto raiseInitFinish = [](engine::Handle<PaintController> self, std::string picNameID, bool finished,
                               std::shared_ptr<IPaintRuntimeData> runtimeData) -> engine::Routine {
         co_await engine::NextFrame();
@@ -414,8 +407,8 @@ void PaintController::ResetPaintEarly() {
 }
 
 void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
-    // Whatever still runs for this picture ends here: its callbacks check the generation, its routines stop.
-    ++m_PictureGeneration;
+    // Whatever still runs for this picture ends here: its callbacks' tickets lapse, its routines stop.
+    m_PictureGeneration.Drop();
     StopRoutine(m_FinishRoutine);
     StopRoutine(m_InitFinishRoutine);
     m_FinishRoutine = {};

@@ -13,6 +13,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "engine/motion/Tween.h"
 #include "engine/render/Material.h"
@@ -307,8 +308,9 @@ private:
     engine::RoutineHandle m_InitFinishRoutine;
     /// The running blink of the group highlight.
     engine::Handle<engine::Tween> __HighlightTween;
-    /// Counts pictures, so that a callback of a picture that was reset meanwhile is told apart.
-    int m_PictureGeneration = 0;
+    /// Renewed for each picture and dropped by a reset, so that a callback of a picture that was reset meanwhile is
+    /// told apart.
+    engine::RequestToken m_PictureGeneration;
     /// The frame in which the picture being processed was started.
     int m_StartPaintFrame = -1;
 };

@@ -175,13 +175,13 @@ void PaintController::PaintRoom(const PaintCheckResult& checkResult, bool tween,
     }
     const auto room = checkResult.room;
     if (!room) return;
-    const int generation = m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
     if (auto* anim = m_PaintRoomAnimation.Get(); tween && anim)
         anim->PlayPaintRoom(*m_PaintProcessor, room, checkResult.gx, checkResult.gy);
     else
         m_PaintProcessor->PaintRoom(*room);
     if (checkRuntimeData) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
-    if (generation != m_PictureGeneration) return;
+    if (!generation) return;
     if (auto* animation = IAnimatedPictureScene::Find(); animation && m_IsUseAPScene)
         animation->OnPaintRoom(room.get());
     if (record) m_PaintRecorder->AddStep(*room, checkResult.gx, checkResult.gy);
@@ -205,7 +205,7 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
     const auto runtimeData = m_PaintRuntimeData;
     const auto data = m_PaintTextureData;
     const PaintParamsInfo info = MakeParamsInfo(clickCheckResult);
-    const int generation = m_PictureGeneration;
+    const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
     if (auto* anim = m_PaintRoomAnimation.Get(); tween && anim) {
         anim->PlayPaintRooms(*m_PaintProcessor, rooms, clickCheckResult.gx, clickCheckResult.gy);
     } else {
@@ -215,7 +215,7 @@ void PaintController::__PaintRooms(const std::vector<std::shared_ptr<Room>>& roo
     if (checkRuntimeData)
         for (const auto& room : rooms) {
             if (room) runtimeData->OnPaintRoom(*room, PaintResultType::Success, info, callEvent);
-            if (generation != m_PictureGeneration) return;
+            if (!generation) return;
         }
     if (auto* animation = IAnimatedPictureScene::Find(); animation && m_IsUseAPScene)
         for (const auto& room : rooms)
@@ -267,12 +267,12 @@ bool PaintController::PaintRoomGroup(int groupID, bool playBucketEffect, glm::ve
     if (rooms.empty()) return false;
     if (auto* bucket = GetComponent<IPaintBucketEffect>(); playBucketEffect && bucket && bucket->IsEnable()) {
         // Each cluster is filled as its trail lands, from the middle of its largest room.
-        const int generation = m_PictureGeneration;
+        const engine::RequestToken::Ticket generation = m_PictureGeneration.Current();
         return bucket->PlayEffect(
             rooms, startWorldPos, color,
             [self = engine::Handle<PaintController>(this), generation](const BucketEffectPaintData& cluster) {
                 auto* controller = self.Get();
-                if (!controller || generation != controller->m_PictureGeneration || !cluster.targetRoom) return;
+                if (!controller || !generation || !cluster.targetRoom) return;
                 const auto& grid = *controller->m_PaintTextureData->gridData;
                 const PaintCheckResult check(cluster.targetRoom, grid.GetGX(cluster.targetRoom->centerGrid),
                                              grid.GetGY(cluster.targetRoom->centerGrid), Result::Success);

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/motion/Tween.h"
 #include "engine/scene/Camera.h"
@@ -105,9 +106,9 @@ public:
     /// None: the scene's paint controller.
     IPaintViewHost* host = nullptr;
     engine::Handle<PaintCameraCtrl> cameraCtrl;
-    std::function<void(glm::vec2)> onPressUp;
-    std::function<void(glm::vec2)> onLongPress;
-    std::function<void(bool)> onAfterUpdate;
+    engine::Delegate<void(glm::vec2)> onPressUp;
+    engine::Delegate<void(glm::vec2)> onLongPress;
+    engine::Delegate<void(bool)> onAfterUpdate;
 
     MoveInfo moveInfo;
     ClampInfo clampInfo_11;

@@ -66,14 +66,14 @@ std::string ShareFileName(std::string_view name) {
 void ShareManager::OnInit() {
     // An answer that names its video, or a plain one taken to be about the video being made.
     AppEventManager::RegistEvent(AppEventType::SDK_Create_Video_Result_,
-                                 EventHandler::Bind(std::weak_ptr<int>(m_Alive), [](const std::any& payload) {
+                                 EventHandler::Bind(m_Alive, [](const std::any& payload) {
                                      if (const auto* answer = std::any_cast<CreateVideoResult>(&payload))
                                          Instance().OnCreateVideoResultCallback(answer->jobId, answer->success);
                                      else if (const bool* success = std::any_cast<bool>(&payload))
                                          Instance().OnCreateVideoResultCallback(0, *success);
                                  }));
     AppEventManager::RegistEvent(AppEventType::SDK_Create_Video_Progress_,
-                                 EventHandler::Bind(std::weak_ptr<int>(m_Alive), [](const std::any& payload) {
+                                 EventHandler::Bind(m_Alive, [](const std::any& payload) {
                                      if (const auto* answer = std::any_cast<CreateVideoProgress>(&payload))
                                          Instance().OnCreateVideoProgressCallback(answer->jobId, answer->progress);
                                      else if (const float* progress = std::any_cast<float>(&payload))

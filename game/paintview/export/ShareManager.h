@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Bytes.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/core/Singleton.h"
 
 namespace engine {
@@ -87,7 +88,8 @@ private:
     /// The number of the video being made, 0 while none is; the last number given.
     int m_VideoJobId = 0;
     int m_LastVideoJobId = 0;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

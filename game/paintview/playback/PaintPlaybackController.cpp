@@ -112,13 +112,13 @@ void PaintPlaybackController::StartPreprocess(const std::string& picNameID, std:
     m_PaintPlaybackType = playbackType;
     m_UseAPScene = m_OneshotOnVideoRecord = m_IsFinishStaying = false;
     m_State = State::ProcessTex;
-    const int generation = ++m_Generation;
+    const engine::RequestToken::Ticket generation = m_Generation.Renew();
 
     if (playbackType == PaintPlaybackType::Normal) {
         ProcessTex([self = engine::Handle<PaintPlaybackController>(this), generation,
                     apSceneBundle = std::move(apSceneBundle),
                     onFinish = std::move(onFinish)](std::shared_ptr<PaintTextureData> data) {
-            if (!self || self->m_Generation != generation) {
+            if (!self || !generation) {
                 if (apSceneBundle) apSceneBundle->Release();
                 return;
             }
@@ -150,7 +150,7 @@ void PaintPlaybackController::StartPreprocess(const std::string& picNameID, std:
     }
     LoadAPScene(apSceneBundle,
                 [self = engine::Handle<PaintPlaybackController>(this), generation, onFinish = std::move(onFinish)] {
-                    if (self && self->m_Generation == generation) self->FinishPreprocess(onFinish);
+                    if (self && generation) self->FinishPreprocess(onFinish);
                 });
 }
 
@@ -185,9 +185,9 @@ void PaintPlaybackController::OnProcessed(std::shared_ptr<PaintTextureData> data
     m_PaintTextureData = std::move(data);
     m_PlaybackProcessor.Create(m_PaintTextureData);
     m_PlaybackRenderTex.Prepare(m_PaintTextureData->width, m_PaintTextureData->height);
-    LoadAPScene(apSceneBundle, [self = engine::Handle<PaintPlaybackController>(this), generation = m_Generation,
-                                onFinish = std::move(onFinish)] {
-        if (self && self->m_Generation == generation) self->FinishPreprocess(onFinish);
+    LoadAPScene(apSceneBundle, [self = engine::Handle<PaintPlaybackController>(this),
+                                generation = m_Generation.Current(), onFinish = std::move(onFinish)] {
+        if (self && generation) self->FinishPreprocess(onFinish);
     });
 }
 
@@ -207,9 +207,9 @@ void PaintPlaybackController::LoadAPScene(const std::shared_ptr<AssetbundleCache
         return;
     }
     m_LoadingAPScene = true;
-    scene->LoadAPScene([self = engine::Handle<PaintPlaybackController>(this), generation = m_Generation,
+    scene->LoadAPScene([self = engine::Handle<PaintPlaybackController>(this), generation = m_Generation.Current(),
                         then = std::move(then)](bool success) {
-        if (!self || self->m_Generation != generation) return;
+        if (!self || !generation) return;
         self->m_LoadingAPScene = false;
         if (auto* loaded = PlaybackAnimatedScene::Get(); success && loaded) {
             if (self->m_PaintTextureData) loaded->InitData(*self->m_PaintTextureData);
@@ -309,8 +309,8 @@ void PaintPlaybackController::Play(std::function<void()> onFinish) {
     }();
     m_PlaybackCoroutine = CoroutineController::CreateCoroutine(std::move(routine));
     m_PlaybackCoroutine->onFinished.Add([self = engine::Handle<PaintPlaybackController>(this),
-                                         generation = m_Generation, onFinish = std::move(onFinish)] {
-        if (self && self->m_Generation == generation) self->OnPlaybackEnd(onFinish);
+                                         generation = m_Generation.Current(), onFinish = std::move(onFinish)] {
+        if (self && generation) self->OnPlaybackEnd(onFinish);
     });
     m_PlaybackCoroutine->Start();
 }
@@ -450,7 +450,7 @@ void PaintPlaybackController::StopFrameRender() {
 
 void PaintPlaybackController::BreakAndResetPlayback() {
     if (m_State == State::None) return;
-    ++m_Generation;
+    m_Generation.Drop();
     if (m_PlaybackCoroutine) {
         if (m_PlaybackCoroutine->isRunning()) m_PlaybackCoroutine->Stop(false);
         m_PlaybackCoroutine->onFinished.Clear();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/EnumNames.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "framework/runtime/core/Singleton.h"
@@ -138,8 +139,8 @@ private:
     bool m_IsRecordFrameEnable = false;
     bool m_IsFinishStaying = false;
     State m_State = State::None;
-    /// Counts preparations, so that a callback that arrives after a reset is told apart.
-    int m_Generation = 0;
+    /// Renewed by each preparation and by a reset, so that a callback that arrives after them is dropped.
+    engine::RequestToken m_Generation;
 };
 
 } // namespace pv

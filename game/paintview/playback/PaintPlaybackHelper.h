@@ -19,6 +19,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 
 namespace engine {
@@ -60,11 +61,11 @@ public:
     int apPicVideoEndingFrameCount = 300;
     bool useWaterMark = true;
     /// Progress 0 to 1, after each frame.
-    std::function<void(float)> onFrame;
+    engine::Delegate<void(float)> onFrame;
     /// Once, when the recording has ended: the planned frame count, or 0 when the frames are not a whole video (the
     /// picture has no step record, or a frame file could not be written). Not called when the recording is stopped
     /// or the replay reset.
-    std::function<void(int)> onAllFinish;
+    engine::Delegate<void(int)> onAllFinish;
 
     /// The frame size by the shape of the replay's picture (768 x 768, 640 x 1280 for a tall one) once a replay has
     /// made its render target; the ending hold from the catalogue when it gives one.

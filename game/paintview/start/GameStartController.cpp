@@ -97,29 +97,29 @@ void GameStartLoader::ImageDataAndAPSceneBundleLoader::Load(const std::string& p
     if (APAnimationController* animation = APAnimationController::InstanceNotAutoCreate())
         animation->ReleaseData(true, true);
     SetState(picNameID, State::LoadingImageData_And_APSceneAssetbundle);
-    const std::weak_ptr<int> alive = m_Generation;
+    const engine::RequestToken::Ticket alive = m_Generation.Current();
     DataManager& data = DataManager::Instance();
     data.LoadImageData(
         picNameID, LoadPriority::Immediate, localOnly,
         [this, alive](const LoadProgressInfo& info) {
-            if (!alive.expired()) OnProgress(true, info);
+            if (alive) OnProgress(true, info);
         },
         [this, alive](std::shared_ptr<IImageDataCache> cache, LoadResultType result, int) {
-            if (alive.expired()) {
+            if (!alive) {
                 ReleaseImageData(cache);
                 return;
             }
             OnImageDataResult(std::move(cache), result);
         },
         -1);
-    if (alive.expired()) return;
+    if (!alive) return;
     data.LoadAssetbundle(
         AssetbundleType::APScene, picNameID, LoadPriority::Immediate, localOnly,
         [this, alive](const LoadProgressInfo& info) {
-            if (!alive.expired()) OnProgress(false, info);
+            if (alive) OnProgress(false, info);
         },
         [this, alive](std::shared_ptr<AssetbundleCache> cache, const LoadResultInfo& result, int) {
-            if (alive.expired()) {
+            if (!alive) {
                 ReleaseBundle(cache);
                 return;
             }
@@ -232,7 +232,7 @@ void GameStartLoader::ImageDataAndAPSceneBundleLoader::Dispose() {
     ReleaseBundle(m_APSceneBundle);
     m_OnFinishCallback = {};
     // Loads still running answer into the void and give back what they bring.
-    m_Generation = std::make_shared<int>(0);
+    m_Generation.Drop();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/core/loading/LoadResult.h"
@@ -77,7 +78,7 @@ public:
         bool m_IsAbort = false;
         bool m_IsCallFailed = false;
         /// Results of an earlier Load that come back after a new one began are dropped.
-        std::shared_ptr<int> m_Generation = std::make_shared<int>(0);
+        engine::RequestToken m_Generation;
     };
 
     explicit GameStartLoader(std::string picNameID) : m_PicNameID(std::move(picNameID)) {}

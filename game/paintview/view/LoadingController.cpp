@@ -54,8 +54,7 @@ bool LoadingController::CheckIsStateCanExit(GameStartLoadStateManager::LoadState
 
 void LoadingController::OnInit() {
     auto bound = [this](void (LoadingController::*method)(const std::any&)) {
-        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
-                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+        return EventHandler::Bind(m_Alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&LoadingController::OnUpdate));
     GameEventManager::RegistEvent(GameEventType::Paint_UI_StartGame_, bound(&LoadingController::OnPaintStartGame));
@@ -70,11 +69,11 @@ void LoadingController::OnInit() {
                                   bound(&LoadingController::OnFinishedCallBack));
 
     loadTimer.OnStart = [] { StatisticsHelper::LoadPic(LoadPicType::load_pic_resource, 0); };
-    serializeTimer.OnStart = [this] {
+    serializeTimer.OnStart = engine::Delegate<void()>::Bind(m_Alive, [this] {
         StatisticsHelper::LoadPic(CGameSettings::loadFromNet ? LoadPicType::load_internet_resource_success
                                                              : LoadPicType::load_local_resource_success,
                                   Milliseconds(loadTimer.totalTime()));
-    };
+    });
 }
 
 void LoadingController::OnUpdate(const std::any& args) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/paintview/start/GameStartLoadStateManager.h"
@@ -21,7 +23,7 @@ ENGINE_ENUM(ExitLoadingReason, std::int32_t, ClickBack = 0, LoadingFinish = 1, L
 struct EnterTimer {
     float tempTime = 0;
     bool isOn = false;
-    std::function<void()> OnStart;
+    engine::Delegate<void()> OnStart;
 
     float totalTime() const { return tempTime; }
     void Reset(bool open) {
@@ -72,7 +74,8 @@ private:
     std::shared_ptr<GameEventArgs::Paint_InitFinish> m_entryCache;
     /// Set once the picture is handed to the paint engine for processing: from then on the loading screen waits.
     bool m_ProcessingStarted = false;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

@@ -125,7 +125,7 @@ void WaterMarkPanel::Describe(engine::Fields& fields) {
     fields("btn", btn)("display", display);
 }
 
-void WaterMarkPanel::Init(std::function<void()> clickHandler, bool autoHide) {
+void WaterMarkPanel::Init(engine::Delegate<void()> clickHandler, bool autoHide) {
     if (engine::ui::Button* button = btn.Get()) {
         button->onClick.Clear();
         button->onClick.Add(engine::Delegate<void()>(this, &WaterMarkPanel::OnClick));

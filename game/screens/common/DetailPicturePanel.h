@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "framework/ui/widgets/BaseUIComponent.h"
 #include "game/screens/common/CanvasGroupDispaly.h"
@@ -28,7 +29,7 @@ public:
     std::string m_picName;
     /// The aspect of the textures loaded; the detail window always shows the normal one.
     bool isWallpaperPic = false;
-    std::function<void()> btnHandler;
+    engine::Delegate<void()> btnHandler;
 
     void Describe(engine::Fields& fields) override;
 
@@ -64,10 +65,10 @@ class WaterMarkPanel : public engine::Component {
 public:
     engine::Handle<engine::ui::Button> btn;
     engine::Handle<CanvasGroupDispaly> display;
-    std::function<void()> btnHandler;
+    engine::Delegate<void()> btnHandler;
 
     /// Takes the click, finds or adds the badge's fade; with `autoHide` the badge hides at once.
-    void Init(std::function<void()> clickHandler, bool autoHide);
+    void Init(engine::Delegate<void()> clickHandler, bool autoHide);
     /// Always fades in.
     void Show(bool isEffect);
     void Hide(bool isEffect);

@@ -4,10 +4,10 @@
 // carries translated captions. StarItem: one star of a rating row, which reports its clicks to its owner. Main
 // thread only.
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Image.h"
@@ -39,7 +39,7 @@ public:
     engine::Handle<engine::ui::Button> _btn;
     int _id = 0;
     int _suffix = 0;
-    std::function<void(StarItem*)> BtnHandler;
+    engine::Delegate<void(StarItem*)> BtnHandler;
 
     engine::ui::Image* StarImage() const { return _image.Get(); }
     engine::ui::Button* Btn() const { return _btn.Get(); }

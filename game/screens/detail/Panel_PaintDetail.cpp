@@ -82,19 +82,12 @@ void Panel_PaintDetail::OnInitEnd() {
     bind(btn_save, &Panel_PaintDetail::OnSaveClick);
     bind(btn_share, &Panel_PaintDetail::OnShareClick);
     bind(btn_playback, &Panel_PaintDetail::OnPlaybackClick);
-    const std::weak_ptr<int> alive = m_Alive;
     if (DetailPicturePanel* picture = picturePanel.Get()) {
         picture->Init();
-        picture->btnHandler = [this, alive] {
-            if (!alive.expired()) OnPicBtnClick();
-        };
+        picture->btnHandler = engine::Delegate<void()>(this, &Panel_PaintDetail::OnPicBtnClick);
     }
     if (WaterMarkPanel* badge = m_waterMarkPanel.Get())
-        badge->Init(
-            [this, alive] {
-                if (!alive.expired()) OnWaterMarkClick();
-            },
-            true);
+        badge->Init(engine::Delegate<void()>(this, &Panel_PaintDetail::OnWaterMarkClick), true);
 }
 
 std::string Panel_PaintDetail::PicName() const {
@@ -104,7 +97,7 @@ std::string Panel_PaintDetail::PicName() const {
 // --- showing ---
 
 void Panel_PaintDetail::OnBeforeShow(const UIWindowContextData* showData) {
-    ++m_ShowSerial;
+    m_Shows.Renew();
     m_picData = ContextValue<IPicData>(showData, kPicDataKey);
     m_customData = ContextValue<HVAEnterGameCustomData>(showData, kCustomDataKey);
     if (!showData) return;
@@ -124,7 +117,7 @@ void Panel_PaintDetail::OnAfterShow(const UIWindowContextData* showData) {
     if (!showData) return;
     GameEvetnCtrl::Instance().RegistEvent<Panel_PaintDetail>(
         GameEventType::Data_PicWatermarkRemoved_,
-        EventHandler::Bind(std::weak_ptr<int>(m_Alive), [this](const std::any& args) { OnWatermarkRemoved(args); }));
+        EventHandler::Bind(m_Shows, [this](const std::any& args) { OnWatermarkRemoved(args); }));
     SetOtherPanelActive(true);
     SetWaterMark(false);
     SetActive(btn_playback, !m_isNeedRecoverPic);
@@ -164,10 +157,9 @@ void Panel_PaintDetail::ReadyPlayback() {
     PaintPlaybackHelper::BreakAndResetPlayback();
     m_isReplaying = true;
     const std::string name = PicName();
-    const std::weak_ptr<int> alive = m_Alive;
-    const int serial = m_ShowSerial;
-    PaintPlaybackHelper::Preprocess(name, [this, alive, serial, name](bool success) {
-        if (alive.expired() || serial != m_ShowSerial || !IsShown()) return;
+    const engine::RequestToken::Ticket show = m_Shows.Current();
+    PaintPlaybackHelper::Preprocess(name, [this, show, name](bool success) {
+        if (!show || !IsShown()) return;
         if (!success) {
             m_isReplaying = false;
             SetOtherPanelActive(true);
@@ -180,8 +172,8 @@ void Panel_PaintDetail::ReadyPlayback() {
             m_customData->picRoomCount = data ? static_cast<int>(data->rooms.size()) : 0;
         }
         engine::ui::RawImage* still = picture ? picture->img_highPic.Get() : nullptr;
-        PaintPlaybackHelper::Play(name, [this, alive, serial] {
-            if (alive.expired() || serial != m_ShowSerial) return;
+        PaintPlaybackHelper::Play(name, [this, show] {
+            if (!show) return;
             m_isReplaying = false;
             SetOtherPanelActive(true);
         });
@@ -222,10 +214,9 @@ void Panel_PaintDetail::StopReplay(bool stopHideFinishPicAni, bool showFinishPic
 
 void Panel_PaintDetail::CheckIsRecoverPicture() {
     if (!m_isNeedRecoverPic) return;
-    const std::weak_ptr<int> alive = m_Alive;
-    const int serial = m_ShowSerial;
-    PaintRecoverTools::Instance().RecoverPic(PicName(), PicAspectType::Normal, [this, alive, serial](bool success) {
-        if (alive.expired() || serial != m_ShowSerial || !IsShown() || IsLock()) return;
+    const engine::RequestToken::Ticket show = m_Shows.Current();
+    PaintRecoverTools::Instance().RecoverPic(PicName(), PicAspectType::Normal, [this, show](bool success) {
+        if (!show || !IsShown() || IsLock()) return;
         if (!success) {
             Panel_CommonTipView::ShowView(DataHelper::GetLocalizationText("Failed to download the pictures"), 2);
             HideView(DetailViewExitReason::ClickExit, true);
@@ -256,7 +247,7 @@ void Panel_PaintDetail::OnBeforeHide(const UIWindowContextData*) {
 }
 
 void Panel_PaintDetail::OnAfterHide(const UIWindowContextData*) {
-    ++m_ShowSerial;
+    m_Shows.Drop();
     m_picData.reset();
     m_customData.reset();
     if (DetailPicturePanel* picture = picturePanel.Get()) picture->ReleaseTextures();
@@ -298,14 +289,13 @@ void Panel_PaintDetail::OnEnterClick() {
 
 void Panel_PaintDetail::OnRestartClick() {
     if (IsLock()) return;
-    const std::weak_ptr<int> alive = m_Alive;
-    const int serial = m_ShowSerial;
+    const engine::RequestToken::Ticket show = m_Shows.Current();
     CommonDownPopViewData data;
     data.title = "Sure to Restart?";
     data.okBtnStr = "Restart";
     data.noBtnStr = "Cancel";
-    data.action = CommonDownPopViewData::Answer([this, alive, serial](CommonDownPopViewData::ActionType answer) {
-        if (alive.expired() || serial != m_ShowSerial || answer != CommonDownPopViewData::ActionType::ok) return;
+    data.action = CommonDownPopViewData::Answer([this, show](CommonDownPopViewData::ActionType answer) {
+        if (!show || answer != CommonDownPopViewData::ActionType::ok) return;
         SendDetailPage(Action_Detail_Page::restart);
         HideView(DetailViewExitReason::Restart, false);
     });
@@ -315,19 +305,17 @@ void Panel_PaintDetail::OnRestartClick() {
 void Panel_PaintDetail::OnDeleteClick() {
     // The window's lock holds for delete as for every other button: a picture being shown or hidden is not deleted.
     if (IsLock()) return;
-    const std::weak_ptr<int> alive = m_Alive;
-    const int serial = m_ShowSerial;
+    const engine::RequestToken::Ticket show = m_Shows.Current();
     CommonDownPopViewData data;
     data.title = "Sure to Delete?";
     data.okBtnStr = "Delete";
     data.noBtnStr = "Cancel";
-    data.onAfterHideAction =
-        CommonDownPopViewData::Answer([this, alive, serial](CommonDownPopViewData::ActionType answer) {
-            if (alive.expired() || serial != m_ShowSerial || !IsShown() || IsLock()) return;
-            if (answer != CommonDownPopViewData::ActionType::ok) return;
-            SendDetailPage(Action_Detail_Page::delete_);
-            HideView(DetailViewExitReason::Delete, false);
-        });
+    data.onAfterHideAction = CommonDownPopViewData::Answer([this, show](CommonDownPopViewData::ActionType answer) {
+        if (!show || !IsShown() || IsLock()) return;
+        if (answer != CommonDownPopViewData::ActionType::ok) return;
+        SendDetailPage(Action_Detail_Page::delete_);
+        HideView(DetailViewExitReason::Delete, false);
+    });
     Panel_CommonDownPopView::ShowView(data);
 }
 
@@ -347,13 +335,10 @@ void Panel_PaintDetail::ShowShareAndSaveView(int actionType) {
     StopReplay(true, true);
     SetOtherPanelActive(true);
     const std::string name = PicName();
-    const std::weak_ptr<int> alive = m_Alive;
     Panel_ShareAndSaveView::ShowView(
         name, !DataHelper::IsPicRemoveWatermark(name), static_cast<ShareAndSaveViewData::ActionType>(actionType),
         PaintPlaybackType::Normal, {},
-        [this, alive](const ShareAndSaveActionData& data) {
-            if (!alive.expired()) OnShareAndSaveViewTrigerAction(data);
-        },
+        engine::Delegate<void(const ShareAndSaveActionData&)>(this, &Panel_PaintDetail::OnShareAndSaveViewTrigerAction),
         m_customData);
 }
 

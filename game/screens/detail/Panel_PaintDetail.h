@@ -11,6 +11,7 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "engine/motion/Tween.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
@@ -111,9 +112,9 @@ private:
     std::shared_ptr<HVAEnterGameCustomData> m_customData;
     engine::Handle<engine::Tween> m_HighPicFade;
     engine::Handle<engine::Tween> m_OtherFade;
-    /// Tells the callbacks of one showing from those of a later one.
-    int m_ShowSerial = 0;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// Renewed by each showing and dropped on hiding, so that the callbacks of one showing are told from those of a
+    /// later one; handlers bound to it are skipped once the window is gone.
+    engine::RequestToken m_Shows;
 };
 
 /// "Deleted": fades in, plays its tick, fades out and closes by itself after two seconds; from then on a touch or the

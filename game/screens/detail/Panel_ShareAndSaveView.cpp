@@ -63,7 +63,7 @@ void VideoCreateComp::TryToCreatVideo(const std::string& name, bool withWatermar
         if (onFinish) onFinish(true);
         return;
     }
-    ++m_Request;
+    m_Requests.Renew();
     picName = name;
     watermark = withWatermark;
     playbackType = type;
@@ -97,7 +97,7 @@ void VideoCreateComp::OnBeforeHide() {
 void VideoCreateComp::OnAfterHide() {
     BaseUIComponent::OnAfterHide();
     // A result that arrives after the panel has gone is no one's.
-    ++m_Request;
+    m_Requests.Drop();
     onCreatFinishHandle = nullptr;
     onReach100percent = nullptr;
 }
@@ -105,11 +105,10 @@ void VideoCreateComp::OnAfterHide() {
 void VideoCreateComp::StartRecord() {
     SetStatus(VideoCreatStatus::preprogress);
     PaintPlaybackHelper::BreakAndResetPlayback();
-    const std::weak_ptr<int> alive = m_Alive;
-    const int request = m_Request;
+    const engine::RequestToken::Ticket request = m_Requests.Current();
     const std::string name = picName;
-    PaintPlaybackHelper::Preprocess(name, playbackType, [this, alive, request, name](bool success) {
-        if (alive.expired() || request != m_Request || creatStatus != VideoCreatStatus::preprogress) return;
+    PaintPlaybackHelper::Preprocess(name, playbackType, [this, request, name](bool success) {
+        if (!request || creatStatus != VideoCreatStatus::preprogress) return;
         if (!success) {
             // The requester hears of it when the player closes the panel.
             SetStatus(VideoCreatStatus::createFail);
@@ -120,12 +119,10 @@ void VideoCreateComp::StartRecord() {
         auto context = std::make_shared<PaintPlaybackRecordContextData>();
         context->InitDefaultParams(name);
         context->useWaterMark = watermark;
-        context->onFrame = [this, alive, request](float value) {
-            if (!alive.expired() && request == m_Request) OnFrameProgress(value);
-        };
-        context->onAllFinish = [this, alive, request](int totalFrames) {
-            if (!alive.expired() && request == m_Request) OnFramesDone(totalFrames);
-        };
+        context->onFrame =
+            engine::Delegate<void(float)>::Bind(request, [this](float value) { OnFrameProgress(value); });
+        context->onAllFinish =
+            engine::Delegate<void(int)>::Bind(request, [this](int totalFrames) { OnFramesDone(totalFrames); });
         PaintPlaybackHelper::PlayAndRecord(name, context);
     });
 }
@@ -143,15 +140,14 @@ void VideoCreateComp::OnFramesDone(int totalFrames) {
         return;
     }
     SetStatus(VideoCreatStatus::creatVideo);
-    const std::weak_ptr<int> alive = m_Alive;
-    const int request = m_Request;
+    const engine::RequestToken::Ticket request = m_Requests.Current();
     ShareManager::Instance().CreateVideo(
         picName, watermark,
-        [this, alive, request](float value) {
-            if (!alive.expired() && request == m_Request) OnEncodeProgress(value);
+        [this, request](float value) {
+            if (request) OnEncodeProgress(value);
         },
-        [this, alive, request](bool success) {
-            if (!alive.expired() && request == m_Request) OnEncodeResult(success);
+        [this, request](bool success) {
+            if (request) OnEncodeResult(success);
         });
 }
 
@@ -170,13 +166,11 @@ void VideoCreateComp::OnEncodeResult(bool success) {
         return;
     }
     SetStatus(VideoCreatStatus::finish);
-    const std::weak_ptr<int> alive = m_Alive;
-    const int request = m_Request;
-    onReach100percent = [this, alive, request] {
-        CoroutineController::DelayDoAction(kFinishDelay, [this, alive, request] {
-            if (!alive.expired() && request == m_Request) Tell(true);
-        });
-    };
+    const engine::RequestToken::Ticket request = m_Requests.Current();
+    onReach100percent = engine::Delegate<void()>::Bind(request, [this, request] {
+        CoroutineController::DelayDoAction(kFinishDelay,
+                                           CoroutineController::Action::Bind(request, [this] { Tell(true); }));
+    });
     // The ring runs on to 100 % and the requester hears of it there, also when no progress was ever reported or the
     // ring already stood at 100 % before the result came.
     m_progressStart = true;
@@ -269,7 +263,7 @@ void VideoCreateComp::OnCloseClick() {
         break;
     }
     // Whatever the encoder still says belongs to no one now.
-    ++m_Request;
+    m_Requests.Drop();
     onReach100percent = nullptr;
     Tell(false);
 }
@@ -279,7 +273,7 @@ void VideoCreateComp::OnCloseClick() {
 void Panel_ShareAndSaveView::ShowView(const std::string& picName, bool watermark,
                                       ShareAndSaveViewData::ActionType actionType, PaintPlaybackType paintPlayback,
                                       engine::Handle<engine::Transform> picPanelTransfrom,
-                                      std::function<void(const ShareAndSaveActionData&)> onViewTrigerAction,
+                                      engine::Delegate<void(const ShareAndSaveActionData&)> onViewTrigerAction,
                                       std::shared_ptr<HVAEnterGameCustomData> customData) {
     if (picName.empty()) return;
     auto data = std::make_shared<ShareAndSaveViewData>();
@@ -322,19 +316,15 @@ void Panel_ShareAndSaveView::OnInitEnd() {
     bind(btn_picture, &Panel_ShareAndSaveView::OnPictureClick);
     if (VideoCreateComp* maker = videoCreateComp.Get()) {
         maker->Init();
-        const std::weak_ptr<int> alive = m_Alive;
-        maker->m_activeChangeHandle = [this, alive](bool shown) {
-            if (!alive.expired()) OnCreateVideo_UIShow(shown);
-        };
-        maker->m_OnRecordPlayBackPreprocessSuccess = [this, alive] {
-            if (!alive.expired()) OnCreateVideo_PreprocessSuccess();
-        };
+        maker->m_activeChangeHandle = engine::Delegate<void(bool)>(this, &Panel_ShareAndSaveView::OnCreateVideo_UIShow);
+        maker->m_OnRecordPlayBackPreprocessSuccess =
+            engine::Delegate<void()>(this, &Panel_ShareAndSaveView::OnCreateVideo_PreprocessSuccess);
         maker->gameObject().SetActive(false);
     }
 }
 
 void Panel_ShareAndSaveView::OnBeforeShow(const UIWindowContextData* showData) {
-    ++m_ShowSerial;
+    m_Shows.Renew();
     viewData.reset();
     if (showData && showData->ContainsKey(kViewDataKey)) {
         const std::any value = (*showData)[kViewDataKey];
@@ -349,13 +339,12 @@ void Panel_ShareAndSaveView::OnAfterShow(const UIWindowContextData*) {
         Hide(false);
         return;
     }
-    const std::weak_ptr<int> alive = m_Alive;
     GameEvetnCtrl::Instance().RegistEvent<Panel_ShareAndSaveView>(
         GameEventType::Share_Save_Photo_Result_,
-        EventHandler::Bind(alive, [this](const std::any& args) { OnSaveResult(true, args); }));
+        EventHandler::Bind(m_Shows, [this](const std::any& args) { OnSaveResult(true, args); }));
     GameEvetnCtrl::Instance().RegistEvent<Panel_ShareAndSaveView>(
         GameEventType::Share_Save_Video_Result_,
-        EventHandler::Bind(alive, [this](const std::any& args) { OnSaveResult(false, args); }));
+        EventHandler::Bind(m_Shows, [this](const std::any& args) { OnSaveResult(false, args); }));
 }
 
 void Panel_ShareAndSaveView::OnBeforeHide(const UIWindowContextData*) {
@@ -363,7 +352,7 @@ void Panel_ShareAndSaveView::OnBeforeHide(const UIWindowContextData*) {
 }
 
 void Panel_ShareAndSaveView::OnAfterHide(const UIWindowContextData*) {
-    ++m_ShowSerial;
+    m_Shows.Drop();
     viewData.reset();
     if (VideoCreateComp* maker = videoCreateComp.Get(); maker && maker->isShown()) maker->Hide(false);
 }
@@ -443,12 +432,10 @@ void Panel_ShareAndSaveView::OnVideoClick() {
     SendShareAndSave(Object_Dlg_ShareAndSave::video, Status_Dlg_ShareAndSave::none);
     VideoCreateComp* maker = videoCreateComp.Get();
     if (!maker) return;
-    const std::weak_ptr<int> alive = m_Alive;
-    const int serial = m_ShowSerial;
-    maker->TryToCreatVideo(viewData->picName, viewData->watermark, viewData->paintPlayback,
-                           [this, alive, serial](bool result) {
-                               if (!alive.expired() && serial == m_ShowSerial) OnVideoMade(result);
-                           });
+    const engine::RequestToken::Ticket show = m_Shows.Current();
+    maker->TryToCreatVideo(viewData->picName, viewData->watermark, viewData->paintPlayback, [this, show](bool result) {
+        if (show) OnVideoMade(result);
+    });
 }
 
 void Panel_ShareAndSaveView::OnVideoMade(bool result) {

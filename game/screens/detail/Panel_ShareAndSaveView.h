@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "framework/ui/widgets/BaseUIComponent.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
@@ -47,7 +49,7 @@ struct ShareAndSaveViewData {
     PaintPlaybackType paintPlayback = PaintPlaybackType::Normal;
     /// Kept in the record only.
     engine::Handle<engine::Transform> picPanelTransfrom;
-    std::function<void(const ShareAndSaveActionData&)> viewTrigerAction;
+    engine::Delegate<void(const ShareAndSaveActionData&)> viewTrigerAction;
     std::shared_ptr<HVAEnterGameCustomData> customData;
 };
 
@@ -68,8 +70,8 @@ public:
     engine::Handle<engine::ui::Button> closeBtn;
 
     /// Told true when the panel has shown and false when it starts hiding.
-    std::function<void(bool)> m_activeChangeHandle;
-    std::function<void()> m_OnRecordPlayBackPreprocessSuccess;
+    engine::Delegate<void(bool)> m_activeChangeHandle;
+    engine::Delegate<void()> m_OnRecordPlayBackPreprocessSuccess;
 
     /// `onFinish` is told once: true when the video is there, false otherwise. A video already made answers at once.
     void TryToCreatVideo(const std::string& picName, bool watermark, PaintPlaybackType playbackType,
@@ -104,17 +106,17 @@ private:
     float m_currentProgress = 0;
     float m_tragetProgress = 0;
     bool m_progressStart = false;
-    std::function<void()> onReach100percent;
+    engine::Delegate<void()> onReach100percent;
     float lastChangeTime = 0;
     float lastChangeTiemValue = 0;
     VideoCreatStatus creatStatus = VideoCreatStatus::none;
     std::string picName;
     bool watermark = true;
     PaintPlaybackType playbackType = PaintPlaybackType::Normal;
-    std::function<void(bool)> onCreatFinishHandle;
-    /// Tells the callbacks of one request from those of a later one.
-    int m_Request = 0;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    engine::Delegate<void(bool)> onCreatFinishHandle;
+    /// Renewed by each request and dropped when it is given up, so that the callbacks of one request are told from
+    /// those of a later one.
+    engine::RequestToken m_Requests;
 };
 
 class Panel_ShareAndSaveView : public BaseWindow, public IWindowAnimation {
@@ -125,7 +127,7 @@ public:
 
     static void ShowView(const std::string& picName, bool watermark, ShareAndSaveViewData::ActionType actionType,
                          PaintPlaybackType paintPlayback, engine::Handle<engine::Transform> picPanelTransfrom,
-                         std::function<void(const ShareAndSaveActionData&)> onViewTrigerAction,
+                         engine::Delegate<void(const ShareAndSaveActionData&)> onViewTrigerAction,
                          std::shared_ptr<HVAEnterGameCustomData> customData);
     static void ShowView(std::shared_ptr<ShareAndSaveViewData> viewData);
 
@@ -168,9 +170,9 @@ private:
 
     std::shared_ptr<ShareAndSaveViewData> viewData;
     SaveAndShareViewType m_ViewType = SaveAndShareViewType::choice;
-    /// Tells the callbacks of one showing from those of a later one.
-    int m_ShowSerial = 0;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// Renewed by each showing and dropped on hiding, so that the callbacks of one showing are told from those of a
+    /// later one; handlers bound to it are skipped once the window is gone.
+    engine::RequestToken m_Shows;
 };
 
 } // namespace pv

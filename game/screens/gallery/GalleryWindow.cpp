@@ -58,10 +58,8 @@ void GalleryWindow::OnPanelInitEnd() {
     }
     if (MyNavigationBar* bar = m_navigationBar.Get()) {
         bar->Init(GameUtil::GetUICanvasSize().x, 0, 0, kBarSpacing);
-        bar->m_clickAction = [self =
-                                  engine::Handle<GalleryWindow>(this)](const std::shared_ptr<PictureClass>& category) {
-            if (self) self->OnNavigationItemClick(category);
-        };
+        bar->m_clickAction =
+            engine::Delegate<void(std::shared_ptr<PictureClass>)>(this, &GalleryWindow::OnNavigationItemClick);
     }
     if (PageView* pager = multPageList.Get()) {
         pager->Init();

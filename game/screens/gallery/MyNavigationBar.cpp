@@ -49,7 +49,7 @@ void MyNavigationBarItem::SetItem(std::shared_ptr<PictureClass> category) {
         agent->SetText(std::string());
 }
 
-void MyNavigationBarItem::SetClick(std::function<void(std::shared_ptr<PictureClass>)> onClick) {
+void MyNavigationBarItem::SetClick(engine::Delegate<void(std::shared_ptr<PictureClass>)> onClick) {
     m_onClick = std::move(onClick);
     if (!m_btn) return;
     m_btn->onClick.Clear();
@@ -164,7 +164,6 @@ void MyNavigationBar::SetData(const std::vector<std::shared_ptr<PictureClass>>& 
         item->Init();
         m_navigationBarItemPool.emplace_back(item);
     }
-    engine::Handle<MyNavigationBar> self(this);
     for (std::size_t i = 0; i < m_navigationBarItemPool.size(); ++i) {
         MyNavigationBarItem* item = m_navigationBarItemPool[i].Get();
         if (!item) continue;
@@ -172,9 +171,8 @@ void MyNavigationBar::SetData(const std::vector<std::shared_ptr<PictureClass>>& 
         item->gameObject().SetActive(shown);
         if (!shown) continue;
         item->SetItem(m_listStr[i]);
-        item->SetClick([self](std::shared_ptr<PictureClass> category) {
-            if (self && self->m_clickAction) self->m_clickAction(std::move(category));
-        });
+        item->SetClick(engine::Delegate<void(std::shared_ptr<PictureClass>)>::Bind(
+            this, [this](std::shared_ptr<PictureClass> category) { m_clickAction(std::move(category)); }));
     }
     if (content) engine::ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     SelectIndex(index, true, true);

@@ -10,6 +10,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/motion/Tween.h"
 #include "engine/scene/Component.h"
@@ -51,7 +52,7 @@ public:
     void Init();
     /// Shows the category's name, translated; empty without a category.
     void SetItem(std::shared_ptr<PictureClass> category);
-    void SetClick(std::function<void(std::shared_ptr<PictureClass>)> onClick);
+    void SetClick(engine::Delegate<void(std::shared_ptr<PictureClass>)> onClick);
     void SetState(bool select, bool ani) { SetSelectImage(select, ani); }
     void SetSelectImage(bool select, bool ani);
     void StopSelectImageAni();
@@ -66,7 +67,7 @@ private:
                   std::function<void()> onfinsh);
 
     engine::Handle<engine::Tween> selectImageTween;
-    std::function<void(std::shared_ptr<PictureClass>)> m_onClick;
+    engine::Delegate<void(std::shared_ptr<PictureClass>)> m_onClick;
 };
 
 class MyNavigationBar : public engine::Component {
@@ -83,7 +84,7 @@ public:
     float m_canvasWidth = 1080;
     std::vector<std::shared_ptr<PictureClass>> m_listStr;
     std::vector<engine::Handle<MyNavigationBarItem>> m_navigationBarItemPool;
-    std::function<void(std::shared_ptr<PictureClass>)> m_clickAction;
+    engine::Delegate<void(std::shared_ptr<PictureClass>)> m_clickAction;
 
     /// The font sizes are not used: the buttons' template sets them.
     void Init(float canvasWidth, float normalFontSize, float selectedFontSize, float space);

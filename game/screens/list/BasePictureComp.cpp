@@ -22,7 +22,7 @@ void BasePictureComp::LoadPicture(const std::string& picName, bool isPainted) {
         ReleaseTexture(true);
         return;
     }
-    ++m_Serial;
+    m_Loads.Renew();
     ShowOrHideLoadingObj(true, false);
     SetTopPanel(false);
     OnStartLoadPicture();
@@ -30,13 +30,13 @@ void BasePictureComp::LoadPicture(const std::string& picName, bool isPainted) {
 }
 
 void BasePictureComp::Request(const std::string& picName, PicTextureType type, bool fallBackToUnpainted) {
-    const int serial = m_Serial;
+    const engine::RequestToken::Ticket load = m_Loads.Current();
     engine::Handle<BasePictureComp> self(this);
     CacheExtension::LoadPicture(
         rawImage.Get(), picName, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::Normal,
-        [self, serial, picName, fallBackToUnpainted](engine::Texture* texture, const PictureLoadContextInfo& info) {
+        [self, load, picName, fallBackToUnpainted](engine::Texture* texture, const PictureLoadContextInfo& info) {
             BasePictureComp* comp = self.Get();
-            if (!comp || comp->m_Serial != serial) return;
+            if (!comp || !load) return;
             const bool aborted = info.loadResultType == LoadResultType::Failed_NetLoadingAbort ||
                                  info.loadResultType == LoadResultType::Failed_LocalLoadingAbort;
             if (!texture && fallBackToUnpainted && !aborted) {
@@ -57,7 +57,7 @@ void BasePictureComp::OnFinishLoadPicture(engine::Texture* texture, const Pictur
 }
 
 void BasePictureComp::ReleaseTexture(bool showLoadingUI) {
-    ++m_Serial;
+    m_Loads.Drop();
     CacheExtension::SetTexture(rawImage.Get(), nullptr);
     if (showLoadingUI) {
         ShowOrHideLoadingObj(true, false);

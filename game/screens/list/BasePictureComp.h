@@ -11,6 +11,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
+#include "engine/core/RequestToken.h"
 #include "engine/motion/Tween.h"
 #include "engine/scene/Component.h"
 #include "game/core/loading/TextureLoadAgent.h"
@@ -68,8 +69,8 @@ private:
     void SetTopPanel(bool show);
 
     FinishHandle onFinishLoadTexture;
-    /// Counts loads and releases; an answer carries the count of its load.
-    int m_Serial = 0;
+    /// Renewed by each load and dropped by a release; an answer carries its load's ticket.
+    engine::RequestToken m_Loads;
 };
 
 /// The indicator of a thumbnail: it fades out only when it was visible long enough to be noticed.

@@ -3,7 +3,6 @@
 // The records of a gallery category list: one picture row, what the image-show checker is told about the list, and
 // the empty-category tip. Main thread only.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,7 +42,7 @@ struct GalleryListItemData {
 /// refresh button asks.
 struct GalleryNoDataTipData {
     int classId = -1;
-    std::function<void()> onClick;
+    engine::Delegate<void()> onClick;
 
     /// The category is being fetched; always for no category.
     bool InLoading() const { return classId < 0 || DataHelper::IsCategoryDataLoading(classId); }

@@ -191,10 +191,7 @@ void GallerySinglePicList::RefreshSubList() {
     } else {
         GalleryNoDataTipData tip;
         tip.classId = m_picClass ? id : -1;
-        engine::Handle<GallerySinglePicList> self(this);
-        tip.onClick = [self] {
-            if (self) self->OnNodataRefreshBtnClick();
-        };
+        tip.onClick = engine::Delegate<void()>(this, &GallerySinglePicList::OnNodataRefreshBtnClick);
         list->AddData(
             std::make_shared<GalleryScrollViewItemData>(kNoDataTip, tip, Get_Real_GalleryFullLoading_Size(listAdapt)));
         contentY = 0;

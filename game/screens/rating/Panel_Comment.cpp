@@ -41,10 +41,7 @@ void Panel_Comment::OnInitEnd() {
         const int i = static_cast<int>(_starItems.size());
         star->_id = i + 1;
         star->_suffix = i;
-        const engine::Handle<Panel_Comment> self(this);
-        star->BtnHandler = [self](StarItem* clicked) {
-            if (Panel_Comment* window = self.Get()) window->OnStarClick(clicked);
-        };
+        star->BtnHandler = engine::Delegate<void(StarItem*)>(this, &Panel_Comment::OnStarClick);
         _starItems.emplace_back(star);
     }
 }

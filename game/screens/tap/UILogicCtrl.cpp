@@ -45,8 +45,7 @@ void DeleteCachedVideos(const std::string& picName) {
 
 void UILogicCtrl::OnInit() {
     auto bound = [this](void (UILogicCtrl::*method)(const std::any&)) {
-        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
-                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+        return EventHandler::Bind(m_Alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     GameEventManager::RegistEvent(GameEventType::UI_PictureItemClick_, bound(&UILogicCtrl::OnPictureItemClick));
     GameEventManager::RegistEvent(GameEventType::UI_DetailViewExit_, bound(&UILogicCtrl::OnDetailViewExit));
@@ -80,12 +79,12 @@ void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
 }
 
 void UILogicCtrl::WtachVideoToUnlockLevel(PicPtr picData, EntryPtr customData) {
-    const std::weak_ptr<int> alive = m_Alive;
+    const engine::RequestToken::Ticket alive = m_Alive.Lifetime();
     const std::string picName = NameOf(picData);
     UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(
         Scenes_ShowAd::unlock_pic, picName,
         [this, alive, picData = std::move(picData), customData = std::move(customData)](bool watched) {
-            if (watched && !alive.expired()) OnWatchADSuccessToUnlockLevel(true, picData, customData);
+            if (watched && alive) OnWatchADSuccessToUnlockLevel(true, picData, customData);
         });
 }
 
@@ -99,11 +98,11 @@ void UILogicCtrl::EnterJigsawLoading(const PicPtr& picData, EntryPtr customData,
     if (picName.empty()) return;
     CGameSettings::picName = picName;
     UIWindowContextData context;
-    const std::weak_ptr<int> alive = m_Alive;
+    const engine::RequestToken::Ticket alive = m_Alive.Lifetime();
     context.AddAction(kRealAct, Action::Bind(m_Alive, [this, alive, picName, customData = std::move(customData),
                                                        canShowInterstitialAd] {
                           GameUtil::StartPaintGame(picName, customData, true);
-                          if (canShowInterstitialAd && !alive.expired()) ShowInterstitialAdOnEnter(picName);
+                          if (canShowInterstitialAd && alive) ShowInterstitialAdOnEnter(picName);
                       }));
     UIManager::Instance().ShowWindow<Panel_Loading>(&context);
 }

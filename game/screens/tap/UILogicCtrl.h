@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/core/Singleton.h"
 
 namespace pv {
@@ -51,7 +52,8 @@ protected:
 private:
     void OpenDetailView(std::shared_ptr<IPicData> picData, std::shared_ptr<HVAEnterGameCustomData> customData);
 
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

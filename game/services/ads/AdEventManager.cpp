@@ -121,9 +121,8 @@ AdEarningStatisticsDataProxy::ParseConfig(const std::string& text) {
 
 void AdEarningStatisticsDataProxy::OnInit() {
     m_localAdEventConfigList = ParseConfig(localConfig);
-    auto bound = [alive = std::weak_ptr<int>(m_Alive),
-                  this](void (AdEarningStatisticsDataProxy::*method)(const std::any&)) {
-        return EventHandler::Bind(alive, [this, method](const std::any& payload) { (this->*method)(payload); });
+    auto bound = [this](void (AdEarningStatisticsDataProxy::*method)(const std::any&)) {
+        return EventHandler::Bind(m_Alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     AppEventManager::RegistEvent(AppEventType::Ad_Revenue_, bound(&AdEarningStatisticsDataProxy::OnADRevenue));
     GameEventManager::RegistEvent(GameEventType::RefreshGlobalDataWhileChangeDay,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/data/DataProxy.h"
@@ -85,7 +86,8 @@ private:
     void ForgetDay();
 
     std::unique_ptr<AdEarningSaveData> m_SaveData;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

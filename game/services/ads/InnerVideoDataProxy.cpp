@@ -8,7 +8,6 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeName.h"
-#include "framework/runtime/core/CoroutineController.h"
 #include "framework/runtime/net/NetLoader.h"
 #include "framework/runtime/net/NetUrl.h"
 #include "game/core/events/GameEventArgs.h"
@@ -100,10 +99,9 @@ void InnerVideoDataProxy::SetBuiltinResources(std::shared_ptr<const engine::Reso
 
 void InnerVideoDataProxy::Init() {
     videoDownloader = std::make_unique<VideoDownloader>();
-    GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,
-                                  EventHandler::Bind(std::weak_ptr<int>(m_Alive), [this](const std::any& payload) {
-                                      OnRefreshNetGlobalConfig(payload);
-                                  }));
+    GameEventManager::RegistEvent(
+        GameEventType::Data_RefreshNetGlobalConfig,
+        EventHandler::Bind(m_Alive, [this](const std::any& payload) { OnRefreshNetGlobalConfig(payload); }));
 }
 
 void InnerVideoDataProxy::Load() {
@@ -259,32 +257,32 @@ void InnerVideoDataProxy::CheckUpdateLoaclVideoFile() {
 }
 
 void InnerVideoDataProxy::CheckToStartDownLoadVideo() {
-    ++m_Generation;
-    if (downLoadCoroutine.IsRunning()) CoroutineController::Instance().StopRoutine(downLoadCoroutine);
+    const engine::RequestToken::Ticket run = m_DownloadRuns.Renew();
+    m_Routines.StopRoutine(downLoadCoroutine);
     m_Downloading = false;
     NeedDownLoadVideoList.clear();
     for (const auto& [name, info] : orginVideoInfoConfig)
         if (!info.isExit) NeedDownLoadVideoList.push_back(info);
     if (NeedDownLoadVideoList.empty()) return;
-    downLoadCoroutine = CoroutineController::DoCoroutine(DownLoadVideo(m_Alive, this, m_Generation));
+    downLoadCoroutine = m_Routines.StartRoutine(DownLoadVideo(this, run));
 }
 
-engine::Routine InnerVideoDataProxy::DownLoadVideo(std::weak_ptr<int> alive, InnerVideoDataProxy* self,
-                                                   int generation) {
+engine::Routine InnerVideoDataProxy::DownLoadVideo(InnerVideoDataProxy* self, engine::RequestToken::Ticket run) {
     self->m_Downloading = true;
-    while (!alive.expired() && self->m_Generation == generation && !self->NeedDownLoadVideoList.empty()) {
+    const engine::RequestToken::Ticket alive = self->m_Alive.Lifetime();
+    while (run && !self->NeedDownLoadVideoList.empty()) {
         const VideoInfoData next = self->NeedDownLoadVideoList.front();
         self->NeedDownLoadVideoList.pop_front();
         auto answered = std::make_shared<std::optional<bool>>();
         self->videoDownloader->CheckToDownLoadVideo(&next, [alive, self, answered, name = next.videoFileName](bool ok) {
             *answered = ok;
             // Also a download that outlived its routine puts its video in front.
-            if (ok && !alive.expired()) self->UpdateWaitVideoListWhenVideoDownLoadSuc(name);
+            if (ok && alive) self->UpdateWaitVideoListWhenVideoDownLoadSuc(name);
         });
         while (!answered->has_value())
             co_await engine::NextFrame();
     }
-    if (!alive.expired() && self->m_Generation == generation) self->m_Downloading = false;
+    if (run) self->m_Downloading = false;
 }
 
 } // namespace pv

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/OrderedMap.h"
+#include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/data/DataProxy.h"
 
@@ -91,7 +92,7 @@ private:
     void CheckToUpdateWaitVideoList();
     void CheckToStartDownLoadVideo();
     void RaiseChanged();
-    static engine::Routine DownLoadVideo(std::weak_ptr<int> alive, InnerVideoDataProxy* self, int generation);
+    static engine::Routine DownLoadVideo(InnerVideoDataProxy* self, engine::RequestToken::Ticket run);
 
     std::unique_ptr<VideoDownloader> videoDownloader;
     std::map<std::string, PackageVideoData> orginPackageConfig;
@@ -100,9 +101,13 @@ private:
     std::vector<VideoInfoData> installWaitToPlayVideos, unIntallWaitToPlayVideos;
     std::vector<std::string> builtInVideos;
     engine::RoutineHandle downLoadCoroutine;
-    int m_Generation = 0;
     bool m_Downloading = false;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// Renewed by each start of the downloads, so that an earlier run stops before it takes another video.
+    engine::RequestToken m_DownloadRuns;
+    /// What handlers and the downloads' answers are bound to: they are skipped once the proxy is gone.
+    engine::RequestToken m_Alive;
+    /// Hosts the downloads, which end with the proxy.
+    engine::RoutineHost m_Routines;
 };
 
 } // namespace pv

@@ -126,8 +126,7 @@ void LiquidityStatisticsData::Describe(engine::Fields& fields) {
 
 void LiquidityStatisticsProxy::OnInit() {
     auto bound = [this](void (LiquidityStatisticsProxy::*method)(const std::any&)) {
-        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
-                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+        return EventHandler::Bind(m_Alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&LiquidityStatisticsProxy::OnTick));
     if (!GlobalData::TryGetRegisterDateTime(mActivateDateTime)) mActivateDateTime = DataHelper::GetTime();

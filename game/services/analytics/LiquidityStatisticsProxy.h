@@ -8,6 +8,7 @@
 
 #include "engine/core/Dates.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/services/analytics/StatisticsLiquidity.h"
 
@@ -116,7 +117,8 @@ private:
     void AddSeconds(LiguidityType type, double& counter, double dt);
 
     std::unique_ptr<LiquidityStatisticsData> m_SaveData;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
 };
 
 } // namespace pv

@@ -64,8 +64,7 @@ StatisticsProxy::~StatisticsProxy() {
 
 void StatisticsProxy::OnInit() {
     auto bound = [this](void (StatisticsProxy::*method)(const std::any&)) {
-        return EventHandler::Bind(std::weak_ptr<int>(m_Alive),
-                                  [this, method](const std::any& payload) { (this->*method)(payload); });
+        return EventHandler::Bind(m_Alive, [this, method](const std::any& payload) { (this->*method)(payload); });
     };
     GameEventManager::RegistEvent(GameEventType::LoadData_Finished, bound(&StatisticsProxy::OnLoadDataFinished));
     GameEventManager::RegistEvent(GameEventType::Data_RefreshNetGlobalConfig,
@@ -79,12 +78,12 @@ void StatisticsProxy::OnInit() {
                                   bound(&StatisticsProxy::OnSettingValueChanged));
     GameEventManager::RegistEvent(GameEventType::Data_PropCountChanged_, bound(&StatisticsProxy::OnPropCountChanged));
     AppEventManager::RegistEvent(AppEventType::Tick_Update_, bound(&StatisticsProxy::OnTick));
-    std::weak_ptr<int> alive = m_Alive;
+    const engine::RequestToken::Ticket alive = m_Alive.Lifetime();
     m_PauseId = CAppStateCtrl::onPauseGame.Add([this, alive] {
-        if (!alive.expired()) OnPause();
+        if (alive) OnPause();
     });
     m_QuitId = CAppStateCtrl::onApplicationWillQuitCallback.Add([this, alive] {
-        if (!alive.expired()) OnWillQuit();
+        if (alive) OnWillQuit();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RequestToken.h"
 #include "framework/runtime/data/DataProxy.h"
 #include "game/services/analytics/StatisticsImageFunnel.h"
 
@@ -81,7 +82,8 @@ protected:
 
 private:
     std::unique_ptr<StatisticsSaveData> m_SaveData;
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+    /// What handlers and answers are bound to: they are skipped once this is gone.
+    engine::RequestToken m_Alive;
     int m_PauseId = 0, m_QuitId = 0;
 
 public:

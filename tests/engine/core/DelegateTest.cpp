@@ -1,5 +1,6 @@
 #include "engine/core/Delegate.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,17 @@ TEST(DelegateTest, BoundLambdaAndSharedTargetsFollowTheirOwner) {
     lambda();
     EXPECT_FALSE(method || weak || lambda);
     EXPECT_EQ(bound, 1);
+}
+
+TEST(DelegateTest, AnEmptyFunctionMakesAnEmptyDelegate) {
+    // A slot filled from an optional std::function parameter: testing it must not promise a call that throws.
+    std::function<int(int)> none;
+    Delegate<int(int)> slot = none;
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(slot(3), 0);
+    EXPECT_TRUE(slot == Delegate<int(int)>());
+    slot = std::function<int(int)>(Square);
+    EXPECT_EQ(slot(3), 9);
 }
 
 TEST(DelegateTest, MayBeReplacedFromInsideItsOwnCall) {

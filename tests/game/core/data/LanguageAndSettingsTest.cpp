@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -77,6 +78,24 @@ TEST_F(LanguageProxyThreaded, TheShippedPacksTranslateAFirstStartWithoutNetworkA
     EXPECT_EQ(Field(calls.back(), "language_version"), "g1");
     EXPECT_EQ(Field(calls.back(), "force_get"), "0");
     EXPECT_EQ(language.GetText("ok"), "Gut");
+}
+
+TEST_F(LanguageProxyThreaded, AProxyThatGoesWhileItRetriesAsksNoMore) {
+    LanguageProxy::SetSystemLanguage("German");
+    fs::create_directories(Under("/NetConfig/"));
+    engine::HttpClient::SetOffline(true);
+    auto proxy = std::make_unique<LanguageProxy>();
+    proxy->Init();
+    proxy->Load();
+    proxy->Decode();
+    proxy->Parse();
+    Pass(1);
+    ASSERT_TRUE(proxy->IsRequesting());
+
+    proxy.reset();
+    engine::HttpClient::SetOffline(false);
+    Pass(12); // two retry periods without a network
+    EXPECT_TRUE(ApiCalls("localization").empty());
 }
 
 TEST_F(LanguageProxyThreaded, PlainChineseUsesTheSimplifiedPack) {
