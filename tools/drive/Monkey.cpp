@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <string_view>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -16,14 +17,26 @@ namespace {
 
 using engine::Json;
 
-// The home window with nothing over it but its navigation bar and the toast that a back key there shows (a second
-// key would close the game).
+// The windows that never take the back key: the navigation bar and the toasts, which leave it to the window below.
+constexpr std::array kBesideTheTop = {"NavigateWindow", "Panel_CommonTipView", "Panel_DeletedTipView"};
+
+bool Contains(const std::vector<std::string>& windows, std::string_view name) {
+    return std::find(windows.begin(), windows.end(), name) != windows.end();
+}
+
+// The home window with nothing over it but windows beside the top: the bar and toasts, such as the one that a back
+// key there shows.
 bool AtHome(const std::vector<std::string>& windows) {
     const auto home = std::find(windows.begin(), windows.end(), "GameMainWindow");
     if (home == windows.end()) return false;
     return std::all_of(home + 1, windows.end(), [](const std::string& name) {
-        return name == "NavigateWindow" || name == "Panel_CommonTipView";
+        return std::find(kBesideTheTop.begin(), kBesideTheTop.end(), name) != kBesideTheTop.end();
     });
+}
+
+// At home with a toast up, which may be the warning that a second back key would close the game on.
+bool ExitMayBeWarned(const std::vector<std::string>& windows) {
+    return AtHome(windows) && Contains(windows, "Panel_CommonTipView");
 }
 
 // Pictures that every build can open: built into the game.
@@ -159,8 +172,7 @@ void Monkey::Act(MonkeyReport& report) {
         break;
     case Action::Back: {
         // Twice at home closes the game, which would end the run.
-        const auto windows = Windows();
-        if (!(AtHome(windows) && windows.back() == "Panel_CommonTipView")) Command("back");
+        if (!ExitMayBeWarned(Windows())) Command("back");
         break;
     }
     case Action::Pause:

@@ -215,12 +215,16 @@ void GameMainWindow::OnPlayerClickNavigate(const std::any& args) {
 void GameMainWindow::OnAndroidBackDown() {
     if (IsLock() || UIManager::Instance().GetCurrentTopWindow() != this) return;
     const float now = engine::Time::time();
-    if (recordShowTipTime > 0 && now - recordShowTipTime < kExitTipSeconds) {
+    // Only a warning still in sight lets the second press leave: a closing window may have taken it away early.
+    if (recordShowTipTime > 0 && now - recordShowTipTime < kExitTipSeconds &&
+        Panel_CommonTipView::IsShowing(kExitTip)) {
         if (SDKManager* sdk = SDKManager::Instance()) sdk->MoveToBack();
         Panel_CommonTipView::HideView();
         StatisticsHelper::ExitSuccess();
         return;
     }
+    // The warning takes the place of any toast on screen, which would drop it, and starts its time afresh.
+    Panel_CommonTipView::HideView();
     Panel_CommonTipView::ShowView(std::string(kExitTip), kExitTipSeconds);
     recordShowTipTime = now;
     StatisticsHelper::TryToExit();

@@ -31,7 +31,7 @@ public:
     static constexpr float kMusicFadeInSeconds = 1;
     static constexpr float kMusicFadeOutSeconds = 0.5f;
     static constexpr float kPanelChangeSeconds = 0.3f;
-    /// A second back press within this many seconds of the toast leaves the game.
+    /// A second back press within this many seconds of the warning leaves the game, while the warning still shows.
     static constexpr float kExitTipSeconds = 2.4f;
     static constexpr std::string_view kExitTip = "Press again to exit";
     static constexpr float kDefaultBottomMenuHeight = 220;

@@ -52,6 +52,13 @@ void Panel_CommonTipView::HideView() {
     manager->HideWindow(tip, false, nullptr);
 }
 
+bool Panel_CommonTipView::IsShowing(std::string_view tipStr) {
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    if (!manager || !manager->IsWindowShown<Panel_CommonTipView>()) return false;
+    const Panel_CommonTipView* tip = manager->GetWindow<Panel_CommonTipView>();
+    return tip && tip->m_Asked == tipStr;
+}
+
 void Panel_CommonTipView::OnInitProperty(UIWindowProperty& property) {
     property.windowType = UIWindowType::Popup2;
     property.bgMaskMode = UIWindowBgMaskMode::None;
@@ -68,6 +75,7 @@ std::string Panel_CommonTipView::Text() const {
 }
 
 void Panel_CommonTipView::ShowTip(const std::string& tipstrBig, float showTime) {
+    m_Asked = tipstrBig;
     if (LocalizationAgent* agent = tipBig.Get()) {
         agent->SetText(tipstrBig);
         AdjustWordWidth(agent->label());

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -42,6 +43,8 @@ public:
     /// Nothing for an empty text or while a toast is shown.
     static void CheckToShowView(const std::string& tipStr);
     static void HideView();
+    /// True while a toast of this text, as it was asked for, is on screen.
+    static bool IsShowing(std::string_view tipStr);
 
     void ShowTip(const std::string& tipstrBig, float showTime);
     void ShowTip(const std::string& tipstrBig, float showTime, glm::vec3 worldPos);
@@ -71,6 +74,8 @@ private:
     void SetAlpha(float alpha);
 
     engine::Handle<engine::Tween> showViewTween;
+    /// The text of this showing as it was asked for, before translation.
+    std::string m_Asked;
     bool m_CanHideNow = false;
     glm::vec2 original_AnchorPos{0.0f};
 };

@@ -7,18 +7,24 @@
 
 #include "engine/core/Singletons.h"
 #include "engine/core/Time.h"
+#include "engine/host/Input.h"
 #include "engine/scene/FrameLoop.h"
 #include "tests/support/LogCapture.h"
 
 namespace pv::test {
 
-/// A fresh game per test, frames stepped by hand; error lines captured instead of printed.
+/// A fresh game per test, frames stepped by hand; error lines captured instead of printed. No finger stays down or
+/// queued from one test to the next: a finger lifted in a test's last frame would still be on the screen in the next.
 class RuntimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Singletons::Shutdown(); }
+    void SetUp() override {
+        engine::Singletons::Shutdown();
+        engine::Input::Reset();
+    }
     void TearDown() override {
         engine::Singletons::Shutdown();
         engine::Time::SetTimeScale(1);
+        engine::Input::Reset();
     }
 
     static void Step(int frames = 1, float seconds = 1.0f / 60) {

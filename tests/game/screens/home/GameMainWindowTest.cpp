@@ -3,6 +3,7 @@
 
 #include "game/screens/home/GameMainWindow.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
+#include "engine/host/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
@@ -206,6 +208,65 @@ TEST_F(GameMainWindowTest, TheBackKeyWarnsFirstAndLeavesOnASecondPressWithinTheT
         // A press that does not leave warns again.
         EXPECT_EQ(Shown<Panel_CommonTipView>(), !c.leaves);
     }
+}
+
+// The second press leaves only while the player can see the warning: not once a closing window or a touch has taken
+// it away, and the first press warns even over another toast, which would otherwise drop the warning.
+TEST_F(GameMainWindowTest, ABackPressLeavesOnlyWhileTheWarningShows) {
+    GameMainWindow* home = ShowHome();
+    const auto left = [this] {
+        Pump(2);
+        return Events("move_to_back", "native").size();
+    };
+    const auto warning = [] {
+        auto* toast = UIManager::Instance().GetWindow<Panel_CommonTipView>();
+        return Shown<Panel_CommonTipView>() && toast && toast->Text() == GameMainWindow::kExitTip;
+    };
+    const auto touch = [](engine::TouchChange change) {
+        engine::Input::Queue(0, change, {540, 960});
+        engine::Input::BeginFrame();
+        Pump(1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        // As the paint view hides any toast while it closes.
+        {"closing window", [] { Panel_CommonTipView::HideView(); }},
+        // A touch ends a toast that has shown two seconds.
+        {"touch",
+         [&] {
+             PumpSeconds(2.05f);
+             touch(engine::TouchChange::Down);
+             touch(engine::TouchChange::Up);
+             engine::Input::BeginFrame();
+         }},
+    };
+    std::size_t leaves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PumpSeconds(3);
+        home->OnAndroidBackKey();
+        ASSERT_TRUE(warning());
+        c.takeAway();
+        Pump(1);
+        ASSERT_FALSE(warning());
+        home->OnAndroidBackKey();
+        EXPECT_EQ(left(), leaves);
+        EXPECT_TRUE(warning()) << "the press warns again";
+        home->OnAndroidBackKey();
+        EXPECT_EQ(left(), ++leaves);
+    }
+
+    PumpSeconds(3);
+    Panel_CommonTipView::ShowView("Picture will be ready soon", 2);
+    home->OnAndroidBackKey();
+    EXPECT_TRUE(warning());
+    PumpSeconds(2.2f);
+    EXPECT_TRUE(warning()) << "the warning keeps its own time";
+    home->OnAndroidBackKey();
+    EXPECT_EQ(left(), ++leaves);
 }
 
 TEST_F(GameMainWindowTest, HidingTakesTheBarAlongAndTheNextShowKeepsTheTab) {
