@@ -19,15 +19,23 @@ To* FastCast(From* from) {
     // The offset of the To within an object of that dynamic type, from its From; kNone when it has none.
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
     thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    // Most look-ups in a row meet the same dynamic type (a chain of rectangles, a list of one kind of component):
+    // the last answer is kept beside the map.
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local std::ptrdiff_t lastOffset = kNone;
     const std::type_info* type = &typeid(*from);
-    auto [at, added] = offsets.try_emplace(type, kNone);
-    if (added) {
-        To* to = dynamic_cast<To*>(from);
-        if (to) at->second = reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from);
-        return to;
+    std::ptrdiff_t offset = lastOffset;
+    if (type != lastType) {
+        auto [at, added] = offsets.try_emplace(type, kNone);
+        if (added) {
+            To* to = dynamic_cast<To*>(from);
+            if (to) at->second = reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from);
+        }
+        lastType = type;
+        lastOffset = offset = at->second;
     }
-    if (at->second == kNone) return nullptr;
-    return reinterpret_cast<To*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(from)) + at->second);
+    if (offset == kNone) return nullptr;
+    return reinterpret_cast<To*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(from)) + offset);
 }
 
 } // namespace engine

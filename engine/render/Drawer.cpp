@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -163,12 +165,14 @@ void Drawer::DropHidden(bool drop) {
         }
         if (!finite) {
             covered += area;
+            item->reach = {0, 0, m_Target->Width(), m_Target->Height()};
             continue;
         }
         const glm::vec2 mayLo = lo - kSnap - 0.5f, mayHi = hi + kSnap - 0.5f;
         const Span may = limit({static_cast<int>(std::ceil(mayLo.x)), static_cast<int>(std::ceil(mayLo.y)),
                                 static_cast<int>(std::floor(mayHi.x)), static_cast<int>(std::floor(mayHi.y))},
                                item->state.clip);
+        item->reach = {may.x0, may.y0, may.x1 - may.x0 + 1, may.y1 - may.y0 + 1};
         if (drop && std::ranges::any_of(cover, [&](const Span& c) {
                 return may.x0 >= c.x0 && may.y0 >= c.y0 && may.x1 <= c.x1 && may.y1 <= c.y1;
             })) {
@@ -209,6 +213,69 @@ void Drawer::DropHidden(bool drop) {
     RenderStats::hiddenDraws += hidden;
 }
 
+std::size_t Drawer::Digest() const {
+    const auto bytes = [](const auto& range) {
+        return std::string_view(reinterpret_cast<const char*>(range.data()), range.size() * sizeof(*range.data()));
+    };
+    std::size_t seed = std::hash<std::string_view>()(bytes(m_Vertices));
+    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+    mix(std::hash<std::string_view>()(bytes(m_Indices)));
+    for (int i = 0; i < 16; ++i)
+        mix(std::hash<float>()(m_ViewProjection[i / 4][i % 4]));
+    for (const Item& item : m_Items) {
+        const DrawState& state = item.state;
+        mix(reinterpret_cast<std::uintptr_t>(state.material));
+        mix(reinterpret_cast<std::uintptr_t>(state.texture.Raw()));
+        mix(reinterpret_cast<std::uintptr_t>(state.plain));
+        mix(static_cast<std::size_t>(state.pass) * 4 + (state.opaque ? 2 : 0) + (state.clip ? 1 : 0));
+        if (state.clip)
+            mix(std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(&*state.clip), sizeof(IntRect))));
+        mix(std::hash<float>()(state.alpha));
+        mix(static_cast<std::size_t>(static_cast<unsigned>(state.sort.layer)) << 32 ^
+            static_cast<unsigned>(state.sort.order));
+        mix(item.firstIndex ^ (static_cast<std::size_t>(item.indexCount) << 32));
+    }
+    return seed;
+}
+
+IntRect Drawer::Reach() const {
+    if (!m_Target || m_Vertices.empty()) return {};
+    const glm::vec2 size(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (const Vertex& vertex : m_Vertices) {
+        const glm::vec4 clip = m_ViewProjection * glm::vec4(vertex.position, 1.0f);
+        if (!(clip.w > 0)) return {0, 0, m_Target->Width(), m_Target->Height()};
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+    const IntRect all{0, 0, m_Target->Width(), m_Target->Height()};
+    constexpr float kFar = 1e6f;
+    lo = glm::clamp(lo, -kFar, kFar);
+    hi = glm::clamp(hi, -kFar, kFar);
+    const int x0 = static_cast<int>(std::floor(lo.x)) - 1, y0 = static_cast<int>(std::floor(lo.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(hi.x)) + 1, y1 = static_cast<int>(std::ceil(hi.y)) + 1;
+    return IntRect{x0, y0, x1 - x0, y1 - y0}.Intersect(all);
+}
+
+bool Drawer::AllDrawOver() const {
+    const Material* fallback = Renderer::Instance().DefaultMaterial();
+    return std::ranges::all_of(m_Items, [fallback](const Item& item) {
+        const Material* material = item.state.material ? item.state.material : fallback;
+        if (!material) return false;
+        const BlendMode blend = material->Blend();
+        return blend == BlendMode::Alpha || blend == BlendMode::Premultiplied || blend == BlendMode::Opaque;
+    });
+}
+
+void Drawer::Discard() {
+    m_Target = nullptr;
+    m_Vertices.clear();
+    m_Indices.clear();
+    m_Items.clear();
+}
+
 int Drawer::End() {
     if (!m_Target) return 0;
     const RenderTarget& target = *m_Target;
@@ -230,6 +297,7 @@ int Drawer::End() {
         std::uint32_t first, count;
         const Material* plain;
         bool opaque;
+        IntRect reach;
     };
     std::vector<Run> runs;
     for (const Item& item : m_Items) {
@@ -241,9 +309,10 @@ int Drawer::End() {
             runs.back().count += item.indexCount;
             if (runs.back().plain != item.state.plain) runs.back().plain = nullptr;
             runs.back().opaque = runs.back().opaque && item.state.opaque;
+            runs.back().reach = runs.back().reach.Union(item.reach);
         } else {
-            runs.push_back(
-                {&item.state, first, item.indexCount, s_Everything ? nullptr : item.state.plain, item.state.opaque});
+            runs.push_back({&item.state, first, item.indexCount, s_Everything ? nullptr : item.state.plain,
+                            item.state.opaque, item.reach});
         }
     }
     if (runs.empty()) return 0;
@@ -270,13 +339,24 @@ int Drawer::End() {
             : run.state->material ? run.state->material
                                   : renderer.DefaultMaterial();
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
-        // A target that takes draws in only a part of it (the screen redrawing what changed) clips every run to it.
-        std::optional<IntRect> clip = run.state->clip;
-        if (const auto& area = target.DrawArea()) clip = clip ? clip->Intersect(*area) : *area;
-        ApplyClip(clip);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
-        ++calls;
+        const auto draw = [&](const std::optional<IntRect>& clip) {
+            ApplyClip(clip);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
+            ++calls;
+        };
+        const std::vector<IntRect>& areas = target.DrawAreas();
+        if (areas.empty()) {
+            draw(run.state->clip);
+            continue;
+        }
+        // A target that takes draws in only some parts of it (the screen redrawing what changed) draws each run in
+        // each part it reaches, clipped to it; the parts never overlap, so no pixel is drawn twice.
+        for (const IntRect& area : areas) {
+            IntRect clip = run.reach.Intersect(area);
+            if (run.state->clip) clip = clip.Intersect(*run.state->clip);
+            if (!clip.Empty()) draw(clip);
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -69,6 +69,20 @@ public:
     int End();
 
     bool Active() const { return m_Target != nullptr; }
+    const RenderTarget* Target() const { return m_Target; }
+    const glm::mat4& ViewProjection() const { return m_ViewProjection; }
+    bool Empty() const { return m_Items.empty(); }
+
+    /// Between Begin and End: a digest of everything added (vertices, indices and the state of each draw) and of the
+    /// view, equal for two passes that draw the same; the target's pixels the draws may touch, with a pixel of
+    /// margin; and whether every draw blends "over" what is under it (alpha, premultiplied or opaque).
+    std::size_t Digest() const;
+    IntRect Reach() const;
+    bool AllDrawOver() const;
+    /// Draws what was added into another target of the same size at End.
+    void Retarget(const RenderTarget& target) { m_Target = &target; }
+    /// Forgets what was added since Begin and ends the pass without drawing.
+    void Discard();
 
     /// Draws at once, unsorted, into the target: the immediate drawing of quads and triangles after a camera.
     static void Immediate(const RenderTarget& target, const glm::mat4& viewProjection, const DrawState& state,
@@ -79,6 +93,8 @@ private:
         DrawState state;
         std::uint32_t firstIndex, indexCount;
         std::uint32_t sequence;
+        /// The target's pixels it may touch.
+        IntRect reach;
     };
     /// Counts the pixels the sorted items cover and, when `drop` is true, leaves out those that a later opaque
     /// rectangle hides wholly.

@@ -71,12 +71,14 @@ void RenderTarget::Clear(const glm::vec4& color) const {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
     glClearColor(color.r, color.g, color.b, color.a);
-    if (m_DrawArea) {
-        // Only that part is cleared: the whole is of that colour only when it was before.
+    if (!m_DrawAreas.empty()) {
+        // Only those parts are cleared: the whole is of that colour only when it was before.
         if (m_ClearedTo != color) m_ClearedTo.reset();
         glEnable(GL_SCISSOR_TEST);
-        glScissor(m_DrawArea->x, m_DrawArea->y, std::max(m_DrawArea->width, 0), std::max(m_DrawArea->height, 0));
-        glClear(GL_COLOR_BUFFER_BIT);
+        for (const IntRect& area : m_DrawAreas) {
+            glScissor(area.x, area.y, std::max(area.width, 0), std::max(area.height, 0));
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glDisable(GL_SCISSOR_TEST);
         return;
     }

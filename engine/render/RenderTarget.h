@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -51,10 +52,14 @@ public:
     /// Makes it the target of the next draws, with a viewport over all of it.
     void Bind() const;
     void Clear(const glm::vec4& color) const;
-    /// While set, its clears and the drawer's draws into it change only this part of it, and the rest keeps its
-    /// pixels: the screen, in a frame that draws only what changed.
-    void SetDrawArea(std::optional<IntRect> area) { m_DrawArea = area; }
-    const std::optional<IntRect>& DrawArea() const { return m_DrawArea; }
+    /// While set, its clears and the drawer's draws into it change only these parts of it, which must not overlap,
+    /// and the rest keeps its pixels: the screen, in a frame that draws only what changed. None: all of it.
+    void SetDrawAreas(std::vector<IntRect> areas) { m_DrawAreas = std::move(areas); }
+    void SetDrawArea(std::optional<IntRect> area) {
+        m_DrawAreas.clear();
+        if (area) m_DrawAreas.push_back(*area);
+    }
+    const std::vector<IntRect>& DrawAreas() const { return m_DrawAreas; }
     /// Its pixels as RGBA8, row 0 the bottom row.
     Bytes ReadPixels() const;
     /// One pixel, for tests and pickers.
@@ -71,7 +76,7 @@ private:
     unsigned m_Framebuffer = 0;
     /// Cleared to this colour with nothing drawn since: clearing it so again changes nothing on the screen.
     mutable std::optional<glm::vec4> m_ClearedTo;
-    std::optional<IntRect> m_DrawArea;
+    std::vector<IntRect> m_DrawAreas;
 };
 
 } // namespace engine

@@ -82,6 +82,7 @@ Renderer::Renderer(Settings settings) {
 
     m_Default = Material::Create(m_Shaders.Find("UI/Default"), "Default");
     m_Opaque = Material::Create(m_Shaders.Find("UI/Opaque"), "Opaque");
+    m_Premultiplied = Material::Create(m_Shaders.Find("UI/Premultiplied"), "Premultiplied");
     m_Blit = Material::Create(m_Shaders.Find("Engine/Blit"), "Blit");
     m_Text = Material::Create(m_Shaders.Find("UI/Text"), "Text");
     m_TextSdf = Material::Create(m_Shaders.Find("UI/TextSdf"), "TextSdf");
@@ -92,6 +93,7 @@ Renderer::~Renderer() {
     GlyphAtlas::Shutdown();
     m_Default.reset();
     m_Opaque.reset();
+    m_Premultiplied.reset();
     m_Blit.reset();
     m_Text.reset();
     m_TextSdf.reset();

@@ -54,6 +54,8 @@ public:
     Material* DefaultMaterial() { return m_Default.get(); }
     /// "UI/Opaque": the default material without blending, for draws that come out opaque.
     Material* OpaqueMaterial() { return m_Opaque.get(); }
+    /// "UI/Premultiplied": the default material for textures whose colours are premultiplied by their alpha.
+    Material* PremultipliedMaterial() { return m_Premultiplied.get(); }
     /// "Engine/Blit": copies a texture.
     Material* BlitMaterial() { return m_Blit.get(); }
     /// "UI/Text" for glyph coverage, or "UI/TextSdf" for distance-field glyphs.
@@ -74,7 +76,7 @@ private:
     ShaderLibrary m_Shaders;
     std::unique_ptr<Texture> m_White;
     RenderTargetPool m_Pool;
-    std::unique_ptr<Material> m_Default, m_Opaque, m_Blit, m_Text, m_TextSdf;
+    std::unique_ptr<Material> m_Default, m_Opaque, m_Premultiplied, m_Blit, m_Text, m_TextSdf;
     unsigned m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0;
     int m_Frame = 0;
 };

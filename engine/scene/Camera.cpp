@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/FrameLoop.h"
@@ -176,7 +177,7 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cameras;
     for (Component* component : World().components) {
         if (!SceneHooks::Live(*component) || !component->isActiveAndEnabled()) continue;
-        if (auto* camera = dynamic_cast<Camera*>(component)) cameras.push_back(camera);
+        if (auto* camera = FastCast<Camera>(component)) cameras.push_back(camera);
     }
     // Creation order breaks ties, as the components list keeps it.
     std::vector<std::size_t> order(cameras.size());

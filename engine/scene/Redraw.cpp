@@ -1,6 +1,8 @@
 #include "engine/scene/Redraw.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,55 @@ Redraw::Area Redraw::Area::Union(const Area& other) const {
     return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
 }
 
+bool Redraw::Area::Overlaps(const Area& other) const {
+    return !Empty() && !other.Empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+}
+
+void Redraw::AddArea(Areas& areas, const Area& area) {
+    if (area.Empty()) return;
+    // Two parts are drawn as one when the rectangle holding them has at most half again their pixels and a little
+    // more (a small part beside another costs no pass of its own), and always when they overlap.
+    constexpr std::int64_t kSlack = 64 * 64;
+    const auto joins = [](const Area& a, const Area& b) {
+        return a.Overlaps(b) || 2 * a.Union(b).Pixels() <= 3 * (a.Pixels() + b.Pixels()) + 2 * kSlack;
+    };
+    Area joined = area;
+    // A joined part may reach others: look again until none joins.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+            if (!joins(*it, joined)) continue;
+            joined = joined.Union(*it);
+            areas.erase(it);
+            again = true;
+            break;
+        }
+    }
+    areas.push_back(joined);
+    while (areas.size() > kMostAreas) {
+        // Too many: join the two whose rectangle adds the fewest pixels, and whatever it overlaps then.
+        std::size_t bestA = 0, bestB = 1;
+        std::int64_t least = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t a = 0; a < areas.size(); ++a)
+            for (std::size_t b = a + 1; b < areas.size(); ++b) {
+                const std::int64_t added = areas[a].Union(areas[b]).Pixels() - areas[a].Pixels() - areas[b].Pixels();
+                if (added < least) least = added, bestA = a, bestB = b;
+            }
+        const Area both = areas[bestA].Union(areas[bestB]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestA));
+        AddArea(areas, both);
+    }
+}
+
+std::optional<Redraw::Area> Redraw::LastFrameArea() {
+    if (!s_LastAreas) return std::nullopt;
+    Area all;
+    for (const Area& area : *s_LastAreas)
+        all = all.Union(area);
+    return all;
+}
+
 void Redraw::Mark(Transform& transform) {
     // Once the whole frame draws, where a change shows no longer matters.
     if (s_Marked) return;
@@ -36,7 +87,8 @@ void Redraw::Mark(Transform& transform) {
 
 void Redraw::MarkArea(const Area& area) {
     if (area.Empty()) return;
-    s_Area = s_Area ? s_Area->Union(area) : area;
+    if (!s_Areas) s_Areas.emplace();
+    AddArea(*s_Areas, area);
 }
 
 void Redraw::SetScope(Scope scope) {
@@ -61,17 +113,18 @@ bool Redraw::Due() {
     for (const Test& test : TheHooks().tests)
         if (test.IsAlive() && test()) whole = true;
     if (std::exchange(s_Marked, false)) whole = true;
-    const std::optional<Area> area = std::exchange(s_Area, std::nullopt);
-    s_DueArea = whole ? std::nullopt : area;
-    return whole || area.has_value();
+    std::optional<Areas> areas = std::exchange(s_Areas, std::nullopt);
+    const bool any = areas.has_value();
+    s_DueAreas = whole ? std::nullopt : std::move(areas);
+    return whole || any;
 }
 
 void Redraw::Ran(bool drew) {
     s_LastDrew = drew;
     ++(drew ? s_Drawn : s_Skipped);
-    if (drew && s_DueArea) ++s_DrawnInPart;
-    s_LastArea = drew ? std::exchange(s_DueArea, std::nullopt) : std::nullopt;
-    s_DueArea.reset();
+    if (drew && s_DueAreas) ++s_DrawnInPart;
+    s_LastAreas = drew ? std::exchange(s_DueAreas, std::nullopt) : std::nullopt;
+    s_DueAreas.reset();
 }
 
 void Redraw::BeforeDraw() {

@@ -5,12 +5,15 @@
 // drawn says when it changes: setters of transforms, objects and components mark it here, and each layer that owns
 // drawn state (graphics, materials, textures, particles) adds a test that compares what it has with what it had when
 // last asked. A change that can only show inside a known part of the screen (under a mask, a few particles) marks
-// that part alone; a frame in which only such parts changed redraws just the smallest rectangle that holds them all,
-// and the rest of the screen keeps its pixels. The game's update runs in every frame either way. Main thread only.
+// that part alone; a frame in which only such parts changed redraws just those parts, and the rest of the screen keeps
+// its pixels. Parts near each other are drawn as the one rectangle that holds them; parts far apart (the header's sky
+// and a spinner in the middle of the screen) each on their own, so that the screen between them is not drawn again.
+// The game's update runs in every frame either way. Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 
@@ -24,9 +27,18 @@ public:
     struct Area {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool Empty() const { return x1 <= x0 || y1 <= y0; }
+        std::int64_t Pixels() const { return Empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
         Area Union(const Area& other) const;
+        bool Overlaps(const Area& other) const;
         bool operator==(const Area&) const = default;
     };
+    using Areas = std::vector<Area>;
+
+    /// At most this many parts are drawn apart in one frame; more are joined.
+    static constexpr std::size_t kMostAreas = 4;
+    /// Adds `area` to `areas`, which never overlap one another, and joins parts whose common rectangle is not much
+    /// larger than the two together: drawing a part costs a pass over every draw that reaches it.
+    static void AddArea(Areas& areas, const Area& area);
 
     using Test = Delegate<bool()>;
     using Hook = Delegate<void()>;
@@ -61,13 +73,15 @@ public:
     static bool Due();
     /// Told by the frame loop after each frame.
     static void Ran(bool drew);
-    /// In a frame that draws, from Due to the end of the frame: the part of the screen to draw again, or none when it
-    /// is all of it.
-    static std::optional<Area> DueArea() { return s_DueArea; }
+    /// In a frame that draws, from Due to the end of the frame: the parts of the screen to draw again (apart from one
+    /// another), or none when it is all of it.
+    static const std::optional<Areas>& DueAreas() { return s_DueAreas; }
 
-    /// Whether the last frame drew its cameras, and the part of the screen it drew when not all of it.
+    /// Whether the last frame drew its cameras, and the parts of the screen it drew when not all of it.
     static bool LastFrameDrew() { return s_LastDrew; }
-    static std::optional<Area> LastFrameArea() { return s_LastArea; }
+    static const std::optional<Areas>& LastFrameAreas() { return s_LastAreas; }
+    /// The rectangle that holds all the parts the last frame drew, when it did not draw all of the screen.
+    static std::optional<Area> LastFrameArea();
     /// Frames that drew, those of them that drew only a part of the screen, and frames that ran without drawing,
     /// since the start.
     static std::int64_t FramesDrawn() { return s_Drawn; }
@@ -80,8 +94,8 @@ public:
 
 private:
     static inline bool s_Marked = true;
-    static inline std::optional<Area> s_Area;
-    static inline std::optional<Area> s_DueArea, s_LastArea;
+    static inline std::optional<Areas> s_Areas;
+    static inline std::optional<Areas> s_DueAreas, s_LastAreas;
     static inline std::optional<double> s_NextChange;
     static inline bool s_LastDrew = false;
     static inline std::int64_t s_Drawn = 0, s_DrawnInPart = 0, s_Skipped = 0;

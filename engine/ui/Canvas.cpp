@@ -12,6 +12,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasWalk.h"
+#include "engine/ui/DrawCache.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectMask2D.h"
@@ -48,6 +49,31 @@ struct CanvasDriver {
         auto* scaler = root.gameObject().GetComponent<CanvasScaler>();
         const float factor = scaler && scaler->enabled() ? scaler->FactorFor(pixels) : 1.0f;
         canvas->m_ScaleFactor = factor;
+        // Every rectangle's check reaches its root canvas: fitting it again to the same screen changes nothing.
+        const auto fitted = [&] {
+            Canvas::Fitted now{.pixels = pixels,
+                               .factor = factor,
+                               .planeDistance = canvas->planeDistance,
+                               .camera = camera,
+                               .anchorMin = root.anchorMin(),
+                               .anchorMax = root.anchorMax(),
+                               .pivot = root.pivot(),
+                               .sizeDelta = root.sizeDelta(),
+                               .anchored = root.anchoredPosition(),
+                               .localPosition = root.localPosition(),
+                               .localScale = root.localScale(),
+                               .localRotation = root.localRotation()};
+            if (camera) {
+                now.orthographicSize = camera->orthographicSize;
+                now.eyeRotation = camera->transform().rotation();
+                now.eyePosition = camera->transform().position();
+            }
+            return now;
+        };
+        if (canvas->m_Fitted && *canvas->m_Fitted == fitted()) {
+            s_Driving = false;
+            return;
+        }
         root.SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
         root.SetPivot(glm::vec2(0.5f));
         root.SetSizeDelta(pixels / factor);
@@ -66,6 +92,7 @@ struct CanvasDriver {
             root.SetLocalScale(glm::vec3(factor, factor, 1));
             root.SetAnchoredPosition(pixels * 0.5f);
         }
+        canvas->m_Fitted = fitted();
         s_Driving = false;
     }
 };
@@ -244,6 +271,8 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
     return Rect::MinMax(lo, hi);
 }
 
+void WalkObject(Transform& at, Object& object, const WalkState& state, std::vector<CanvasItem>& out);
+
 void Walk(Transform& at, WalkState state, bool isRoot, std::vector<CanvasItem>& out) {
     Object& object = at.gameObject();
     if (!object.activeInHierarchy()) return;
@@ -266,6 +295,17 @@ void Walk(Transform& at, WalkState state, bool isRoot, std::vector<CanvasItem>& 
     });
     if (auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled())
         state.clip = Intersect(state.clip, mask->worldClip());
+    if (auto* cache = object.GetComponent<DrawCache>(); cache && cache->enabled()) {
+        const std::size_t first = out.size();
+        out.push_back({.cache = cache, .sort = state.sort, .clip = state.clip, .alpha = state.alpha});
+        WalkObject(at, object, state, out);
+        out[first].cached = static_cast<std::uint32_t>(out.size() - first - 1);
+        return;
+    }
+    WalkObject(at, object, state, out);
+}
+
+void WalkObject(Transform& at, Object& object, const WalkState& state, std::vector<CanvasItem>& out) {
     object.ForEachComponent<Graphic>([&](Graphic* graphic) {
         if (!graphic->enabled()) return;
         out.push_back({.graphic = graphic,

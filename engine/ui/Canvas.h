@@ -7,9 +7,12 @@
 // in their camera's pass, sorted with the particles, skeletons and meshes that camera sees. CanvasGroup fades a subtree
 // and turns off its input; GraphicRaycaster makes a canvas's graphics take pointer hits. Main thread only.
 
+#include <optional>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
@@ -66,6 +69,19 @@ private:
     friend struct CanvasDriver;
     friend struct UiRedraw;
     float m_ScaleFactor = 1;
+    // What the root's rectangle was last fitted to, and what it was left as: the same again needs no fitting.
+    struct Fitted {
+        glm::vec2 pixels{0.0f};
+        float factor = 0, orthographicSize = 0, planeDistance = 0;
+        const Camera* camera = nullptr;
+        glm::quat eyeRotation{1, 0, 0, 0};
+        glm::vec3 eyePosition{0.0f};
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f}, anchored{0.0f};
+        glm::vec3 localPosition{0.0f}, localScale{0.0f};
+        glm::quat localRotation{1, 0, 0, 0};
+        bool operator==(const Fitted&) const = default;
+    };
+    std::optional<Fitted> m_Fitted;
     WatchList<Canvas> m_Watch{this};
 };
 

@@ -6,9 +6,13 @@
 #include <optional>
 #include <span>
 
+#include <glm/matrix.hpp>
+
+#include "engine/core/FastCast.h"
 #include "engine/motion/MeshSource.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderChanges.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -18,6 +22,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
+#include "engine/ui/DrawCache.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -31,6 +36,12 @@ constexpr glm::vec4 kScreenBlack{0, 0, 0, 1};
 
 struct DrawingState {
     Drawer drawer;
+    // The layers of a draw cache, drawn into its texture.
+    Drawer cacheDrawer;
+    // While the layers of a draw cache are added: the largest part of the target that one of them surely covers
+    // opaquely (an opaque axis-aligned rectangle), which its quad then hides as the layer would.
+    bool findCover = false;
+    IntRect cover;
     std::vector<CanvasItem> items;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -118,6 +129,150 @@ std::optional<glm::vec4> OpaqueCore(const Graphic::Part& part, std::span<const V
     return glm::vec4(glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b)));
 }
 
+// The pixels (whole, by their centres) that an opaque axis-aligned rectangle surely covers, as the drawer's hidden-draw
+// test counts them; kept when larger than the cover found so far.
+void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices) {
+    const RenderTarget* target = drawer.Target();
+    if (!target || vertices.empty()) return;
+    constexpr float kSnap = 1.0f / 128;
+    const glm::vec2 size(static_cast<float>(target->Width()), static_cast<float>(target->Height()));
+    std::vector<glm::vec2> pixels;
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (const Vertex& vertex : vertices) {
+        const glm::vec4 clip = drawer.ViewProjection() * glm::vec4(vertex.position, 1.0f);
+        if (!(clip.w > 0)) return;
+        pixels.push_back((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size);
+        lo = glm::min(lo, pixels.back());
+        hi = glm::max(hi, pixels.back());
+    }
+    // Every corner on the bounds' corners: a rectangle along the axes.
+    if (!std::ranges::all_of(pixels,
+                             [&](glm::vec2 p) { return (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y); }))
+        return;
+    const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
+    const int x0 = std::max(static_cast<int>(std::floor(sureLo.x)) + 1, 0);
+    const int y0 = std::max(static_cast<int>(std::floor(sureLo.y)) + 1, 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(sureHi.x)) - 1, target->Width() - 1);
+    const int y1 = std::min(static_cast<int>(std::ceil(sureHi.y)) - 1, target->Height() - 1);
+    if (x1 < x0 || y1 < y0) return;
+    const IntRect sure{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    IntRect& cover = State().cover;
+    if (std::int64_t{sure.width} * sure.height > std::int64_t{cover.width} * cover.height) cover = sure;
+}
+
+} // namespace
+
+// Draws the items of a draw cache (`items`, after its own) through its texture when it can.
+struct CacheDrawing {
+    static void Draw(Drawer& drawer, DrawCache& cache, const CanvasItem& head, std::span<const CanvasItem> items,
+                     float pixelsPerWorldUnit) {
+        DrawingState& state = State();
+        Drawer& layers = state.cacheDrawer;
+        const RenderTarget* target = drawer.Target();
+        const bool ownSort = std::ranges::any_of(items, [&](const CanvasItem& item) { return item.sort != head.sort; });
+        cache.m_FromCache = false;
+        if (!target || ownSort) {
+            AddStraight(drawer, items, pixelsPerWorldUnit);
+            return;
+        }
+        layers.Begin(*target, drawer.ViewProjection());
+        bool text = false;
+        state.findCover = true;
+        state.cover = {};
+        for (const CanvasItem& item : items) {
+            if (item.graphic && FastCast<Label>(item.graphic)) text = true;
+            CanvasDrawing::AddItem(layers, item, pixelsPerWorldUnit);
+        }
+        state.findCover = false;
+        if (layers.Empty()) {
+            layers.Discard();
+            return;
+        }
+        if (!layers.AllDrawOver()) {
+            layers.Discard();
+            AddStraight(drawer, items, pixelsPerWorldUnit);
+            return;
+        }
+        const IntRect reach = layers.Reach();
+        const std::size_t digest = layers.Digest();
+        const bool same = cache.m_Target && cache.m_For == target && cache.m_Target->Width() == target->Width() &&
+                          cache.m_Target->Height() == target->Height() && cache.m_Pixels == reach &&
+                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
+        if (same) {
+            layers.Discard();
+        } else {
+            if (!cache.m_Target || cache.m_Target->Width() != target->Width() ||
+                cache.m_Target->Height() != target->Height())
+                cache.m_Target =
+                    RenderTarget::Create(target->Width(), target->Height(), {.filter = FilterMode::Point}, "DrawCache");
+            if (!cache.m_Target) {
+                layers.Discard();
+                AddStraight(drawer, items, pixelsPerWorldUnit);
+                return;
+            }
+            if (text) GlyphAtlas::Instance().Apply();
+            // The texture has the target's size and the pass's view, so every layer lands on the pixels it would
+            // have drawn straight; only the part they reach is cleared and drawn.
+            cache.m_Target->SetDrawArea(reach);
+            cache.m_Target->Clear({0, 0, 0, 0});
+            layers.Retarget(*cache.m_Target);
+            layers.End();
+            cache.m_Target->SetDrawArea(std::nullopt);
+            cache.m_For = target;
+            cache.m_Pixels = reach;
+            cache.m_Digest = digest;
+            // Drawing it may have put up glyphs: what it holds now is of this generation.
+            cache.m_Generation = RenderChanges::Generation();
+            ++cache.m_Redraws;
+        }
+        cache.m_FromCache = true;
+        // The part an opaque layer covers is drawn as a quad of its own that hides what lies under it, as the
+        // layer drawn straight would; the rest of the texture around it in up to four strips.
+        const IntRect cover = state.cover.Intersect(reach);
+        if (cover.Empty()) {
+            AddQuad(drawer, *cache.m_Target, reach, head.sort, false);
+            return;
+        }
+        AddQuad(drawer, *cache.m_Target, {reach.x, reach.y, reach.width, cover.y - reach.y}, head.sort, false);
+        AddQuad(drawer, *cache.m_Target, {reach.x, cover.y, cover.x - reach.x, cover.height}, head.sort, false);
+        AddQuad(drawer, *cache.m_Target, cover, head.sort, true);
+        AddQuad(drawer, *cache.m_Target, {cover.Right(), cover.y, reach.Right() - cover.Right(), cover.height},
+                head.sort, false);
+        AddQuad(drawer, *cache.m_Target, {reach.x, cover.Top(), reach.width, reach.Top() - cover.Top()}, head.sort,
+                false);
+    }
+
+    static void AddStraight(Drawer& drawer, std::span<const CanvasItem> items, float pixelsPerWorldUnit) {
+        for (const CanvasItem& item : items)
+            CanvasDrawing::AddItem(drawer, item, pixelsPerWorldUnit);
+    }
+
+    // The texture's pixels over `pixels`, each on its own pixel of the target, laid over what is under them.
+    static void AddQuad(Drawer& drawer, const RenderTarget& texture, const IntRect& pixels, SortKey sort, bool opaque) {
+        if (pixels.Empty()) return;
+        const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
+        const glm::vec2 size(static_cast<float>(texture.Width()), static_cast<float>(texture.Height()));
+        const auto corner = [&](int x, int y) {
+            const glm::vec2 ndc = glm::vec2(static_cast<float>(x), static_cast<float>(y)) / size * 2.0f - 1.0f;
+            const glm::vec4 world = toWorld * glm::vec4(ndc, 0, 1);
+            Vertex vertex;
+            vertex.position = glm::vec3(world) / world.w;
+            vertex.uv = glm::vec2(static_cast<float>(x), static_cast<float>(y)) / size;
+            return vertex;
+        };
+        const Vertex corners[4] = {corner(pixels.x, pixels.y), corner(pixels.x, pixels.Top()),
+                                   corner(pixels.Right(), pixels.Top()), corner(pixels.Right(), pixels.y)};
+        DrawState draw;
+        draw.material = Renderer::Instance().PremultipliedMaterial();
+        draw.texture = TextureRef(texture.ColorTexture());
+        draw.sort = sort;
+        draw.opaque = opaque;
+        if (draw.material) drawer.AddQuad(draw, corners);
+    }
+};
+
+namespace {
+
 bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pixelsPerWorldUnit) {
     DrawingState& state = State();
     bool anyText = false;
@@ -127,8 +282,16 @@ bool DrawCanvases(Drawer& drawer, const std::vector<Canvas*>& canvases, float pi
         if (!alive) continue;
         state.items.clear();
         WalkCanvas(*canvas, state.items);
-        for (const CanvasItem& item : state.items) {
-            if (item.graphic && dynamic_cast<Label*>(item.graphic)) anyText = true;
+        const std::span<const CanvasItem> items(state.items);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const CanvasItem& item = items[i];
+            if (item.cache) {
+                const std::size_t count = std::min<std::size_t>(item.cached, items.size() - i - 1);
+                CacheDrawing::Draw(drawer, *item.cache, item, items.subspan(i + 1, count), pixelsPerWorldUnit);
+                i += count;
+                continue;
+            }
+            if (item.graphic && FastCast<Label>(item.graphic)) anyText = true;
             CanvasDrawing::AddItem(drawer, item, pixelsPerWorldUnit);
         }
     }
@@ -141,7 +304,7 @@ void CollectWorldSources(Transform& at, std::uint32_t cullingMask, std::vector<C
     if (!object.activeInHierarchy() || object.GetComponent<Canvas>()) return;
     if (cullingMask & (1u << object.layer())) {
         for (MeshSource* source : object.GetComponents<MeshSource>()) {
-            auto* component = dynamic_cast<Component*>(source);
+            auto* component = FastCast<Component>(source);
             if (component && component->enabled()) out.push_back({.source = source, .sort = source->sort});
         }
     }
@@ -293,6 +456,7 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
         draw.texture = part.texture;
         draw.sort = item.sort;
         if (!part.material && !part.glyphs) MarkPlainShape(draw, state.vertices);
+        if (state.findCover && draw.opaque) NoteCover(drawer, state.vertices);
         drawer.AddTriangles(draw, state.vertices, state.indices);
     }
 }

@@ -3,6 +3,7 @@
 // The UI's walk over a root canvas's tree, shared by drawing and pointer hits: each graphic and mesh source in
 // hierarchy order, with what the canvases, groups and masks above it make of it. Main thread only.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,15 @@ namespace engine::ui {
 class Canvas;
 class Graphic;
 
+class DrawCache;
+
 struct CanvasItem {
     Graphic* graphic = nullptr;
     const MeshSource* source = nullptr;
+    /// Set on an item of its own just before everything at and below an object with a draw cache: the items that
+    /// follow, `cached` of them, are drawn through it.
+    DrawCache* cache = nullptr;
+    std::uint32_t cached = 0;
     SortKey sort;
     /// World-space clip of the masks above.
     std::optional<Rect> clip;

@@ -21,7 +21,7 @@ ENGINE_REGISTER_CLASS(Component, ContentSizeFitter);
 namespace {
 
 bool Counts(const ILayoutElement* element) {
-    auto* component = dynamic_cast<const Component*>(element);
+    auto* component = FastCast<const Component>(element);
     return component && component->enabled();
 }
 
@@ -106,7 +106,7 @@ void RunLayout(const std::vector<Object*>& childrenFirst) {
         }
         for (auto it = childrenFirst.rbegin(); it != childrenFirst.rend(); ++it) {
             Object* object = *it;
-            if (!dynamic_cast<RectTransform*>(&object->transform())) continue;
+            if (!FastCast<RectTransform>(&object->transform())) continue;
             for (ContentSizeFitter* fitter : object->GetComponents<ContentSizeFitter>())
                 if (fitter->enabled()) fitter->SetLayout(axis);
             for (LayoutGroup* group : object->GetComponents<LayoutGroup>())
@@ -149,7 +149,7 @@ bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
 std::vector<RectTransform*> LayoutGroup::Children() const {
     std::vector<RectTransform*> children;
     for (Transform* child : transform().children()) {
-        auto* rect = dynamic_cast<RectTransform*>(child);
+        auto* rect = FastCast<RectTransform>(child);
         if (rect && rect->gameObject().activeInHierarchy() && !LayoutUtility::IgnoresLayout(*rect))
             children.push_back(rect);
     }

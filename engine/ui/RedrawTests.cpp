@@ -2,13 +2,14 @@
 // canvases, groups and masks whose public fields tweens and screens write directly, the mesh sources the cameras may
 // see, and the drawing layer's own changes. Each test compares a digest of what it watches with the one it saw last.
 // A change under a mask can only show inside the mask's rectangle, and a mesh source's only where its triangles were
-// and are: those mark just that part of the screen, which the frame then redraws alone.
+// and are: those mark just that part of the screen, which the frame then redraws alone (with any other such parts).
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Handle.h"
 #include "engine/motion/MeshSource.h"
 #include "engine/render/RenderChanges.h"
@@ -199,7 +200,7 @@ bool MeshSourcesChanged() {
     bool changed = false;
     auto& drawn = DrawnAreas();
     for (MeshSource* source : MeshSource::All()) {
-        auto* component = dynamic_cast<Component*>(source);
+        auto* component = FastCast<Component>(source);
         if (!component || !component->isActiveAndEnabled()) continue;
         // Every source is asked, so that each keeps up with what it has seen.
         if (!source->MeshChanged() || changed) continue;
@@ -236,13 +237,18 @@ bool MasksChanged() {
 void BeginFrameDrawing() {
     RenderChanges::BeginFrameDrawing();
     RenderTarget* screen = Screen::Target();
-    const std::optional<Redraw::Area> area = Redraw::DueArea();
-    if (screen && area) screen->SetDrawArea(IntRect{area->x0, area->y0, area->x1 - area->x0, area->y1 - area->y0});
-    if (area) return;
+    const std::optional<Redraw::Areas>& areas = Redraw::DueAreas();
+    if (screen && areas) {
+        std::vector<IntRect> parts;
+        for (const Redraw::Area& area : *areas)
+            parts.push_back({area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0});
+        screen->SetDrawAreas(std::move(parts));
+    }
+    if (areas) return;
     auto& drawn = DrawnAreas();
     drawn.clear();
     for (MeshSource* source : MeshSource::All()) {
-        auto* component = dynamic_cast<Component*>(source);
+        auto* component = FastCast<Component>(source);
         if (!component || !component->isActiveAndEnabled()) continue;
         if (const std::optional<Redraw::Area> now = SourceArea(*source, *component)) drawn[source] = *now;
     }

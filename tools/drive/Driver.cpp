@@ -310,13 +310,15 @@ void Driver::Frame() {
     m_Stats.frames++;
     ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
     if (engine::Redraw::LastFrameDrew()) {
-        const auto area = engine::Redraw::LastFrameArea();
+        const auto& areas = engine::Redraw::LastFrameAreas();
         const glm::ivec2 screen = engine::Screen::Size();
-        if (area) ++m_Stats.partial;
-        m_Stats.screensDrawn += !area || screen.x <= 0 || screen.y <= 0
-                                    ? 1.0
-                                    : static_cast<double>(area->x1 - area->x0) * (area->y1 - area->y0) /
-                                          (static_cast<double>(screen.x) * screen.y);
+        if (areas) ++m_Stats.partial;
+        if (!areas || screen.x <= 0 || screen.y <= 0) {
+            m_Stats.screensDrawn += 1.0;
+        } else {
+            for (const engine::Redraw::Area& area : *areas)
+                m_Stats.screensDrawn += static_cast<double>(area.Pixels()) / (static_cast<double>(screen.x) * screen.y);
+        }
     }
     m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);

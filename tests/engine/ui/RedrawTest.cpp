@@ -11,7 +11,9 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderChanges.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/DrawCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -336,6 +338,177 @@ TEST_F(PartialRedrawTest, ParticlesRedrawWhereTheyWereAndAreAtTheirOwnRate) {
     EXPECT_GE(reach->y0, 770);
     EXPECT_LE(reach->y1, 850);
     EXPECT_EQ(m_Screen->ReadPixel(370, 790).a, 0) << "the particle's earlier places are cleared";
+}
+
+TEST(RedrawAreasTest, PartsFarApartStayApartAndNearOnesJoin) {
+    using Area = Redraw::Area;
+    const Area sky{0, 700, 540, 960}, spinner{250, 300, 290, 340};
+    const struct {
+        const char* what;
+        std::vector<Area> added;
+        std::vector<Area> parts;
+    } cases[] = {
+        {"a sky and a spinner far below it", {sky, spinner}, {sky, spinner}},
+        {"two that overlap", {{0, 0, 100, 100}, {50, 50, 150, 150}}, {{0, 0, 150, 150}}},
+        {"two side by side", {{0, 0, 100, 100}, {100, 0, 200, 100}}, {{0, 0, 200, 100}}},
+        {"two small ones near each other", {{0, 0, 10, 10}, {30, 30, 40, 40}}, {{0, 0, 40, 40}}},
+        {"a part that joins two others once it grew",
+         {{0, 0, 100, 100}, {300, 0, 400, 100}, {100, 0, 300, 100}},
+         {{0, 0, 400, 100}}},
+        {"an empty part", {sky, {5, 5, 5, 50}}, {sky}},
+    };
+    for (const auto& c : cases) {
+        Redraw::Areas areas;
+        for (const Area& area : c.added)
+            Redraw::AddArea(areas, area);
+        EXPECT_EQ(areas, c.parts) << c.what;
+    }
+    // Too many parts far apart: the nearest are joined until few enough are left, and none overlaps another.
+    Redraw::Areas areas;
+    for (int i = 0; i < 8; ++i)
+        Redraw::AddArea(areas, {i * 200, i * 200, i * 200 + 10, i * 200 + 10});
+    EXPECT_LE(areas.size(), Redraw::kMostAreas);
+    std::int64_t pixels = 0;
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        pixels += areas[a].Pixels();
+        for (std::size_t b = a + 1; b < areas.size(); ++b)
+            EXPECT_FALSE(areas[a].Overlaps(areas[b]));
+    }
+    EXPECT_GE(pixels, 8 * 100);
+}
+
+TEST_F(PartialRedrawTest, ChangesFarApartRedrawEachPartAloneAndNotTheScreenBetween) {
+    Object* top = MakeRect("Top", m_Canvas, {170, 380}, {200, 200}); // x 340 to 540, y 760 to 960
+    top->AddComponent<RectMask2D>();
+    Object* star = MakeRect("Star", top, {-50, 0}, {40, 40});
+    star->AddComponent<Image>()->color = {1, 1, 1, 1};
+    Step(2);
+    PaintSpot();
+    m_Square->transform().SetLocalPosition({50, 0, 0});
+    star->transform().SetLocalPosition({50, 0, 0});
+    ASSERT_TRUE(StepDrew());
+    const auto& parts = Redraw::LastFrameAreas();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->size(), 2u);
+    EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255)) << "the screen between the two parts keeps its pixels";
+    EXPECT_EQ(Pixel(150, 100), glm::u8vec4(255, 0, 0, 255)) << "each change shows";
+    EXPECT_EQ(Pixel(490, 860), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(Pixel(50, 100).a, 0) << "and each old place is cleared";
+    EXPECT_EQ(Pixel(390, 860).a, 0);
+}
+
+// A masked window at the screen's lower left whose sky (a night backdrop and a dusk with a wide soft shadow) is kept
+// in a draw cache, and a star over it that twinkles.
+class DrawCacheTest : public RedrawTest {
+protected:
+    void SetUp() override {
+        RedrawTest::SetUp();
+        // Drawn first, wholly under the sky's opaque night: hidden by it.
+        MakeRect("Under", m_Canvas, {-170, -380}, {50, 50})->AddComponent<Image>()->color = {1, 0, 0, 1};
+        m_Window = MakeRect("Window", m_Canvas, {-170, -380}, {200, 200}); // x 0 to 200, y 0 to 200
+        m_Window->AddComponent<RectMask2D>();
+        m_Sky = MakeRect("Sky", m_Window, {0, 0}, {200, 200});
+        m_Cache = m_Sky->AddComponent<DrawCache>();
+        MakeRect("Night", m_Sky, {0, 0}, {200, 200})->AddComponent<Image>()->color = {0.17f, 0.14f, 0.38f, 1};
+        m_Dusk = MakeRect("Dusk", m_Sky, {30, 40}, {80, 40})->AddComponent<Image>();
+        m_Dusk->color = {0.42f, 0.24f, 0.61f, 1};
+        m_Dusk->cornerRadius = 20;
+        m_Dusk->shadowColor = {0.85f, 0.38f, 0.55f, 1};
+        m_Dusk->shadowBlur = 120;
+        m_Dusk->shadowSpread = 30;
+        m_Dusk->shadowOffset = {0, 0};
+        m_Star = MakeRect("Star", m_Window, {-50, 50}, {10, 10});
+        auto* star = m_Star->AddComponent<Image>();
+        star->color = {1, 1, 1, 0.9f};
+        star->cornerRadius = 5;
+        Step(2);
+    }
+    // The screen as the same layers drawn straight, without the cache.
+    Bytes Straight() {
+        m_Cache->SetEnabled(false);
+        Step();
+        Bytes pixels = m_Screen->ReadPixels();
+        m_Cache->SetEnabled(true);
+        Step();
+        return pixels;
+    }
+    static std::size_t Differing(const Bytes& a, const Bytes& b) {
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) ++differing;
+        return differing + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    }
+
+    Object* m_Window = nullptr;
+    Object* m_Sky = nullptr;
+    Object* m_Star = nullptr;
+    DrawCache* m_Cache = nullptr;
+    Image* m_Dusk = nullptr;
+};
+
+TEST_F(DrawCacheTest, FramesWhereOnlyAStarTwinklesDrawTheCacheAndLookAsDrawnStraight) {
+    ASSERT_TRUE(m_Cache->LastDrawnFromCache());
+    EXPECT_EQ(Differing(m_Screen->ReadPixels(), Straight()), 0u);
+    const int redraws = m_Cache->Redraws();
+    for (int i = 1; i <= 4; ++i) {
+        m_Star->transform().SetLocalScale(glm::vec3(1.0f - 0.2f * static_cast<float>(i)));
+        const int hidden = RenderStats::hiddenDraws;
+        ASSERT_TRUE(StepDrew()) << i;
+        EXPECT_GT(RenderStats::hiddenDraws, hidden)
+            << "what lies under the opaque night is left out, as drawn straight";
+        EXPECT_TRUE(Redraw::LastFrameArea()) << "a part of the screen";
+        EXPECT_TRUE(m_Cache->LastDrawnFromCache());
+        EXPECT_EQ(m_Cache->Redraws(), redraws) << "the cache is not drawn again";
+    }
+    const Bytes cached = m_Screen->ReadPixels();
+    EXPECT_EQ(Differing(cached, Straight()), 0u) << "the sky under the star is the one drawn straight";
+    EXPECT_FALSE(StepDrew()) << "and at rest nothing draws";
+}
+
+TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
+    auto texture = Texture::Create(2, 2, TextureFormat::RGBA8, "Speck");
+    std::ranges::fill(texture->Pixels(), std::uint8_t{200});
+    texture->MarkDirty();
+    texture->Apply();
+    Image* night = m_Sky->transform().Find("Night")->gameObject().GetComponent<Image>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a colour", [&] { m_Dusk->color = {0.9f, 0.5f, 0.2f, 1}; }},
+        {"a shadow", [&] { m_Dusk->shadowBlur = 60; }},
+        {"a layer moved", [&] { m_Dusk->transform().SetLocalPosition({10, -20, 0}); }},
+        {"a layer hidden", [&] { m_Dusk->gameObject().SetActive(false); }},
+        {"a layer added", [&] { MakeRect("Moon", m_Sky, {-60, 60}, {20, 20})->AddComponent<Image>(); }},
+        {"the cached object moved", [&] { m_Sky->transform().SetLocalPosition({0, 12, 0}); }},
+        {"a texture given", [&] { night->texture = Handle<Texture>(texture.get()); }},
+        {"the texture's pixels",
+         [&] {
+             std::ranges::fill(texture->Pixels(), std::uint8_t{90});
+             texture->MarkDirty();
+             texture->Apply();
+         }},
+        {"a fade above", [&] { m_Group->alpha = 0.5f; }},
+    };
+    for (const auto& c : cases) {
+        const int redraws = m_Cache->Redraws();
+        c.change();
+        ASSERT_TRUE(StepDrew()) << c.what;
+        EXPECT_EQ(m_Cache->Redraws(), redraws + 1) << c.what;
+        const Bytes cached = m_Screen->ReadPixels();
+        EXPECT_EQ(Differing(cached, Straight()), 0u) << c.what;
+    }
+}
+
+TEST_F(DrawCacheTest, LayersWithASortOfTheirOwnAreDrawnStraight) {
+    Object* front = MakeRect("Front", m_Sky, {0, 0}, {50, 50});
+    auto* canvas = front->AddComponent<Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = 5;
+    front->AddComponent<Image>()->color = {0, 1, 0, 1};
+    ASSERT_TRUE(StepDrew());
+    EXPECT_FALSE(m_Cache->LastDrawnFromCache());
+    EXPECT_EQ(m_Screen->ReadPixel(100, 100), glm::u8vec4(0, 255, 0, 255));
 }
 
 } // namespace

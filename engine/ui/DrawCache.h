@@ -1,0 +1,51 @@
+#pragma once
+
+// DrawCache: keeps the pixels of everything drawn at and below its object in a texture of its own, and while that
+// stays the same draws them as one textured quad instead of drawing each layer again. In each frame that draws, what
+// the subtree would draw (every vertex, material, texture, clip and fade) is made as usual and compared with what the
+// texture holds; only a difference, a texture's pixels or a material's values changing, or the pass's view moving
+// draws the texture again. It pays for still layers that are costly to rasterise (wide soft shadows) under or beside
+// things that move: the header's sky under its twinkling stars and rising sparkles.
+//
+// The texture has the size of the target it is drawn into and is drawn with the same view, so the layers land on the
+// same pixels as when drawn straight; the blending in it is the same "over" the screen does, and its quad is drawn
+// premultiplied. Layers that start with an opaque backdrop come out exactly as drawn straight. A subtree that holds
+// a draw with a sort key of its own, or one that does not blend "over" (additive, multiply), is drawn straight.
+// Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Component.h"
+
+namespace engine::ui {
+
+class DrawCache : public Component {
+public:
+    ~DrawCache() override;
+
+    /// How many times its texture was drawn, since the component was made.
+    int Redraws() const { return m_Redraws; }
+    /// Whether the last frame drew its subtree from the texture (just drawn or kept), rather than straight.
+    bool LastDrawnFromCache() const { return m_FromCache; }
+
+    void Describe(Fields& fields) override {}
+
+protected:
+    void OnDisable() override;
+
+private:
+    friend struct CacheDrawing;
+
+    std::unique_ptr<RenderTarget> m_Target;
+    const RenderTarget* m_For = nullptr;
+    IntRect m_Pixels;
+    std::size_t m_Digest = 0;
+    std::uint64_t m_Generation = 0;
+    int m_Redraws = 0;
+    bool m_FromCache = false;
+};
+
+} // namespace engine::ui
