@@ -104,6 +104,9 @@ void UILogicCtrl::EnterJigsawLoading(const PicPtr& picData, EntryPtr customData,
                           GameUtil::StartPaintGame(picName, customData, true);
                           if (canShowInterstitialAd && alive) ShowInterstitialAdOnEnter(picName);
                       }));
+    // A detail window opened while an unlocking ad was on its way gives way: its replay holds the picture grid that
+    // this picture needs to start.
+    UIManager::Instance().HideWindow<Panel_PaintDetail>(false);
     UIManager::Instance().ShowWindow<Panel_Loading>(&context);
 }
 
