@@ -73,16 +73,22 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     return v;
 }
 
-void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
-    const auto clear = [&](std::uint32_t index) { return index < vertices.size() && vertices[index].color.a == 0; };
+// The triangles whose three corners all satisfy `drop` are left out.
+template <typename Drop>
+void DropTriangles(std::vector<std::uint32_t>& indices, Drop drop) {
     std::size_t kept = 0;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        if (clear(indices[t]) && clear(indices[t + 1]) && clear(indices[t + 2])) continue;
+        if (drop(indices[t]) && drop(indices[t + 1]) && drop(indices[t + 2])) continue;
         std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(t), 3,
                     indices.begin() + static_cast<std::ptrdiff_t>(kept));
         kept += 3;
     }
     indices.resize(kept);
+}
+
+void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+    DropTriangles(indices,
+                  [&](std::uint32_t index) { return index < vertices.size() && vertices[index].color.a == 0; });
 }
 
 // A shape whose every vertex lies deep inside a sharp rectangle (no corner, no soft edge) comes out of the shape
@@ -101,15 +107,7 @@ void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
 
 // The triangles whose every corner is one of the vertices [first, end) are left out.
 void DropRange(std::uint32_t first, std::uint32_t end, std::vector<std::uint32_t>& indices) {
-    const auto within = [&](std::uint32_t index) { return index >= first && index < end; };
-    std::size_t kept = 0;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        if (within(indices[t]) && within(indices[t + 1]) && within(indices[t + 2])) continue;
-        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(t), 3,
-                    indices.begin() + static_cast<std::ptrdiff_t>(kept));
-        kept += 3;
-    }
-    indices.resize(kept);
+    DropTriangles(indices, [&](std::uint32_t index) { return index >= first && index < end; });
 }
 
 // The core of a shape's body in drawing units (x0, y0, x1, y1), when the body comes out opaque there: drawn by the
