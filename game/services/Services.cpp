@@ -82,10 +82,10 @@ bool Services::VibrateEnabled() {
     return vibrateEnabled ? vibrateEnabled() : true;
 }
 
-void Services::AskTwoButtons(const std::string& titleKey, std::function<void(int)> answer) {
+void Services::AskTwoButtons(const std::string& titleKey, engine::Delegate<void(int)> answer) {
     if (askTwoButtons)
         askTwoButtons(titleKey, std::move(answer));
-    else if (answer)
+    else
         answer(1);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Delegate.h"
 #include "framework/runtime/core/CEventManager.h"
 
 namespace pv {
@@ -25,14 +26,14 @@ EventHandler SingletonHandler(void (T::*method)(const std::any&)) {
 
 struct Services {
     /// The error pop-up of kind "no network".
-    static inline std::function<void()> showNoNetworkTip;
+    static inline engine::Delegate<void()> showNoNetworkTip;
     /// A toast of a translation key for some seconds.
-    static inline std::function<void(const std::string& key, float seconds)> showToast;
+    static inline engine::Delegate<void(const std::string& key, float seconds)> showToast;
 
     /// The player's vibration setting.
-    static inline std::function<bool()> vibrateEnabled;
+    static inline engine::Delegate<bool()> vibrateEnabled;
     /// The bottom two-button pop-up with a translated title; the answer: 0 OK, 1 Cancel, 2 closed.
-    static inline std::function<void(const std::string& titleKey, std::function<void(int)> answer)> askTwoButtons;
+    static inline engine::Delegate<void(const std::string& titleKey, engine::Delegate<void(int)> answer)> askTwoButtons;
 
     /// What the e-commerce events say of a picture: its id, category and tags; none for a picture the catalogue
     /// does not know.
@@ -41,13 +42,13 @@ struct Services {
     };
     /// The chosen highlight texture's name, and the switches of the settings (1 auto switch, 2 vibration, 3 sound,
     /// 4 music).
-    static inline std::function<std::string()> highlightTextureName;
-    static inline std::function<bool(int settingType)> settingSwitch;
+    static inline engine::Delegate<std::string()> highlightTextureName;
+    static inline engine::Delegate<bool(int settingType)> settingSwitch;
 
     /// The home window's selected tab (0 gallery, 1 daily, 2 my work); none while there is no home window.
-    static inline std::function<std::optional<int>()> homeTab;
+    static inline engine::Delegate<std::optional<int>()> homeTab;
     /// The gallery's current category; none while there is no gallery window.
-    static inline std::function<std::optional<std::string>()> galleryClassName;
+    static inline engine::Delegate<std::optional<std::string>()> galleryClassName;
 
     /// The remote setting's value; empty when missing. The settings of the last download until the game's own are
     /// there.
@@ -65,7 +66,7 @@ struct Services {
     static void ShowToast(const std::string& key, float seconds);
     static bool VibrateEnabled();
     /// Without the pop-up the answer is Cancel.
-    static void AskTwoButtons(const std::string& titleKey, std::function<void(int)> answer);
+    static void AskTwoButtons(const std::string& titleKey, engine::Delegate<void(int)> answer);
 
     /// Keeps the remote settings of each download (registered on first use of RemoteConfig, and at boot).
     static void ListenForRemoteSettings();

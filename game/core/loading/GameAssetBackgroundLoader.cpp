@@ -90,8 +90,8 @@ void GameAssetBackgroundLoader::LoadImageData(const std::string& picNameID) {
             StartRoutine(ImageDataLoadProcess(engine::Handle<GameAssetBackgroundLoader>(this)));
 }
 
-void GameAssetBackgroundLoader::AddListener_UIImage(std::function<void(const std::string&)> callback) {
-    if (callback) act_onUIImageLoadSuccess.push_back(std::move(callback));
+void GameAssetBackgroundLoader::AddListener_UIImage(engine::Delegate<void(const std::string&)> callback) {
+    act_onUIImageLoadSuccess.Add(std::move(callback));
 }
 
 namespace {
@@ -148,10 +148,7 @@ GameAssetBackgroundLoader::NetUIImageLoadProcess(const engine::Handle<GameAssetB
             DataManager::Instance().LoadNetUIImageFromNetInBackground(info.imageNameID, info.sType, std::move(done));
         },
         [self](const NetUIImageLoadInfo& info) {
-            if (!self) return;
-            const auto listeners = self->act_onUIImageLoadSuccess;
-            for (const auto& listener : listeners)
-                listener(info.imageNameID);
+            if (self) self->act_onUIImageLoadSuccess.Invoke(info.imageNameID);
         });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/io/DataCacheManager.h"
@@ -36,7 +37,7 @@ public:
     void LoadNetUIImage(const std::string& imageNameID, PicSourceType sType);
     /// Queued again even when it waits already.
     void LoadImageData(const std::string& picNameID);
-    void AddListener_UIImage(std::function<void(const std::string&)> callback);
+    void AddListener_UIImage(engine::Delegate<void(const std::string&)> callback);
 
     const std::shared_ptr<AssetbundleCache>& APSceneBundleCache() const { return m_APSceneBundleCache; }
     bool IsAPSceneBundleWanted() const { return m_StartAPSceneBundleLoading; }
@@ -66,7 +67,7 @@ private:
     engine::RoutineHandle m_Coroutine_ImageIconLoadProcess;
     engine::RoutineHandle m_Coroutine_NetUIImageLoadProcess;
     engine::RoutineHandle m_Coroutine_ImageDataLoadProcess;
-    std::vector<std::function<void(const std::string&)>> act_onUIImageLoadSuccess;
+    engine::DelegateList<void(const std::string&)> act_onUIImageLoadSuccess;
 };
 
 } // namespace pv

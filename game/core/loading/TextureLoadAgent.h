@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/scene/Component.h"
 #include "framework/runtime/core/Singleton.h"
 #include "framework/runtime/io/DataCacheManager.h"
@@ -33,7 +34,7 @@ struct PictureLoadContextInfo {
 /// request that a newer one superseded (releasing what it brought). Main thread only.
 class TextureLoadAgent : public engine::Component {
 public:
-    using Finish = std::function<void(engine::Texture*, LoadResultType)>;
+    using Finish = engine::Delegate<void(engine::Texture*, LoadResultType)>;
 
     /// Request ids, shared by every agent and never reused in a run; -9999 means none.
     struct TextureLoadCallbackIDGenerator {
@@ -103,7 +104,7 @@ private:
 /// How screens show picture textures in raw images: through the image's agent, never holding textures
 /// themselves. Every operation does nothing, without calling back, for no image.
 struct CacheExtension {
-    using Finish = std::function<void(engine::Texture*, const PictureLoadContextInfo&)>;
+    using Finish = engine::Delegate<void(engine::Texture*, const PictureLoadContextInfo&)>;
 
     static void LoadPicture(engine::ui::RawImage* image, const std::string& picNameID, PicTextureType tType,
                             PicSourceType sType, Finish onFinish);

@@ -21,9 +21,9 @@ DeleteFileThread::~DeleteFileThread() {
     if (m_Thread.joinable()) m_Thread.join();
 }
 
-void DeleteFileThread::SetCallbacks(std::function<void(const std::string&)> fileDeleteAct,
-                                    std::function<void(float)> progressAct,
-                                    std::function<void(std::int64_t)> onfinishedAct) {
+void DeleteFileThread::SetCallbacks(engine::Delegate<void(const std::string&)> fileDeleteAct,
+                                    engine::Delegate<void(float)> progressAct,
+                                    engine::Delegate<void(std::int64_t)> onfinishedAct) {
     std::lock_guard lock(m_CallbackLock);
     m_fileDeleteAct = std::move(fileDeleteAct);
     m_progressAct = std::move(progressAct);
@@ -56,12 +56,12 @@ void DeleteFileThread::QueueProgress() {
     MainLoop::DispatchMainQueue([weak, value] {
         auto self = weak.lock();
         if (!self) return;
-        std::function<void(float)> act;
+        engine::Delegate<void(float)> act;
         {
             std::lock_guard lock(self->m_CallbackLock);
             act = self->m_progressAct;
         }
-        if (act) act(value);
+        act(value);
     });
 }
 
@@ -70,12 +70,12 @@ void DeleteFileThread::QueueFileDeleted(const std::string& path) {
     MainLoop::DispatchMainQueue([weak, path] {
         auto self = weak.lock();
         if (!self) return;
-        std::function<void(const std::string&)> act;
+        engine::Delegate<void(const std::string&)> act;
         {
             std::lock_guard lock(self->m_CallbackLock);
             act = self->m_fileDeleteAct;
         }
-        if (act) act(path);
+        act(path);
     });
 }
 
@@ -84,12 +84,12 @@ void DeleteFileThread::QueueFinished(std::int64_t size) {
     MainLoop::DispatchMainQueue([weak, size] {
         auto self = weak.lock();
         if (!self) return;
-        std::function<void(std::int64_t)> act;
+        engine::Delegate<void(std::int64_t)> act;
         {
             std::lock_guard lock(self->m_CallbackLock);
             act = self->m_onfinishedAct;
         }
-        if (act) act(size);
+        act(size);
     });
 }
 
@@ -101,15 +101,15 @@ void DeleteFileThread::Start() {
         engine::Log::Info("Delete thread list is null");
         m_progress = 1;
         m_isfinished = true;
-        std::function<void(float)> progress;
-        std::function<void(std::int64_t)> finished;
+        engine::Delegate<void(float)> progress;
+        engine::Delegate<void(std::int64_t)> finished;
         {
             std::lock_guard lock(m_CallbackLock);
             progress = m_progressAct;
             finished = m_onfinishedAct;
         }
-        if (progress) progress(1);
-        if (finished) finished(0);
+        progress(1);
+        finished(0);
         return;
     }
     if (m_Thread.joinable()) m_Thread.join();
@@ -220,20 +220,14 @@ engine::Routine PurifierManager::_Clean(std::function<void(const CleanInfoArg&)>
     if (action && self) action(CleanInfoArg{true, sum, {}});
 }
 
-engine::Routine PurifierManager::CleanWhenDataLoading(std::function<void(const std::string&)> action,
-                                                      std::function<void(float)> _onProgress,
-                                                      std::function<void(std::int64_t)> _onfinished) {
-    auto progress = [&](float value) {
-        if (_onProgress) _onProgress(value);
-    };
-    auto finished = [&](std::int64_t bytes) {
-        if (_onfinished) _onfinished(bytes);
-    };
-    progress(0);
+engine::Routine PurifierManager::CleanWhenDataLoading(engine::Delegate<void(const std::string&)> action,
+                                                      engine::Delegate<void(float)> _onProgress,
+                                                      engine::Delegate<void(std::int64_t)> _onfinished) {
+    _onProgress(0);
     auto pictures = DataHelper::GetAllFinishPic();
     if (pictures.empty() || !CheckIfNeedCleanWhenPreloading()) {
-        progress(1);
-        finished(0);
+        _onProgress(1);
+        _onfinished(0);
         co_return;
     }
     auto stamp = [](const std::shared_ptr<MyPictureInfo>& picture) -> std::int64_t {
@@ -260,8 +254,8 @@ engine::Routine PurifierManager::CleanWhenDataLoading(std::function<void(const s
     const std::size_t keep = std::min<std::size_t>(m_remainDataCout, pictures.size());
     pictures.resize(pictures.size() - keep);
     if (pictures.empty()) {
-        progress(1);
-        finished(0);
+        _onProgress(1);
+        _onfinished(0);
         co_await engine::NextFrame();
         co_return;
     }

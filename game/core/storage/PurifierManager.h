@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
 
@@ -25,8 +26,8 @@ public:
     explicit DeleteFileThread(std::vector<std::string> _list) : m_deleteFileList(std::move(_list)) {}
     ~DeleteFileThread();
 
-    void SetCallbacks(std::function<void(const std::string&)> fileDeleteAct, std::function<void(float)> progressAct,
-                      std::function<void(std::int64_t)> onfinishedAct);
+    void SetCallbacks(engine::Delegate<void(const std::string&)> fileDeleteAct,
+                      engine::Delegate<void(float)> progressAct, engine::Delegate<void(std::int64_t)> onfinishedAct);
     /// Nothing while it runs. Without files it reports progress 1 and 0 bytes at once.
     void Start();
     /// Clears the three callbacks.
@@ -49,9 +50,9 @@ private:
 
     std::vector<std::string> m_deleteFileList;
     std::mutex m_CallbackLock;
-    std::function<void(const std::string&)> m_fileDeleteAct;
-    std::function<void(float)> m_progressAct;
-    std::function<void(std::int64_t)> m_onfinishedAct;
+    engine::Delegate<void(const std::string&)> m_fileDeleteAct;
+    engine::Delegate<void(float)> m_progressAct;
+    engine::Delegate<void(std::int64_t)> m_onfinishedAct;
     std::atomic<float> m_progress = 0;
     std::atomic<bool> m_isfinished = false;
     std::atomic<std::int64_t> m_deleteFileSize = 0;
@@ -75,9 +76,9 @@ public:
 
     void CleanFinshedData(std::function<void(const CleanInfoArg&)> action);
     /// A routine the caller runs.
-    engine::Routine CleanWhenDataLoading(std::function<void(const std::string&)> action,
-                                         std::function<void(float)> _onProgress,
-                                         std::function<void(std::int64_t)> _onfinished);
+    engine::Routine CleanWhenDataLoading(engine::Delegate<void(const std::string&)> action,
+                                         engine::Delegate<void(float)> _onProgress,
+                                         engine::Delegate<void(std::int64_t)> _onfinished);
     /// Free storage is low (below 10 GiB), or the device is not large (50 GiB or less).
     bool CheckIfNeedCleanWhenPreloading();
     /// The device's storage is above 50 GiB.

@@ -124,7 +124,7 @@ void PaintController::SetConfig(std::shared_ptr<ImageData> data, std::string pic
     _PicNameID = std::move(picNameID);
 }
 
-void PaintController::StartPaint(std::function<bool()> onProcessTexFinish) {
+void PaintController::StartPaint(engine::Delegate<bool()> onProcessTexFinish) {
     if (m_CurrentState != State::None) return;
     m_CurrentState = State::ProcessingTexture;
     m_StartPaintFrame = engine::Time::frameCount();

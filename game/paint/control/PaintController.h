@@ -99,9 +99,9 @@ public:
     float _BlinkTime = 0.28f;
 
     /// Called after a frame in which painted textures went up to the GPU.
-    std::function<void()> onApplyPaint;
+    engine::Delegate<void()> onApplyPaint;
     /// Called when the canvas view changed while Ready.
-    std::function<void()> onAfterDragCtrlUpdate;
+    engine::Delegate<void()> onAfterDragCtrlUpdate;
 
     void Describe(engine::Fields& fields) override;
 
@@ -111,7 +111,7 @@ public:
     /// The animated scene's bundle of the picture about to start (one reference, which the scene keeps).
     void SetAPScene(std::shared_ptr<AssetbundleCache> bundle);
     /// Ignored unless None. `onProcessTexFinish` answers whether the init events may follow.
-    void StartPaint(std::function<bool()> onProcessTexFinish = {});
+    void StartPaint(engine::Delegate<bool()> onProcessTexFinish = {});
     /// A pattern of `m_HighlightTextures` by name; an unknown name changes nothing.
     void SetHighlightTexture(const std::string& textureName);
     void SetHighlightTextureColor(glm::vec4 color);
@@ -302,7 +302,7 @@ private:
     bool m_PaintEnable = true;
     int m_OnlyCanClickRoomID = -1;
     bool m_FinishTweenEnable = true;
-    std::function<bool()> m_OnProcessTexFinish;
+    engine::Delegate<bool()> m_OnProcessTexFinish;
     /// The finish routine and the delayed init event of the current picture; stopped by a reset.
     engine::RoutineHandle m_FinishRoutine;
     engine::RoutineHandle m_InitFinishRoutine;

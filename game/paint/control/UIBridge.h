@@ -30,7 +30,7 @@ struct UseBucketArgs {
     glm::vec3 position_item{0};
     /// In the UI's world space.
     glm::vec3 position_bucket{0};
-    std::function<void(bool)> onUseResult;
+    engine::Delegate<void(bool)> onUseResult;
 };
 
 struct ClickColorBlockArgs {
@@ -52,7 +52,7 @@ struct ClickHelpGameArgs {
     };
     /// -1 when no colour is selected.
     int groupId = -1;
-    std::function<void(const HintFinishArgs&)> onHintFinish;
+    engine::Delegate<void(const HintFinishArgs&)> onHintFinish;
 };
 
 struct ClickResetEventArgs {};

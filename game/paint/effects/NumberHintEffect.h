@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/motion/MeshSource.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
@@ -17,7 +18,7 @@ class NumberHintEffect : public engine::Component, public engine::MeshSource {
 public:
     /// While the room-colouring tutorial shows, it takes the hinted label's world position instead of the effect
     /// (and answers true). Set by the paint view.
-    static inline std::function<bool(glm::vec3)> guideTarget;
+    static inline engine::Delegate<bool(glm::vec3)> guideTarget;
     static constexpr float kDuration = 1.2f;
 
     /// Restarts the animation at a label: its centre and glyph height in the controller's local coordinates.

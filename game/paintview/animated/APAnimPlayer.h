@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
 
@@ -96,7 +97,7 @@ public:
 class APAnimPlayer_Skeleton : public APAnimPlayer {
 public:
     bool oneshot = false;
-    std::function<void()> onOneShotComplete;
+    engine::Delegate<void()> onOneShotComplete;
 
     void Play() override;
     void Stop() override;

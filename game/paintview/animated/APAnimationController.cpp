@@ -351,7 +351,7 @@ void APAnimationController::ReleaseData(bool releaseScene, bool releaseBundle) {
     if (releaseScene) ReleaseAPScene(releaseBundle);
 }
 
-void APAnimationController::WaitOneshowAnimationComplete(std::function<void()> onComplete) {
+void APAnimationController::WaitOneshowAnimationComplete(engine::Delegate<void()> onComplete) {
     if (auto* player = m_TargetOneshotSkeletonPlayer.Get()) {
         player->onOneShotComplete = std::move(onComplete);
         return;

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
@@ -81,7 +82,7 @@ public:
     void ReleaseData(bool releaseScene, bool releaseBundle) override;
     bool HasOneshotAnimation() const { return static_cast<bool>(m_TargetOneshotSkeletonPlayer); }
     /// Calls back when the longest one-shot skeleton of the scene completes; at once when there is none.
-    void WaitOneshowAnimationComplete(std::function<void()> onComplete);
+    void WaitOneshowAnimationComplete(engine::Delegate<void()> onComplete);
     void ClearOneshowAnimationCompleteCallback();
     /// Paints every room still listed under the mark.
     void PaintArea(APAreaMark* areaMark);

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -46,7 +47,7 @@ public:
         glm::vec3 medianDir{0};
     };
     enum class State { None = 0, Moving = 1 };
-    using FinishCallback = std::function<void(PaintBucketEffectItem&, std::shared_ptr<BucketEffectPaintData>)>;
+    using FinishCallback = engine::Delegate<void(PaintBucketEffectItem&, std::shared_ptr<BucketEffectPaintData>)>;
 
     // Template settings.
     /// World units per second.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Sprite.h"
@@ -26,10 +27,10 @@ public:
     std::vector<engine::Sprite> imgFrames;
 
     /// After each pass that does not end the playing, with the passes so far.
-    std::function<void(int)> finishOncePlayHandler;
-    std::function<void()> finishPlayHandler;
+    engine::Delegate<void(int)> finishOncePlayHandler;
+    engine::Delegate<void()> finishPlayHandler;
     /// After each frame shown, with its index.
-    std::function<void(int)> playFrameHandler;
+    engine::Delegate<void(int)> playFrameHandler;
 
     /// Forward from the first frame; `count` passes for the looping types, without end below 1. Nothing while
     /// playing; an error line without frames.

@@ -98,7 +98,8 @@ std::string ShareManager::BuildVideoOptions(const std::string& picNameID) const 
 }
 
 void ShareManager::CreateVideo(const std::string& picNameID, bool watermark,
-                               std::function<void(float)> progressCallback, std::function<void(bool)> finishCallback) {
+                               engine::Delegate<void(float)> progressCallback,
+                               engine::Delegate<void(bool)> finishCallback) {
     if (picNameID.empty()) return;
     const std::string output = VideoPath(picNameID, watermark);
     m_CreateVideo_ProgressCallback = std::move(progressCallback);
@@ -132,7 +133,7 @@ bool ShareManager::IsCurrentVideoJob(int jobId, std::string_view answer) const {
 
 void ShareManager::OnCreateVideoProgressCallback(int jobId, float progress) {
     if (!IsCurrentVideoJob(jobId, "progress")) return;
-    if (m_CreateVideo_ProgressCallback) m_CreateVideo_ProgressCallback(progress);
+    m_CreateVideo_ProgressCallback(progress);
 }
 
 void ShareManager::OnCreateVideoResultCallback(int jobId, bool success) {

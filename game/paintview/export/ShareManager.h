@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Bytes.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/RequestToken.h"
 #include "framework/runtime/core/Singleton.h"
 
@@ -41,8 +42,8 @@ public:
     /// video are dropped. The video is made under a
     /// temporary name and takes its own name only when the encoder reported success and the file is there, so a
     /// failed, stopped or killed encoding never leaves a video that counts as made.
-    void CreateVideo(const std::string& picNameID, bool watermark, std::function<void(float)> progressCallback,
-                     std::function<void(bool)> finishCallback);
+    void CreateVideo(const std::string& picNameID, bool watermark, engine::Delegate<void(float)> progressCallback,
+                     engine::Delegate<void(bool)> finishCallback);
     /// The whole video is there; false for an empty id.
     bool IsVideoExist(const std::string& picNameID, bool watermark) const;
     /// The options the encoder is given, as JSON text.
@@ -80,8 +81,8 @@ private:
     void OnCreateVideoResultCallback(int jobId, bool success);
     void OnCreateVideoProgressCallback(int jobId, float progress);
 
-    std::function<void(float)> m_CreateVideo_ProgressCallback;
-    std::function<void(bool)> m_CreateVideo_FinishCallback;
+    engine::Delegate<void(float)> m_CreateVideo_ProgressCallback;
+    engine::Delegate<void(bool)> m_CreateVideo_FinishCallback;
     /// The video being made: its temporary and its own path.
     std::string m_PartialVideoPath;
     std::string m_VideoPath;

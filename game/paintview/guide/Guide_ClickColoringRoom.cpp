@@ -31,12 +31,12 @@ void Guide_ClickColoringRoom::OnBeforeShow(const UIWindowContextData* showData) 
     if (engine::ui::RectTransform* hand = rect.Get()) hand->SetAnchoredPosition(kParkedPosition);
     // The engine's hint on the chosen colour brings a room into view and, while this guide shows, hands its
     // number's position here instead of marking it.
-    NumberHintEffect::guideTarget = [handle = engine::Handle<Guide_ClickColoringRoom>(this)](glm::vec3 world) {
+    NumberHintEffect::guideTarget = engine::Delegate<bool(glm::vec3)>::Bind(this, [this](glm::vec3 world) {
         UIManager* manager = UIManager::InstanceNotAutoCreate();
-        if (!handle || !manager || !manager->IsWindowShown(handle.Get())) return false;
-        handle->SetTargetPos(world);
+        if (!manager || !manager->IsWindowShown(this)) return false;
+        SetTargetPos(world);
         return true;
-    };
+    });
     UIManager* manager = UIManager::InstanceNotAutoCreate();
     const Panel_PaintView* view = manager ? manager->GetWindow<Panel_PaintView>() : nullptr;
     if (view && !UIBridge::onClickHelpGame.Empty()) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
@@ -56,7 +57,7 @@ private:
 
     PaintViewHintState state = PaintViewHintState::Count;
     /// The answer of a hint video, made once.
-    std::function<void(bool)> m_Done;
+    engine::Delegate<void(bool)> m_Done;
 };
 
 } // namespace pv

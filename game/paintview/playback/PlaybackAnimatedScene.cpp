@@ -58,7 +58,7 @@ public:
         const auto* player = scene ? scene->TargetOneshotSkeletonPlayer() : nullptr;
         return player ? player->GetAnimDuration() : 0.0f;
     }
-    void WaitOneshowAnimationComplete(std::function<void()> onComplete) override {
+    void WaitOneshowAnimationComplete(engine::Delegate<void()> onComplete) override {
         if (auto* scene = Scene()) {
             scene->WaitOneshowAnimationComplete(std::move(onComplete));
             return;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Delegate.h"
+
 namespace pv {
 
 class AssetbundleCache;
@@ -45,7 +47,7 @@ public:
     /// Seconds of game time that the one-shot animation lasts; 0 when unknown.
     virtual float OneshotAnimationDuration() const = 0;
     /// `onComplete` when the one-shot animation ends (replacing an earlier one); at once without one.
-    virtual void WaitOneshowAnimationComplete(std::function<void()> onComplete) = 0;
+    virtual void WaitOneshowAnimationComplete(engine::Delegate<void()> onComplete) = 0;
     virtual void ClearOneshowAnimationCompleteCallback() = 0;
 
 private:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/core/Singleton.h"
@@ -42,7 +43,8 @@ public:
     public:
         ENGINE_NESTED_ENUM(LoadState, std::int32_t, None = 0, Loading_net = 1, Loading_local = 2, Finish = 3);
         /// Package and bundle (either may be none), and whether the picture may be entered.
-        using Finish = std::function<void(std::shared_ptr<IImageDataCache>, std::shared_ptr<AssetbundleCache>, bool)>;
+        using Finish =
+            engine::Delegate<void(std::shared_ptr<IImageDataCache>, std::shared_ptr<AssetbundleCache>, bool)>;
 
         void Load(const std::string& picNameID, bool localOnly, Finish onFinish);
         /// Either part comes from the network.

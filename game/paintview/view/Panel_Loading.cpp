@@ -97,13 +97,13 @@ void Panel_loading_Animation_AutoPlayer::OnStartAnimation(const std::any&) {
     const std::string& picName = CGameSettings::picName;
     const PicTextureType type =
         DataHelper::IsPictureHasPainted(picName) ? PicTextureType::Paint_Low : PicTextureType::NoPaint_Low;
-    const engine::Handle<Panel_loading_Animation_AutoPlayer> self(this);
-    CacheExtension::LoadPicture(image, picName, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::High,
-                                [self](engine::Texture* texture, const PictureLoadContextInfo&) {
-                                    if (!texture || !self || !self->gameObject().activeInHierarchy()) return;
-                                    CacheExtension::SetTexture(self->rawImage.Get(), texture);
-                                    self->Reveal();
-                                });
+    CacheExtension::LoadPicture(
+        image, picName, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::High,
+        CacheExtension::Finish::Bind(this, [this](engine::Texture* texture, const PictureLoadContextInfo&) {
+            if (!texture || !gameObject().activeInHierarchy()) return;
+            CacheExtension::SetTexture(rawImage.Get(), texture);
+            Reveal();
+        }));
 }
 
 void Panel_loading_Animation_AutoPlayer::Reveal() {

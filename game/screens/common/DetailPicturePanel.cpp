@@ -39,17 +39,15 @@ void DetailPicturePanel::OnLoadPicture() {
     const std::string picName = m_picName;
     CacheExtension::LoadPicture(
         image.Get(), picName, PicTextureType::Paint_Low, aspect, PicSourceType::Default, LoadPriority::High,
-        [self = engine::Handle<DetailPicturePanel>(this), image, picName, aspect](engine::Texture* low,
-                                                                                  const PictureLoadContextInfo&) {
-            if (!image || !self) return;
-            if (low) self->ShowTexture(image.Get(), low);
-            // The sharp picture replaces the small one in the same image once it is there.
-            const PicTextureType high = low ? PicTextureType::Paint_High : PicTextureType::NoPaint_High;
-            CacheExtension::LoadPicture(image.Get(), picName, high, aspect, PicSourceType::Default, LoadPriority::High,
-                                        [self, image](engine::Texture* texture, const PictureLoadContextInfo&) {
-                                            if (self && image && texture) self->ShowTexture(image.Get(), texture);
-                                        });
-        });
+        CacheExtension::Finish::Bind(
+            this, [this, image, picName, aspect](engine::Texture* low, const PictureLoadContextInfo&) {
+                if (!image) return;
+                if (low) ShowTexture(image.Get(), low);
+                // The sharp picture replaces the small one in the same image once it is there.
+                const PicTextureType high = low ? PicTextureType::Paint_High : PicTextureType::NoPaint_High;
+                CacheExtension::LoadPicture(image.Get(), picName, high, aspect, PicSourceType::Default,
+                                            LoadPriority::High, ShowTextureIn(image));
+            }));
 }
 
 void DetailPicturePanel::OnLoadLowPicture() {
@@ -58,10 +56,7 @@ void DetailPicturePanel::OnLoadLowPicture() {
     if (m_picName.empty()) return;
     const engine::Handle<engine::ui::RawImage> image = img_highPic;
     CacheExtension::LoadPictureSmart(image.Get(), m_picName, PicSourceType::Default, LoadPriority::High,
-                                     [self = engine::Handle<DetailPicturePanel>(this),
-                                      image](engine::Texture* texture, const PictureLoadContextInfo&) {
-                                         if (self && image && texture) self->ShowTexture(image.Get(), texture);
-                                     });
+                                     ShowTextureIn(image));
 }
 
 void DetailPicturePanel::ShowReplayPicture(const engine::RenderTarget* target) {
@@ -71,6 +66,12 @@ void DetailPicturePanel::ShowReplayPicture(const engine::RenderTarget* target) {
     image->SetVerticesDirty();
     if (target) FitToShape(image, {target->Width(), target->Height()});
     SetReplayPictureActive(true);
+}
+
+CacheExtension::Finish DetailPicturePanel::ShowTextureIn(engine::Handle<engine::ui::RawImage> image) {
+    return CacheExtension::Finish::Bind(this, [this, image](engine::Texture* texture, const PictureLoadContextInfo&) {
+        if (image && texture) ShowTexture(image.Get(), texture);
+    });
 }
 
 void DetailPicturePanel::ShowTexture(engine::ui::RawImage* image, engine::Texture* texture) {

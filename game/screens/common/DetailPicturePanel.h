@@ -19,6 +19,8 @@ class RawImage;
 
 namespace pv {
 
+struct PictureLoadContextInfo;
+
 /// The picture area of the detail window: the still picture, the time-lapse image over it, and a tap on either.
 /// Main thread.
 class DetailPicturePanel : public BaseUIComponent {
@@ -43,6 +45,9 @@ public:
     /// Sets the image's texture and fits the image to the texture's shape inside the picture area, so that a tall
     /// picture shows narrower rather than squashed.
     void ShowTexture(engine::ui::RawImage* image, engine::Texture* texture);
+    /// A load's answer that shows its texture in the image while both this panel and the image live.
+    engine::Delegate<void(engine::Texture*, const PictureLoadContextInfo&)>
+    ShowTextureIn(engine::Handle<engine::ui::RawImage> image);
     void SetHighPictureActive(bool active);
     void SetReplayPictureActive(bool active);
     /// Lets the images go of their textures.

@@ -81,11 +81,10 @@ void NewDailyWindow::OnPanelInitEnd() {
     }
     if (PullRefresh* pull = m_pullRefresh.Get()) {
         pull->Init();
-        const engine::Handle<NewDailyWindow> self(this);
-        auto next = [self] {
-            if (self) self->OnPullUp();
+        const auto next = PullRefresh::Handler::Bind(this, [this] {
+            OnPullUp();
             return false;
-        };
+        });
         pull->SetPullUpAction(next);
         pull->SetTailRefreshAction(next);
         pull->SetPullDownAction({});

@@ -143,12 +143,8 @@ void VideoCreateComp::OnFramesDone(int totalFrames) {
     const engine::RequestToken::Ticket request = m_Requests.Current();
     ShareManager::Instance().CreateVideo(
         picName, watermark,
-        [this, request](float value) {
-            if (request) OnEncodeProgress(value);
-        },
-        [this, request](bool success) {
-            if (request) OnEncodeResult(success);
-        });
+        engine::Delegate<void(float)>::Bind(request, [this](float value) { OnEncodeProgress(value); }),
+        engine::Delegate<void(bool)>::Bind(request, [this](bool success) { OnEncodeResult(success); }));
 }
 
 void VideoCreateComp::OnEncodeProgress(float value) {

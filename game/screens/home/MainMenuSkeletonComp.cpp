@@ -31,12 +31,12 @@ float MainMenuSkeletonComp::GetAnimationDuration(const std::string& aniName) con
     return clip ? clip->Length() : 0.0f;
 }
 
-void MainMenuSkeletonComp::Play(const std::string& aniName, float normalizedTime, std::function<void()> onFinished) {
+void MainMenuSkeletonComp::Play(const std::string& aniName, float normalizedTime, engine::Delegate<void()> onFinished) {
     const engine::AnimationClip* clip = Find(aniName);
     m_OnFinished = {};
     if (!clip) {
         m_Playback.Stop();
-        if (onFinished) onFinished();
+        onFinished();
         return;
     }
     m_Playback.Start(*clip, gameObject(), clip->Length() * std::clamp(normalizedTime, 0.0f, 1.0f));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/motion/Clip.h"
 #include "engine/scene/Component.h"
 
@@ -20,7 +21,7 @@ public:
     void Init();
     /// Plays the clip once from `normalizedTime` of its length and calls `onFinished` at its end; with no such clip,
     /// only calls `onFinished`. A clip that was playing is dropped without its callback.
-    void Play(const std::string& aniName, float normalizedTime, std::function<void()> onFinished);
+    void Play(const std::string& aniName, float normalizedTime, engine::Delegate<void()> onFinished);
     /// Poses the icon at `normalizedTime` of the clip and stops what plays.
     void SetState(const std::string& aniName, float normalizedTime);
     /// The clip's length in seconds; 0 for an unknown name.
@@ -36,7 +37,7 @@ private:
     const engine::AnimationClip* Find(const std::string& name) const;
 
     engine::ClipPlayback m_Playback;
-    std::function<void()> m_OnFinished;
+    engine::Delegate<void()> m_OnFinished;
 };
 
 } // namespace pv

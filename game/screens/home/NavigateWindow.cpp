@@ -58,11 +58,11 @@ void NavigateItem::Init() {
 }
 
 void NavigateItem::OnClick() {
-    if (clickHandle) clickHandle(curMenuType);
+    clickHandle(curMenuType);
 }
 
 void NavigateItem::SetItem(GameMainWindowNavigateType menuType, float clickAreaSize,
-                           std::function<void(GameMainWindowNavigateType)> action) {
+                           engine::Delegate<void(GameMainWindowNavigateType)> action) {
     curMenuType = menuType;
     auto found = s_Config ? s_Config->find(menuType) : decltype(s_Config->end()){};
     if (!s_Config || found == s_Config->end()) return;
@@ -118,7 +118,7 @@ void NavigateItem::SetAsUnSelectedState() {
 }
 
 void NavigateItem::PlayTween(const std::string& animation, glm::vec4 colour, float startPlayPos,
-                             std::function<void()> finished) {
+                             engine::Delegate<void()> finished) {
     if (!curSkeletonComp) {
         if (finished) finished();
         return;
@@ -134,11 +134,11 @@ void NavigateItem::PlayTween(const std::string& animation, glm::vec4 colour, flo
     txt_tweener = engine::Handle<engine::Tween>(&tween);
 }
 
-void NavigateItem::PlaySelectTween(float startPlayPos, std::function<void()> finished) {
+void NavigateItem::PlaySelectTween(float startPlayPos, engine::Delegate<void()> finished) {
     PlayTween(curConfig.aniStr_Select, color_select, startPlayPos, std::move(finished));
 }
 
-void NavigateItem::PlayUnSelectTween(float startPlayPos, std::function<void()> finished) {
+void NavigateItem::PlayUnSelectTween(float startPlayPos, engine::Delegate<void()> finished) {
     PlayTween(curConfig.aniStr_UnSelect, color_unselect, startPlayPos, std::move(finished));
 }
 
@@ -195,9 +195,8 @@ void NavigateWindow::SpawnItems() {
         if (!item) continue;
         dic[type] = engine::Handle<NavigateItem>(item);
         item->Init();
-        item->SetItem(type, clickWidth, [self = engine::Handle<NavigateWindow>(this)](GameMainWindowNavigateType t) {
-            if (self) self->OnNavigateItemClick(t);
-        });
+        item->SetItem(type, clickWidth,
+                      engine::Delegate<void(GameMainWindowNavigateType)>(this, &NavigateWindow::OnNavigateItemClick));
     }
     curSelectIndex = 0;
     RefreshImmediately();
@@ -239,19 +238,14 @@ void NavigateWindow::ChangePanel(GameMainWindowNavigateType targetType, const st
         if (onTweenFinish) onTweenFinish();
         return;
     }
-    engine::Handle<NavigateWindow> self(this);
     if (NavigateItem* old = GetNavigateItem(GetCurrentNavigateType())) {
         animationTag1 = true;
-        old->PlayUnSelectTween(0, [self] {
-            if (self) self->animationTag1 = false;
-        });
+        old->PlayUnSelectTween(0, engine::Delegate<void()>::Bind(this, [this] { animationTag1 = false; }));
     }
     curSelectIndex = static_cast<int>(targetType);
     if (NavigateItem* chosen = GetNavigateItem(targetType)) {
         animationTag2 = true;
-        chosen->PlaySelectTween(0, [self] {
-            if (self) self->animationTag2 = false;
-        });
+        chosen->PlaySelectTween(0, engine::Delegate<void()>::Bind(this, [this] { animationTag2 = false; }));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/motion/Tween.h"
 #include "engine/scene/Component.h"
@@ -55,7 +56,7 @@ public:
     GameMainWindowNavigateType curMenuType = GameMainWindowNavigateType::Gallery;
     NavigateConfig curConfig;
     engine::Handle<MainMenuSkeletonComp> curSkeletonComp;
-    std::function<void(GameMainWindowNavigateType)> clickHandle;
+    engine::Delegate<void(GameMainWindowNavigateType)> clickHandle;
 
     /// The captions and icon motions of the tabs, made by the first button that initialises.
     static const std::map<GameMainWindowNavigateType, NavigateConfig>* Configs() { return s_Config.get(); }
@@ -63,13 +64,13 @@ public:
     void Init();
     /// Without a config for the type, the button keeps no caption and no click callback.
     void SetItem(GameMainWindowNavigateType menuType, float clickAreaSize,
-                 std::function<void(GameMainWindowNavigateType)> action);
+                 engine::Delegate<void(GameMainWindowNavigateType)> action);
     void SetItemClickAreaSize(float width);
-    void SetClickAction(std::function<void(GameMainWindowNavigateType)> action) { clickHandle = std::move(action); }
+    void SetClickAction(engine::Delegate<void(GameMainWindowNavigateType)> action) { clickHandle = std::move(action); }
     void SetAsSelectedState();
     void SetAsUnSelectedState();
-    void PlaySelectTween(float startPlayPos, std::function<void()> finished);
-    void PlayUnSelectTween(float startPlayPos, std::function<void()> finished);
+    void PlaySelectTween(float startPlayPos, engine::Delegate<void()> finished);
+    void PlayUnSelectTween(float startPlayPos, engine::Delegate<void()> finished);
     void ShowRedPoint();
     void HideRedPoint();
     bool IsRedPointShown() const;
@@ -79,7 +80,8 @@ public:
 private:
     bool HasIcon() const;
     void SetState(const std::string& animation, glm::vec4 colour);
-    void PlayTween(const std::string& animation, glm::vec4 colour, float startPlayPos, std::function<void()> finished);
+    void PlayTween(const std::string& animation, glm::vec4 colour, float startPlayPos,
+                   engine::Delegate<void()> finished);
     void KillCaptionTween();
     void OnClick();
 

@@ -31,20 +31,19 @@ void BasePictureComp::LoadPicture(const std::string& picName, bool isPainted) {
 
 void BasePictureComp::Request(const std::string& picName, PicTextureType type, bool fallBackToUnpainted) {
     const engine::RequestToken::Ticket load = m_Loads.Current();
-    engine::Handle<BasePictureComp> self(this);
     CacheExtension::LoadPicture(
         rawImage.Get(), picName, type, PicAspectType::Normal, PicSourceType::Default, LoadPriority::Normal,
-        [self, load, picName, fallBackToUnpainted](engine::Texture* texture, const PictureLoadContextInfo& info) {
-            BasePictureComp* comp = self.Get();
-            if (!comp || !load) return;
+        CacheExtension::Finish::Bind(this, [this, load, picName, fallBackToUnpainted](
+                                               engine::Texture* texture, const PictureLoadContextInfo& info) {
+            if (!load) return;
             const bool aborted = info.loadResultType == LoadResultType::Failed_NetLoadingAbort ||
                                  info.loadResultType == LoadResultType::Failed_LocalLoadingAbort;
             if (!texture && fallBackToUnpainted && !aborted) {
-                comp->Request(picName, PicTextureType::NoPaint_Low, false);
+                Request(picName, PicTextureType::NoPaint_Low, false);
                 return;
             }
-            comp->OnFinishLoadPicture(texture, info);
-        });
+            OnFinishLoadPicture(texture, info);
+        }));
 }
 
 void BasePictureComp::OnFinishLoadPicture(engine::Texture* texture, const PictureLoadContextInfo&) {

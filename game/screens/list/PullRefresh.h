@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -28,7 +29,7 @@ struct PullRefreshSetting {
     float height = 0;
     /// How far past its end the content is held while waiting.
     float elasticHeight = 0;
-    std::function<bool()> triggerHandler;
+    engine::Delegate<bool()> triggerHandler;
     /// Shown while waiting.
     engine::Handle<engine::Object> tip;
     void Describe(engine::Fields& fields);
@@ -40,7 +41,7 @@ struct LimitRefreshSetting {
     float height = 0;
     /// Seconds of rest after a trigger whose handler answered true.
     float interval = 0;
-    std::function<bool()> triggerHandler;
+    engine::Delegate<bool()> triggerHandler;
     void Describe(engine::Fields& fields);
 };
 
@@ -48,7 +49,7 @@ class PullRefresh : public engine::Component {
 public:
     ENGINE_NESTED_ENUM(Status, std::int32_t, None = 0, TriggerPullDown = 1, TriggerPullUp = 2, WaitPullDownRefresh = 3,
                        WaitPullUpRefresh = 4);
-    using Handler = std::function<bool()>;
+    using Handler = engine::Delegate<bool()>;
     static constexpr float kElasticSeconds = 0.2f;
 
     PullRefreshSetting pullDownSetting;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "game/screens/popups/PopupSheet.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -34,7 +35,7 @@ public:
     };
 
     /// Where the player is, for the dialogue event; "library" until the home screens say otherwise.
-    static inline std::function<std::string()> dlgErrorScene;
+    static inline engine::Delegate<std::string()> dlgErrorScene;
 
     static void ShowView(ViewType type, Action action = {});
     static void ShowView(const CommonErrorViewData& data);

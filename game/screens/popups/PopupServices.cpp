@@ -10,11 +10,11 @@ namespace pv {
 void InstallPopupServices() {
     Services::showNoNetworkTip = [] { Panel_CommonErrorView::ShowView(Panel_CommonErrorView::ViewType::noNet); };
     Services::showToast = [](const std::string& key, float seconds) { Panel_CommonTipView::ShowView(key, seconds); };
-    Services::askTwoButtons = [](const std::string& titleKey, std::function<void(int)> answer) {
+    Services::askTwoButtons = [](const std::string& titleKey, engine::Delegate<void(int)> answer) {
         CommonDownPopViewData data;
         data.title = titleKey;
         data.onAfterHideAction = [answer = std::move(answer)](CommonDownPopViewData::ActionType type) {
-            if (answer) answer(static_cast<int>(type));
+            answer(static_cast<int>(type));
         };
         Panel_CommonDownPopView::ShowView(data);
     };

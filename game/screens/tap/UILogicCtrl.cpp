@@ -79,13 +79,13 @@ void UILogicCtrl::OpenDetailView(PicPtr picData, EntryPtr customData) {
 }
 
 void UILogicCtrl::WtachVideoToUnlockLevel(PicPtr picData, EntryPtr customData) {
-    const engine::RequestToken::Ticket alive = m_Alive.Lifetime();
     const std::string picName = NameOf(picData);
     UIAdLogicCtrl::Instance().WatchAllAdWithCheckTip(
         Scenes_ShowAd::unlock_pic, picName,
-        [this, alive, picData = std::move(picData), customData = std::move(customData)](bool watched) {
-            if (watched && alive) OnWatchADSuccessToUnlockLevel(true, picData, customData);
-        });
+        UIAdLogicCtrl::Finish::Bind(
+            m_Alive, [this, picData = std::move(picData), customData = std::move(customData)](bool watched) {
+                if (watched) OnWatchADSuccessToUnlockLevel(true, picData, customData);
+            }));
 }
 
 void UILogicCtrl::OnWatchADSuccessToUnlockLevel(bool isVideoAd, const PicPtr& picData, EntryPtr customData) {

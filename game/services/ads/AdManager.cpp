@@ -18,12 +18,6 @@ constexpr int kVideoBidWidth = 320, kVideoBidHeight = 480, kBannerBidWidth = 320
 constexpr const char* kBidResponse = "amazon_ad_response";
 constexpr const char* kBidError = "amazon_ad_error";
 
-template <class F>
-void Call(const F& callback, const auto&... args) {
-    // A copy: the callback may be replaced while it runs.
-    if (F copy = callback) copy(args...);
-}
-
 } // namespace
 
 // ---- full-screen ads ----
@@ -94,11 +88,11 @@ void FullScreenAd::Show() {
 
 void FullScreenAd::OnLoaded(const std::string&, const device::AdInfo& info) {
     _retryAttempt = 0;
-    Call(onAdLoaded, info);
+    onAdLoaded(info);
 }
 
 void FullScreenAd::OnLoadFailed(const std::string&, const device::AdError& error) {
-    Call(onAdFailedToLoad, error);
+    onAdFailedToLoad(error);
     ++_retryAttempt;
     const float wait = std::pow(2.0f, static_cast<float>(std::min(kMaxBackoffExponent, _retryAttempt)));
     std::weak_ptr<BaseAd> weak = shared_from_this();
@@ -109,24 +103,24 @@ void FullScreenAd::OnLoadFailed(const std::string&, const device::AdError& error
 
 void FullScreenAd::OnDisplayFailed(const std::string&, const device::AdError& error, const device::AdInfo&) {
     Load();
-    Call(onAdFailedToShow, error);
+    onAdFailedToShow(error);
 }
 
 void FullScreenAd::OnHidden(const std::string&, const device::AdInfo& info) {
     Load();
-    if (m_Format == AdFormat::Interstitial) Call(onAdComplete, info);
+    if (m_Format == AdFormat::Interstitial) onAdComplete(info);
 }
 
 void FullScreenAd::OnRewardReceived(const std::string&, const device::AdInfo& info) {
-    Call(onAdComplete, info);
+    onAdComplete(info);
 }
 
 void FullScreenAd::OnRevenuePaid(const std::string&, const device::AdInfo& info) {
-    Call(onAdRevenuePaid, info);
+    onAdRevenuePaid(info);
 }
 
 void FullScreenAd::OnDisplayed(const std::string&, const device::AdInfo& info) {
-    Call(onAdShow, info);
+    onAdShow(info);
 }
 
 // ---- banner ----
@@ -139,18 +133,18 @@ void BannerAd::Initialize() {
             auto self = std::static_pointer_cast<BannerAd>(weak.lock());
             if (!self) return;
             self->_ready = true;
-            Call(self->onAdLoaded, info);
+            self->onAdLoaded(info);
         }));
     events.loadFailed.Add(engine::Delegate<void(const std::string&, const device::AdError&)>::Bind(
         shared_from_this(), [weak](const std::string&, const device::AdError& error) {
             auto self = std::static_pointer_cast<BannerAd>(weak.lock());
             if (!self) return;
             self->_ready = false;
-            Call(self->onAdFailedToLoad, error);
+            self->onAdFailedToLoad(error);
         }));
     events.revenuePaid.Add(engine::Delegate<void(const std::string&, const device::AdInfo&)>::Bind(
         shared_from_this(), [weak](const std::string&, const device::AdInfo& info) {
-            if (auto self = weak.lock()) Call(self->onAdRevenuePaid, info);
+            if (auto self = weak.lock()) self->onAdRevenuePaid(info);
         }));
     Load();
 }
@@ -289,15 +283,15 @@ void AdManager::Watch(const std::shared_ptr<FullScreenAd>& ad, AdType type, Fini
     }
     const std::string unit = ad->adUnitId();
     ad->onAdFailedToShow = [type, unit, onDisplayFailed = std::move(onDisplayFailed)](const device::AdError& error) {
-        if (onDisplayFailed)
-            onDisplayFailed(createAdFaileEventFromErrorInfo(AppEventType::Ad_Show_Fail, type, unit, error));
+        onDisplayFailed(createAdFaileEventFromErrorInfo(AppEventType::Ad_Show_Fail, type, unit, error));
     };
-    ad->onAdComplete = [this, type, onFinish = std::move(onFinish)](const device::AdInfo& info) {
-        StartCooldown_InterstitialAD();
-        if (onFinish) onFinish(true);
-        AppEventManager::DispatchEvent(AppEventType::Ad_Complete_,
-                                       createAdEventFromAdInfo(AppEventType::Ad_Complete_, type, info));
-    };
+    ad->onAdComplete =
+        BaseAd::InfoCallback::Bind(this, [this, type, onFinish = std::move(onFinish)](const device::AdInfo& info) {
+            StartCooldown_InterstitialAD();
+            onFinish(true);
+            AppEventManager::DispatchEvent(AppEventType::Ad_Complete_,
+                                           createAdEventFromAdInfo(AppEventType::Ad_Complete_, type, info));
+        });
     ad->Show();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/AdNetwork.h"
+#include "engine/core/Delegate.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/runtime/core/Singleton.h"
 
@@ -26,8 +27,8 @@ struct AdSDKSetting {
 /// notifications and starts the first load).
 class BaseAd : public std::enable_shared_from_this<BaseAd> {
 public:
-    using InfoCallback = std::function<void(const device::AdInfo&)>;
-    using ErrorCallback = std::function<void(const device::AdError&)>;
+    using InfoCallback = engine::Delegate<void(const device::AdInfo&)>;
+    using ErrorCallback = engine::Delegate<void(const device::AdError&)>;
 
     template <class T>
     static std::shared_ptr<T> Make(std::string unitId, std::string slotId) {
@@ -128,8 +129,8 @@ private:
 /// Main thread.
 class AdManager : public ComponentSingleton<AdManager> {
 public:
-    using FinishCallback = std::function<void(bool)>;
-    using FailCallback = std::function<void(const AppEventArgs::Ad_Fail_Event&)>;
+    using FinishCallback = engine::Delegate<void(bool)>;
+    using FailCallback = engine::Delegate<void(const AppEventArgs::Ad_Fail_Event&)>;
 
     /// Once; a second call does nothing.
     void StartAdLogic(const AdSDKSetting& setting);

@@ -37,8 +37,9 @@ void InnerAdManager::OnReadyDataChanged(const std::any& payload) {
         UpdateInnerVidepStatus(args->hasVideo);
 }
 
-void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::function<void(const std::string&)> onClickAD,
-                                  std::function<void(const std::string&)> onClickClose) {
+void InnerAdManager::WatchVideoAD(engine::Delegate<void(bool)> onfinish,
+                                  engine::Delegate<void(const std::string&)> onClickAD,
+                                  engine::Delegate<void(const std::string&)> onClickClose) {
     const std::optional<VideoInfoData> video = DataHelper::PopReadyInnerVideoInfo();
     if (!video || !video->isExit || !VideoDownloader::IsInnerVideoExist(video->videoFileName)) {
         if (onfinish) onfinish(false);
@@ -49,14 +50,10 @@ void InnerAdManager::WatchVideoAD(std::function<void(bool)> onfinish, std::funct
         name, video->jumpUrl,
         [onfinish = std::move(onfinish)](const std::string& watched, bool success) {
             if (success) DataHelper::OnWatchInnerVideoFinish(watched);
-            if (onfinish) onfinish(success);
+            onfinish(success);
         },
-        [onClickAD = std::move(onClickAD), name] {
-            if (onClickAD) onClickAD(name);
-        },
-        [onClickClose = std::move(onClickClose), name] {
-            if (onClickClose) onClickClose(name);
-        });
+        [onClickAD = std::move(onClickAD), name] { onClickAD(name); },
+        [onClickClose = std::move(onClickClose), name] { onClickClose(name); });
 }
 
 } // namespace pv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "framework/runtime/core/Singleton.h"
 
 namespace pv {
@@ -13,7 +14,7 @@ namespace pv {
 /// the house video window. Main thread.
 class InnerAdManager : public Singleton<InnerAdManager> {
 public:
-    using Listener = std::function<void(bool)>;
+    using Listener = engine::Delegate<void(bool)>;
 
     /// Returns an id for RemoveInnerVideoListener; none is ignored.
     int AddInnerVideoListener(Listener listener);
@@ -21,8 +22,8 @@ public:
     bool CanWatchVideoAD() const { return lastInnerVideoState; }
     void UpdateInnerVidepStatus(bool currentStatus);
     /// `onfinish(true)` only when the video was watched to its end and closed.
-    void WatchVideoAD(std::function<void(bool)> onfinish, std::function<void(const std::string&)> onClickAD,
-                      std::function<void(const std::string&)> onClickClose);
+    void WatchVideoAD(engine::Delegate<void(bool)> onfinish, engine::Delegate<void(const std::string&)> onClickAD,
+                      engine::Delegate<void(const std::string&)> onClickClose);
 
     bool lastInnerVideoState = false;
 

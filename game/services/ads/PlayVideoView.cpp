@@ -83,7 +83,7 @@ void PlayVideoController::PrepareWithURL(const std::string& url, const std::func
     if (onFinish) onFinish(m_Prepared);
 }
 
-void PlayVideoController::Play(std::function<void()> onFinish) {
+void PlayVideoController::Play(engine::Delegate<void()> onFinish) {
     m_OnPlayFinish = std::move(onFinish);
     if (m_Prepared) vPlayer->Play();
 }
@@ -140,8 +140,8 @@ void Panel_PlayVideoView::Describe(engine::Fields& fields) {
 }
 
 void Panel_PlayVideoView::ShowView(const std::string& videoName, const std::string& jumpUrl,
-                                   std::function<void(const std::string&, bool)> onfinish,
-                                   std::function<void()> onClickAD, std::function<void()> onClickClose) {
+                                   engine::Delegate<void(const std::string&, bool)> onfinish,
+                                   engine::Delegate<void()> onClickAD, engine::Delegate<void()> onClickClose) {
     if (videoName.empty() || IsShown()) {
         if (onfinish) onfinish(videoName, false);
         return;

@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
@@ -34,7 +35,7 @@ public:
     /// `onFinish(true)` once the first frame is ready; false when the file cannot be played.
     void PrepareInnerVideo(const std::string& videoName, const std::function<void(bool)>& onFinish);
     void PrepareWithURL(const std::string& url, const std::function<void(bool)>& onFinish);
-    void Play(std::function<void()> onFinish);
+    void Play(engine::Delegate<void()> onFinish);
     void Stop();
     void ShowFirstFrame();
     engine::Texture* GetVideoTexture() const;
@@ -58,7 +59,7 @@ private:
 
     std::unique_ptr<engine::VideoPlayer> vPlayer;
     std::unique_ptr<engine::Texture> m_VideoRT;
-    std::function<void()> m_OnPlayFinish;
+    engine::Delegate<void()> m_OnPlayFinish;
     std::uint64_t m_ShownSerial = 0;
     bool m_Prepared = false;
 };
@@ -74,17 +75,17 @@ public:
 
     struct PlayVideoViewData {
         PlayVideoViewData() = default;
-        PlayVideoViewData(std::string name, std::string url, std::function<void(const std::string&, bool)> finish)
+        PlayVideoViewData(std::string name, std::string url, engine::Delegate<void(const std::string&, bool)> finish)
             : videoName(std::move(name)), jumpUrl(std::move(url)), onfinish(std::move(finish)) {}
         std::string videoName, jumpUrl;
-        std::function<void(const std::string&, bool)> onfinish;
-        std::function<void()> onClickAD, onClickClose;
+        engine::Delegate<void(const std::string&, bool)> onfinish;
+        engine::Delegate<void()> onClickAD, onClickClose;
     };
 
     /// With an empty name, or while a video is already shown, `onfinish(name, false)` and nothing else.
     static void ShowView(const std::string& videoName, const std::string& jumpUrl,
-                         std::function<void(const std::string&, bool)> onfinish, std::function<void()> onClickAD = {},
-                         std::function<void()> onClickClose = {});
+                         engine::Delegate<void(const std::string&, bool)> onfinish,
+                         engine::Delegate<void()> onClickAD = {}, engine::Delegate<void()> onClickClose = {});
     /// The window while it is shown, else null.
     static Panel_PlayVideoView* Current();
     static bool IsShown();

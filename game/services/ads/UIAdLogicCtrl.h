@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Delegate.h"
 #include "framework/runtime/core/AppEventManager.h"
 #include "framework/runtime/core/Singleton.h"
 #include "game/services/analytics/StatisticsHelper.h"
@@ -16,7 +17,7 @@ namespace pv {
 /// show balance. Main thread.
 class UIAdLogicCtrl : public Singleton<UIAdLogicCtrl> {
 public:
-    using Finish = std::function<void(bool)>;
+    using Finish = engine::Delegate<void(bool)>;
 
     bool CanUIWatchVideoAd() const { return m_CanWatchVideoAd; }
     /// The network and availability checks with their messages, then WatchAllAd; `finishAct(false)` when they fail.

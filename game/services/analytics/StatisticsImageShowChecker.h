@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/scene/Component.h"
 
@@ -21,7 +22,7 @@ public:
     using Corners = std::array<glm::vec3, 4>;
     /// The area items must lie in, for a view type: corners bottom-left, top-left, top-right, bottom-right in world
     /// space. The home screens fill it; none keeps the previous area.
-    static inline std::function<std::optional<Corners>(ImageShowCheckerViewType)> targetArea;
+    static inline engine::Delegate<std::optional<Corners>(ImageShowCheckerViewType)> targetArea;
 
     void ResetData();
     /// `notLock`: the picture needs no unlocking.

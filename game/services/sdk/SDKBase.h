@@ -7,6 +7,7 @@
 
 #include "engine/core/Bytes.h"
 #include "engine/core/Dates.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/JsonFwd.h"
 #include "engine/scene/Component.h"
@@ -192,7 +193,7 @@ protected:
     std::optional<std::string> _webviewVersion, _chromeVersion;
     std::string _zkid;
     std::string _distinctId;
-    std::function<void(bool)> _onCheckNotificationStatus;
+    engine::Delegate<void(bool)> _onCheckNotificationStatus;
 };
 
 } // namespace pv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/Files.h"
 #include "engine/media/Image.h"
 #include "game/core/data/ConfigDataProxy.h"
@@ -32,7 +33,7 @@ public:
     float oneshotDuration = 0;
     bool answerLoads = true;
     std::function<void(bool)> pendingLoad;
-    std::function<void()> oneshotCallback;
+    engine::Delegate<void()> oneshotCallback;
     std::vector<std::string> calls;
 
     bool CanUseAPScene(const std::string& picNameID) const override {
@@ -62,7 +63,7 @@ public:
     void OnPaintRoom(int) override {}
     bool HasOneshotAnimation() const override { return hasOneshot; }
     float OneshotAnimationDuration() const override { return oneshotDuration; }
-    void WaitOneshowAnimationComplete(std::function<void()> onComplete) override {
+    void WaitOneshowAnimationComplete(engine::Delegate<void()> onComplete) override {
         oneshotCallback = std::move(onComplete);
     }
     void ClearOneshowAnimationCompleteCallback() override { oneshotCallback = nullptr; }
