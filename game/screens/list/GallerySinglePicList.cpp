@@ -8,10 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/lists/GalleryScrollView.h"
 #include "game/core/catalogue/NetConfigDataLoadHelper.h"
+#include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventArgs.h"
-#include "game/core/events/GameEventManager.h"
 #include "game/core/util/GameUtil.h"
-#include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/ListPosRecordUtil.h"
 #include "game/screens/list/PullRefresh.h"
@@ -42,24 +41,12 @@ void GallerySinglePicList::OnInit() {
     }
     if (PullRefresh* pull = pullRefresh.Get()) {
         pull->Init();
-        engine::Handle<GallerySinglePicList> self(this);
-        auto next = [self] { return self && self->OnPullUp(); };
+        const PullRefresh::Handler next(this, &GallerySinglePicList::OnPullUp);
         pull->SetPullUpAction(next);
         pull->SetTailRefreshAction(next);
     }
-    m_OnPictureList = EventHandler(this, &GallerySinglePicList::OnPictureListArrived);
-}
-
-void GallerySinglePicList::OnActivate() {
-    if (m_EventRegistered) return;
-    m_EventRegistered = true;
-    GameEventManager::RegistEvent(GameEventType::NetLoad_AfterFinishLoadNetPictureDataList_, m_OnPictureList);
-}
-
-void GallerySinglePicList::RemoveEvent() {
-    if (!m_EventRegistered) return;
-    m_EventRegistered = false;
-    GameEventManager::RemoveEvent(GameEventType::NetLoad_AfterFinishLoadNetPictureDataList_, m_OnPictureList);
+    ListenWhileActive(GameEventType::NetLoad_AfterFinishLoadNetPictureDataList_,
+                      EventHandler(this, &GallerySinglePicList::OnPictureListArrived));
 }
 
 void GallerySinglePicList::OnRecycle() {
@@ -67,14 +54,10 @@ void GallerySinglePicList::OnRecycle() {
         list->ClearImmediately();
         list->ResetContentAnchoredPosition();
     }
-    RemoveEvent();
+    PictureListPage::OnRecycle();
     m_picClass = nullptr;
     m_NeedRebuild = false;
     if (PullRefresh* pull = pullRefresh.Get()) pull->SetPullDownAction({});
-}
-
-void GallerySinglePicList::OnDestroy() {
-    RemoveEvent();
 }
 
 void GallerySinglePicList::OnRefreshData(int, const std::any& data) {
@@ -273,14 +256,8 @@ void GallerySinglePicList::OnNodataRefreshBtnClick() {
 }
 
 void GallerySinglePicList::OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex) {
-    if (!picData) return;
     IGalleryListHost* host = Host();
-    GameEventArgs::PictureItemClickArgs click;
-    click.picData = picData;
-    click.customData =
-        std::make_shared<HVAEnterGameCustomData>(host ? host->PictureWindowAgent() : nullptr, m_picClass,
-                                                 DataHelper::GetPicUnlokData(picData).unlockType, dataIndex);
-    GameEventManager::DispatchEvent(GameEventType::UI_PictureItemClick_, click);
+    DispatchPictureClick(picData, host ? host->PictureWindowAgent() : nullptr, m_picClass, dataIndex);
 }
 
 // ---- scrolling ----

@@ -26,6 +26,7 @@
 #include "game/core/net/NetHelper.h"
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/list/GalleryListItemData.h"
+#include "game/screens/list/PictureListPage.h"
 
 namespace pv {
 
@@ -52,15 +53,12 @@ public:
     virtual IPictureWindowAgent* PictureWindowAgent() = 0;
 };
 
-class GallerySinglePicList : public PageViewItem {
+class GallerySinglePicList : public PictureListPage {
 public:
     static constexpr const char* kPictureRow = "GalleryMainListItem";
     static constexpr const char* kEndTip = "EndTipPanel";
     static constexpr const char* kLoadingRow = "GalleryInsertLoading";
-    static constexpr const char* kSpaceRow = "ListSpaceItem";
     static constexpr const char* kNoDataTip = "GalleryNoDataTip";
-    /// Seconds of the scroll back to the top; a list further down than two screens jumps most of the way first.
-    static constexpr float kScrollToTopSeconds = 0.2f;
 
     engine::Handle<GalleryScrollView> myScrollView;
     engine::Handle<PullRefresh> pullRefresh;
@@ -70,6 +68,7 @@ public:
     std::string ClassName() const { return m_picClass ? m_picClass->name() : std::string(); }
     const std::shared_ptr<PictureClass>& PicClass() const { return m_picClass; }
 
+    /// A list further down than two screens jumps most of the way first.
     void ScrollToTop(engine::TweenCallback onFinish);
     /// The live row showing that picture, or none.
     GalleryMainListItem* FindShownListItem(const std::string& picName);
@@ -83,12 +82,9 @@ public:
 
 protected:
     void OnInit() override;
-    void OnActivate() override;
     void OnRecycle() override;
     void OnRefreshData(int index, const std::any& data) override;
-    void OnRefresh() override { RefreshSubList(); }
     void Update() override;
-    void OnDestroy() override;
 
 private:
     IGalleryListHost* Host() const;
@@ -96,7 +92,7 @@ private:
     std::vector<std::shared_ptr<GalleryListItemData>> GetData();
     /// Starts the category's first load when it needs one and none runs; whether it did.
     bool CheckToLoadTopData();
-    void RefreshSubList();
+    void RefreshSubList() override;
     void RefreshLiveRows();
     void LoadGalleryDataWithPullDown();
     /// The pull-up and tail actions: start the next page, leave the list scrollable.
@@ -110,13 +106,8 @@ private:
     void OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex);
     void OnListValueChanged(glm::vec2 lastPos, glm::vec2 curPos);
     void OnListScrolling(bool isDrag, glm::vec2 lastPos, glm::vec2 curPos);
-    void RemoveEvent();
 
     std::shared_ptr<PictureClass> m_picClass;
-    ListAdaptType listAdapt = ListAdaptType::normal;
-    glm::vec2 itemSize{0.0f};
-    EventHandler m_OnPictureList;
-    bool m_EventRegistered = false;
     bool m_IsRebuilding = false;
     /// A rebuild was asked for while one ran: it runs in the next frame.
     bool m_NeedRebuild = false;

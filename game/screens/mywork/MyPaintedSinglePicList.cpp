@@ -11,7 +11,6 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/paintview/start/HVAEnterGameCustomData.h"
 #include "game/screens/home/GameMainWindow.h"
 #include "game/screens/list/ShownPictureRow.h"
 #include "game/screens/mywork/MyPaintedWindow.h"
@@ -62,7 +61,8 @@ void MyPaintedSinglePicList::OnInit() {
     listAdapt = ListSizeHelper::GetListAdaptType();
     itemSize = ListSizeHelper::Get_Real_Item_Size(listAdapt);
     if (GridView* grid = myScrollView.Get()) grid->Init();
-    m_OnDelete = EventHandler(this, &MyPaintedSinglePicList::OnDeletePic);
+    ListenWhileActive(GameEventType::Data_AfterDeletePicture_,
+                      EventHandler(this, &MyPaintedSinglePicList::OnDeletePic));
     const MyPaintedWindow* panel = MyPaintedWindow::m_instance.Get();
     const GameMainWindow* home = GameMainWindow::instance.Get();
     SetScrollPadding(panel && panel->topPanel ? panel->topPanel->size().y : 0.0f,
@@ -81,21 +81,9 @@ void MyPaintedSinglePicList::SetScrollPadding(float top, float bottom) {
     grid->straightCount = listAdapt == ListAdaptType::pad ? 3 : 2;
 }
 
-void MyPaintedSinglePicList::OnActivate() {
-    if (m_EventRegistered) return;
-    m_EventRegistered = true;
-    GameEventManager::RegistEvent(GameEventType::Data_AfterDeletePicture_, m_OnDelete);
-}
-
-void MyPaintedSinglePicList::RemoveEvent() {
-    if (!m_EventRegistered) return;
-    m_EventRegistered = false;
-    GameEventManager::RemoveEvent(GameEventType::Data_AfterDeletePicture_, m_OnDelete);
-}
-
 void MyPaintedSinglePicList::OnRecycle() {
     if (GridView* grid = myScrollView.Get()) grid->ClearImmediately();
-    RemoveEvent();
+    PictureListPage::OnRecycle();
     m_SeenPosition.reset();
 }
 
@@ -178,12 +166,7 @@ MyPaintListItem* MyPaintedSinglePicList::FindShownListItem(const std::string& pi
 }
 
 void MyPaintedSinglePicList::OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex) {
-    if (!picData) return;
-    GameEventArgs::PictureItemClickArgs click;
-    click.picData = picData;
-    click.customData = std::make_shared<HVAEnterGameCustomData>(
-        MyPaintedWindow::m_instance.Get(), nullptr, DataHelper::GetPicUnlokData(picData).unlockType, dataIndex);
-    GameEventManager::DispatchEvent(GameEventType::UI_PictureItemClick_, click);
+    DispatchPictureClick(picData, MyPaintedWindow::m_instance.Get(), nullptr, dataIndex);
 }
 
 } // namespace pv

@@ -19,6 +19,7 @@
 #include "game/screens/common/ListSizeHelper.h"
 #include "game/screens/list/GalleryListItemData.h"
 #include "game/screens/list/ListPosRecordUtil.h"
+#include "game/screens/list/PictureListPage.h"
 #include "game/screens/mywork/MyPaintListItem.h"
 
 namespace engine {
@@ -53,13 +54,11 @@ private:
     void OnGoToGallery();
 };
 
-class MyPaintedSinglePicList : public PageViewItem {
+class MyPaintedSinglePicList : public PictureListPage {
 public:
     static constexpr const char* kTemplate = "MyPaintedSinglePicList";
     static constexpr const char* kPictureCell = "MyPaintListItem";
-    static constexpr const char* kSpaceRow = "ListSpaceItem";
     static constexpr const char* kNoDataTip = "MyPaintNonPicTipPanel";
-    static constexpr float kScrollToTopSeconds = 0.2f;
 
     engine::Handle<GridView> myScrollView;
 
@@ -77,24 +76,16 @@ public:
 
 protected:
     void OnInit() override;
-    void OnActivate() override;
     void OnRecycle() override;
     void OnRefreshData(int index, const std::any& data) override;
-    void OnRefresh() override { RefreshSubList(); }
     void LateUpdate() override;
-    void OnDestroy() override { RemoveEvent(); }
 
 private:
-    void RefreshSubList();
+    void RefreshSubList() override;
     void OnDeletePic(const std::any& args);
     void OnItemClick(const std::shared_ptr<IPicData>& picData, int dataIndex);
-    void RemoveEvent();
 
     std::optional<PaintTagType> tagType;
-    glm::vec2 itemSize{0.0f};
-    ListAdaptType listAdapt = ListAdaptType::normal;
-    EventHandler m_OnDelete;
-    bool m_EventRegistered = false;
     /// The content position last seen in the late step; a rebuild places the content without recording it.
     std::optional<glm::vec2> m_SeenPosition;
 };

@@ -10,9 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/lists/ScrollView.h"
+#include "game/core/events/GameEventManager.h"
 #include "game/screens/list/BasePictureComp.h"
 #include "game/screens/list/GalleryMainListItem.h"
 #include "game/screens/list/MainBgComp.h"
+#include "game/screens/list/PictureListPage.h"
 #include "game/screens/list/PullRefresh.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 
@@ -252,6 +254,40 @@ TEST_F(MainBgLayoutTest, AFadeCarriesEveryGraphicFromTheLastAlphaSet) {
     Step(30);
     EXPECT_FLOAT_EQ(a->color.a, stopped);
     EXPECT_GT(stopped, 0);
+}
+
+/// A picture page that counts the deletions it hears.
+class CountingPage : public PictureListPage {
+public:
+    void Listen() {
+        ListenWhileActive(GameEventType::Data_AfterDeletePicture_, EventHandler(this, &CountingPage::OnDeleted));
+    }
+    int heard = 0;
+
+private:
+    void RefreshSubList() override {}
+    void OnDeleted(const std::any&) { ++heard; }
+};
+
+using PictureListPageTest = RuntimeTest;
+
+TEST_F(PictureListPageTest, APageHearsItsEventOnceWhileActiveAndNotOnceRecycled) {
+    auto* page = Object::CreateWith<RectTransform>("Page")->AddComponent<CountingPage>();
+    page->Listen();
+    const auto deleted = [] { GameEventManager::DispatchEvent(GameEventType::Data_AfterDeletePicture_); };
+    deleted();
+    EXPECT_EQ(page->heard, 0) << "not active yet";
+    page->Activate();
+    page->Activate();
+    deleted();
+    EXPECT_EQ(page->heard, 1) << "activated twice, heard once";
+    page->Recycle();
+    deleted();
+    EXPECT_EQ(page->heard, 1) << "recycled";
+    page->Activate();
+    deleted();
+    EXPECT_EQ(page->heard, 2) << "bound again";
+    page->Recycle();
 }
 
 } // namespace
