@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/util/InputSystemHelper.h"
-#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/catalogue/PicData.h"
 #include "game/core/data/DataHelper.h"
@@ -57,13 +56,12 @@ void Panel_PaintDetail::ShowView(std::shared_ptr<IPicData> picData,
 }
 
 void Panel_PaintDetail::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("contentPanel", contentPanel)("rect_topPanel", rect_topPanel)(
-        "rect_picPanel", rect_picPanel)("rect_bottomPanel", rect_bottomPanel)("picutreRt", picutreRt)(
-        "picturePanel", picturePanel)("otherPanel", otherPanel)("canvasGroup_other", canvasGroup_other)(
-        "m_waterMarkPanel", m_waterMarkPanel)("btn_playback", btn_playback)("btn_save", btn_save)(
-        "btn_share", btn_share)("btn_enter", btn_enter)("btn_close", btn_close)("btn_replay", btn_replay)("btn_delete",
-                                                                                                          btn_delete);
+    PopupSheet::Describe(fields);
+    fields("contentPanel", contentPanel)("rect_topPanel", rect_topPanel)("rect_picPanel", rect_picPanel)(
+        "rect_bottomPanel", rect_bottomPanel)("picutreRt", picutreRt)("picturePanel", picturePanel)(
+        "otherPanel", otherPanel)("canvasGroup_other", canvasGroup_other)("m_waterMarkPanel", m_waterMarkPanel)(
+        "btn_playback", btn_playback)("btn_save", btn_save)("btn_share", btn_share)("btn_enter", btn_enter)(
+        "btn_close", btn_close)("btn_replay", btn_replay)("btn_delete", btn_delete);
 }
 
 void Panel_PaintDetail::OnInitProperty(UIWindowProperty& property) {
@@ -255,14 +253,6 @@ void Panel_PaintDetail::OnAfterHide(const UIWindowContextData*) {
 
 void Panel_PaintDetail::OnDestroyWindow() {
     GameEvetnCtrl::Instance().RemoveAllEvent<Panel_PaintDetail>();
-}
-
-void Panel_PaintDetail::EnterAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveUp(content.Get(), BgMask(), std::move(onComplete), true);
-}
-
-void Panel_PaintDetail::ExitAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveDown(content.Get(), BgMask(), std::move(onComplete));
 }
 
 // --- buttons ---

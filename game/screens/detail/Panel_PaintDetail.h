@@ -15,6 +15,7 @@
 #include "engine/motion/Tween.h"
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
+#include "game/screens/popups/PopupSheet.h"
 
 namespace engine {
 class Object;
@@ -43,7 +44,7 @@ struct ShareAndSaveActionData {
 
 using DetailViewExitReason = GameEventArgs::DetailViewExitArgs::DetailViewExitReason;
 
-class Panel_PaintDetail : public BaseWindow, public IWindowAnimation {
+class Panel_PaintDetail : public PopupSheet {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/Detail/Panel_PaintDetail.yaml";
     static constexpr const char* kPicDataKey = "picData";
@@ -61,12 +62,9 @@ public:
     bool IsFinish() const { return m_isFinish; }
     bool IsReplaying() const { return m_isReplaying; }
 
-    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
-    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
     void Describe(engine::Fields& fields) override;
 
-    engine::Handle<engine::ui::RectTransform> content, contentPanel, rect_topPanel, rect_picPanel, rect_bottomPanel,
-        picutreRt;
+    engine::Handle<engine::ui::RectTransform> contentPanel, rect_topPanel, rect_picPanel, rect_bottomPanel, picutreRt;
     engine::Handle<DetailPicturePanel> picturePanel;
     engine::Handle<engine::Object> otherPanel;
     engine::Handle<engine::ui::CanvasGroup> canvasGroup_other;

@@ -14,7 +14,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/runtime/core/CoroutineController.h"
-#include "framework/ui/widgets/UITweenHelper.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
@@ -291,8 +290,8 @@ void Panel_ShareAndSaveView::ShowView(std::shared_ptr<ShareAndSaveViewData> data
 }
 
 void Panel_ShareAndSaveView::Describe(engine::Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields("content", content)("tip", tip)("btn_close", btn_close)("btn_video", btn_video)("btn_picture", btn_picture)(
+    PopupSheet::Describe(fields);
+    fields("tip", tip)("btn_close", btn_close)("btn_video", btn_video)("btn_picture", btn_picture)(
         "choicePanel", choicePanel)("createPanel", createPanel)("saveFinishPanel", saveFinishPanel)(
         "videoCreateComp", videoCreateComp)("saveFinishComp", saveFinishComp);
 }
@@ -351,14 +350,6 @@ void Panel_ShareAndSaveView::OnAfterHide(const UIWindowContextData*) {
     m_Shows.Drop();
     viewData.reset();
     if (VideoCreateComp* maker = videoCreateComp.Get(); maker && maker->isShown()) maker->Hide(false);
-}
-
-void Panel_ShareAndSaveView::EnterAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveUp(content.Get(), BgMask(), std::move(onComplete), true);
-}
-
-void Panel_ShareAndSaveView::ExitAnimation(const UIWindowContextData*, Action onComplete) {
-    UITweenHelper::PopViewMoveDown(content.Get(), BgMask(), std::move(onComplete));
 }
 
 bool Panel_ShareAndSaveView::IsSharing() const {

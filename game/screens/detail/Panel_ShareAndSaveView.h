@@ -19,6 +19,7 @@
 #include "framework/ui/windows/BaseWindow.h"
 #include "game/core/events/GameEventArgs.h"
 #include "game/paintview/playback/PaintPlaybackHelper.h"
+#include "game/screens/popups/PopupSheet.h"
 
 namespace engine {
 class Object;
@@ -119,7 +120,7 @@ private:
     engine::RequestToken m_Requests;
 };
 
-class Panel_ShareAndSaveView : public BaseWindow, public IWindowAnimation {
+class Panel_ShareAndSaveView : public PopupSheet {
 public:
     static constexpr std::string_view kPackagePath = "Assets/BundleRes/Detail/Panel_ShareAndSaveView.yaml";
     static constexpr const char* kViewDataKey = "viewData";
@@ -136,11 +137,8 @@ public:
     const ShareAndSaveViewData* ViewData() const { return viewData.get(); }
     void OnCloseBtnClick();
 
-    void EnterAnimation(const UIWindowContextData* showData, Action onComplete) override;
-    void ExitAnimation(const UIWindowContextData* hideData, Action onComplete) override;
     void Describe(engine::Fields& fields) override;
 
-    engine::Handle<engine::ui::RectTransform> content;
     engine::Handle<LocalizationAgent> tip;
     engine::Handle<engine::ui::Button> btn_close, btn_video, btn_picture;
     engine::Handle<engine::Object> choicePanel, createPanel, saveFinishPanel;

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the common pop-ups that ask or tell the player something share: a sheet (`content`) that slides up from the
-// bottom over the dimmed screen and sinks back when it hides. Such a pop-up may become the top window, so that the
-// back key reaches it. Main thread only.
+// What the pop-ups that rise from the bottom share: a sheet (`content`) that slides up over the dimmed screen and
+// sinks back when it hides. The common pop-ups that ask or tell the player something keep the properties here (the
+// theme's dim, and they may become the top window, so that the back key reaches them); the picture's detail and its
+// share and save window set their own. Main thread only.
 
 #include <glm/vec4.hpp>
 
