@@ -117,10 +117,14 @@ std::optional<float> Number(std::string_view word) {
 }
 
 // The calling thread's processor time.
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ThreadCpuMs() {
+    return CpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Resident memory of the process now and at its highest, in bytes (from the kernel's status lines); 0 when unknown.
@@ -298,18 +302,25 @@ void Driver::Frame() {
     if (m_LastFrame && (m_LeftRunning || engine::BackgroundWork::AnyOutlasting()))
         std::this_thread::sleep_until(*m_LastFrame + step);
     const auto start = Clock::now();
-    const double cpuStart = ThreadCpuMs();
+    const double cpuStart = ThreadCpuMs(), processCpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     m_LastFrame = start;
     engine::RenderStats::Reset();
     m_GameMilliseconds = static_cast<std::int64_t>(std::llround((engine::Time::realtimeSinceStartup() + kStep) * 1e3));
     m_Host.Frame(kStep);
+    engine::Graphics::Finish();
+    // The frame as the game has it ends with its drawing: the workers go on beside it, as they would beside the next.
+    const FrameRecord record{.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                             .cpuMs = ThreadCpuMs() - cpuStart,
+                             .processCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart,
+                             .presented = engine::Redraw::LastFrameDrew(),
+                             .partial =
+                                 engine::Redraw::LastFrameDrew() && engine::Redraw::LastFrameAreas().has_value()};
     // What the frame set going beside it ends before anything else happens, so that the next frame finds it done
     // whatever the machine's load; only a transfer that has been running for seconds is left to go on.
     m_LeftRunning = !engine::BackgroundWork::Settle(kSettleSeconds);
-    engine::Graphics::Finish();
     m_Stats.frames++;
-    ++(engine::Redraw::LastFrameDrew() ? m_Stats.presented : m_Stats.skipped);
-    if (engine::Redraw::LastFrameDrew()) {
+    ++(record.presented ? m_Stats.presented : m_Stats.skipped);
+    if (record.presented) {
         const auto& areas = engine::Redraw::LastFrameAreas();
         const glm::ivec2 screen = engine::Screen::Size();
         if (areas) ++m_Stats.partial;
@@ -320,14 +331,15 @@ void Driver::Frame() {
                 m_Stats.screensDrawn += static_cast<double>(area.Pixels()) / (static_cast<double>(screen.x) * screen.y);
         }
     }
-    m_Stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    m_Stats.cpuMs.push_back(ThreadCpuMs() - cpuStart);
+    m_Stats.frameMs.push_back(record.ms);
+    m_Stats.cpuMs.push_back(record.cpuMs);
     m_Stats.drawCalls = std::max(m_Stats.drawCalls, engine::RenderStats::drawCalls);
     m_Stats.allDrawCalls += engine::RenderStats::drawCalls;
     m_Stats.uploadedBytes += engine::RenderStats::uploadedBytes;
     m_Stats.coveredPixels += engine::RenderStats::coveredPixels;
     m_Stats.hiddenDraws += engine::RenderStats::hiddenDraws;
     if (m_Host.IsClosed()) m_Finished = true;
+    if (m_Observer) m_Observer(record);
 }
 
 engine::Object* Driver::FindActive(std::string_view nameOrClass) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +60,17 @@ public:
 
     /// One frame, paced as above.
     void Frame();
+    /// What a frame came to: its time from its start until its drawing finished (pacing and the wait for the work it
+    /// set going beside it left out), the main thread's and the whole process's processor time in that, and whether
+    /// it presented a picture and, if so, whether only parts of the screen.
+    struct FrameRecord {
+        double ms = 0, cpuMs = 0, processCpuMs = 0;
+        bool presented = false, partial = false;
+    };
+    /// Called after each frame, once it is counted and before the next starts: outside every frame's time, with the
+    /// work the frame set going beside it ended, and the frame's render counts still readable. A benchmark draws its
+    /// own frames between the game's there. Empty: none.
+    void ObserveFrames(std::function<void(const FrameRecord&)> observer) { m_Observer = std::move(observer); }
     /// The window's size in pixels.
     glm::ivec2 ScreenSize() const;
     /// The poor connection that `net` switches; none when the game serves nothing.
@@ -138,6 +150,7 @@ private:
     std::atomic<std::int64_t> m_GameMilliseconds = 0;
     /// Where each finger that `down` put on the screen was last queued, in the input's coordinates.
     std::unordered_map<int, glm::vec2> m_Fingers;
+    std::function<void(const FrameRecord&)> m_Observer;
     bool m_Finished = false;
 };
 

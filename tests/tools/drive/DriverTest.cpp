@@ -15,6 +15,10 @@
 #include "engine/host/Preferences.h"
 #include "engine/media/Image.h"
 #include "engine/motion/SkeletonAnimation.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderChanges.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -267,6 +271,31 @@ TEST_F(DriverTest, StatsTellTheFramesThatShowedSomethingNewFromTheStillOnes) {
     stats = Run("stats");
     EXPECT_EQ(stats["presented"], 1);
     EXPECT_EQ(stats["skipped"], 1);
+}
+
+// A benchmark draws frames of its own between the game's; drawn as the frame's own drawing, they are no change the
+// game has to draw again for, and what the observer saw matches the counts.
+TEST_F(DriverTest, AnObserverSeesEachFrameAndDrawingBetweenFramesAsTheirOwnIsNoChange) {
+    Run("step 12");
+    Run("stats");
+    const engine::RenderTarget& screen = *engine::Screen::Target();
+    const auto copy = engine::RenderTarget::Create(screen.Width(), screen.Height(), "copy");
+    std::vector<bool> presented;
+    m_Driver->ObserveFrames([&](const Driver::FrameRecord& frame) {
+        presented.push_back(frame.presented);
+        EXPECT_GE(frame.ms, 0);
+        engine::RenderChanges::BeginFrameDrawing();
+        engine::Graphics::Blit(*screen.ColorTexture(), *copy);
+        engine::Graphics::Blit(*copy->ColorTexture(), screen);
+        engine::RenderChanges::EndFrameDrawing();
+    });
+    engine::Object::Find("Marker")->transform().SetPosition({0, 0, 0});
+    Run("step 4");
+    m_Driver->ObserveFrames({});
+    EXPECT_EQ(presented, (std::vector<bool>{true, false, false, false}));
+    const Json stats = Run("stats");
+    EXPECT_EQ(stats["presented"], 1);
+    EXPECT_EQ(stats["skipped"], 3);
 }
 
 TEST_F(DriverTest, StatsCountTheFramesSinceTheLastAskAndShotWritesTheLastFrame) {
