@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
@@ -41,6 +43,15 @@ void Drawer::SetDrawEverything(bool everything) {
 }
 
 namespace {
+
+// Whether a draw's shader passes its vertices' values on unchanged (the UI's own), so that any piece of one of its
+// rectangles draws as that part of the whole; another material's vertex stage may work them out otherwise.
+bool PassesValuesOn(const Material* material) {
+    if (!material) return true;
+    const std::string& shader = material->GetShader().Name();
+    return shader == "UI/Shape" || shader == "UI/Default" || shader == "UI/Opaque" || shader == "UI/Premultiplied" ||
+           shader == "UI/Text" || shader == "UI/TextSdf";
+}
 
 // Mixes two attributes of a vertex, exactly `a` or `b` at the ends.
 template <typename T>
@@ -300,6 +311,7 @@ void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
         }
         return Box{lo.x - kSnap, lo.y - kSnap, hi.x + kSnap, hi.y + kSnap};
     };
+    const bool straight = PassesValuesOn(item.state.material);
     std::vector<std::uint32_t> kept;
     std::vector<Box> pieces, next;
     bool changed = false;
@@ -324,7 +336,8 @@ void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
         const std::array<Vertex, 4> v = {m_Vertices[(*corners)[0]], m_Vertices[(*corners)[1]],
                                          m_Vertices[(*corners)[2]], m_Vertices[(*corners)[3]]};
         const glm::vec2 lo = m_Pixels[(*corners)[0]], hi = m_Pixels[(*corners)[3]];
-        const bool cuttable = v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color &&
+        const bool cuttable = straight && v[0].color == v[1].color && v[0].color == v[2].color &&
+                              v[0].color == v[3].color &&
                               OnOnePlane(v[0].position, v[1].position, v[2].position, v[3].position) &&
                               OnOnePlane(v[0].uv, v[1].uv, v[2].uv, v[3].uv) &&
                               OnOnePlane(v[0].extra, v[1].extra, v[2].extra, v[3].extra);
