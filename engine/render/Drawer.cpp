@@ -1,10 +1,13 @@
 #include "engine/render/Drawer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -13,6 +16,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
@@ -26,6 +30,45 @@ constexpr float kLeastCover = 64;
 // Rasterisers snap corners to a sub-pixel grid (a 256th of a pixel or finer): a corner this near a pixel's centre may
 // land on it, so the bounds of what a draw may touch and of what a cover surely covers are widened and narrowed by it.
 constexpr float kSnap = 1.0f / 128;
+// The most pieces one rectangle of a draw is cut into around the covers over it.
+constexpr std::size_t kMostPieces = 24;
+
+// False: every draw is drawn whole, hidden or not, with the material it names.
+bool s_LeaveOutHidden = std::getenv("PRISMVALE_DRAW_EVERYTHING") == nullptr;
+
+} // namespace
+
+void Drawer::SetDrawEverything(bool everything) {
+    s_LeaveOutHidden = !everything;
+}
+
+namespace {
+
+// Whether a draw's shader passes its vertices' values on unchanged (the UI's own), so that any piece of one of its
+// rectangles draws as that part of the whole; another material's vertex stage may work them out otherwise.
+bool PassesValuesOn(const Material* material) {
+    if (!material) return true;
+    const std::string& shader = material->GetShader().Name();
+    return shader == "UI/Shape" || shader == "UI/Default" || shader == "UI/Opaque" || shader == "UI/Premultiplied" ||
+           shader == "UI/Text" || shader == "UI/TextSdf";
+}
+
+// Mixes two attributes of a vertex, exactly `a` or `b` at the ends.
+template <typename T>
+T Mix(const T& a, const T& b, float t) {
+    return t == 0 ? a : t == 1 ? b : a + (b - a) * t;
+}
+
+// Whether four values at a rectangle's corners (bottom-left, bottom-right, top-left, top-right) lie on one plane, as
+// those of two triangles that a rasteriser interpolates alike however the rectangle is cut.
+template <typename T>
+bool OnOnePlane(const T& v0, const T& v1, const T& v2, const T& v3) {
+    for (int c = 0; c < T::length(); ++c) {
+        const float scale = std::abs(v0[c]) + std::abs(v1[c]) + std::abs(v2[c]) + std::abs(v3[c]);
+        if (std::abs(v0[c] + v3[c] - v1[c] - v2[c]) > 1e-5f * scale + 1e-6f) return false;
+    }
+    return true;
+}
 
 bool SameBatch(const DrawState& a, const DrawState& b) {
     return a.material == b.material && a.pass == b.pass && a.texture == b.texture && a.clip == b.clip;
@@ -110,12 +153,12 @@ void Drawer::DropHidden(bool drop) {
         const glm::vec4 clip = m_ViewProjection * glm::vec4(m_Vertices[i].position, 1.0f);
         m_Pixels[i] = clip.w > 0 ? (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size : glm::vec2(NAN);
     }
+    // Pieces of draws can be cut away only where the view maps drawing units to pixels along straight lines.
+    const glm::mat4& m = m_ViewProjection;
+    const bool affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
     // Rows and columns of pixels (first, last) by the centres they hold: a draw may touch every pixel whose centre
     // lies within its bounds, edges included; an opaque rectangle surely covers those strictly inside it.
-    struct Span {
-        int x0, y0, x1, y1;
-    };
-    const auto limit = [&](Span span, const std::optional<IntRect>& clip) {
+    const auto limit = [&](PixelSpan span, const std::optional<IntRect>& clip) {
         span = {std::max(span.x0, 0), std::max(span.y0, 0), std::min(span.x1, m_Target->Width() - 1),
                 std::min(span.y1, m_Target->Height() - 1)};
         if (clip)
@@ -123,23 +166,28 @@ void Drawer::DropHidden(bool drop) {
                     std::min(span.x1, clip->x + clip->width - 1), std::min(span.y1, clip->y + clip->height - 1)};
         return span;
     };
-    std::vector<Span> cover;
+    std::vector<PixelSpan> cover;
     const auto pixel = [&](float x, float y) {
         const glm::vec4 clip = m_ViewProjection * glm::vec4(x, y, 0.0f, 1.0f);
         return clip.w > 0 ? (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size : glm::vec2(NAN);
     };
-    // The pixels strictly inside a rectangle from `lo` to `hi` (target pixels) join the covers.
-    const auto addCover = [&](glm::vec2 lo, glm::vec2 hi, const std::optional<IntRect>& clip) {
+    // The pixels strictly inside a rectangle from `lo` to `hi` (target pixels), when they are worth a cover.
+    const auto sureInside = [&](glm::vec2 lo, glm::vec2 hi,
+                                const std::optional<IntRect>& clip) -> std::optional<PixelSpan> {
         if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y) ||
             (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
-            return;
+            return std::nullopt;
         const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
-        const Span sure = limit({static_cast<int>(std::floor(sureLo.x)) + 1, static_cast<int>(std::floor(sureLo.y)) + 1,
-                                 static_cast<int>(std::ceil(sureHi.x)) - 1, static_cast<int>(std::ceil(sureHi.y)) - 1},
-                                clip);
-        if (sure.x0 > sure.x1 || sure.y0 > sure.y1) return;
-        // With every place taken, a larger cover takes the place of the smallest.
-        const auto extent = [](const Span& s) { return (s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1); };
+        const PixelSpan sure =
+            limit({static_cast<int>(std::floor(sureLo.x)) + 1, static_cast<int>(std::floor(sureLo.y)) + 1,
+                   static_cast<int>(std::ceil(sureHi.x)) - 1, static_cast<int>(std::ceil(sureHi.y)) - 1},
+                  clip);
+        if (sure.x0 > sure.x1 || sure.y0 > sure.y1) return std::nullopt;
+        return sure;
+    };
+    // With every place taken, a larger cover takes the place of the smallest.
+    const auto keep = [&](const PixelSpan& sure) {
+        const auto extent = [](const PixelSpan& s) { return (s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1); };
         if (cover.size() < kMostCovers) {
             cover.push_back(sure);
         } else if (auto smallest = std::ranges::min_element(cover, {}, extent); extent(*smallest) < extent(sure)) {
@@ -158,59 +206,197 @@ void Drawer::DropHidden(bool drop) {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        double area = 0;
-        for (std::uint32_t t = 0; t + 2 < item->indexCount; t += 3) {
-            const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
-            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-        }
         if (!finite) {
-            covered += area;
+            covered += Area(*item);
             item->reach = {0, 0, m_Target->Width(), m_Target->Height()};
             continue;
         }
         const glm::vec2 mayLo = lo - kSnap - 0.5f, mayHi = hi + kSnap - 0.5f;
-        const Span may = limit({static_cast<int>(std::ceil(mayLo.x)), static_cast<int>(std::ceil(mayLo.y)),
-                                static_cast<int>(std::floor(mayHi.x)), static_cast<int>(std::floor(mayHi.y))},
-                               item->state.clip);
+        const PixelSpan may = limit({static_cast<int>(std::ceil(mayLo.x)), static_cast<int>(std::ceil(mayLo.y)),
+                                     static_cast<int>(std::floor(mayHi.x)), static_cast<int>(std::floor(mayHi.y))},
+                                    item->state.clip);
         item->reach = {may.x0, may.y0, may.x1 - may.x0 + 1, may.y1 - may.y0 + 1};
-        if (drop && std::ranges::any_of(cover, [&](const Span& c) {
+        if (drop && std::ranges::any_of(cover, [&](const PixelSpan& c) {
                 return may.x0 >= c.x0 && may.y0 >= c.y0 && may.x1 <= c.x1 && may.y1 <= c.y1;
             })) {
             item->indexCount = 0;
             ++hidden;
             continue;
         }
-        covered += area;
-        if (item->state.covers && item->state.alpha >= 1.0f) {
+        // What this draw itself covers, found from all of it before the covers after it cut pieces away.
+        // An opaque rectangle covers all of itself, which is more than the middle it may also name.
+        std::optional<PixelSpan> own;
+        const bool whole = item->state.alpha >= 1.0f;
+        if (whole && item->state.opaque && item->indexCount == 6 && QuadCorners(item->firstIndex)) {
+            own = sureInside(lo, hi, item->state.clip);
+        } else if (whole && item->state.covers) {
             // The corners of the covered rectangle, kept only while they stay an axis-aligned rectangle on the target.
             const glm::vec4 r = *item->state.covers;
             const glm::vec2 a = pixel(r.x, r.y), b = pixel(r.z, r.w), c = pixel(r.x, r.w), d = pixel(r.z, r.y);
             if (a.x == c.x && b.x == d.x && a.y == d.y && b.y == c.y)
-                addCover(glm::min(a, b), glm::max(a, b), item->state.clip);
-            continue;
+                own = sureInside(glm::min(a, b), glm::max(a, b), item->state.clip);
         }
-        if (!item->state.opaque || item->state.alpha < 1.0f || item->indexCount != 6 ||
-            (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
-            continue;
-        // Two triangles over the four corners of an axis-aligned rectangle, split along one diagonal: each lacks
-        // one corner, and the corners they lack are opposite.
-        int lacking[2] = {0, 0};
-        bool rectangle = true;
-        for (int t = 0; t < 2 && rectangle; ++t) {
-            int corners = 0;
-            for (int k = 0; k < 3; ++k) {
-                const glm::vec2 p = m_Pixels[index[t * 3 + k]];
-                rectangle = rectangle && (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y);
-                corners |= 1 << ((p.x == hi.x ? 1 : 0) + (p.y == hi.y ? 2 : 0));
-            }
-            rectangle = rectangle && std::popcount(static_cast<unsigned>(corners)) == 3;
-            lacking[t] = std::countr_zero(static_cast<unsigned>(~corners & 15));
+        if (drop && affine) {
+            const PixelSpan reach = may;
+            const auto overlaps = [&](const PixelSpan& c) {
+                return c.x0 <= reach.x1 && c.x1 >= reach.x0 && c.y0 <= reach.y1 && c.y1 >= reach.y0;
+            };
+            std::vector<PixelSpan> over;
+            std::ranges::copy_if(cover, std::back_inserter(over), overlaps);
+            if (!over.empty()) LeaveOutUnder(*item, over);
         }
-        if (!rectangle || (lacking[0] ^ lacking[1]) != 3) continue;
-        addCover(lo, hi, item->state.clip);
+        covered += Area(*item);
+        if (own) keep(*own);
     }
     RenderStats::coveredPixels += covered;
     RenderStats::hiddenDraws += hidden;
+}
+
+double Drawer::Area(const Item& item) const {
+    const std::uint32_t* index = m_Indices.data() + item.firstIndex;
+    double area = 0;
+    for (std::uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
+        const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    return area;
+}
+
+std::optional<std::array<std::uint32_t, 4>> Drawer::QuadCorners(std::uint32_t first) const {
+    const std::uint32_t* index = m_Indices.data() + first;
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (int k = 0; k < 6; ++k) {
+        lo = glm::min(lo, m_Pixels[index[k]]);
+        hi = glm::max(hi, m_Pixels[index[k]]);
+    }
+    if (!(lo.x < hi.x && lo.y < hi.y)) return std::nullopt;
+    // Two triangles over the four corners of an axis-aligned rectangle, split along one diagonal: each lacks one
+    // corner, and the corners they lack are opposite.
+    std::array<std::uint32_t, 4> corners{};
+    int lacking[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2 p = m_Pixels[index[t * 3 + k]];
+            if ((p.x != lo.x && p.x != hi.x) || (p.y != lo.y && p.y != hi.y)) return std::nullopt;
+            const int corner = (p.x == hi.x ? 1 : 0) + (p.y == hi.y ? 2 : 0);
+            seen |= 1 << corner;
+            corners[static_cast<std::size_t>(corner)] = index[t * 3 + k];
+        }
+        if (std::popcount(static_cast<unsigned>(seen)) != 3) return std::nullopt;
+        lacking[t] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+    }
+    if ((lacking[0] ^ lacking[1]) != 3) return std::nullopt;
+    return corners;
+}
+
+void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
+    // A cover's pixels bounded by the pixels' own edges: whatever lies within them is drawn over by the cover.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const PixelSpan& c : covers)
+        boxes.push_back({static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1 + 1),
+                         static_cast<float>(c.y1 + 1)});
+    const auto inside = [](const Box& piece, const Box& box) {
+        return piece.x0 >= box.x0 && piece.y0 >= box.y0 && piece.x1 <= box.x1 && piece.y1 <= box.y1;
+    };
+    // The pixels a triangle may touch, as its bounds widened by the rasteriser's snap.
+    const auto triangleBox = [&](const std::uint32_t* t) {
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        for (int k = 0; k < 3; ++k) {
+            lo = glm::min(lo, m_Pixels[t[k]]);
+            hi = glm::max(hi, m_Pixels[t[k]]);
+        }
+        return Box{lo.x - kSnap, lo.y - kSnap, hi.x + kSnap, hi.y + kSnap};
+    };
+    const bool straight = PassesValuesOn(item.state.material);
+    std::vector<std::uint32_t> kept;
+    std::vector<Box> pieces, next;
+    bool changed = false;
+    const std::uint32_t count = item.indexCount;
+    for (std::uint32_t t = 0; t + 2 < count;) {
+        const std::uint32_t at = item.firstIndex + t;
+        const auto corners = t + 5 < count ? QuadCorners(at) : std::nullopt;
+        if (!corners) {
+            // A triangle wholly under a cover is left out; one partly under it is drawn whole.
+            const Box box = triangleBox(m_Indices.data() + at);
+            if (std::ranges::any_of(boxes, [&](const Box& b) { return inside(box, b); })) {
+                changed = true;
+            } else {
+                kept.insert(kept.end(), m_Indices.begin() + at, m_Indices.begin() + at + 3);
+            }
+            t += 3;
+            continue;
+        }
+        t += 6;
+        // A rectangle whose colour is one and whose other values lie on one plane is drawn the same in any pieces:
+        // it is cut into the rectangles around the covers, and what lies under them is left out.
+        const std::array<Vertex, 4> v = {m_Vertices[(*corners)[0]], m_Vertices[(*corners)[1]],
+                                         m_Vertices[(*corners)[2]], m_Vertices[(*corners)[3]]};
+        const glm::vec2 lo = m_Pixels[(*corners)[0]], hi = m_Pixels[(*corners)[3]];
+        const bool cuttable = straight && v[0].color == v[1].color && v[0].color == v[2].color &&
+                              v[0].color == v[3].color &&
+                              OnOnePlane(v[0].position, v[1].position, v[2].position, v[3].position) &&
+                              OnOnePlane(v[0].uv, v[1].uv, v[2].uv, v[3].uv) &&
+                              OnOnePlane(v[0].extra, v[1].extra, v[2].extra, v[3].extra);
+        pieces.assign(1, Box{lo.x, lo.y, hi.x, hi.y});
+        bool cut = false;
+        for (const Box& b : boxes) {
+            next.clear();
+            for (const Box& p : pieces) {
+                if (inside({p.x0 - kSnap, p.y0 - kSnap, p.x1 + kSnap, p.y1 + kSnap}, b)) {
+                    cut = true;
+                    continue;
+                }
+                const Box in{std::max(p.x0, b.x0), std::max(p.y0, b.y0), std::min(p.x1, b.x1), std::min(p.y1, b.y1)};
+                if (!cuttable || in.x1 <= in.x0 || in.y1 <= in.y0 || (in.x1 - in.x0) * (in.y1 - in.y0) < kLeastCover) {
+                    next.push_back(p);
+                    continue;
+                }
+                cut = true;
+                // The bands below and above the cover, then the pieces beside it between them.
+                if (p.y0 < in.y0) next.push_back({p.x0, p.y0, p.x1, in.y0});
+                if (in.y1 < p.y1) next.push_back({p.x0, in.y1, p.x1, p.y1});
+                if (p.x0 < in.x0) next.push_back({p.x0, in.y0, in.x0, in.y1});
+                if (in.x1 < p.x1) next.push_back({in.x1, in.y0, p.x1, in.y1});
+            }
+            pieces.swap(next);
+            if (pieces.size() > kMostPieces) break;
+        }
+        if (!cut) {
+            kept.insert(kept.end(), m_Indices.begin() + at, m_Indices.begin() + at + 6);
+            continue;
+        }
+        // Left out whole, or in the pieces around the covers (one that cannot be cut is only ever left out whole).
+        changed = true;
+        for (const Box& p : pieces) {
+            // Each corner of a piece from the rectangle's corners, exactly theirs on the rectangle's own edges.
+            const auto corner = [&](float x, float y) {
+                const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
+                const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
+                const auto mix = [&]<typename T>(T Vertex::* field) {
+                    return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
+                };
+                Vertex out = v[0];
+                out.position = mix(&Vertex::position);
+                out.uv = mix(&Vertex::uv);
+                out.extra = mix(&Vertex::extra);
+                const auto index = static_cast<std::uint32_t>(m_Vertices.size());
+                m_Vertices.push_back(out);
+                m_Pixels.emplace_back(x, y);
+                return index;
+            };
+            const std::uint32_t a = corner(p.x0, p.y0), b = corner(p.x0, p.y1), c = corner(p.x1, p.y1),
+                                d = corner(p.x1, p.y0);
+            kept.insert(kept.end(), {a, b, c, a, c, d});
+        }
+    }
+    if (!changed) return;
+    item.firstIndex = static_cast<std::uint32_t>(m_Indices.size());
+    item.indexCount = static_cast<std::uint32_t>(kept.size());
+    m_Indices.insert(m_Indices.end(), kept.begin(), kept.end());
 }
 
 std::size_t Drawer::Digest() const {
@@ -286,8 +472,8 @@ int Drawer::End() {
     std::sort(m_Items.begin(), m_Items.end(), [](const Item& a, const Item& b) {
         return std::tie(a.state.sort, a.sequence) < std::tie(b.state.sort, b.sequence);
     });
-    static const bool s_Everything = std::getenv("PRISMVALE_DRAW_EVERYTHING") != nullptr;
-    DropHidden(!s_Everything);
+    const bool s_Everything = !s_LeaveOutHidden;
+    DropHidden(s_LeaveOutHidden);
     m_Target = nullptr;
 
     // The indices in drawing order, so that each run of matching state is one contiguous range.

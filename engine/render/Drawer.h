@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -84,6 +85,10 @@ public:
     /// Forgets what was added since Begin and ends the pass without drawing.
     void Discard();
 
+    /// True: every draw is drawn whole, hidden or not, with the material it names (to compare against; the default
+    /// when PRISMVALE_DRAW_EVERYTHING is set). False: what later opaque draws of the pass hide is left out.
+    static void SetDrawEverything(bool everything);
+
     /// Draws at once, unsorted, into the target: the immediate drawing of quads and triangles after a camera.
     static void Immediate(const RenderTarget& target, const glm::mat4& viewProjection, const DrawState& state,
                           std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
@@ -96,9 +101,21 @@ private:
         /// The target's pixels it may touch.
         IntRect reach;
     };
-    /// Counts the pixels the sorted items cover and, when `drop` is true, leaves out those that a later opaque
-    /// rectangle hides wholly.
+    /// Rows and columns of target pixels, first and last.
+    struct PixelSpan {
+        int x0, y0, x1, y1;
+    };
+    /// Counts the pixels the sorted items cover and, when `drop` is true, leaves out what later opaque rectangles
+    /// hide: whole draws, and the pieces of a draw's rectangles and triangles under them.
     void DropHidden(bool drop);
+    /// The target pixels an item's triangles cover.
+    double Area(const Item& item) const;
+    /// The vertices at the corners (bottom-left, bottom-right, top-left, top-right on the target) of the two triangles
+    /// of indices `first` on, when they make an axis-aligned rectangle there.
+    std::optional<std::array<std::uint32_t, 4>> QuadCorners(std::uint32_t first) const;
+    /// Leaves out of an item what lies under the covers (pixels that later opaque draws surely cover): its
+    /// triangles wholly under one, and the parts of its rectangles under them, cut into the rectangles around them.
+    void LeaveOutUnder(Item& item, std::span<const PixelSpan> covers);
 
     const RenderTarget* m_Target = nullptr;
     glm::mat4 m_ViewProjection{1.0f};

@@ -131,6 +131,34 @@ void Downsample(TextureFormat format, const std::uint8_t* src, int srcWidth, int
     }
 }
 
+// Whether every pixel of `rect`, in memory rows `rowLength` pixels long, has alpha 1.
+bool AllOpaque(TextureFormat format, const std::uint8_t* pixels, int rowLength, const IntRect& rect) {
+    const int bpp = BytesPerPixel(format);
+    // The byte that holds a pixel's alpha, and the bits of it that must all be set.
+    int offset = 0;
+    std::uint8_t mask = 255;
+    switch (format) {
+    case TextureFormat::RGB24:
+        return true;
+    case TextureFormat::RGBA8:
+        offset = 3;
+        break;
+    case TextureFormat::Alpha8:
+        break;
+    case TextureFormat::RGBA4444:
+        mask = 15;
+        break;
+    }
+    for (int y = rect.y; y < rect.Top(); ++y) {
+        const std::uint8_t* at = pixels + (static_cast<std::size_t>(y) * rowLength + rect.x) * bpp + offset;
+        std::uint8_t all = mask;
+        for (int x = 0; x < rect.width; ++x, at += bpp)
+            all &= *at;
+        if ((all & mask) != mask) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IntRect IntRect::Union(const IntRect& other) const {
@@ -220,9 +248,21 @@ void Texture::MarkDirty(const IntRect& rect) {
     m_Dirty = m_Dirty.Union(rect.Intersect({0, 0, m_Width, m_Height}));
 }
 
+bool Texture::Opaque() const {
+    return m_Format == TextureFormat::RGB24 || m_OpaqueLevels == (1u << m_MipCount) - 1;
+}
+
 void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth, const IntRect& rect) {
     const GlFormat gl = GlFormatOf(m_Format);
     const int bpp = BytesPerPixel(m_Format);
+    const std::uint32_t bit = 1u << level;
+    const bool whole = rect == IntRect{0, 0, LevelSize(m_Width, level), LevelSize(m_Height, level)};
+    if (whole || (m_OpaqueLevels & bit) != 0) {
+        if (AllOpaque(m_Format, pixels, levelWidth, rect))
+            m_OpaqueLevels |= bit;
+        else
+            m_OpaqueLevels &= ~bit;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, levelWidth);
     glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,

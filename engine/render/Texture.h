@@ -80,6 +80,10 @@ public:
     glm::ivec2 Size() const { return {m_Width, m_Height}; }
     TextureFormat Format() const { return m_Format; }
     int MipCount() const { return m_MipCount; }
+    /// Whether every pixel of every level samples with alpha 1, so that a draw of it at full alpha hides what is under
+    /// it: always for RGB24; else known from the pixels uploaded. An upload of a whole level reads its alpha anew, an
+    /// upload of a part keeps the level opaque only while the part is; a texture drawn into as a target never is.
+    bool Opaque() const;
 
     /// The CPU pixel memory of the top level; empty without `keepPixels`.
     std::span<std::uint8_t> Pixels() { return m_Pixels; }
@@ -142,6 +146,8 @@ private:
     std::vector<std::vector<std::uint8_t>> m_Mips;
     IntRect m_Dirty;
     unsigned m_GlName = 0;
+    /// A bit a level: set while every pixel uploaded into that level has alpha 1.
+    std::uint32_t m_OpaqueLevels = 0;
 };
 
 } // namespace engine

@@ -92,8 +92,8 @@ void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::ui
 }
 
 // A shape whose every vertex lies deep inside a sharp rectangle (no corner, no soft edge) comes out of the shape
-// shader as the texture tinted by the vertex colour: the default shader draws it for less. Untextured and white
-// ones at full alpha hide what lies under them.
+// shader as the texture tinted by the vertex colour: the default shader draws it for less. Untextured ones and
+// ones of a texture without clear pixels, at full alpha, hide what lies under them.
 void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
     const bool sharp = std::ranges::all_of(vertices, [](const Vertex& v) { return v.extra == kShapeFull; });
     if (!sharp) return;
@@ -101,7 +101,7 @@ void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
     const bool untextured = std::ranges::all_of(vertices, [](const Vertex& v) { return v.uv.x < -1.0f; });
     if (untextured && draw.texture && draw.texture.Get() != white) return;
     draw.plain = Renderer::Instance().DefaultMaterial();
-    draw.opaque = (untextured || !draw.texture || draw.texture.Get() == white) &&
+    draw.opaque = (untextured || !draw.texture || draw.texture->Opaque()) &&
                   std::ranges::all_of(vertices, [](const Vertex& v) { return v.color.a == 255; });
 }
 
@@ -111,15 +111,14 @@ void DropRange(std::uint32_t first, std::uint32_t end, std::vector<std::uint32_t
 }
 
 // The core of a shape's body in drawing units (x0, y0, x1, y1), when the body comes out opaque there: drawn by the
-// shape shader at full alpha with a texture that has none of its own, and placed without rotation or skew.
+// shape shader at full alpha with a texture without clear pixels, and placed without rotation or skew.
 std::optional<glm::vec4> OpaqueCore(const Graphic::Part& part, std::span<const Vertex> vertices,
                                     const glm::mat4& model) {
     if (part.core.width <= 0 || part.core.height <= 0 || part.material || part.glyphs ||
         part.bodyFirst >= vertices.size() || part.underFirst > part.bodyFirst)
         return std::nullopt;
     const Texture* texture = part.texture.Get();
-    if (texture && texture != &Renderer::Instance().WhiteTexture() && texture->Format() != TextureFormat::RGB24)
-        return std::nullopt;
+    if (texture && !texture->Opaque()) return std::nullopt;
     if (!std::ranges::all_of(vertices.subspan(part.bodyFirst), [](const Vertex& v) { return v.color.a == 255; }))
         return std::nullopt;
     if (model[0][1] != 0 || model[1][0] != 0) return std::nullopt;

@@ -33,15 +33,13 @@ void main() {
     float radius = v_Shape.z;
     float softness = v_Shape.w;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    float coverage;
-    if (softness > 0.0) {
-        coverage = 1.0 - smoothstep(-softness, softness, d);
-    } else if (softness < 0.0) {
-        coverage = smoothstep(softness, -softness, d);
-    } else {
-        float w = max(fwidth(d), 1.0e-4);
-        coverage = clamp(0.5 - d / w, 0.0, 1.0);
-    }
+    // One ramp serves every edge, without branches (the software rasteriser runs every side of a branch): across
+    // twice the softness, smoothed, for a soft edge (from outside to inside, or the other way for a negative
+    // softness); across a pixel, straight, for a sharp one.
+    bool sharp = softness == 0.0;
+    float reach = sharp ? 0.5 * max(fwidth(d), 1.0e-4) : softness;
+    float t = clamp(0.5 - d / (2.0 * reach), 0.0, 1.0);
+    float coverage = sharp ? t : t * t * (3.0 - 2.0 * t);
     vec4 color = v_UV.x < -1.0 ? v_Color : texture(_MainTex, v_UV) * v_Color;
     fragColor = vec4(color.rgb, color.a * coverage);
 }

@@ -172,5 +172,48 @@ TEST_F(TextureTest, LiveBytesCountEveryLevel) {
     EXPECT_EQ(Texture::LiveBytes(), before);
 }
 
+TEST_F(TextureTest, ATextureIsOpaqueOnlyWhileEveryPixelUploadedIsWhole) {
+    // One pixel of each format a shade short of whole, or whole; an RGB texture is opaque before any upload.
+    const struct {
+        TextureFormat format;
+        std::vector<std::uint8_t> whole, clear;
+    } cases[] = {
+        {TextureFormat::RGBA8, {9, 9, 9, 255}, {9, 9, 9, 254}},
+        {TextureFormat::Alpha8, {255}, {254}},
+        {TextureFormat::RGBA4444, {0x0F, 0x00}, {0x0E, 0xFF}},
+    };
+    EXPECT_TRUE(Texture::Create(4, 4, TextureFormat::RGB24)->Opaque());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        auto texture = Texture::Create(5, 3, c.format, {.mipmaps = true});
+        EXPECT_FALSE(texture->Opaque()) << "its pixels start clear";
+        const std::size_t bpp = c.whole.size();
+        const auto set = [&](int x, int y, const std::vector<std::uint8_t>& pixel) {
+            std::ranges::copy(pixel, texture->Pixels().begin() + static_cast<std::ptrdiff_t>((y * 5 + x) * bpp));
+            texture->MarkDirty({x, y, 1, 1});
+        };
+        for (int i = 0; i < 15; ++i)
+            set(i % 5, i / 5, c.whole);
+        texture->Apply();
+        EXPECT_TRUE(texture->Opaque());
+        // A clear pixel in a part uploaded alone; the mip levels under it are left stale, yet it is not opaque.
+        set(4, 2, c.clear);
+        texture->Apply(false);
+        EXPECT_FALSE(texture->Opaque());
+        set(4, 2, c.whole);
+        texture->Apply(false);
+        EXPECT_FALSE(texture->Opaque()) << "a part alone cannot tell that the level is whole again";
+        texture->MarkDirty();
+        texture->Apply();
+        EXPECT_TRUE(texture->Opaque());
+    }
+    // Uploaded straight without a copy, and drawn into as a target.
+    auto straight = Texture::Create(2, 2, TextureFormat::RGBA8, {.keepPixels = false});
+    const std::vector<std::uint8_t> white(16, 255);
+    straight->SetPixels(white);
+    EXPECT_TRUE(straight->Opaque());
+    EXPECT_FALSE(MakeTarget(2, 2)->ColorTexture()->Opaque());
+}
+
 } // namespace
 } // namespace engine::test

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Drawer.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Redraw.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectMask2D.h"
@@ -117,7 +119,8 @@ TEST_F(CanvasDrawingTest, ClearGraphicsDrawNothingAndDoNotSplitTheirNeighboursBa
 }
 
 TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
-    // A card with rounded corners and a label under a full-screen panel: left out, the screen the same.
+    // A page, a card with rounded corners and a label under a full-screen panel: left out, the screen the same.
+    Box(m_Canvas, {0, 0}, {540, 960}, {1, 1, 0, 1});
     Image* card = Box(m_Canvas, {100, 100}, {200, 200}, {1, 0, 0, 1});
     card->cornerRadius = 20;
     Box(m_Canvas, {300, 700}, {100, 100}, {0, 0, 1, 1});
@@ -126,11 +129,11 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
     Image* panel = Box(m_Canvas, {0, 0}, {540, 960}, {0, 1, 0, 1});
     RenderStats::Reset();
     Step();
-    EXPECT_EQ(RenderStats::hiddenDraws, 3);
+    EXPECT_EQ(RenderStats::hiddenDraws, 4);
     EXPECT_EQ(Pixel(200, 200), glm::u8vec4(0, 255, 0, 255));
 
-    // Rounded, it still hides what lies wholly inside its corners; a panel that shows what is under it hides nothing:
-    // faded, or over a texture that may be clear.
+    // Rounded, it still hides what lies wholly inside its corners, which the page does not; a panel that shows what
+    // is under it hides nothing: faded, or over a texture that may be clear.
     auto texture = Texture::Create(4, 4, TextureFormat::RGBA8);
     const auto hides = [&] {
         RenderStats::Reset();
@@ -186,12 +189,12 @@ TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAP
     EXPECT_EQ(RenderStats::hiddenDraws, 1);
     EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 1);
 
-    // The same bodies through a texture that may be clear: every shadow drawn whole, nothing hidden.
-    auto white = Texture::Create(2, 2, TextureFormat::RGBA8);
-    std::ranges::fill(white->Pixels(), std::uint8_t{255});
-    white->Apply();
+    // The same bodies through a texture that may be clear (white, but drawn into as a target): every shadow drawn
+    // whole, nothing hidden.
+    auto white = MakeTarget(2, 2);
+    white->Clear({1, 1, 1, 1});
     for (Image* card : cards)
-        card->texture = Handle<Texture>(white.get());
+        card->texture = Handle<Texture>(white->ColorTexture());
     RenderStats::Reset();
     Step();
     const Bytes whole = m_Screen->ReadPixels();
@@ -214,10 +217,68 @@ TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAP
     Step();
     const double faded = RenderStats::coveredPixels;
     for (Image* card : cards)
-        card->texture = Handle<Texture>(white.get());
+        card->texture = Handle<Texture>(white->ColorTexture());
     RenderStats::Reset();
     Step();
     EXPECT_DOUBLE_EQ(faded, RenderStats::coveredPixels);
+}
+
+TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangingAPixel) {
+    // Cards as the lists draw them over a background: a white body with a soft shadow and a rounded thumbnail inset
+    // over it; one at half scale, one off the pixel grid.
+    Box(m_Canvas, {0, 0}, {540, 960}, {0.95f, 0.92f, 1, 1});
+    Object* half = MakeRect("Half", m_Canvas, {0, 0}, {540, 960});
+    half->transform().SetLocalScale({0.5f, 0.5f, 1});
+    auto thumbnail = Texture::Create(8, 8, TextureFormat::RGBA8, {.filter = FilterMode::Point});
+    for (std::size_t i = 0; i < thumbnail->Pixels().size(); ++i)
+        thumbnail->Pixels()[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 37);
+    thumbnail->Apply();
+    const struct {
+        Object* parent;
+        glm::vec2 at, size;
+    } cases[] = {
+        {m_Canvas, {30, 40}, {240, 240}}, {m_Canvas, {290.4f, 50.7f}, {220, 300}}, {half, {40, 900}, {460, 460}}};
+    double cores = 0;
+    for (const auto& c : cases) {
+        Image* card = Box(c.parent, c.at, c.size, {1, 1, 1, 1});
+        card->cornerRadius = 40;
+        card->shadowColor = {0.17f, 0.14f, 0.31f, 0.12f};
+        card->shadowBlur = 28;
+        Object* thumb = MakeRect("Thumb", &card->gameObject(), {0, 0}, {0, 0});
+        Rect(thumb).SetAnchors({0, 0}, {1, 1});
+        Rect(thumb).SetSizeDelta({-12, -12});
+        auto* image = thumb->AddComponent<RawImage>();
+        image->cornerRadius = 36;
+        image->texture = Handle<Texture>(thumbnail.get());
+        const float scale = c.parent == half ? 0.5f : 1.0f;
+        const ui::Rect core = ui::RoundedRectCore({0, 0, c.size.x - 12, c.size.y - 12}, 36, 1.5f / scale);
+        cores += core.width * core.height * scale * scale;
+    }
+    const auto draw = [&](bool everything) {
+        Drawer::SetDrawEverything(everything);
+        RenderStats::Reset();
+        Redraw::Mark();
+        Step();
+        Drawer::SetDrawEverything(false);
+        return m_Screen->ReadPixels();
+    };
+    const Bytes whole = draw(true);
+    const int calls = CanvasDrawing::LastOverlayCalls();
+    const Bytes cut = draw(false);
+    const double cutPixels = RenderStats::coveredPixels;
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), calls);
+    ASSERT_EQ(cut.size(), whole.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        largest = std::max(largest, std::abs(int(cut[i]) - int(whole[i])));
+    EXPECT_LE(largest, 1);
+
+    // One clear pixel, and the thumbnail shows the card under it: the body is drawn whole under each thumbnail.
+    thumbnail->Pixels()[3] = 0;
+    thumbnail->MarkDirty({0, 0, 1, 1});
+    thumbnail->Apply();
+    draw(false);
+    EXPECT_NEAR(RenderStats::coveredPixels - cutPixels, cores, cores * 0.03);
 }
 
 TEST(RoundedRectGeometry, ACutShapeKeepsItsAreaAndDistancesAndPutsThePiecesInsideLast) {
