@@ -268,6 +268,8 @@ private:
     void RaiseHitFailed(PaintCheckResult::Result result) const;
     bool CanTween() const;
     void __TweenHighlight();
+    /// The picture's shader has the selected group's mark compiled in only while a group is marked.
+    void ApplyMarkVariant();
     engine::Routine FinishSequence(bool forceSave);
 
     std::unique_ptr<engine::Material> m_PicRenderMat;
