@@ -233,13 +233,27 @@ void PaintController::SetupRenderMaterial() {
     mat->SetFloat("_LineCutoutThreshold", picture.lineCutoutThreshold);
     mat->SetFloat("_HighlightBlinkFactor", 1);
     mat->SetFloat("_GrayPicBgFactor", std::clamp(PaintSetting::bgGrayFactor, 0.0f, 1.0f));
-    // A chosen colour switches the mark on in the picture's shader, and the fills the tween while they run; their
-    // variants are made now, with every texture in place, rather than at the first tap: the mark's alone, then, as
-    // a fill mostly runs while a colour is chosen, the mark's with the tween.
+    // A chosen colour switches the mark on in the picture's shader, and the fills the tween while they run. Their
+    // variants are made while the picture opens, with every texture in place, rather than at the first choice or
+    // tap: the mark's with the tween now (a fill mostly runs while a colour is chosen), the mark's alone in the next
+    // frame, so that the two fall in different frames.
     mat->EnableKeyword("PAINT_MARK");
-    WarmUpVariant(*mat);
     if (tween) anim->SetPictureMaterial(mat);
     ApplyMarkVariant();
+    StopRoutine(m_WarmUpRoutine);
+    m_WarmUpRoutine = StartRoutine(WarmUpMarkVariant(this));
+}
+
+engine::Routine PaintController::WarmUpMarkVariant(engine::Handle<PaintController> self) {
+    co_await engine::NextFrame();
+    if (!self || !self->m_PicRenderMat) co_return;
+    engine::Material& mat = *self->m_PicRenderMat;
+    const bool tween = mat.IsKeywordEnabled("PAINT_TWEEN");
+    mat.DisableKeyword("PAINT_TWEEN");
+    mat.EnableKeyword("PAINT_MARK");
+    WarmUpVariant(mat);
+    mat.SetKeyword("PAINT_TWEEN", tween);
+    self->ApplyMarkVariant();
 }
 
 void PaintController::OnPaintTexturesFilled() {
@@ -417,8 +431,10 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_PictureGeneration.Drop();
     StopRoutine(m_FinishRoutine);
     StopRoutine(m_InitFinishRoutine);
+    StopRoutine(m_WarmUpRoutine);
     m_FinishRoutine = {};
     m_InitFinishRoutine = {};
+    m_WarmUpRoutine = {};
     m_OnProcessTexFinish = nullptr;
     if (auto* anim = m_PaintRoomAnimation.Get()) {
         anim->StopAll();
