@@ -8,8 +8,11 @@
 // _ColorTex holds each pixel's colour with alpha 255 once painted (alpha 0 before), or only that alpha when the colours
 // come from _OriginalColorTex. _SpecialMaskTex marks the highlighted group in red, and the rooms whose fill is still
 // spreading in green, blue or alpha: such a pixel shows its paint as far as that channel of _TweenMask has reached it.
+//
+// Two keywords compile in what is needed only for a while: PAINT_MARK while a colour group is chosen (its mark),
+// PAINT_TWEEN while fills run. Without either the mask is not read at all.
 #pragma blend opaque
-#pragma keywords PAINT_TWEEN _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
+#pragma keywords PAINT_MARK PAINT_TWEEN _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
 
 #ifdef VERTEX
 uniform mat4 _MatrixVP;
@@ -42,6 +45,7 @@ in vec2 v_UV;
 out vec4 fragColor;
 #pragma include "Paint/PictureColour"
 
+#ifdef PAINT_MARK
 // Cells of the mark across the picture's width.
 const float kMarkCells = 48.0;
 
@@ -68,6 +72,7 @@ float MarkPattern(vec2 uv, vec2 width, int type) {
     }
     return 0.0;
 }
+#endif
 
 void main() {
     vec4 paint = texture(_ColorTex, v_UV);
@@ -77,7 +82,9 @@ void main() {
     vec3 color = paint.rgb;
 #endif
     float shown = paint.a;
+#if defined(PAINT_MARK) || defined(PAINT_TWEEN)
     vec4 mask = texture(_SpecialMaskTex, v_UV);
+#endif
 #ifdef PAINT_TWEEN
     vec4 spread = texture(_TweenMask, v_UV);
     vec3 channels = step(0.5 / 15.0, mask.gba);
@@ -89,6 +96,7 @@ void main() {
     if (_UseLineCutout > 0.5 && line.a >= _LineCutoutThreshold) shown = 0.0;
 
     vec3 unpainted = UnpaintedColor(color);
+#ifdef PAINT_MARK
     float highlight = step(0.5 / 15.0, mask.r) * (1.0 - shown);
     // The mark is worked out only over the unpainted rooms of the selected group; its derivatives are taken for every
     // pixel, before the branch.
@@ -102,6 +110,7 @@ void main() {
         mark *= pattern * _HighlightTintColor;
         unpainted = mix(unpainted, mark.rgb, highlight * mark.a * _HighlightBlinkFactor);
     }
+#endif
     vec3 base = mix(unpainted, color, shown);
     fragColor = vec4(WithLines(base, line, v_UV), 1.0);
 }

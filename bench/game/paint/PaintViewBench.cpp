@@ -263,6 +263,7 @@ void PaintViewShots(benchmark::State& state, const std::string& name) {
 
         const int group = view.data->roomGroups[view.data->roomGroups.size() / 2]->groupID;
         view.processor.ShowHighlightRoomGroup(group, {0.7f, 0.7f, 0.7f, 1});
+        view.picture->EnableKeyword("PAINT_MARK");
         view.picture->SetColor("_HighlightTintColor", {0.7f, 0.7f, 0.7f, 1});
         using Change = GameEventArgs::Paint_HighlightRoomGroupChanged;
         GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
@@ -293,13 +294,14 @@ void PaintViewFrame(benchmark::State& state, const std::string& name, float zoom
 
 /// The picture shader alone over the whole screen, against a plain textured quad of the same size drawn right after
 /// it: "ms" the picture's median draw, "plain_ms" the plain quad's, "x_plain" their ratio (the per-pixel cost of the
-/// shader). `mode` 0 at rest, 1 with a colour group chosen (its mark over its unpainted rooms), 2 with the fills'
-/// variant on.
+/// shader). `mode` 0 at rest, 1 with a colour group chosen (the mark's variant, over its unpainted rooms), 2 with the
+/// fills' variant on.
 void PaintPictureShader(benchmark::State& state, const std::string& name, int mode) {
     PaintView view;
     std::string error;
     if (!view.Open(name, error)) return state.SkipWithError(error.c_str());
     view.picture->SetKeyword("PAINT_TWEEN", mode == 2);
+    view.picture->SetKeyword("PAINT_MARK", mode == 1);
     if (mode == 1) {
         view.processor.ShowHighlightRoomGroup(view.data->roomGroups.front()->groupID, {0.7f, 0.7f, 0.7f, 1});
         view.picture->SetColor("_HighlightTintColor", {0.7f, 0.7f, 0.7f, 1});

@@ -48,6 +48,8 @@ public:
     void ShowHighlightRoomGroup(int groupID, glm::vec4 color);
     void _ShowHighlightRoomGroup(int groupID, Color32 color);
     void HideHighlightRoomGroup();
+    /// A colour group is marked in the mask's red channel.
+    bool IsHighlighting() const { return m_IsHighlight; }
     void Reset(bool removePaintTextureData);
     void Destroy() { Reset(true); }
     /// The colour paint texture in use.

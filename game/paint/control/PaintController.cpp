@@ -26,6 +26,7 @@
 #include "game/paint/effects/PaintHighlightTexSetting.h"
 #include "game/paint/effects/PaintHint.h"
 #include "game/paint/effects/PaintRoomAnimation.h"
+#include "game/paint/effects/VariantWarmUp.h"
 #include "game/paint/processing/TextureProcessTask.h"
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
@@ -212,6 +213,7 @@ void PaintController::SetupRenderMaterial() {
     auto* mat = m_PicRenderMat.get();
     if (!mat) return;
     mat->DisableKeyword("PAINT_TWEEN");
+    mat->DisableKeyword("PAINT_MARK");
     auto* anim = m_PaintRoomAnimation.Get();
     if (anim) anim->SetPictureMaterial(nullptr);
     const bool tween = anim && PaintSetting::AllowPaintTween && anim->allowAnim;
@@ -231,9 +233,27 @@ void PaintController::SetupRenderMaterial() {
     mat->SetFloat("_LineCutoutThreshold", picture.lineCutoutThreshold);
     mat->SetFloat("_HighlightBlinkFactor", 1);
     mat->SetFloat("_GrayPicBgFactor", std::clamp(PaintSetting::bgGrayFactor, 0.0f, 1.0f));
-    // The fills switch the tween on in the picture's shader while they run; set up last, with every texture in
-    // place, so that the tween's variant is made ready now rather than at the first tap.
+    // A chosen colour switches the mark on in the picture's shader, and the fills the tween while they run. Their
+    // variants are made while the picture opens, with every texture in place, rather than at the first choice or
+    // tap: the mark's with the tween now (a fill mostly runs while a colour is chosen), the mark's alone in the next
+    // frame, so that the two fall in different frames.
+    mat->EnableKeyword("PAINT_MARK");
     if (tween) anim->SetPictureMaterial(mat);
+    ApplyMarkVariant();
+    StopRoutine(m_WarmUpRoutine);
+    m_WarmUpRoutine = StartRoutine(WarmUpMarkVariant(this));
+}
+
+engine::Routine PaintController::WarmUpMarkVariant(engine::Handle<PaintController> self) {
+    co_await engine::NextFrame();
+    if (!self || !self->m_PicRenderMat) co_return;
+    engine::Material& mat = *self->m_PicRenderMat;
+    const bool tween = mat.IsKeywordEnabled("PAINT_TWEEN");
+    mat.DisableKeyword("PAINT_TWEEN");
+    mat.EnableKeyword("PAINT_MARK");
+    WarmUpVariant(mat);
+    mat.SetKeyword("PAINT_TWEEN", tween);
+    self->ApplyMarkVariant();
 }
 
 void PaintController::OnPaintTexturesFilled() {
@@ -411,8 +431,10 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
     m_PictureGeneration.Drop();
     StopRoutine(m_FinishRoutine);
     StopRoutine(m_InitFinishRoutine);
+    StopRoutine(m_WarmUpRoutine);
     m_FinishRoutine = {};
     m_InitFinishRoutine = {};
+    m_WarmUpRoutine = {};
     m_OnProcessTexFinish = nullptr;
     if (auto* anim = m_PaintRoomAnimation.Get()) {
         anim->StopAll();
@@ -436,6 +458,7 @@ void PaintController::ResetPaint(bool releaseImageDataAndAPSceneBundle) {
         mat->SetFloat("_GrayPicBgFactor", 0);
         mat->SetColor("_LineColor", {0, 0, 0, 1});
         mat->SetVector("_HighlightTexSample_ST", m_HighlightTex_OriginalTiling);
+        mat->DisableKeyword("PAINT_MARK");
     }
     RemoveRenderPicMaterialProperties(m_PicSaveMat.get());
 

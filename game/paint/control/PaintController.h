@@ -268,6 +268,10 @@ private:
     void RaiseHitFailed(PaintCheckResult::Result result) const;
     bool CanTween() const;
     void __TweenHighlight();
+    /// The picture's shader has the selected group's mark compiled in only while a group is marked.
+    void ApplyMarkVariant();
+    /// In the frame after the picture is set up: the mark's variant without the fills, made off screen.
+    static engine::Routine WarmUpMarkVariant(engine::Handle<PaintController> self);
     engine::Routine FinishSequence(bool forceSave);
 
     std::unique_ptr<engine::Material> m_PicRenderMat;
@@ -306,6 +310,7 @@ private:
     /// The finish routine and the delayed init event of the current picture; stopped by a reset.
     engine::RoutineHandle m_FinishRoutine;
     engine::RoutineHandle m_InitFinishRoutine;
+    engine::RoutineHandle m_WarmUpRoutine;
     /// The running blink of the group highlight.
     engine::Handle<engine::Tween> __HighlightTween;
     /// Renewed for each picture and dropped by a reset, so that a callback of a picture that was reset meanwhile is

@@ -317,6 +317,7 @@ void PaintController::ShowHighlightRoomGroup(int groupID, bool isNewGroup) {
         m_PaintProcessor->ShowHighlightRoomGroup(groupID, kHighlightColor);
         highlightedBefore = m_PaintRuntimeData->OnHighlightRoomGroup(groupID);
     }
+    ApplyMarkVariant();
     bool blink = true;
     switch (PaintSetting::roomGroupHighlightBlinkType) {
     case RoomGroupHighlightBlinkType::None:
@@ -341,9 +342,14 @@ void PaintController::ShowHighlightRoomGroup(int groupID, bool isNewGroup) {
 void PaintController::HideHighlightRoomGroup() {
     if (m_CurrentState != State::Ready && m_CurrentState != State::Finished) return;
     m_PaintProcessor->HideHighlightRoomGroup();
+    ApplyMarkVariant();
     GameEventManager::DispatchEvent(GameEventType::Paint_HighlightRoomGroupChanged_,
                                     GameEventArgs::Paint_HighlightRoomGroupChanged{
                                         -1, GameEventArgs::Paint_HighlightRoomGroupChanged::ChangeType::Hide});
+}
+
+void PaintController::ApplyMarkVariant() {
+    if (m_PicRenderMat) m_PicRenderMat->SetKeyword("PAINT_MARK", m_PaintProcessor->IsHighlighting());
 }
 
 void PaintController::__TweenHighlight() {

@@ -14,6 +14,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "game/paint/canvas/PaintSetting.h"
+#include "game/paint/effects/VariantWarmUp.h"
 
 namespace pv {
 
@@ -256,19 +257,9 @@ void PaintRoomAnimation::ClearTweenRT() {
 void PaintRoomAnimation::SetPictureMaterial(engine::Material* material) {
     m_PictureMaterial = engine::Handle<engine::Material>(material);
     if (!material) return;
-    // One pixel drawn with the tween on: a software rasteriser makes its code for the variant at its first draw,
-    // which would otherwise fall in the frame of the first tap.
-    if (engine::Renderer::Exists()) {
-        material->EnableKeyword("PAINT_TWEEN");
-        if (auto pixel = engine::RenderTarget::Create(1, 1, "tweenWarmUp")) {
-            const engine::Vertex corners[4] = {{.position = {-1, -1, 0}, .uv = {0, 0}},
-                                               {.position = {-1, 1, 0}, .uv = {0, 1}},
-                                               {.position = {1, 1, 0}, .uv = {1, 1}},
-                                               {.position = {1, -1, 0}, .uv = {1, 0}}};
-            const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-            engine::Drawer::Immediate(*pixel, glm::mat4(1), {.material = material}, corners, indices);
-        }
-    }
+    // The tween's variant is made now, while the picture opens.
+    material->EnableKeyword("PAINT_TWEEN");
+    WarmUpVariant(*material);
     material->SetKeyword("PAINT_TWEEN", !m_CurrentRoomAnimRendererList.empty());
 }
 

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/render/Drawer.h"
+#include "engine/render/RenderTarget.h"
 #include "game/paint/control/PaintController.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
@@ -127,6 +132,57 @@ TEST_F(PaintTapThreaded, AWholeGroupPaintsOnceAndLeavesNothingForASecondTry) {
     EXPECT_TRUE(PaintAutoSaver::Enable);
     EXPECT_FALSE(controller->PaintRoomGroup(1, false, {}));
     EXPECT_FALSE(controller->PaintRoomGroup(7, false, {})) << "no such group";
+}
+
+TEST_F(PaintTapThreaded, TheMarkIsCompiledInOnlyWhileAColourIsChosenAndLeavesOtherPixelsAsTheyWere) {
+    engine::Material& picture = *controller->GetRenderMaterial();
+    // A plain mark that shows wherever it is drawn, whatever preset the player picked.
+    picture.SetFloat("_Highlight_TypeNumber", 3);
+    picture.SetColor("_Highlight_Color1", {1, 0, 1, 1});
+    const auto draw = [&picture] {
+        // One pixel a grid pixel, sampled at the texels' centres; row 0 at the bottom, as in the grid.
+        auto target = engine::RenderTarget::Create(9, 5, "markTest");
+        const engine::Vertex corners[4] = {{.position = {-1, -1, 0}, .uv = {0, 0}},
+                                           {.position = {-1, 1, 0}, .uv = {0, 1}},
+                                           {.position = {1, 1, 0}, .uv = {1, 1}},
+                                           {.position = {1, -1, 0}, .uv = {1, 0}}};
+        const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        engine::Drawer::Immediate(*target, glm::mat4(1), {.material = &picture}, corners, indices);
+        return target->ReadPixels();
+    };
+    EXPECT_FALSE(picture.IsKeywordEnabled("PAINT_MARK")) << "no colour chosen when a picture opens";
+    const engine::Bytes unmarked = draw();
+
+    // Room 0 painted, then its colour chosen: of group 1 only room 3 is left unpainted and marked.
+    PaintRooms({0});
+    Frame(60); // the fill and the blink run their course
+    const engine::Bytes painted = draw();
+    EXPECT_TRUE(picture.IsKeywordEnabled("PAINT_MARK"));
+    controller->HideHighlightRoomGroup();
+    EXPECT_FALSE(picture.IsKeywordEnabled("PAINT_MARK"));
+    Frame();
+    EXPECT_EQ(draw(), [&] {
+        // The full shader with no group marked draws what the variant without the mark draws.
+        picture.EnableKeyword("PAINT_MARK");
+        const engine::Bytes full = draw();
+        picture.DisableKeyword("PAINT_MARK");
+        return full;
+    }());
+    const engine::Bytes paintedUnmarked = draw();
+
+    Select(1);
+    Frame(60);
+    const engine::Bytes marked = draw();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::size_t at = static_cast<std::size_t>(x + y * 9) * 4;
+            const bool room3 = x >= 5 && y >= 3;
+            const bool same = std::equal(marked.begin() + at, marked.begin() + at + 4, paintedUnmarked.begin() + at);
+            EXPECT_EQ(same, !room3) << "pixel " << x << ", " << y;
+            if (x < 4 && y < 2)
+                EXPECT_NE(unmarked[at + 1], paintedUnmarked[at + 1]) << "room 0 shows its paint " << x << ", " << y;
+        }
+    EXPECT_EQ(painted, marked) << "the colour chosen to paint room 0 stays chosen";
 }
 
 } // namespace
