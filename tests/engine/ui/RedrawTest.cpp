@@ -432,6 +432,13 @@ protected:
         Step();
         return pixels;
     }
+    // The largest difference of one channel of one pixel.
+    static int MostApart(const Bytes& a, const Bytes& b) {
+        int most = a.size() == b.size() ? 0 : 255;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            most = std::max(most, std::abs(int{a[i]} - int{b[i]}));
+        return most;
+    }
     static std::size_t Differing(const Bytes& a, const Bytes& b) {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -498,6 +505,64 @@ TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
         const Bytes cached = m_Screen->ReadPixels();
         EXPECT_EQ(Differing(cached, Straight()), 0u) << c.what;
     }
+}
+
+// A soft hill wider than the window, as the header's hills are, drifting sideways: its texture is kept while it only
+// moves and drawn where the hill now is; what the hill draws changing, or a move that would show what the texture
+// does not hold, draws it again.
+TEST_F(DrawCacheTest, ALayerThatOnlyMovesDrawsItsTextureAtItsNewPlace) {
+    Object* hill = MakeRect("Hill", m_Window, {0, -60}, {320, 120});
+    auto* cache = hill->AddComponent<DrawCache>();
+    auto* body = hill->AddComponent<Image>();
+    body->color = {0.85f, 0.38f, 0.55f, 0.6f};
+    body->cornerRadius = 60;
+    body->shadowColor = {0.85f, 0.38f, 0.55f, 0.4f};
+    body->shadowBlur = 30;
+    Step(2);
+    const auto moveTo = [&](float x) { Rect(hill).SetAnchoredPosition({x, -60}); };
+    const auto straightAt = [&](float x) {
+        moveTo(x);
+        return Straight();
+    };
+
+    int redraws = cache->Redraws();
+    moveTo(1);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_TRUE(cache->Follows());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "the first move draws the hill as it lies relative to itself";
+    for (int x = 2; x <= 6; ++x) {
+        moveTo(static_cast<float>(x));
+        ASSERT_TRUE(StepDrew()) << x;
+        EXPECT_TRUE(cache->LastDrawnFromCache()) << x;
+        EXPECT_TRUE(Redraw::LastFrameArea()) << "only the window's part of the screen";
+    }
+    EXPECT_EQ(cache->Redraws(), redraws) << "moves of whole pixels keep the texture";
+    const Bytes moved = m_Screen->ReadPixels();
+    EXPECT_LE(MostApart(moved, straightAt(6)), 1) << "the texture is where the hill is, clipped by the window";
+
+    // Half a pixel from where it was drawn: the texture is sampled between its pixels, close to the hill drawn there.
+    moveTo(7);
+    ASSERT_TRUE(StepDrew());
+    redraws = cache->Redraws();
+    moveTo(7.5f);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), redraws);
+    const Bytes half = m_Screen->ReadPixels();
+    EXPECT_LE(MostApart(half, straightAt(7.5f)), 24) << "a soft edge half a pixel over";
+
+    moveTo(8);
+    ASSERT_TRUE(StepDrew());
+    redraws = cache->Redraws();
+    body->color = {0.4f, 0.7f, 0.3f, 0.6f};
+    moveTo(9);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "a new colour while it moves";
+    moveTo(70);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "a move beyond what the texture holds";
+    const Bytes far = m_Screen->ReadPixels();
+    EXPECT_LE(MostApart(far, straightAt(70)), 1);
+    EXPECT_FALSE(StepDrew()) << "and at rest nothing draws";
 }
 
 TEST_F(DrawCacheTest, LayersWithASortOfTheirOwnAreDrawnStraight) {
