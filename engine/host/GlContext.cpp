@@ -1,8 +1,10 @@
 #include "engine/host/GlContext.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include "engine/render/Gl.h"
 
@@ -75,6 +77,63 @@ void GlContext::SetWindowSize(glm::ivec2 size) {
 
 void GlContext::Swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
+}
+
+namespace {
+
+// Copying parts of the back buffer to the window, where the context is GLX's and the display offers it: a frame that
+// changed a small part of the screen then sends only that part. The calls come from the GL library SDL loaded, so
+// that it is not linked; GL's own look-up answers every name, known or not, so it is not asked.
+struct SubBufferCopy {
+    using Current = void* (*)();
+    using Drawable = unsigned long (*)();
+    using Strings = const char* (*)(void*, int);
+    using Copy = void (*)(void*, unsigned long, int, int, int, int);
+    Current display = nullptr;
+    Drawable drawable = nullptr;
+    Copy copy = nullptr;
+
+    static const SubBufferCopy& Get() {
+        static const SubBufferCopy calls = [] {
+            SubBufferCopy found;
+            void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+            if (!library) return found;
+            const auto context = reinterpret_cast<Current>(dlsym(library, "glXGetCurrentContext"));
+            const auto display = reinterpret_cast<Current>(dlsym(library, "glXGetCurrentDisplay"));
+            const auto strings = reinterpret_cast<Strings>(dlsym(library, "glXQueryExtensionsString"));
+            if (!context || !display || !strings || !context() || !display()) return found;
+            const char* list = strings(display(), 0);
+            const std::string_view extensions = list ? list : "";
+            constexpr std::string_view kName = "GLX_MESA_copy_sub_buffer";
+            bool has = false;
+            for (std::size_t at = extensions.find(kName); at != std::string_view::npos && !has;
+                 at = extensions.find(kName, at + 1))
+                has = (at == 0 || extensions[at - 1] == ' ') &&
+                      (at + kName.size() == extensions.size() || extensions[at + kName.size()] == ' ');
+            if (!has) return found;
+            found.display = display;
+            found.drawable = reinterpret_cast<Drawable>(dlsym(library, "glXGetCurrentDrawable"));
+            found.copy = reinterpret_cast<Copy>(dlsym(library, "glXCopySubBufferMESA"));
+            if (!found.drawable || !found.copy) found = {};
+            return found;
+        }();
+        return calls;
+    }
+};
+
+} // namespace
+
+bool GlContext::CanShowParts() const {
+    return m_HasDisplay && SubBufferCopy::Get().copy;
+}
+
+void GlContext::ShowParts(std::span<const glm::ivec4> parts) {
+    const SubBufferCopy& calls = SubBufferCopy::Get();
+    if (!calls.copy) return;
+    void* display = calls.display();
+    const unsigned long drawable = calls.drawable();
+    for (const glm::ivec4& part : parts)
+        if (part.z > 0 && part.w > 0) calls.copy(display, drawable, part.x, part.y, part.z, part.w);
 }
 
 } // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -31,6 +33,11 @@ public:
     void SetWindowSize(glm::ivec2 size);
     /// Shows the finished frame.
     void Swap();
+    /// Whether ShowParts can show parts of the back buffer alone, leaving the rest of the window as it is.
+    bool CanShowParts() const;
+    /// Shows only these parts of the back buffer (x, y, width, height in pixels from its bottom-left corner); the
+    /// rest of the window keeps what it showed. Only where CanShowParts says so.
+    void ShowParts(std::span<const glm::ivec4> parts);
     /// False under the offscreen and dummy video drivers: nothing is shown anywhere.
     bool HasDisplay() const { return m_HasDisplay; }
     /// The SDL window, for engine/host.

@@ -188,7 +188,7 @@ void Host::Frame(float step) {
     FrameLoop::Step(step);
     // A frame that drew nothing leaves the last one on the screen and in the window. Without a display nothing is
     // shown; the frame stays in the screen target for read-back.
-    if (Redraw::LastFrameDrew() && m_Context->HasDisplay()) {
+    if (Redraw::LastFrameDrew() && m_Context->HasDisplay() && !ShowChangedParts()) {
         ShowScreen();
         m_Context->Swap();
     }
@@ -222,6 +222,10 @@ void Host::PumpEvents() {
                 else
                     KeepShape({event.window.data1, event.window.data2});
                 ResizeScreen(m_Context->DrawableSize());
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window lost what it showed (uncovered without a compositor): the next frame shows all of it.
+                Redraw::Mark();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 Close();
@@ -354,6 +358,24 @@ void Host::ResizeScreen(glm::ivec2 drawable) {
     m_Screen = RenderTarget::Create(size.x, size.y, "Screen");
     Screen::Set(m_Screen.get(), size);
     Camera::SetScreenSize(size);
+}
+
+bool Host::ShowChangedParts() {
+    // A frame that drew parts of the screen copies just those into the window, where the display can show parts
+    // alone: the rest of the window keeps the last frame, which the screen holds there too.
+    const std::optional<Redraw::Areas>& areas = Redraw::LastFrameAreas();
+    if (!areas || m_View != glm::ivec4(0, 0, m_Drawable.x, m_Drawable.y) || !m_Context->CanShowParts()) return false;
+    std::vector<IntRect> parts;
+    std::vector<glm::ivec4> shown;
+    for (const Redraw::Area& area : *areas) {
+        parts.push_back({area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0});
+        shown.emplace_back(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    }
+    m_Window->SetDrawAreas(std::move(parts));
+    Graphics::Blit(*m_Screen->ColorTexture(), *m_Window);
+    m_Window->SetDrawArea(std::nullopt);
+    m_Context->ShowParts(shown);
+    return true;
 }
 
 void Host::ShowScreen() {

@@ -99,6 +99,9 @@ private:
     void ResizeScreen(glm::ivec2 drawable);
     void SetIcon(const std::string& file);
     void ShowScreen();
+    /// Shows only the parts of the screen the last frame drew, when it drew parts and the window can show them
+    /// alone; false when the whole screen is to be shown.
+    bool ShowChangedParts();
     void KeepShape(glm::ivec2 windowSize);
     glm::vec2 ToScreen(float windowX, float windowY) const;
     int FingerFor(long long touchFinger);

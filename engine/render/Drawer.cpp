@@ -425,6 +425,20 @@ std::size_t Drawer::Digest() const {
     return seed;
 }
 
+glm::vec4 Drawer::Bounds() const {
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    if (!m_Target) return {lo, hi};
+    const glm::vec2 size(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));
+    for (const Vertex& vertex : m_Vertices) {
+        const glm::vec4 clip = m_ViewProjection * glm::vec4(vertex.position, 1.0f);
+        if (!(clip.w > 0)) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+    return {lo, hi};
+}
+
 IntRect Drawer::Reach() const {
     if (!m_Target || m_Vertices.empty()) return {};
     const glm::vec2 size(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));

@@ -80,8 +80,17 @@ public:
     std::size_t Digest() const;
     IntRect Reach() const;
     bool AllDrawOver() const;
+    /// The pixels of the target that the vertices added span, where they are (x0, y0, x1, y1: not limited to the
+    /// target, and empty when there are none).
+    glm::vec4 Bounds() const;
     /// Draws what was added into another target of the same size at End.
     void Retarget(const RenderTarget& target) { m_Target = &target; }
+    /// Draws what was added into another target at End, through another view (a part of the first target's pixels
+    /// mapped onto the new one).
+    void Retarget(const RenderTarget& target, const glm::mat4& viewProjection) {
+        m_Target = &target;
+        m_ViewProjection = viewProjection;
+    }
     /// Forgets what was added since Begin and ends the pass without drawing.
     void Discard();
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 #include <glm/matrix.hpp>
 
 #include "engine/core/FastCast.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Redraw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/DrawCache.h"
@@ -157,6 +160,39 @@ void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices) {
     if (std::int64_t{sure.width} * sure.height > std::int64_t{cover.width} * cover.height) cover = sure;
 }
 
+// Drawn frames after an object with a draw cache last moved during which its texture follows it; then the texture
+// holds its layers where they lie on the target again, exactly as drawn straight and with its opaque parts hiding
+// what lies under them.
+constexpr std::int64_t kFollowFrames = 30;
+// Pixels around the part of the target that a moving subtree can show in that its texture holds as well.
+constexpr float kFollowMargin = 48;
+// The largest side of a texture kept for a moving subtree; larger ones are drawn straight.
+constexpr int kMostFollowSide = 4096;
+
+// Where a world point lands on a target, in pixels from its bottom-left corner.
+glm::vec2 ToPixels(const glm::mat4& viewProjection, glm::vec2 size, const glm::vec3& world) {
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+}
+
+// A view without perspective: a move in the world is the same move on the target wherever it starts.
+bool Affine(const glm::mat4& m) {
+    return m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
+}
+
+glm::mat4 LocalMatrix(const Transform& at) {
+    return glm::translate(glm::mat4(1), at.localPosition()) * glm::mat4_cast(at.localRotation()) *
+           glm::scale(glm::mat4(1), at.localScale());
+}
+
+// The model of a transform at or below `root` with the root's place left out: `rootLinear` is the root's world matrix
+// without its translation, and every local matrix below it follows. Its values stay the same, to the bit, while only
+// the root's place or an ancestor's changes: world matrices would round each place into every vertex.
+glm::mat4 RelativeModel(const Transform& at, const Transform& root, const glm::mat4& rootLinear) {
+    if (&at == &root || !at.parent()) return rootLinear;
+    return RelativeModel(*at.parent(), root, rootLinear) * LocalMatrix(at);
+}
+
 } // namespace
 
 // Draws the items of a draw cache (`items`, after its own) through its texture when it can.
@@ -172,6 +208,7 @@ struct CacheDrawing {
             AddStraight(drawer, items, pixelsPerWorldUnit);
             return;
         }
+        if (Follow(drawer, cache, head, items, pixelsPerWorldUnit)) return;
         layers.Begin(*target, drawer.ViewProjection());
         bool text = false;
         state.findCover = true;
@@ -192,13 +229,14 @@ struct CacheDrawing {
         }
         const IntRect reach = layers.Reach();
         const std::size_t digest = layers.Digest();
-        const bool same = cache.m_Target && cache.m_For == target && cache.m_Target->Width() == target->Width() &&
-                          cache.m_Target->Height() == target->Height() && cache.m_Pixels == reach &&
-                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
+        const bool same = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
+                          cache.m_Target->Width() == target->Width() && cache.m_Target->Height() == target->Height() &&
+                          cache.m_Pixels == reach && cache.m_Digest == digest &&
+                          cache.m_Generation == RenderChanges::Generation();
         if (same) {
             layers.Discard();
         } else {
-            if (!cache.m_Target || cache.m_Target->Width() != target->Width() ||
+            if (!cache.m_Target || cache.m_Follows || cache.m_Target->Width() != target->Width() ||
                 cache.m_Target->Height() != target->Height())
                 cache.m_Target =
                     RenderTarget::Create(target->Width(), target->Height(), {.filter = FilterMode::Point}, "DrawCache");
@@ -215,6 +253,7 @@ struct CacheDrawing {
             layers.Retarget(*cache.m_Target);
             layers.End();
             cache.m_Target->SetDrawArea(std::nullopt);
+            cache.m_Follows = false;
             cache.m_For = target;
             cache.m_Pixels = reach;
             cache.m_Digest = digest;
@@ -237,6 +276,142 @@ struct CacheDrawing {
                 head.sort, false);
         AddQuad(drawer, *cache.m_Target, {reach.x, cover.Top(), reach.width, reach.Top() - cover.Top()}, head.sort,
                 false);
+    }
+
+    // While the cached object moves: draws its layers from a texture that holds them as they lie relative to it, at
+    // the object's place now. False when they cannot be so drawn (the object has not moved of late, layers under a
+    // mask of their own, particles, a view with perspective), and nothing was added.
+    static bool Follow(Drawer& drawer, DrawCache& cache, const CanvasItem& head, std::span<const CanvasItem> items,
+                       float pixelsPerWorldUnit) {
+        const RenderTarget& target = *drawer.Target();
+        const glm::mat4& view = drawer.ViewProjection();
+        const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+        if (!Affine(view)) return false;
+        const Transform& root = cache.transform();
+        glm::mat4 rootLinear = root.localToWorldMatrix();
+        // Where the object's move has taken its layers on the target since the world's origin.
+        const glm::vec2 moved = ToPixels(view, size, glm::vec3(rootLinear[3])) - ToPixels(view, size, glm::vec3(0));
+        rootLinear[3] = glm::vec4(0, 0, 0, 1);
+        if (cache.m_Place && *cache.m_Place != moved) cache.m_MovedInFrame = Redraw::FramesDrawn();
+        cache.m_Place = moved;
+        if (cache.m_MovedInFrame < 0 || Redraw::FramesDrawn() - cache.m_MovedInFrame >= kFollowFrames) return false;
+        if (!std::ranges::all_of(items, [&](const CanvasItem& item) { return item.graphic && item.clip == head.clip; }))
+            return false;
+
+        DrawingState& state = State();
+        Drawer& layers = state.cacheDrawer;
+        layers.Begin(target, view);
+        bool text = false;
+        for (const CanvasItem& item : items) {
+            if (FastCast<Label>(item.graphic)) text = true;
+            CanvasItem unclipped = item;
+            unclipped.clip.reset();
+            const glm::mat4 model = RelativeModel(item.graphic->transform(), root, rootLinear);
+            CanvasDrawing::AddItem(layers, unclipped, pixelsPerWorldUnit, &model);
+        }
+        if (!layers.AllDrawOver()) {
+            layers.Discard();
+            return false;
+        }
+        // The part of the target the layers can show in now: inside the masks above and the target.
+        glm::vec2 lo(0), hi(size);
+        if (head.clip) {
+            const glm::vec2 a = ToPixels(view, size, glm::vec3(head.clip->min(), 0));
+            const glm::vec2 b = ToPixels(view, size, glm::vec3(head.clip->max(), 0));
+            lo = glm::max(lo, glm::min(a, b));
+            hi = glm::min(hi, glm::max(a, b));
+        }
+        const glm::vec4 bounds = layers.Bounds();
+        const glm::vec2 shownLo = glm::max(lo, glm::vec2(bounds.x, bounds.y) + moved);
+        const glm::vec2 shownHi = glm::min(hi, glm::vec2(bounds.z, bounds.w) + moved);
+        cache.m_FromCache = true;
+        if (layers.Empty() || !(shownLo.x < shownHi.x && shownLo.y < shownHi.y)) {
+            layers.Discard();
+            return true;
+        }
+        // The texture's pixels, where they lie now; a pixel inside them keeps its neighbours for the sampling.
+        const glm::vec2 offset = moved - cache.m_DrawnAt;
+        const IntRect& held = cache.m_Pixels;
+        const bool holds = shownLo.x - 1 >= static_cast<float>(held.x) + offset.x &&
+                           shownLo.y - 1 >= static_cast<float>(held.y) + offset.y &&
+                           shownHi.x + 1 <= static_cast<float>(held.Right()) + offset.x &&
+                           shownHi.y + 1 <= static_cast<float>(held.Top()) + offset.y;
+        const std::size_t digest = layers.Digest();
+        const bool same = cache.m_Target && cache.m_Follows && cache.m_For == &target && holds &&
+                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
+        if (same) {
+            layers.Discard();
+        } else {
+            // The layers over what they can show and a margin around it, with the pixels they reach now.
+            const glm::vec2 keepLo = glm::max(lo - kFollowMargin, glm::vec2(bounds.x, bounds.y) + moved);
+            const glm::vec2 keepHi = glm::min(hi + kFollowMargin, glm::vec2(bounds.z, bounds.w) + moved);
+            const int x0 = static_cast<int>(std::floor(keepLo.x)) - 1, y0 = static_cast<int>(std::floor(keepLo.y)) - 1;
+            const int x1 = static_cast<int>(std::ceil(keepHi.x)) + 1, y1 = static_cast<int>(std::ceil(keepHi.y)) + 1;
+            const IntRect pixels{x0, y0, x1 - x0, y1 - y0};
+            if (pixels.width > kMostFollowSide || pixels.height > kMostFollowSide) {
+                layers.Discard();
+                cache.m_FromCache = false;
+                return false;
+            }
+            if (!cache.m_Target || !cache.m_Follows || cache.m_Target->Width() != pixels.width ||
+                cache.m_Target->Height() != pixels.height)
+                cache.m_Target = RenderTarget::Create(pixels.width, pixels.height, {}, "DrawCache");
+            if (!cache.m_Target) {
+                layers.Discard();
+                cache.m_Follows = false;
+                cache.m_FromCache = false;
+                return false;
+            }
+            if (text) GlyphAtlas::Instance().Apply();
+            // The target's pixels from (x0, y0) on, with the layers where they lie now, onto the texture.
+            const glm::vec2 texture(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
+            glm::mat4 onto(1.0f);
+            onto[0][0] = size.x / texture.x;
+            onto[1][1] = size.y / texture.y;
+            onto[3][0] = (0.5f * size.x + moved.x - static_cast<float>(x0)) * 2.0f / texture.x - 1.0f;
+            onto[3][1] = (0.5f * size.y + moved.y - static_cast<float>(y0)) * 2.0f / texture.y - 1.0f;
+            cache.m_Target->SetDrawArea(std::nullopt);
+            cache.m_Target->Clear({0, 0, 0, 0});
+            layers.Retarget(*cache.m_Target, onto * view);
+            layers.End();
+            cache.m_Follows = true;
+            cache.m_For = &target;
+            cache.m_Pixels = pixels;
+            cache.m_DrawnAt = moved;
+            cache.m_Digest = digest;
+            cache.m_Generation = RenderChanges::Generation();
+            ++cache.m_Redraws;
+        }
+        AddMovedQuad(drawer, cache, head, moved - cache.m_DrawnAt);
+        return true;
+    }
+
+    // The texture of a cache that follows its object, `offset` pixels from where it was drawn, clipped by the masks
+    // above; sampled between its pixels when the offset is a fraction of one.
+    static void AddMovedQuad(Drawer& drawer, const DrawCache& cache, const CanvasItem& head, glm::vec2 offset) {
+        const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
+        const RenderTarget& target = *drawer.Target();
+        const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+        const IntRect& pixels = cache.m_Pixels;
+        const auto corner = [&](int x, int y) {
+            const glm::vec2 at = glm::vec2(static_cast<float>(pixels.x + x), static_cast<float>(pixels.y + y)) + offset;
+            const glm::vec4 world = toWorld * glm::vec4(at / size * 2.0f - 1.0f, 0, 1);
+            Vertex vertex;
+            vertex.position = glm::vec3(world) / world.w;
+            vertex.uv = glm::vec2(x == 0 ? 0.0f : 1.0f, y == 0 ? 0.0f : 1.0f);
+            return vertex;
+        };
+        DrawingState& state = State();
+        state.vertices = {corner(0, 0), corner(0, pixels.height), corner(pixels.width, pixels.height),
+                          corner(pixels.width, 0)};
+        state.indices = {0, 1, 2, 0, 2, 3};
+        if (head.clip) CanvasDrawing::ClipTriangles(state.vertices, state.indices, *head.clip);
+        if (state.indices.empty()) return;
+        DrawState draw;
+        draw.material = Renderer::Instance().PremultipliedMaterial();
+        draw.texture = TextureRef(cache.m_Target->ColorTexture());
+        draw.sort = head.sort;
+        if (draw.material) drawer.AddTriangles(draw, state.vertices, state.indices);
     }
 
     static void AddStraight(Drawer& drawer, std::span<const CanvasItem> items, float pixelsPerWorldUnit) {
@@ -395,7 +570,7 @@ int CanvasDrawing::LastCameraCalls() {
     return State().cameraCalls;
 }
 
-void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit) {
+void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit, const glm::mat4* model) {
     DrawingState& state = State();
     if (item.source) {
         state.mesh.Clear();
@@ -414,7 +589,14 @@ void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixels
     }
     if (!item.graphic) return;
     Graphic& graphic = *item.graphic;
-    const glm::mat4 model = graphic.transform().localToWorldMatrix();
+    if (model) return AddGraphic(drawer, item, pixelsPerWorldUnit, *model);
+    AddGraphic(drawer, item, pixelsPerWorldUnit, graphic.transform().localToWorldMatrix());
+}
+
+void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit,
+                               const glm::mat4& model) {
+    DrawingState& state = State();
+    Graphic& graphic = *item.graphic;
     const float pixelsPerUnit =
         QuantisedPixelsPerUnit(pixelsPerWorldUnit * std::abs(graphic.transform().lossyScale().y));
     for (const Graphic::Part& part : graphic.Parts(pixelsPerUnit)) {

@@ -29,10 +29,14 @@ public:
     static int LastCameraCalls();
 
     /// Adds one item to a drawer pass: its triangles in world space, faded and clipped; `pixelsPerWorldUnit` is the
-    /// pass's screen pixels per world unit.
-    static void AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit);
+    /// pass's screen pixels per world unit. A graphic's `model`, when given, stands for its transform's own.
+    static void AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit,
+                        const glm::mat4* model = nullptr);
     /// Cuts triangles (world space) to an axis-aligned rectangle, interpolating every vertex value.
     static void ClipTriangles(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, const Rect& clip);
+
+private:
+    static void AddGraphic(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit, const glm::mat4& model);
 };
 
 } // namespace engine::ui

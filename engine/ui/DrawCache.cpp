@@ -13,6 +13,9 @@ void DrawCache::OnDisable() {
     m_Target.reset();
     m_For = nullptr;
     m_FromCache = false;
+    m_Place.reset();
+    m_MovedInFrame = -1;
+    m_Follows = false;
 }
 
 } // namespace engine::ui

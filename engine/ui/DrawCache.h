@@ -11,11 +11,22 @@
 // same pixels as when drawn straight; the blending in it is the same "over" the screen does, and its quad is drawn
 // premultiplied. Layers that start with an opaque backdrop come out exactly as drawn straight. A subtree that holds
 // a draw with a sort key of its own, or one that does not blend "over" (additive, multiply), is drawn straight.
-// Main thread only.
+//
+// A subtree that only moves (its object slides, its parent scrolls: every layer goes with it, nothing else changes)
+// keeps its texture and draws it where the object now is. Once the object has moved, its layers are compared where
+// they lie relative to it, and the texture holds them unclipped over the part of the target they can show in (the
+// masks above, the target) and a margin around it, so that a drift of a few pixels a step needs no new drawing; its
+// quad, clipped by the masks above, samples the texture between its pixels when the move is a fraction of one. The
+// texture is drawn again when what the layers draw changes, or when the move would show a part it does not hold.
+// Layers under a mask of their own, particles and skeletons are compared where they lie on the target, as before a
+// move. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include <glm/vec2.hpp>
 
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Component.h"
@@ -30,6 +41,8 @@ public:
     int Redraws() const { return m_Redraws; }
     /// Whether the last frame drew its subtree from the texture (just drawn or kept), rather than straight.
     bool LastDrawnFromCache() const { return m_FromCache; }
+    /// Whether the texture holds the layers as they lie relative to the object, to be drawn wherever it moves.
+    bool Follows() const { return m_Follows; }
 
     void Describe(Fields& fields) override {}
 
@@ -46,6 +59,13 @@ private:
     std::uint64_t m_Generation = 0;
     int m_Redraws = 0;
     bool m_FromCache = false;
+    // Where the object was on the target (pixels) when last drawn, and the frame it last moved in.
+    std::optional<glm::vec2> m_Place;
+    std::int64_t m_MovedInFrame = -1;
+    // The texture holds the layers relative to the object: m_Pixels is the part of the target it held when drawn,
+    // with the object at m_DrawnAt.
+    bool m_Follows = false;
+    glm::vec2 m_DrawnAt{0};
 };
 
 } // namespace engine::ui

@@ -432,6 +432,13 @@ protected:
         Step();
         return pixels;
     }
+    // The largest difference of one channel of one pixel.
+    static int MostApart(const Bytes& a, const Bytes& b) {
+        int most = a.size() == b.size() ? 0 : 255;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            most = std::max(most, std::abs(int{a[i]} - int{b[i]}));
+        return most;
+    }
     static std::size_t Differing(const Bytes& a, const Bytes& b) {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -498,6 +505,71 @@ TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
         const Bytes cached = m_Screen->ReadPixels();
         EXPECT_EQ(Differing(cached, Straight()), 0u) << c.what;
     }
+}
+
+// A soft hill wider than the window, as the header's hills are, drifting sideways: its texture is kept while it only
+// moves and drawn where the hill now is; what the hill draws changing, or a move that would show what the texture
+// does not hold, draws it again. Each look is held against the hill drawn straight at the same place.
+TEST_F(DrawCacheTest, ALayerThatOnlyMovesDrawsItsTextureAtItsNewPlace) {
+    Object* hill = MakeRect("Hill", m_Window, {0, -60}, {320, 120});
+    auto* cache = hill->AddComponent<DrawCache>();
+    auto* body = hill->AddComponent<Image>();
+    body->color = {0.85f, 0.38f, 0.55f, 0.6f};
+    body->cornerRadius = 60;
+    body->shadowColor = {0.85f, 0.38f, 0.55f, 0.4f};
+    body->shadowBlur = 30;
+    Step(2);
+    // Sideways and up, so that its crest moves inside the window.
+    const auto moveTo = [&](float x) { Rect(hill).SetAnchoredPosition({x, -60 + x / 2}); };
+    // The screen with the hill drawn straight there (and the sky).
+    const auto straightAt = [&](float x) {
+        moveTo(x);
+        cache->SetEnabled(false);
+        Bytes pixels = Straight();
+        cache->SetEnabled(true);
+        Step();
+        return pixels;
+    };
+
+    int redraws = cache->Redraws();
+    moveTo(2);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_TRUE(cache->Follows());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "the first move draws the hill as it lies relative to itself";
+    for (int x = 4; x <= 8; x += 2) {
+        moveTo(static_cast<float>(x));
+        ASSERT_TRUE(StepDrew()) << x;
+        EXPECT_TRUE(cache->LastDrawnFromCache()) << x;
+        EXPECT_TRUE(Redraw::LastFrameArea()) << "only the window's part of the screen";
+    }
+    EXPECT_EQ(cache->Redraws(), redraws) << "moves of whole pixels keep the texture";
+    const Bytes moved = m_Screen->ReadPixels();
+    // Within the rounding of another view onto the texture.
+    EXPECT_LE(MostApart(moved, straightAt(8)), 2) << "the texture is where the hill is, clipped by the window";
+
+    // Half a pixel up from where it was drawn: the texture is sampled between its pixels, close to the hill there.
+    moveTo(10);
+    ASSERT_TRUE(StepDrew());
+    redraws = cache->Redraws();
+    moveTo(11);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), redraws);
+    const Bytes half = m_Screen->ReadPixels();
+    EXPECT_LE(MostApart(half, straightAt(11)), 48) << "at most half of the crest's edge, half a pixel over";
+
+    moveTo(12);
+    ASSERT_TRUE(StepDrew());
+    redraws = cache->Redraws();
+    body->color = {0.4f, 0.7f, 0.3f, 0.6f};
+    moveTo(14);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "a new colour while it moves";
+    moveTo(74);
+    ASSERT_TRUE(StepDrew());
+    EXPECT_EQ(cache->Redraws(), ++redraws) << "a move beyond what the texture holds";
+    const Bytes far = m_Screen->ReadPixels();
+    EXPECT_LE(MostApart(far, straightAt(74)), 2);
+    EXPECT_FALSE(StepDrew()) << "and at rest nothing draws";
 }
 
 TEST_F(DrawCacheTest, LayersWithASortOfTheirOwnAreDrawnStraight) {
