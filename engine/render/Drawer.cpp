@@ -27,6 +27,46 @@ constexpr float kLeastCover = 64;
 // land on it, so the bounds of what a draw may touch and of what a cover surely covers are widened and narrowed by it.
 constexpr float kSnap = 1.0f / 128;
 
+// A draw's bounds in target pixels, whether every corner of it is on the target's side of the eye, and the area its
+// triangles cover, overlaps counted twice.
+struct Extent {
+    glm::vec2 lo{INFINITY}, hi{-INFINITY};
+    bool finite = true;
+    double area = 0;
+};
+
+Extent Measure(const std::vector<glm::vec2>& pixels, const std::uint32_t* index, std::uint32_t count) {
+    Extent extent;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const glm::vec2 p = pixels[index[i]];
+        extent.finite = extent.finite && std::isfinite(p.x) && std::isfinite(p.y);
+        extent.lo = glm::min(extent.lo, p);
+        extent.hi = glm::max(extent.hi, p);
+    }
+    for (std::uint32_t t = 0; t + 2 < count; t += 3) {
+        const glm::vec2 a = pixels[index[t]], b = pixels[index[t + 1]], c = pixels[index[t + 2]];
+        extent.area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    return extent;
+}
+
+// Whether six indices are two triangles over the four corners of the axis-aligned rectangle from `lo` to `hi`, split
+// along one diagonal: each lacks one corner, and the corners they lack are opposite.
+bool IsRectangle(const std::vector<glm::vec2>& pixels, const std::uint32_t* index, glm::vec2 lo, glm::vec2 hi) {
+    int lacking[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int corners = 0;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2 p = pixels[index[t * 3 + k]];
+            if ((p.x != lo.x && p.x != hi.x) || (p.y != lo.y && p.y != hi.y)) return false;
+            corners |= 1 << ((p.x == hi.x ? 1 : 0) + (p.y == hi.y ? 2 : 0));
+        }
+        if (std::popcount(static_cast<unsigned>(corners)) != 3) return false;
+        lacking[t] = std::countr_zero(static_cast<unsigned>(~corners & 15));
+    }
+    return (lacking[0] ^ lacking[1]) == 3;
+}
+
 bool SameBatch(const DrawState& a, const DrawState& b) {
     return a.material == b.material && a.pass == b.pass && a.texture == b.texture && a.clip == b.clip;
 }
@@ -150,19 +190,7 @@ void Drawer::DropHidden(bool drop) {
     int hidden = 0;
     for (auto item = m_Items.rbegin(); item != m_Items.rend(); ++item) {
         const std::uint32_t* index = m_Indices.data() + item->firstIndex;
-        glm::vec2 lo(INFINITY), hi(-INFINITY);
-        bool finite = true;
-        for (std::uint32_t i = 0; i < item->indexCount; ++i) {
-            const glm::vec2 p = m_Pixels[index[i]];
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-        double area = 0;
-        for (std::uint32_t t = 0; t + 2 < item->indexCount; t += 3) {
-            const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
-            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-        }
+        const auto [lo, hi, finite, area] = Measure(m_Pixels, index, item->indexCount);
         if (!finite) {
             covered += area;
             item->reach = {0, 0, m_Target->Width(), m_Target->Height()};
@@ -192,22 +220,7 @@ void Drawer::DropHidden(bool drop) {
         if (!item->state.opaque || item->state.alpha < 1.0f || item->indexCount != 6 ||
             (hi.x - lo.x) * (hi.y - lo.y) < kLeastCover)
             continue;
-        // Two triangles over the four corners of an axis-aligned rectangle, split along one diagonal: each lacks
-        // one corner, and the corners they lack are opposite.
-        int lacking[2] = {0, 0};
-        bool rectangle = true;
-        for (int t = 0; t < 2 && rectangle; ++t) {
-            int corners = 0;
-            for (int k = 0; k < 3; ++k) {
-                const glm::vec2 p = m_Pixels[index[t * 3 + k]];
-                rectangle = rectangle && (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y);
-                corners |= 1 << ((p.x == hi.x ? 1 : 0) + (p.y == hi.y ? 2 : 0));
-            }
-            rectangle = rectangle && std::popcount(static_cast<unsigned>(corners)) == 3;
-            lacking[t] = std::countr_zero(static_cast<unsigned>(~corners & 15));
-        }
-        if (!rectangle || (lacking[0] ^ lacking[1]) != 3) continue;
-        addCover(lo, hi, item->state.clip);
+        if (IsRectangle(m_Pixels, index, lo, hi)) addCover(lo, hi, item->state.clip);
     }
     RenderStats::coveredPixels += covered;
     RenderStats::hiddenDraws += hidden;
