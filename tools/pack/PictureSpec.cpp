@@ -89,7 +89,7 @@ std::optional<std::uint32_t> ParseColour(std::string_view text) {
 
 namespace {
 
-// Each step below reads one group of a record's settings into the spec, and gives what is wrong with them, if anything.
+// Each step below reads one group of a record's settings into `spec` and gives what is wrong with them, if anything.
 using Problem = std::optional<std::string>;
 
 Problem ReadKind(const YAML::Node& node, const std::string& kind, PictureSpec& spec) {
