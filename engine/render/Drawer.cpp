@@ -209,9 +209,9 @@ void Drawer::DropHidden(bool drop) {
             continue;
         }
         covered += area;
-        if (item->state.covers && item->state.alpha >= 1.0f) {
+        if (const std::optional<glm::vec4>& covers = item->state.covers; covers && item->state.alpha >= 1.0f) {
             // The corners of the covered rectangle, kept only while they stay an axis-aligned rectangle on the target.
-            const glm::vec4 r = *item->state.covers;
+            const glm::vec4 r = *covers;
             const glm::vec2 a = pixel(r.x, r.y), b = pixel(r.z, r.w), c = pixel(r.x, r.w), d = pixel(r.z, r.y);
             if (a.x == c.x && b.x == d.x && a.y == d.y && b.y == c.y)
                 addCover(glm::min(a, b), glm::max(a, b), item->state.clip);
