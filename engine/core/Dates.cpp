@@ -629,90 +629,100 @@ void SetWallClock(WallClock clock) {
 
 // ---- formatting
 
+namespace {
+
+// The letters that stand for a field of the date; any other letter is copied as it stands.
+bool IsFieldLetter(char c) {
+    return std::string_view("yMdHhmsfFtKz").find(c) != std::string_view::npos;
+}
+
+// Appends the field that a run of one field letter stands for; false for a run that no field takes.
+bool AppendField(std::string& out, const DateTime& value, const Civil& civil, char letter, std::size_t run) {
+    const int width = static_cast<int>(run);
+    switch (letter) {
+    case 'y':
+        out += run <= 2 ? Padded(civil.year % 100, width) : Padded(civil.year, width);
+        break;
+    case 'M':
+        if (run >= 3)
+            out += (run == 3 ? MonthAbbreviations : MonthNames)[static_cast<std::size_t>(civil.month - 1)];
+        else
+            out += Padded(civil.month, width);
+        break;
+    case 'd':
+        if (run >= 3)
+            out += (run == 3 ? DayAbbreviations : DayNames)[static_cast<std::size_t>(value.DayOfWeek())];
+        else
+            out += Padded(civil.day, width);
+        break;
+    case 'H':
+        out += Padded(value.Hour(), std::min(width, 2));
+        break;
+    case 'h':
+        out += Padded(value.Hour() % 12 == 0 ? 12 : value.Hour() % 12, std::min(width, 2));
+        break;
+    case 'm':
+        out += Padded(value.Minute(), std::min(width, 2));
+        break;
+    case 's':
+        out += Padded(value.Second(), std::min(width, 2));
+        break;
+    case 'f':
+    case 'F': {
+        if (run > 7) return false;
+        std::string digits = Padded(value.Ticks() % TicksPerSecond, 7).substr(0, run);
+        if (letter == 'F') {
+            digits.erase(digits.find_last_not_of('0') + 1);
+            if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
+        }
+        out += digits;
+        break;
+    }
+    case 't':
+        out += value.Hour() < 12 ? (run == 1 ? "A" : "AM") : (run == 1 ? "P" : "PM");
+        break;
+    case 'K':
+        if (value.Kind() == DateTimeKind::Utc)
+            out += 'Z';
+        else if (value.Kind() == DateTimeKind::Local)
+            out += Offset(OffsetOf(value), 3);
+        break;
+    case 'z':
+        out += Offset(OffsetOf(value), std::min(width, 3));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<std::string> FormatDateTime(const DateTime& value, std::string_view pattern) {
     const auto resolved = Resolve(pattern);
     if (!resolved) return std::nullopt;
     pattern = *resolved;
-    const std::int64_t days = value.Ticks() / TicksPerDay;
-    const Civil civil = CivilFromDays(days);
-    const std::int64_t fraction = value.Ticks() % TicksPerSecond;
+    const Civil civil = CivilFromDays(value.Ticks() / TicksPerDay);
     std::string out;
     for (std::size_t at = 0; at < pattern.size();) {
         const char c = pattern[at];
-        const std::size_t run = RunLength(pattern, at);
-        const int width = static_cast<int>(run);
-        switch (c) {
-        case 'y':
-            out += run <= 2 ? Padded(civil.year % 100, width) : Padded(civil.year, width);
-            break;
-        case 'M':
-            if (run >= 3)
-                out += (run == 3 ? MonthAbbreviations : MonthNames)[static_cast<std::size_t>(civil.month - 1)];
-            else
-                out += Padded(civil.month, width);
-            break;
-        case 'd':
-            if (run >= 3)
-                out += (run == 3 ? DayAbbreviations : DayNames)[static_cast<std::size_t>(value.DayOfWeek())];
-            else
-                out += Padded(civil.day, width);
-            break;
-        case 'H':
-            out += Padded(value.Hour(), std::min(width, 2));
-            break;
-        case 'h':
-            out += Padded(value.Hour() % 12 == 0 ? 12 : value.Hour() % 12, std::min(width, 2));
-            break;
-        case 'm':
-            out += Padded(value.Minute(), std::min(width, 2));
-            break;
-        case 's':
-            out += Padded(value.Second(), std::min(width, 2));
-            break;
-        case 'f':
-        case 'F': {
-            if (run > 7) return std::nullopt;
-            std::string digits = Padded(fraction, 7).substr(0, run);
-            if (c == 'F') {
-                digits.erase(digits.find_last_not_of('0') + 1);
-                if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
-            }
-            out += digits;
-            break;
-        }
-        case 't':
-            out += value.Hour() < 12 ? (run == 1 ? "A" : "AM") : (run == 1 ? "P" : "PM");
-            break;
-        case 'K':
-            if (value.Kind() == DateTimeKind::Utc)
-                out += 'Z';
-            else if (value.Kind() == DateTimeKind::Local)
-                out += Offset(OffsetOf(value), 3);
-            break;
-        case 'z':
-            out += Offset(OffsetOf(value), std::min(width, 3));
-            break;
-        case '\'':
-        case '"': {
+        if (c == '\'' || c == '"') {
             const auto literal = QuotedLiteral(pattern, at);
             if (!literal) return std::nullopt;
             out += *literal;
-            continue;
-        }
-        case '\\':
+        } else if (c == '\\') {
             if (at + 1 == pattern.size()) return std::nullopt;
             out += pattern[at + 1];
             at += 2;
-            continue;
-        case '%':
+        } else if (IsFieldLetter(c)) {
+            const std::size_t run = RunLength(pattern, at);
+            if (!AppendField(out, value, civil, c, run)) return std::nullopt;
+            at += run;
+        } else {
+            // '%' only marks a one-letter pattern as custom.
+            if (c != '%') out += c;
             ++at;
-            continue;
-        default:
-            out += c;
-            ++at;
-            continue;
         }
-        at += run;
     }
     return out;
 }

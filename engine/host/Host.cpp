@@ -201,6 +201,33 @@ void Host::OnInputPhase() {
     NativeCalls::Deliver();
 }
 
+void Host::OnWindowEvent(int change, glm::ivec2 size) {
+    switch (change) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        SetPaused(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        SetPaused(false);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (m_Fullscreen)
+            m_WindowSize = size;
+        else
+            KeepShape(size);
+        ResizeScreen(m_Context->DrawableSize());
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The window lost what it showed (uncovered without a compositor): the next frame shows all of it.
+        Redraw::Mark();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Close();
+        break;
+    default:
+        break;
+    }
+}
+
 void Host::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -209,30 +236,7 @@ void Host::PumpEvents() {
             Close();
             break;
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_MINIMIZED:
-                SetPaused(true);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                SetPaused(false);
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (m_Fullscreen)
-                    m_WindowSize = {event.window.data1, event.window.data2};
-                else
-                    KeepShape({event.window.data1, event.window.data2});
-                ResizeScreen(m_Context->DrawableSize());
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                // The window lost what it showed (uncovered without a compositor): the next frame shows all of it.
-                Redraw::Mark();
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                Close();
-                break;
-            default:
-                break;
-            }
+            OnWindowEvent(event.window.event, {event.window.data1, event.window.data2});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

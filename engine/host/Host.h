@@ -96,6 +96,8 @@ public:
 private:
     Host() = default;
     void OnInputPhase();
+    /// One change of the window's (an SDL window event id) with the size it carries.
+    void OnWindowEvent(int change, glm::ivec2 size);
     void ResizeScreen(glm::ivec2 drawable);
     void SetIcon(const std::string& file);
     void ShowScreen();

@@ -245,13 +245,16 @@ void VideoEncoder::Run() {
             lock.unlock();
 
             // A file queued again right after itself (a held frame) is decoded once.
-            const auto* path = std::get_if<std::string>(&item);
-            if (path && *path != loadedPath) {
-                loaded = ReadFrameFile(*path, error);
-                loadedPath = loaded ? *path : std::string();
+            const Image* queued = std::get_if<Image>(&item);
+            if (const auto* path = std::get_if<std::string>(&item)) {
+                if (!loaded || *path != loadedPath) {
+                    loaded = ReadFrameFile(*path, error);
+                    loadedPath = loaded ? *path : std::string();
+                }
                 if (!loaded) break;
+                queued = &*loaded;
             }
-            const Image& frame = path ? *loaded : std::get<Image>(item);
+            const Image& frame = *queued;
             if (frame.Empty() || frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height * 4) {
                 error = "a frame has no pixels";
                 break;

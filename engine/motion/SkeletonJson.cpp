@@ -265,12 +265,9 @@ std::vector<TimelineKey<Value>> ReadKeys(const Json& list, std::string_view wher
     return keys;
 }
 
-Animation ReadAnimation(const std::string& name, const Json& json, const SkeletonData& data) {
-    std::string where = "animation " + name;
-    if (!json.is_object()) Fail(where + " must be an object");
-    Animation animation;
-    animation.name = name;
-    float end = 0;
+// The steps below read one part of an animation each into `animation`, and move `end` to its latest key time.
+void ReadBoneTimelines(const Json& json, const SkeletonData& data, const std::string& where, Animation& animation,
+                       float& end) {
     for (const auto& [boneName, timelines] : ObjectOrEmpty(json, "bones", where).items()) {
         std::string at = fmt::format("{} bone {}", where, boneName);
         BoneTimelines read;
@@ -293,6 +290,10 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
         }
         animation.bones.push_back(std::move(read));
     }
+}
+
+void ReadSlotTimelines(const Json& json, const SkeletonData& data, const std::string& where, Animation& animation,
+                       float& end) {
     for (const auto& [slotName, timelines] : ObjectOrEmpty(json, "slots", where).items()) {
         std::string at = fmt::format("{} slot {}", where, slotName);
         SlotTimelines read;
@@ -317,6 +318,10 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
         }
         animation.slots.push_back(std::move(read));
     }
+}
+
+void ReadDrawOrder(const Json& json, const SkeletonData& data, const std::string& where, Animation& animation,
+                   float& end) {
     for (const Json& key : ListOrEmpty(json, "drawOrder", where)) {
         std::string at = where + " drawOrder";
         if (!key.is_object()) Fail(at + ": every key must be an object");
@@ -333,6 +338,10 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
                                       [](float t, const DrawOrderKey& k) { return t < k.time; });
         animation.drawOrder.insert(place, std::move(read));
     }
+}
+
+void ReadEventKeys(const Json& json, const SkeletonData& data, const std::string& where, Animation& animation,
+                   float& end) {
     for (const Json& key : ListOrEmpty(json, "events", where)) {
         std::string at = where + " events";
         if (!key.is_object()) Fail(at + ": every key must be an object");
@@ -350,6 +359,18 @@ Animation ReadAnimation(const std::string& name, const Json& json, const Skeleto
                                       [](float t, const EventKey& k) { return t < k.time; });
         animation.events.insert(place, std::move(read));
     }
+}
+
+Animation ReadAnimation(const std::string& name, const Json& json, const SkeletonData& data) {
+    std::string where = "animation " + name;
+    if (!json.is_object()) Fail(where + " must be an object");
+    Animation animation;
+    animation.name = name;
+    float end = 0;
+    ReadBoneTimelines(json, data, where, animation, end);
+    ReadSlotTimelines(json, data, where, animation, end);
+    ReadDrawOrder(json, data, where, animation, end);
+    ReadEventKeys(json, data, where, animation, end);
     animation.duration = Number(json, "duration", end, where);
     if (animation.duration < 0) Fail(where + ": the duration is below 0");
     return animation;

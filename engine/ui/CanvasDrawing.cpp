@@ -552,6 +552,29 @@ void LayoutStep() {
     LayoutRebuilder::RebuildAll();
 }
 
+// An item whose mesh a source builds: drawn as built, faded by the item's alpha and cut to its clip.
+void AddSourceMesh(Drawer& drawer, const CanvasItem& item, DrawingState& state) {
+    state.mesh.Clear();
+    item.source->BuildMesh(state.mesh);
+    if (state.mesh.indices.empty()) return;
+    if (item.alpha < 1)
+        for (Vertex& vertex : state.mesh.vertices)
+            vertex.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
+    if (!item.source->material) DropClearTriangles(state.mesh.vertices, state.mesh.indices);
+    if (item.clip) CanvasDrawing::ClipTriangles(state.mesh.vertices, state.mesh.indices, *item.clip);
+    if (state.mesh.indices.empty()) return;
+    drawer.AddTriangles({.material = item.source->material, .texture = item.source->texture, .sort = item.sort},
+                        state.mesh.vertices, state.mesh.indices);
+}
+
+// The part of an opaque core (min x, min y, max x, max y) that an item's clip leaves, if any.
+std::optional<glm::vec4> ClippedCover(const glm::vec4& core, const std::optional<Rect>& clip) {
+    if (!clip) return core;
+    const glm::vec2 lo = glm::max(glm::vec2(core.x, core.y), clip->min());
+    const glm::vec2 hi = glm::min(glm::vec2(core.z, core.w), clip->max());
+    return lo.x < hi.x && lo.y < hi.y ? std::optional(glm::vec4(lo, hi)) : std::nullopt;
+}
+
 [[maybe_unused]] const bool s_Installed = (CanvasDrawing::Install(), true);
 
 } // namespace
@@ -573,18 +596,7 @@ int CanvasDrawing::LastCameraCalls() {
 void CanvasDrawing::AddItem(Drawer& drawer, const CanvasItem& item, float pixelsPerWorldUnit, const glm::mat4* model) {
     DrawingState& state = State();
     if (item.source) {
-        state.mesh.Clear();
-        item.source->BuildMesh(state.mesh);
-        if (state.mesh.indices.empty()) return;
-        if (item.alpha < 1)
-            for (Vertex& vertex : state.mesh.vertices)
-                vertex.color.a =
-                    static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
-        if (!item.source->material) DropClearTriangles(state.mesh.vertices, state.mesh.indices);
-        if (item.clip) ClipTriangles(state.mesh.vertices, state.mesh.indices, *item.clip);
-        if (state.mesh.indices.empty()) return;
-        drawer.AddTriangles({.material = item.source->material, .texture = item.source->texture, .sort = item.sort},
-                            state.mesh.vertices, state.mesh.indices);
+        AddSourceMesh(drawer, item, state);
         return;
     }
     if (!item.graphic) return;
@@ -621,14 +633,7 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
         if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
         if (state.indices.empty()) continue;
         DrawState draw;
-        if (core) {
-            draw.covers = *core;
-            if (item.clip) {
-                const glm::vec2 lo = glm::max(glm::vec2(core->x, core->y), item.clip->min());
-                const glm::vec2 hi = glm::min(glm::vec2(core->z, core->w), item.clip->max());
-                draw.covers = lo.x < hi.x && lo.y < hi.y ? std::optional(glm::vec4(lo, hi)) : std::nullopt;
-            }
-        }
+        if (core) draw.covers = ClippedCover(*core, item.clip);
         draw.material = part.material ? part.material
                         : part.glyphs ? Renderer::Instance().TextMaterial(false)
                                       : Graphic::DefaultMaterial();

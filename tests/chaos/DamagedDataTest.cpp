@@ -167,28 +167,38 @@ protected:
         game.Do("step 60");
         // What was not damaged is still there; the finished picture shows in the player's own list.
         const bool savesDamaged = c.target == "PlayerSave" || c.target.parent_path() == "PlayerSave";
-        if (!savesDamaged) {
-            const auto after = PictureRecords(data);
-            for (const auto& [picture, record] : before) {
-                ASSERT_TRUE(after.contains(picture)) << picture << " is no longer saved";
-                EXPECT_EQ(after.at(picture).finished, record.finished) << picture;
-                EXPECT_GE(after.at(picture).progress, record.progress) << picture;
-            }
-        }
-        if (c.target != "PicSave" && c.target.parent_path() != "PicSave" && !savesDamaged) {
-            game.Do(fmt::format("open {}", kStarted));
-            game.Try("step 30");
-            if (game.Shown("Panel_PaintDetail")) game.Try("tap Panel_PaintDetail.btn_enter");
-            game.Do("wait Panel_PaintView 60");
-            game.Do("gone Panel_Loading 30");
-            EXPECT_GE(game.Do("state").value("painted", 0), 6) << "the started picture lost its rooms";
-            // The view takes its buttons once it has slid in.
-            game.Do("step 90");
-            game.Do("tap Panel_PaintView.btn_back");
-            game.Do("gone Panel_PaintView 10");
-            game.Do("wait GameMainWindow 30");
-        }
+        if (!savesDamaged) ExpectRecordsKept(before, data);
+        if (HasFatalFailure()) return;
+        if (c.target != "PicSave" && c.target.parent_path() != "PicSave" && !savesDamaged) OpenAndLeaveStarted(game);
         EXPECT_EQ(game.Quit(), 0);
+        ExpectFilesReadBack(data, c);
+    }
+
+    static void ExpectRecordsKept(const std::map<std::string, PictureRecord>& before, const fs::path& data) {
+        const auto after = PictureRecords(data);
+        for (const auto& [picture, record] : before) {
+            ASSERT_TRUE(after.contains(picture)) << picture << " is no longer saved";
+            EXPECT_EQ(after.at(picture).finished, record.finished) << picture;
+            EXPECT_GE(after.at(picture).progress, record.progress) << picture;
+        }
+    }
+
+    // The started picture opens with its rooms painted, and the player goes back home.
+    static void OpenAndLeaveStarted(DriveProcess& game) {
+        game.Do(fmt::format("open {}", kStarted));
+        game.Try("step 30");
+        if (game.Shown("Panel_PaintDetail")) game.Try("tap Panel_PaintDetail.btn_enter");
+        game.Do("wait Panel_PaintView 60");
+        game.Do("gone Panel_Loading 30");
+        EXPECT_GE(game.Do("state").value("painted", 0), 6) << "the started picture lost its rooms";
+        // The view takes its buttons once it has slid in.
+        game.Do("step 90");
+        game.Do("tap Panel_PaintView.btn_back");
+        game.Do("gone Panel_PaintView 10");
+        game.Do("wait GameMainWindow 30");
+    }
+
+    static void ExpectFilesReadBack(const fs::path& data, const Case& c) {
         // A folder in the way was kept beside the new one, whole.
         if (fs::is_directory(Played() / c.target) && c.damage != Damage::Huge) {
             const fs::path aside = fs::path(data / c.target).concat(".unreadable-0");

@@ -116,105 +116,133 @@ void Cloud(Painter& p, double x, double y, double size, int tone) {
     p.Rect(x - size * 0.55, y + size * 0.1, size * 1.1, size * 0.4, tone);
 }
 
-void Draw(std::string_view name, Painter& p, double s) {
-    if (name == "meadow") {
-        p.Rect(0, 0, s, s, 0);
-        p.Circle(s * p.Uniform(0.12, 0.88), s * 0.13, s * 0.085, 1);
-        Cloud(p, s * p.Uniform(0.15, 0.45), s * 0.28, s * 0.16, 4);
-        Cloud(p, s * p.Uniform(0.6, 0.85), s * 0.2, s * 0.12, 4);
-        p.Path(Hill(s, s * 0.66, s * 0.035, 1.5, p.Uniform(0, 1)), 2);
-        p.Path(Hill(s, s * 0.8, s * 0.03, 2.2, p.Uniform(0, 1)), 3);
-    } else if (name == "sea") {
-        p.Rect(0, 0, s, s, 0);
-        p.Path(Hill(s, s * 0.3, s * 0.012, 5, p.Uniform(0, 1)), 1);
-        p.Path(Hill(s, s * 0.5, s * 0.02, 3.5, p.Uniform(0, 1)), 2);
-        p.Path(Hill(s, s * 0.72, s * 0.025, 2.5, p.Uniform(0, 1)), 3);
-        p.Path(Hill(s, s * 0.9, s * 0.03, 1.5, p.Uniform(0, 1)), 4);
-        for (int i = 0; i < 7; ++i)
-            p.Circle(s * p.Uniform(0.05, 0.95), s * p.Uniform(0.36, 0.85), s * p.Uniform(0.018, 0.035), 0);
-    } else if (name == "sky") {
-        p.Rect(0, 0, s, s, 0);
-        p.Circle(s * p.Uniform(0.75, 0.9), s * 0.12, s * 0.08, 3);
-        for (int i = 0; i < 5; ++i) {
-            Cloud(p, s * (0.1 + 0.2 * i + p.Uniform(-0.05, 0.05)), s * p.Uniform(0.15, 0.9), s * p.Uniform(0.12, 0.18),
-                  1 + i % 2);
-        }
-        p.Path(Hill(s, s * 0.93, s * 0.015, 2, p.Uniform(0, 1)), 4);
-    } else if (name == "table") {
-        const double top = s * p.Uniform(0.6, 0.68);
-        const int stripes = 6 + int(p.Uniform(0, 4));
-        p.Rect(0, 0, s, top, 0);
-        for (int i = 0; i < stripes; i += 2)
-            p.Rect(s * i / stripes, 0, s / stripes, top, 1);
-        p.Rect(0, top, s, s - top, 3);
-        const double cell = s / (6 + int(p.Uniform(0, 4)));
-        for (int row = 0; row * cell < s - top; ++row) {
-            for (int column = 0; column * cell < s; ++column) {
-                if ((row + column) % 2 == 0) p.Rect(column * cell, top + row * cell, cell, cell, 2);
-            }
-        }
-        p.Rect(0, top - s * 0.015, s, s * 0.03, 4);
-    } else if (name == "night") {
-        p.Rect(0, 0, s, s, 0);
-        p.Circle(s * p.Uniform(0.72, 0.88), s * 0.15, s * 0.09, 3);
-        p.Circle(s * 0.8 + s * 0.045, s * 0.13, s * 0.075, 0);
-        for (int i = 0; i < 14; ++i) {
-            p.Path(
-                Star(s * p.Uniform(0.04, 0.96), s * p.Uniform(0.04, 0.8), s * p.Uniform(0.022, 0.04), p.Uniform(0, 1)),
-                2);
-        }
-        p.Path(Hill(s, s * 0.86, s * 0.025, 1.7, p.Uniform(0, 1)), 1);
-        p.Path(Hill(s, s * 0.93, s * 0.02, 2.4, p.Uniform(0, 1)), 4);
-    } else if (name == "rays") {
-        p.Rect(0, 0, s, s, 0);
-        constexpr int kWedges = 18;
-        const double turn = p.Uniform(0, 1);
-        for (int i = 0; i < kWedges; i += 2) {
-            const double a0 = (i + turn) * 2 * std::numbers::pi / kWedges;
-            const double a1 = (i + 1 + turn) * 2 * std::numbers::pi / kWedges;
-            const double r = s;
-            p.Path(fmt::format("M{0:.1f} {0:.1f} L{1:.1f} {2:.1f} L{3:.1f} {4:.1f} Z", s / 2, s / 2 + r * std::cos(a0),
-                               s / 2 + r * std::sin(a0), s / 2 + r * std::cos(a1), s / 2 + r * std::sin(a1)),
-                   1);
-        }
-        p.Circle(s / 2, s / 2, s * 0.3, 2);
-    } else if (name == "dots") {
-        p.Rect(0, 0, s, s, 0);
-        const double step = s / p.Uniform(4.2, 5.5);
-        const double shift = p.Uniform(0, step);
-        for (int row = -1; row < 7; ++row) {
-            for (int column = -1; column < 7; ++column) {
-                const double x = column * step + (row % 2 == 0 ? 0 : step / 2) + shift;
-                p.Circle(x, row * step + shift, step * 0.26, (row + column + 2) % 2 == 0 ? 1 : 3);
-            }
-        }
-    } else if (name == "room") {
-        p.Rect(0, 0, s, s * 0.7, 0);
-        const double window = s * (p.Uniform(0, 1) < 0.5 ? 0.08 : 0.66);
-        p.Rect(window, s * 0.1, s * 0.26, s * 0.3, 3);
-        p.Rect(window + s * 0.02, s * 0.12, s * 0.22, s * 0.26, 4);
-        p.Rect(0, s * 0.6, s, s * 0.1, 1);
-        p.Rect(0, s * 0.7, s, s * 0.3, 2);
-        for (int i = 1; i < 5; ++i)
-            p.Rect(0, s * 0.7 + i * s * 0.06, s, s * 0.012, 3);
-    } else if (name == "snow") {
-        p.Rect(0, 0, s, s, 0);
-        p.Path(Hill(s, s * 0.72, s * 0.04, 1.3, p.Uniform(0, 1)), 2);
-        p.Path(Hill(s, s * 0.84, s * 0.03, 2, p.Uniform(0, 1)), 1);
-        for (int i = 0; i < 16; ++i)
-            p.Circle(s * p.Uniform(0.03, 0.97), s * p.Uniform(0.03, 0.68), s * p.Uniform(0.012, 0.022), 4);
-        p.Circle(s * 0.15, s * 0.15, s * 0.06, 3);
-    } else if (name == "hearts") {
-        p.Rect(0, 0, s, s, 0);
-        const double step = s / p.Uniform(3.5, 4.5);
-        const double shift = p.Uniform(0, step);
-        for (int row = -1; row < 6; ++row) {
-            for (int column = -1; column < 6; ++column) {
-                const double x = column * step + (row % 2 == 0 ? 0 : step / 2) + shift;
-                p.Path(Heart(x, row * step + shift, step * 0.3), (row + column + 2) % 2 == 0 ? 1 : 3);
-            }
+void Meadow(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    p.Circle(s * p.Uniform(0.12, 0.88), s * 0.13, s * 0.085, 1);
+    Cloud(p, s * p.Uniform(0.15, 0.45), s * 0.28, s * 0.16, 4);
+    Cloud(p, s * p.Uniform(0.6, 0.85), s * 0.2, s * 0.12, 4);
+    p.Path(Hill(s, s * 0.66, s * 0.035, 1.5, p.Uniform(0, 1)), 2);
+    p.Path(Hill(s, s * 0.8, s * 0.03, 2.2, p.Uniform(0, 1)), 3);
+}
+
+void Sea(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    p.Path(Hill(s, s * 0.3, s * 0.012, 5, p.Uniform(0, 1)), 1);
+    p.Path(Hill(s, s * 0.5, s * 0.02, 3.5, p.Uniform(0, 1)), 2);
+    p.Path(Hill(s, s * 0.72, s * 0.025, 2.5, p.Uniform(0, 1)), 3);
+    p.Path(Hill(s, s * 0.9, s * 0.03, 1.5, p.Uniform(0, 1)), 4);
+    for (int i = 0; i < 7; ++i)
+        p.Circle(s * p.Uniform(0.05, 0.95), s * p.Uniform(0.36, 0.85), s * p.Uniform(0.018, 0.035), 0);
+}
+
+void Sky(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    p.Circle(s * p.Uniform(0.75, 0.9), s * 0.12, s * 0.08, 3);
+    for (int i = 0; i < 5; ++i) {
+        Cloud(p, s * (0.1 + 0.2 * i + p.Uniform(-0.05, 0.05)), s * p.Uniform(0.15, 0.9), s * p.Uniform(0.12, 0.18),
+              1 + i % 2);
+    }
+    p.Path(Hill(s, s * 0.93, s * 0.015, 2, p.Uniform(0, 1)), 4);
+}
+
+void Table(Painter& p, double s) {
+    const double top = s * p.Uniform(0.6, 0.68);
+    const int stripes = 6 + int(p.Uniform(0, 4));
+    p.Rect(0, 0, s, top, 0);
+    for (int i = 0; i < stripes; i += 2)
+        p.Rect(s * i / stripes, 0, s / stripes, top, 1);
+    p.Rect(0, top, s, s - top, 3);
+    const double cell = s / (6 + int(p.Uniform(0, 4)));
+    for (int row = 0; row * cell < s - top; ++row) {
+        for (int column = 0; column * cell < s; ++column) {
+            if ((row + column) % 2 == 0) p.Rect(column * cell, top + row * cell, cell, cell, 2);
         }
     }
+    p.Rect(0, top - s * 0.015, s, s * 0.03, 4);
+}
+
+void Night(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    p.Circle(s * p.Uniform(0.72, 0.88), s * 0.15, s * 0.09, 3);
+    p.Circle(s * 0.8 + s * 0.045, s * 0.13, s * 0.075, 0);
+    for (int i = 0; i < 14; ++i) {
+        p.Path(Star(s * p.Uniform(0.04, 0.96), s * p.Uniform(0.04, 0.8), s * p.Uniform(0.022, 0.04), p.Uniform(0, 1)),
+               2);
+    }
+    p.Path(Hill(s, s * 0.86, s * 0.025, 1.7, p.Uniform(0, 1)), 1);
+    p.Path(Hill(s, s * 0.93, s * 0.02, 2.4, p.Uniform(0, 1)), 4);
+}
+
+void Rays(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    constexpr int kWedges = 18;
+    const double turn = p.Uniform(0, 1);
+    for (int i = 0; i < kWedges; i += 2) {
+        const double a0 = (i + turn) * 2 * std::numbers::pi / kWedges;
+        const double a1 = (i + 1 + turn) * 2 * std::numbers::pi / kWedges;
+        const double r = s;
+        p.Path(fmt::format("M{0:.1f} {0:.1f} L{1:.1f} {2:.1f} L{3:.1f} {4:.1f} Z", s / 2, s / 2 + r * std::cos(a0),
+                           s / 2 + r * std::sin(a0), s / 2 + r * std::cos(a1), s / 2 + r * std::sin(a1)),
+               1);
+    }
+    p.Circle(s / 2, s / 2, s * 0.3, 2);
+}
+
+void Dots(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    const double step = s / p.Uniform(4.2, 5.5);
+    const double shift = p.Uniform(0, step);
+    for (int row = -1; row < 7; ++row) {
+        for (int column = -1; column < 7; ++column) {
+            const double x = column * step + (row % 2 == 0 ? 0 : step / 2) + shift;
+            p.Circle(x, row * step + shift, step * 0.26, (row + column + 2) % 2 == 0 ? 1 : 3);
+        }
+    }
+}
+
+void Room(Painter& p, double s) {
+    p.Rect(0, 0, s, s * 0.7, 0);
+    const double window = s * (p.Uniform(0, 1) < 0.5 ? 0.08 : 0.66);
+    p.Rect(window, s * 0.1, s * 0.26, s * 0.3, 3);
+    p.Rect(window + s * 0.02, s * 0.12, s * 0.22, s * 0.26, 4);
+    p.Rect(0, s * 0.6, s, s * 0.1, 1);
+    p.Rect(0, s * 0.7, s, s * 0.3, 2);
+    for (int i = 1; i < 5; ++i)
+        p.Rect(0, s * 0.7 + i * s * 0.06, s, s * 0.012, 3);
+}
+
+void Snow(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    p.Path(Hill(s, s * 0.72, s * 0.04, 1.3, p.Uniform(0, 1)), 2);
+    p.Path(Hill(s, s * 0.84, s * 0.03, 2, p.Uniform(0, 1)), 1);
+    for (int i = 0; i < 16; ++i)
+        p.Circle(s * p.Uniform(0.03, 0.97), s * p.Uniform(0.03, 0.68), s * p.Uniform(0.012, 0.022), 4);
+    p.Circle(s * 0.15, s * 0.15, s * 0.06, 3);
+}
+
+void Hearts(Painter& p, double s) {
+    p.Rect(0, 0, s, s, 0);
+    const double step = s / p.Uniform(3.5, 4.5);
+    const double shift = p.Uniform(0, step);
+    for (int row = -1; row < 6; ++row) {
+        for (int column = -1; column < 6; ++column) {
+            const double x = column * step + (row % 2 == 0 ? 0 : step / 2) + shift;
+            p.Path(Heart(x, row * step + shift, step * 0.3), (row + column + 2) % 2 == 0 ? 1 : 3);
+        }
+    }
+}
+
+// The settings by name: each paints a square of side `s`.
+const std::map<std::string_view, void (*)(Painter&, double)>& Settings() {
+    static const std::map<std::string_view, void (*)(Painter&, double)> settings{
+        {"meadow", &Meadow}, {"sea", &Sea},   {"sky", &Sky},   {"table", &Table}, {"night", &Night},
+        {"rays", &Rays},     {"dots", &Dots}, {"room", &Room}, {"snow", &Snow},   {"hearts", &Hearts},
+    };
+    return settings;
+}
+
+void Draw(std::string_view name, Painter& p, double s) {
+    if (const auto found = Settings().find(name); found != Settings().end()) found->second(p, s);
 }
 
 const std::map<std::string, std::vector<std::string>, std::less<>>& CategorySettings() {

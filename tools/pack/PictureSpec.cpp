@@ -87,6 +87,98 @@ std::optional<std::uint32_t> ParseColour(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// Each step below reads one group of a record's settings into `spec` and gives what is wrong with them, if anything.
+using Problem = std::optional<std::string>;
+
+Problem ReadKind(const YAML::Node& node, const std::string& kind, PictureSpec& spec) {
+    if (kind == "wallpaper") {
+        spec.picType = 6;
+        spec.width = 1024;
+        spec.height = 2048;
+    } else if (kind == "animated") {
+        spec.picType = 3;
+        if (node["tall"] && node["tall"].as<bool>()) spec.width = 1024;
+    } else if (kind != "picture") {
+        return fmt::format("unknown kind '{}' (picture, animated or wallpaper)", kind);
+    }
+    return std::nullopt;
+}
+
+Problem ReadAnimation(const YAML::Node& node, const std::string& kind, const fs::path& recordPath, PictureSpec& spec) {
+    const YAML::Node animation = node["animation"];
+    if (!animation) {
+        if (kind == "animated") return "an animated picture needs an animation";
+        return std::nullopt;
+    }
+    if (kind != "animated") return "only an animated picture has an animation";
+    if (!animation["scene"]) return "the animation names no scene";
+    AnimationSpec scene;
+    scene.scene = recordPath.parent_path() / animation["scene"].as<std::string>();
+    spec.inputs.push_back(scene.scene);
+    if (animation["layers"])
+        for (const auto& layer : animation["layers"])
+            scene.layers.push_back(layer.as<std::string>());
+    if (animation["skeletons"])
+        for (const auto& skeleton : animation["skeletons"]) {
+            scene.skeletons.emplace_back(skeleton.first.as<std::string>(),
+                                         recordPath.parent_path() / skeleton.second.as<std::string>());
+            spec.inputs.push_back(scene.skeletons.back().second);
+        }
+    spec.animation = std::move(scene);
+    return std::nullopt;
+}
+
+Problem ReadLines(const YAML::Node& node, std::optional<std::uint32_t>& lineColour, PictureSpec& spec) {
+    const auto lines = node["lines"] ? node["lines"].as<std::string>() : "plain";
+    lineColour = node["lineColour"] ? ParseColour(node["lineColour"].as<std::string>()) : std::nullopt;
+    if (node["lineColour"] && !lineColour) return "lineColour is not a colour such as \"#3A2E6E\"";
+    if (lines == "own") {
+        spec.lines = LineStyle::Own;
+    } else if (lines == "custom") {
+        spec.lines = LineStyle::Custom;
+        if (!lineColour) return "custom lines need a lineColour such as \"#3A2E6E\"";
+        spec.customLineColour = *lineColour;
+    } else if (lines != "plain") {
+        return fmt::format("unknown lines '{}' (plain, own or custom)", lines);
+    }
+    return std::nullopt;
+}
+
+// The drawing is the .svg source, the record's drawing or a generated pattern, with the record's background under it.
+Problem ReadDrawing(const YAML::Node& node, const fs::path& recordPath, fs::path drawingPath,
+                    std::optional<std::uint32_t> lineColour, PictureSpec& spec) {
+    if (node["drawing"]) {
+        if (!drawingPath.empty()) return "an .svg source takes no drawing of its own";
+        drawingPath = recordPath.parent_path() / node["drawing"].as<std::string>();
+    }
+    if (!drawingPath.empty()) {
+        const auto text = engine::ReadText(drawingPath);
+        if (!text) return fmt::format("cannot read the drawing {}", drawingPath.string());
+        spec.svg = *text;
+        spec.inputs.push_back(drawingPath);
+    } else if (node["pattern"]) {
+        // Generated strokes are black unless the picture keeps its own line colour.
+        const std::uint32_t stroke = spec.lines == LineStyle::Own && lineColour ? *lineColour : 0;
+        const double strokeWidth = node["lineWidth"] ? node["lineWidth"].as<double>() : 6;
+        spec.pattern = node["pattern"].as<std::string>();
+        spec.svg = RootOpen(spec.width, spec.height, stroke, strokeWidth) +
+                   GeneratePattern(node, spec.width, spec.height) + "</svg>";
+    } else {
+        return "names neither a drawing nor a pattern";
+    }
+    if (node["background"]) {
+        const auto background = GeneratePattern(node["background"], spec.width, spec.height);
+        auto combined = InsertBackground(spec.svg, background);
+        if (!combined) return "the drawing has no <svg> root element";
+        spec.svg = std::move(*combined);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<PictureSpec> LoadPictureSpec(const fs::path& source, std::string* error) {
     auto fail = [&](const std::string& message) -> std::optional<PictureSpec> {
         if (error != nullptr) *error = fmt::format("{}: {}", source.string(), message);
@@ -114,78 +206,16 @@ std::optional<PictureSpec> LoadPictureSpec(const fs::path& source, std::string* 
         spec.category = node["category"] ? node["category"].as<std::string>() : "";
         if (spec.category.empty()) return fail("no category");
         const auto kind = node["kind"] ? node["kind"].as<std::string>() : "picture";
-        if (kind == "wallpaper") {
-            spec.picType = 6;
-            spec.width = 1024;
-            spec.height = 2048;
-        } else if (kind == "animated") {
-            spec.picType = 3;
-            if (node["tall"] && node["tall"].as<bool>()) spec.width = 1024;
-        } else if (kind != "picture") {
-            return fail(fmt::format("unknown kind '{}' (picture, animated or wallpaper)", kind));
-        }
-        if (const YAML::Node animation = node["animation"]) {
-            if (kind != "animated") return fail("only an animated picture has an animation");
-            if (!animation["scene"]) return fail("the animation names no scene");
-            AnimationSpec scene;
-            scene.scene = recordPath.parent_path() / animation["scene"].as<std::string>();
-            spec.inputs.push_back(scene.scene);
-            if (animation["layers"])
-                for (const auto& layer : animation["layers"])
-                    scene.layers.push_back(layer.as<std::string>());
-            if (animation["skeletons"])
-                for (const auto& skeleton : animation["skeletons"]) {
-                    scene.skeletons.emplace_back(skeleton.first.as<std::string>(),
-                                                 recordPath.parent_path() / skeleton.second.as<std::string>());
-                    spec.inputs.push_back(scene.skeletons.back().second);
-                }
-            spec.animation = std::move(scene);
-        } else if (kind == "animated") {
-            return fail("an animated picture needs an animation");
-        }
+        if (auto problem = ReadKind(node, kind, spec)) return fail(*problem);
+        if (auto problem = ReadAnimation(node, kind, recordPath, spec)) return fail(*problem);
         spec.locked = node["locked"] && node["locked"].as<bool>();
         spec.builtin = node["builtin"] && node["builtin"].as<bool>();
         if (spec.locked && spec.builtin) return fail("a built-in picture cannot be locked");
         if (node["tags"]) spec.tags = node["tags"].as<std::string>();
         spec.originalColours = node["originalColours"] && node["originalColours"].as<bool>();
-        const auto lines = node["lines"] ? node["lines"].as<std::string>() : "plain";
-        const auto lineColour = node["lineColour"] ? ParseColour(node["lineColour"].as<std::string>()) : std::nullopt;
-        if (node["lineColour"] && !lineColour) return fail("lineColour is not a colour such as \"#3A2E6E\"");
-        if (lines == "own") {
-            spec.lines = LineStyle::Own;
-        } else if (lines == "custom") {
-            spec.lines = LineStyle::Custom;
-            if (!lineColour) return fail("custom lines need a lineColour such as \"#3A2E6E\"");
-            spec.customLineColour = *lineColour;
-        } else if (lines != "plain") {
-            return fail(fmt::format("unknown lines '{}' (plain, own or custom)", lines));
-        }
-
-        if (node["drawing"]) {
-            if (!drawingPath.empty()) return fail("an .svg source takes no drawing of its own");
-            drawingPath = recordPath.parent_path() / node["drawing"].as<std::string>();
-        }
-        if (!drawingPath.empty()) {
-            const auto text = engine::ReadText(drawingPath);
-            if (!text) return fail(fmt::format("cannot read the drawing {}", drawingPath.string()));
-            spec.svg = *text;
-            spec.inputs.push_back(drawingPath);
-        } else if (node["pattern"]) {
-            // Generated strokes are black unless the picture keeps its own line colour.
-            const std::uint32_t stroke = spec.lines == LineStyle::Own && lineColour ? *lineColour : 0;
-            const double strokeWidth = node["lineWidth"] ? node["lineWidth"].as<double>() : 6;
-            spec.pattern = node["pattern"].as<std::string>();
-            spec.svg = RootOpen(spec.width, spec.height, stroke, strokeWidth) +
-                       GeneratePattern(node, spec.width, spec.height) + "</svg>";
-        } else {
-            return fail("names neither a drawing nor a pattern");
-        }
-        if (node["background"]) {
-            const auto background = GeneratePattern(node["background"], spec.width, spec.height);
-            auto combined = InsertBackground(spec.svg, background);
-            if (!combined) return fail("the drawing has no <svg> root element");
-            spec.svg = std::move(*combined);
-        }
+        std::optional<std::uint32_t> lineColour;
+        if (auto problem = ReadLines(node, lineColour, spec)) return fail(*problem);
+        if (auto problem = ReadDrawing(node, recordPath, drawingPath, lineColour, spec)) return fail(*problem);
     } catch (const std::exception& exception) {
         return fail(exception.what());
     }

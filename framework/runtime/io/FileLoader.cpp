@@ -23,6 +23,50 @@ engine::TextureOptions TextureOptionsOf(const TextureLoadRequest& request) {
     return options;
 }
 
+// What a texture request's read gave: the encoded image, or the error it finishes with.
+struct Encoded {
+    std::optional<engine::Bytes> bytes;
+    std::optional<std::string> error;
+};
+
+// From a bundle or a web request once its read is over (or never started: `read` is null).
+Encoded FromRead(const TextureLoadRequest& request, const engine::HttpRequest* read) {
+    const bool readOk = read && read->Succeeded();
+    Encoded out;
+    if (request.isBundle()) {
+        std::unique_ptr<engine::Bundle> bundle =
+            readOk && !request.isAbort() ? engine::Bundle::OpenMemory(read->Body(), request.srcPath()) : nullptr;
+        if (request.isAbort())
+            out.error = "Texture AssetBundle Load Abort!";
+        else if (!bundle)
+            out.error = "Texture AssetBundle Load Error!";
+        else
+            out.bytes = bundle->LoadBytes(request.textureName()).value_or(engine::Bytes{});
+        if (bundle) bundle->Unload();
+    } else if (request.isAbort()) {
+        out.error = "Request aborted";
+    } else if (!readOk) {
+        out.error = read ? read->ErrorText() : std::string("no reader for local files");
+    } else {
+        out.bytes = read->Body();
+    }
+    return out;
+}
+
+// From a file read at once.
+Encoded FromFile(TextureLoadRequest& request) {
+    auto bytes = engine::ReadFile(request.filePath());
+    request.OnTick(1);
+    Encoded out;
+    if (request.isAbort())
+        out.error = bytes ? "Request aborted" : "texture file not found!";
+    else if (!bytes)
+        out.error = "texture bytes is null!";
+    else
+        out.bytes = std::move(*bytes);
+    return out;
+}
+
 } // namespace
 
 template <class T>
@@ -266,49 +310,24 @@ engine::Routine FileLoader::TextureWorker(engine::Handle<FileLoader> self) {
         }
         self->m_CurrentTextureLoadRequestList.push_back(request);
         request->MarkStarted();
-        std::optional<std::string> error;
-        std::optional<engine::Bytes> encoded;
-        const std::string& name = request->srcPath();
+        Encoded encoded;
         if (request->isBundle() || request->useWebRequest()) {
             auto read = StartRead(request->filePath());
             while (read && !read->IsDone() && !request->isAbort()) {
                 request->OnTick(read->Progress());
                 co_await engine::NextFrame();
             }
-            const bool readOk = read && read->Succeeded();
-            if (request->isBundle()) {
-                std::unique_ptr<engine::Bundle> bundle =
-                    readOk && !request->isAbort() ? engine::Bundle::OpenMemory(read->Body(), name) : nullptr;
-                if (request->isAbort())
-                    error = "Texture AssetBundle Load Abort!";
-                else if (!bundle)
-                    error = "Texture AssetBundle Load Error!";
-                else
-                    encoded = bundle->LoadBytes(request->textureName()).value_or(engine::Bytes{});
-                if (bundle) bundle->Unload();
-            } else if (request->isAbort()) {
-                error = "Request aborted";
-            } else if (!readOk) {
-                error = read ? read->ErrorText() : std::string("no reader for local files");
-            } else {
-                encoded = read->Body();
-            }
+            encoded = FromRead(*request, read.get());
             if (read) read->Abort();
         } else {
-            auto bytes = engine::ReadFile(request->filePath());
-            request->OnTick(1);
-            if (request->isAbort())
-                error = bytes ? "Request aborted" : "texture file not found!";
-            else if (!bytes)
-                error = "texture bytes is null!";
-            else
-                encoded = std::move(*bytes);
+            encoded = FromFile(*request);
         }
+        std::optional<std::string> error = std::move(encoded.error);
         // Decoded off the main thread, made into a texture in its turn.
-        if (encoded) {
-            const std::string& textureName = request->isBundle() ? request->textureName() : name;
+        if (encoded.bytes) {
+            const std::string& textureName = request->isBundle() ? request->textureName() : request->srcPath();
             request->m_Texture =
-                co_await ImageDecoder::LoadTexture(std::move(*encoded), TextureOptionsOf(*request), textureName);
+                co_await ImageDecoder::LoadTexture(std::move(*encoded.bytes), TextureOptionsOf(*request), textureName);
             if (!request->m_Texture) error = "LoadImage() failed!";
         }
         if (!self) co_return;

@@ -184,7 +184,7 @@ void VerticalScrollRect::Refresh(RefreshMode mode) {
         Log::Warning("Refresh but m_data or m_data.list is null!");
         return;
     }
-    auto& list = _data->m_list;
+    const auto& list = _data->m_list;
     const int count = static_cast<int>(list.size());
     if (count == 0) return Clear();
     if (!(_startIndex < count && _endIndex < count && _endIndex >= _startIndex)) {
@@ -196,9 +196,6 @@ void VerticalScrollRect::Refresh(RefreshMode mode) {
     else
         ClearWhileNotShow(content ? content->anchoredPosition() : glm::vec2(0.0f));
 
-    const float y = ContentY(), h = ViewHeight();
-    const auto at = [&](int i) -> const VerticalScrollRectItemData& { return *list[static_cast<std::size_t>(i)]; };
-    const auto shown = [&](int i) { return at(i).IsShow(y, h); };
     const bool anySizesItself =
         std::any_of(list.begin(), list.end(), [](const VerticalScrollRecord& r) { return r->SizeControl; });
     if (anySizesItself && haverClearData) {
@@ -206,53 +203,76 @@ void VerticalScrollRect::Refresh(RefreshMode mode) {
         _startIndex = 0;
         _endIndex = count - 1;
     } else {
-        int& start = _startIndex;
-        if (shown(start)) {
-            while (start > 0 && shown(start - 1))
-                --start;
-        } else if (at(start).IsHideUpside(y)) {
-            for (int i = start + 1; i < count; ++i)
-                if (shown(i)) {
-                    start = i;
-                    break;
-                }
-        } else {
-            int i = start - 1;
-            for (; i >= 0; --i) {
-                start = i;
-                if (shown(i)) break;
-            }
-            if (i < 0) start = 0;
-            while (start > 0 && shown(start) && shown(start - 1))
-                --start;
-        }
-        int& end = _endIndex;
-        if (shown(end)) {
-            while (end < count - 1 && shown(end + 1))
-                ++end;
-        } else if (at(end).IsHideUpside(y)) {
-            while (end < count - 1 && at(end + 1).IsHideUpside(y))
-                ++end;
-            while (end < count - 1 && shown(end + 1))
-                ++end;
-        } else {
-            for (int i = end - 1; i >= 0; --i)
-                if (shown(i)) {
-                    end = i;
-                    break;
-                }
-        }
+        MoveShownStart();
+        MoveShownEnd();
     }
     if (_endIndex < _startIndex) return;
+    if (!GiveShownRecordsItems()) return;
+    haverClearData = false;
+    OnAfterRefresh(mode);
+}
 
+bool VerticalScrollRect::IsShown(int index) const {
+    return _data->m_list[static_cast<std::size_t>(index)]->IsShow(ContentY(), ViewHeight());
+}
+
+bool VerticalScrollRect::IsAbove(int index) const {
+    return _data->m_list[static_cast<std::size_t>(index)]->IsHideUpside(ContentY());
+}
+
+void VerticalScrollRect::MoveShownStart() {
+    const int count = static_cast<int>(_data->m_list.size());
+    int& start = _startIndex;
+    if (IsShown(start)) {
+        while (start > 0 && IsShown(start - 1))
+            --start;
+    } else if (IsAbove(start)) {
+        for (int i = start + 1; i < count; ++i)
+            if (IsShown(i)) {
+                start = i;
+                break;
+            }
+    } else {
+        int i = start - 1;
+        for (; i >= 0; --i) {
+            start = i;
+            if (IsShown(i)) break;
+        }
+        if (i < 0) start = 0;
+        while (start > 0 && IsShown(start) && IsShown(start - 1))
+            --start;
+    }
+}
+
+void VerticalScrollRect::MoveShownEnd() {
+    const int count = static_cast<int>(_data->m_list.size());
+    int& end = _endIndex;
+    if (IsShown(end)) {
+        while (end < count - 1 && IsShown(end + 1))
+            ++end;
+    } else if (IsAbove(end)) {
+        while (end < count - 1 && IsAbove(end + 1))
+            ++end;
+        while (end < count - 1 && IsShown(end + 1))
+            ++end;
+    } else {
+        for (int i = end - 1; i >= 0; --i)
+            if (IsShown(i)) {
+                end = i;
+                break;
+            }
+    }
+}
+
+bool VerticalScrollRect::GiveShownRecordsItems() {
     for (int i = _startIndex; i <= _endIndex; ++i) {
-        const VerticalScrollRecord& record = list[static_cast<std::size_t>(i)];
+        const VerticalScrollRecord& record = _data->m_list[static_cast<std::size_t>(i)];
         if (record->Item) continue;
         const PairVerticalScrollRect* pair = FindPair(record->name);
-        if (!pair) return;
+        if (!pair) return false;
         engine::Object* object = ObjPool::Instance().Get(&pair->item->gameObject());
         auto* item = object ? object->GetComponent<VerticalScrollRectItem>() : nullptr;
-        if (!item) return;
+        if (!item) return false;
         object->transform().SetParent(content.Get(), false);
         object->transform().SetLocalScale({_itemScale, _itemScale, _itemScale});
         if (RectTransform* rect = item->Rect()) rect->SetAnchoredPosition({0, record->AnchorPositionY});
@@ -261,8 +281,7 @@ void VerticalScrollRect::Refresh(RefreshMode mode) {
         m_showItems.emplace_back(item);
         item->OnAfterPopEnd();
     }
-    haverClearData = false;
-    OnAfterRefresh(mode);
+    return true;
 }
 
 void VerticalScrollRect::ClearAll() {

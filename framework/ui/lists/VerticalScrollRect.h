@@ -158,6 +158,14 @@ private:
     /// The sum of the lengths of the records before `index`.
     float LengthBefore(int index) const;
     glm::vec2 CenteredOn(int index, float within) const;
+    /// Whether the record at `index` is within the viewport, or wholly above it, at the content's position now.
+    bool IsShown(int index) const;
+    bool IsAbove(int index) const;
+    /// The steps of Refresh: the first and the last record shown move to the viewport, then each record between them
+    /// that has no item takes one from the pool (false when a template or pooled item is missing).
+    void MoveShownStart();
+    void MoveShownEnd();
+    bool GiveShownRecordsItems();
 
     engine::Handle<engine::ui::RectTransform> _rect;
     std::vector<engine::Handle<VerticalScrollRectItem>> m_showItems;

@@ -384,28 +384,14 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
     thread._gridStack.clear();
     thread._roomSpans.clear();
     thread._roomOutlineGridList.clear();
-    GridFlag& flags = *m_GridFlag;
     const int seedY = seed / m_Width;
     thread.StartBounds(seed % m_Width, seedY);
     if (!ignoreUsedFlag) {
         RowClaim claim(*this, seedY);
-        flags.MarkUsed(seed);
+        m_GridFlag->MarkUsed(seed);
     }
     thread._roomSpans.push_back(Stretch(seedY * m_Width, seed % m_Width, seed % m_Width));
 
-    const auto addPixels = [&](int y, int x0, int x1) {
-        const int row = y * m_Width;
-        thread._roomSpans.push_back(Stretch(row, x0, x1));
-        thread.Grow(x0, x1, y);
-        if (!m_ExtrudeRoomOutline) return;
-        for (int x = x0; x <= x1; ++x) {
-            const int index = row + x;
-            if (x > 0 && flags.CheckLine(index - 1)) thread.AddOutline(index - 1, x - 1, y);
-            if (x < m_Width - 1 && flags.CheckLine(index + 1)) thread.AddOutline(index + 1, x + 1, y);
-            if (y < m_Height - 1 && flags.CheckLine(index + m_Width)) thread.AddOutline(index + m_Width, x, y + 1);
-            if (y > 0 && flags.CheckLine(index - m_Width)) thread.AddOutline(index - m_Width, x, y - 1);
-        }
-    };
     std::vector<Span>& taken = thread._gridStack;
     const std::size_t count = std::min(runs.indexList.size(), runs.sizeList.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -413,40 +399,66 @@ void TextureRoomFinder::FindRoomFromData(FinderThread& thread, Room& room, int s
         const int end = index + runs.sizeList[i];
         while (index < end) {
             const int y = index / m_Width;
-            const int row = y * m_Width;
-            const int last = std::min(end, row + m_Width) - 1;
+            const int last = std::min(end, y * m_Width + m_Width) - 1;
             taken.clear();
-            if (ignoreUsedFlag) {
-                // The seed is already listed.
-                if (seed >= index && seed <= last) {
-                    if (seed > index) taken.push_back({y, index - row, seed - 1 - row});
-                    if (seed < last) taken.push_back({y, seed + 1 - row, last - row});
-                } else {
-                    taken.push_back({y, index - row, last - row});
-                }
-            } else {
-                RowClaim claim(*this, y);
-                int start = -1;
-                for (int at = index; at <= last; ++at) {
-                    const std::uint8_t value = flags.Get(at);
-                    const bool free = !(value & kLineOrUsed);
-                    if (free) {
-                        flags.Set(at, value | GridFlag::kUsedFlag);
-                        if (start < 0) start = at;
-                    }
-                    if ((!free || at == last) && start >= 0) {
-                        taken.push_back({y, start - row, (free ? at : at - 1) - row});
-                        start = -1;
-                    }
-                }
-            }
+            if (ignoreUsedFlag)
+                TakeAroundSeed(taken, seed, index, last);
+            else
+                ClaimFreePixels(taken, index, last);
             for (const Span& span : taken)
-                addPixels(span.y, span.x0, span.x1);
+                AddRoomPixels(thread, span.y, span.x0, span.x1);
             index = last + 1;
         }
     }
     taken.clear();
     FinishRoom(thread, room);
+}
+
+void TextureRoomFinder::TakeAroundSeed(std::vector<Span>& taken, int seed, int index, int last) const {
+    const int y = index / m_Width;
+    const int row = y * m_Width;
+    // The seed is already listed.
+    if (seed >= index && seed <= last) {
+        if (seed > index) taken.push_back({y, index - row, seed - 1 - row});
+        if (seed < last) taken.push_back({y, seed + 1 - row, last - row});
+    } else {
+        taken.push_back({y, index - row, last - row});
+    }
+}
+
+void TextureRoomFinder::ClaimFreePixels(std::vector<Span>& taken, int index, int last) {
+    GridFlag& flags = *m_GridFlag;
+    const int y = index / m_Width;
+    const int row = y * m_Width;
+    RowClaim claim(*this, y);
+    int start = -1;
+    for (int at = index; at <= last; ++at) {
+        const std::uint8_t value = flags.Get(at);
+        const bool free = !(value & kLineOrUsed);
+        if (free) {
+            flags.Set(at, value | GridFlag::kUsedFlag);
+            if (start < 0) start = at;
+        }
+        if ((!free || at == last) && start >= 0) {
+            taken.push_back({y, start - row, (free ? at : at - 1) - row});
+            start = -1;
+        }
+    }
+}
+
+void TextureRoomFinder::AddRoomPixels(FinderThread& thread, int y, int x0, int x1) const {
+    const GridFlag& flags = *m_GridFlag;
+    const int row = y * m_Width;
+    thread._roomSpans.push_back(Stretch(row, x0, x1));
+    thread.Grow(x0, x1, y);
+    if (!m_ExtrudeRoomOutline) return;
+    for (int x = x0; x <= x1; ++x) {
+        const int index = row + x;
+        if (x > 0 && flags.CheckLine(index - 1)) thread.AddOutline(index - 1, x - 1, y);
+        if (x < m_Width - 1 && flags.CheckLine(index + 1)) thread.AddOutline(index + 1, x + 1, y);
+        if (y < m_Height - 1 && flags.CheckLine(index + m_Width)) thread.AddOutline(index + m_Width, x, y + 1);
+        if (y > 0 && flags.CheckLine(index - m_Width)) thread.AddOutline(index - m_Width, x, y - 1);
+    }
 }
 
 void TextureRoomFinder::FinishRoom(FinderThread& thread, Room& room) {

@@ -79,6 +79,12 @@ private:
     std::shared_ptr<Room> BuildRoom(FinderThread& thread, const RoomData& record);
     void FindRoom(FinderThread& thread, Room& room, int seed);
     void FindRoomFromData(FinderThread& thread, Room& room, int seed, const RoomAreaRawData& runs, bool ignoreUsedFlag);
+    /// The steps of a fill from a package's runs: the pixels from `index` to `last` of one row join `taken`, all but
+    /// the seed, or (claiming the row) those neither line nor used, marked used as they are taken; a taken stretch
+    /// joins the room with the outline pixels beside it.
+    void TakeAroundSeed(std::vector<Span>& taken, int seed, int index, int last) const;
+    void ClaimFreePixels(std::vector<Span>& taken, int index, int last);
+    void AddRoomPixels(FinderThread& thread, int y, int x0, int x1) const;
     bool ClaimSpan(int x, int y, int& x0, int& x1);
     /// Whether every thread has finished its run; under the queue's lock.
     bool AllThreadsFinished() const;

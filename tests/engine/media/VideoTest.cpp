@@ -179,6 +179,13 @@ TEST_F(VideoThreaded, StoppedOrFailedEncodingsLeaveNoFile) {
     EXPECT_NE(Encode(broken).find("nowhere.png"), std::string::npos);
     EXPECT_EQ(broken.GetState(), VideoEncoder::State::Failed);
 
+    // An empty path is a file like any other, not the one read last before anything was read.
+    VideoEncoder unnamed({(folder / "unnamed-frame.mp4").string(), 64, 64, 30});
+    unnamed.AddFrameFile("");
+    unnamed.Finish();
+    EXPECT_NE(Encode(unnamed).find("cannot read the frame"), std::string::npos);
+    EXPECT_EQ(unnamed.GetState(), VideoEncoder::State::Failed);
+
     VideoEncoder unwritable({(folder / "no" / "such" / "dir.mp4").string(), 64, 64, 30});
     unwritable.Finish();
     EXPECT_NE(Encode(unwritable), "");
