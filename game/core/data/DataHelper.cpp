@@ -14,9 +14,7 @@
 #include "game/core/storage/FileHelper.h"
 #include "game/core/storage/GamePathDefine.h"
 #include "game/core/util/GameUtil.h"
-#include "game/services/Services.h"
-#include "game/services/ads/AdManager.h"
-#include "game/services/ads/InnerVideoDataProxy.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -322,32 +320,23 @@ bool DataHelper::IsPictureFileLocalExist(const std::string& name, PicTextureType
 
 // ---- clicks ----
 
-namespace {
-
-InnerVideoDataProxy* InnerVideos() {
-    DataManager* data = DataManager::InstanceNotAutoCreate();
-    return data ? data->GetData<InnerVideoDataProxy>() : nullptr;
-}
-
-} // namespace
-
 bool DataHelper::HasReadyInnerVideo() {
-    const InnerVideoDataProxy* proxy = InnerVideos();
-    return proxy && proxy->HasWaitVideo();
+    IGameServices* services = IGameServices::instance;
+    return services && services->HasWaitVideo();
 }
 
 std::optional<VideoInfoData> DataHelper::PopReadyInnerVideoInfo() {
-    InnerVideoDataProxy* proxy = InnerVideos();
-    return proxy ? proxy->GetCanPlayVideoInfo(true) : std::nullopt;
+    IGameServices* services = IGameServices::instance;
+    return services ? services->GetCanPlayVideoInfo(true) : std::nullopt;
 }
 
 void DataHelper::OnWatchInnerVideoFinish(const std::string& videoName) {
-    if (InnerVideoDataProxy* proxy = InnerVideos()) proxy->UpdateWaitVideoListWhenWatchFinish(videoName);
+    if (IGameServices* services = IGameServices::instance) services->UpdateWaitVideoListWhenWatchFinish(videoName);
 }
 
 bool DataHelper::CheckToShowNoNetWorkTip() {
-    if (Services::NetworkReachable()) return false;
-    Services::ShowNoNetworkTip();
+    if (GameUtil::IsNetworkAvailable()) return false;
+    if (IGameServices* services = IGameServices::instance) services->ShowNoNetworkTip();
     return true;
 }
 
@@ -363,8 +352,8 @@ bool DataHelper::CheckAndSetClickGolalCD(float cd) {
 }
 
 float DataHelper::GetBannerHeight() {
-    const AdManager* ads = AdManager::InstanceNotAutoCreate();
-    return BannerRoom(GameUtil::GetUICanvasSize().y, ads ? ads->GetBannerHeight() : 0.0f);
+    IGameServices* services = IGameServices::instance;
+    return BannerRoom(GameUtil::GetUICanvasSize().y, services ? services->BannerHeight() : 0.0f);
 }
 
 float DataHelper::BannerRoom(float canvasHeight, float bannerHeight) {

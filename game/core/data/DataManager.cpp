@@ -13,10 +13,7 @@
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/loading/AssetbundleProxy.h"
-#include "game/services/ads/AdEventManager.h"
-#include "game/services/ads/InnerVideoDataProxy.h"
-#include "game/services/analytics/LiquidityStatisticsProxy.h"
-#include "game/services/analytics/StatisticsProxy.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -24,19 +21,25 @@ void DataManager::OnInit() {}
 
 void DataManager::AddGameProxies() {
     if (!m_DataArray.empty()) return;
+    // The services' proxies come from above the core; without the services they are left out.
+    using Proxy = IGameServices::Proxy;
+    const auto service = [](Proxy proxy) -> std::unique_ptr<IDataProxy> {
+        IGameServices* services = IGameServices::instance;
+        return services ? services->MakeProxy(proxy) : nullptr;
+    };
     // The proxies in their fixed order.
     AddData(std::make_unique<ConfigDataProxy>());
-    AddData(std::make_unique<StatisticsProxy>());
+    AddData(service(Proxy::Statistics));
     AddData(std::make_unique<LanguageProxy>());
     AddData(std::make_unique<PlayerDataProxy>());
     AddData(std::make_unique<MD5ConfigDataProxy>());
     AddData(std::make_unique<NetAssetDataProxy>());
-    AddData(std::make_unique<InnerVideoDataProxy>());
+    AddData(service(Proxy::InnerVideo));
     AddData(std::make_unique<NetCategoryDataProxy>());
     AddData(std::make_unique<NetPictureDataProxy>());
     AddData(std::make_unique<NetDailyDataProxy>());
-    AddData(std::make_unique<LiquidityStatisticsProxy>());
-    AddData(std::make_unique<AdEarningStatisticsDataProxy>());
+    AddData(service(Proxy::LiquidityStatistics));
+    AddData(service(Proxy::AdEarningStatistics));
     AddData(std::make_unique<GuideDataProxy>());
     // After the proxies of the passes, outside them.
     AddData(std::make_unique<AssetbundleProxy>(), false);

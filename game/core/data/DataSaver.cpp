@@ -9,7 +9,7 @@
 #include "framework/runtime/data/GamePrefs.h"
 #include "framework/runtime/io/FileWriter.h"
 #include "game/core/data/DataManager.h"
-#include "game/services/sdk/SDKManager.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -98,7 +98,7 @@ engine::Routine DataSaver::QuitSave(engine::Handle<DataSaver> self) {
 }
 
 void DataSaver::ForceExit() {
-    if (SDKManager* sdk = SDKManager::Instance()) sdk->ForceExit();
+    if (IGameServices* services = IGameServices::instance) services->ForceExit();
 }
 
 void DataSaver::SaveGameData(const ExitGameInfo* info) {

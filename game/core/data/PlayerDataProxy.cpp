@@ -18,8 +18,8 @@
 #include "game/core/data/DataManager.h"
 #include "game/core/events/GameEventManager.h"
 #include "game/core/util/GameUtil.h"
+#include "game/core/util/IGameServices.h"
 #include "game/paint/canvas/IPaintRuntimeData.h"
-#include "game/services/analytics/StatisticsHelper.h"
 
 namespace pv {
 namespace {
@@ -298,12 +298,9 @@ bool PlayerDataProxy::AddPropCount(const std::vector<AddPropInfo>& list, PropCha
     for (const AddPropInfo& item : list)
         if (item.type == PropType::Hint) m_SaveData->propData.hint += item.count;
     const int newCount = m_SaveData->propData.hint;
-    if (oldCount != newCount && (reason == PropChangedReason::Use || reason == PropChangedReason::WatchVideo)) {
-        const bool used = reason == PropChangedReason::Use;
-        StatisticsHelper::Send_Act_Tools(used ? Action_Act_Tools::use : Action_Act_Tools::get, StatisticsPropType::Hint,
-                                         std::abs(newCount - oldCount), newCount,
-                                         used ? Source_Act_Tools::none : Source_Act_Tools::rewarded_ad);
-    }
+    if (oldCount != newCount && (reason == PropChangedReason::Use || reason == PropChangedReason::WatchVideo))
+        if (IGameServices* services = IGameServices::instance)
+            services->SendHintCountChanged(reason == PropChangedReason::Use, std::abs(newCount - oldCount), newCount);
     if (newCount > oldCount) {
         if (autoOpenShowRewardWindow) {
             GameEventArgs::RequestOpenRewardWindowArgs args;

@@ -6,7 +6,7 @@
 #include "framework/runtime/core/CoroutineController.h"
 #include "game/core/data/GlobalData.h"
 #include "game/core/events/GameEventManager.h"
-#include "game/services/analytics/StatisticsHelper.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -52,10 +52,9 @@ engine::Routine ServerConfig::Cor_RequestGroupConfig() {
         if (type == NetLoadResponseType::Success) {
             engine::Log::Warning("分组配置请求成功");
             const bool inLaunch = engine::Time::time() - started <= kLaunchReportSeconds;
-            if (inLaunch) {
-                if (GlobalData::isNewUser)
-                    StatisticsHelper::Send_AppFirstLaunch(Action_AppFirstLaunch::first_open_success);
-                StatisticsHelper::Send_AppLaunch(Action_AppLaunch::launch_success);
+            if (IGameServices* services = IGameServices::instance; services && inLaunch) {
+                if (GlobalData::isNewUser) services->SendAppFirstLaunchSuccess();
+                services->SendAppLaunchSuccess();
             }
             if (auto* self = InstanceNotAutoCreate()) self->m_AnsweredInLaunch = inLaunch;
             if (auto* self = InstanceNotAutoCreate()) self->m_Requesting = false;

@@ -8,7 +8,7 @@
 #include "framework/runtime/core/AppSetting.h"
 #include "framework/runtime/io/FileUtil.h"
 #include "game/core/storage/GamePathDefine.h"
-#include "game/services/sdk/SDKManager.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -46,8 +46,9 @@ bool SerializeUtil::ToObject(engine::ByteSpan bytes, engine::FieldRef record, st
 std::optional<std::string> FileHelper::SavePicData(PictureSaveData* picSaveData) {
     if (!picSaveData) return std::nullopt;
     // The version the SDK reports for this build; before the SDK exists, the application's own.
-    SDKManager* sdk = SDKManager::Instance();
-    picSaveData->appVersion = sdk ? sdk->GetAppVersion() : AppSetting::ApplicationVersion();
+    IGameServices* services = IGameServices::instance;
+    picSaveData->appVersion =
+        services ? services->AppVersion().value_or(AppSetting::ApplicationVersion()) : AppSetting::ApplicationVersion();
     picSaveData->dataVersion = 0;
     std::string path = GamePathDefine::GetPicSaveDataPath(picSaveData->picNameID);
     if (path.empty()) return std::nullopt;

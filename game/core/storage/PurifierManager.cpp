@@ -11,7 +11,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/data/PlayerDataProxy.h"
 #include "game/core/storage/GamePathDefine.h"
-#include "game/services/sdk/SDKManager.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 
@@ -141,9 +141,9 @@ namespace {
 
 /// The device's storage in bytes as the SDK reports it; -1 before the SDK exists.
 std::int64_t DeviceStorage(bool total) {
-    SDKManager* sdk = SDKManager::Instance();
-    if (!sdk) return -1;
-    return total ? sdk->GetTotalStorageSpace() : sdk->GetFreeStorageSpace();
+    IGameServices* services = IGameServices::instance;
+    if (!services) return -1;
+    return total ? services->TotalStorageSpace() : services->FreeStorageSpace();
 }
 
 } // namespace

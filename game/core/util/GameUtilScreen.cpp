@@ -12,7 +12,7 @@
 #include "framework/ui/util/StaticToolUI.h"
 #include "framework/ui/windows/UIManager.h"
 #include "game/core/util/GameUtil.h"
-#include "game/services/native/NativeExtension.h"
+#include "game/core/util/IGameServices.h"
 
 namespace pv {
 namespace {
@@ -65,7 +65,9 @@ float GameUtil::GetNotchHeight() {
 }
 
 bool GameUtil::IsPad() {
-    return StaticToolUI::IsPadByAspect() || NativeExtensionBase::Instance().IsTablet();
+    if (StaticToolUI::IsPadByAspect()) return true;
+    IGameServices* services = IGameServices::instance;
+    return services && services->IsTablet();
 }
 
 engine::Camera* GameUtil::GetUICamera() {

@@ -13,6 +13,7 @@
 #include "engine/core/RequestToken.h"
 #include "engine/core/Routine.h"
 #include "framework/runtime/data/DataProxy.h"
+#include "game/core/data/VideoInfoData.h"
 
 namespace engine {
 class Resources;
@@ -27,12 +28,6 @@ struct RewardVideoConfig {
     std::vector<std::string> videoName;
     const std::string& GetCurrentPlatformUrl() const { return androidUrl; }
     bool IsValid() const;
-};
-
-struct VideoInfoData {
-    std::string videoFileName, jumpUrl;
-    bool isExit = false;
-    bool isInstall = false;
 };
 
 struct PackageVideoData {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/Resources.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "engine/core/Text.h"
+#include "engine/core/TypeName.h"
 #include "engine/host/Preferences.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -105,6 +107,15 @@ protected:
 
 TEST_F(BootThreaded, TheFirstRunAsksForTheGroupFirstAndTheNextRunsReadTheirSavesBack) {
     ASSERT_TRUE(Boot());
+    // The registry holds the game's proxies in their fixed order, those of the services above the core among them.
+    std::vector<std::string_view> proxies;
+    for (IDataProxy* proxy : DataManager::Instance().DataArray())
+        proxies.push_back(engine::TypeNameOf(*proxy));
+    EXPECT_EQ(proxies,
+              (std::vector<std::string_view>{
+                  "ConfigDataProxy", "StatisticsProxy", "LanguageProxy", "PlayerDataProxy", "MD5ConfigDataProxy",
+                  "NetAssetDataProxy", "InnerVideoDataProxy", "NetCategoryDataProxy", "NetPictureDataProxy",
+                  "NetDailyDataProxy", "LiquidityStatisticsProxy", "AdEarningStatisticsDataProxy", "GuideDataProxy"}));
     auto calls = ApiCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].path, "/hva01/v1/group");
