@@ -81,9 +81,15 @@ public:
     TextureFormat Format() const { return m_Format; }
     int MipCount() const { return m_MipCount; }
 
-    /// The CPU pixel memory of the top level; empty without `keepPixels`.
-    std::span<std::uint8_t> Pixels() { return m_Pixels; }
-    std::span<const std::uint8_t> Pixels() const { return m_Pixels; }
+    /// The CPU pixel memory of the top level. A texture made without `keepPixels` has none to read or write: it gives
+    /// an empty span and logs an error, once, naming itself; ask KeepsPixels first where either may come.
+    std::span<std::uint8_t> Pixels() {
+        return KeptPixels() ? std::span<std::uint8_t>(m_Pixels) : std::span<std::uint8_t>();
+    }
+    std::span<const std::uint8_t> Pixels() const {
+        return KeptPixels() ? std::span<const std::uint8_t>(m_Pixels) : std::span<const std::uint8_t>();
+    }
+    bool KeepsPixels() const { return m_KeepsPixels; }
     /// Marks all of the texture, or one rectangle of it (clipped to the texture), for the next upload.
     void MarkDirty();
     void MarkDirty(const IntRect& rect);
@@ -129,6 +135,8 @@ public:
 private:
     Texture() = default;
     void ApplySampler();
+    /// Whether there is a CPU copy; the first time there is none, says so in the log.
+    bool KeptPixels() const;
     void UploadLevel(int level, const std::uint8_t* pixels, int levelWidth, const IntRect& rect);
 
     std::string m_Name;
@@ -142,6 +150,8 @@ private:
     std::vector<std::vector<std::uint8_t>> m_Mips;
     IntRect m_Dirty;
     unsigned m_GlName = 0;
+    bool m_KeepsPixels = true;
+    mutable bool m_ReadRefused = false;
 };
 
 } // namespace engine
