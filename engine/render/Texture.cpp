@@ -204,6 +204,7 @@ std::unique_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     texture->m_Filter = options.filter;
     texture->m_Wrap = options.wrap;
     const std::size_t bpp = BytesPerPixel(format);
+    texture->m_KeepsPixels = options.keepPixels;
     if (options.keepPixels) {
         texture->m_Pixels.assign(static_cast<std::size_t>(width) * height * bpp, 0);
         for (int level = 1; level < texture->m_MipCount; ++level)
@@ -238,6 +239,15 @@ Texture::~Texture() {
     if (m_GlName) glDeleteTextures(1, &m_GlName);
     --s_LiveCount;
     s_LiveBytes -= GpuBytes();
+}
+
+bool Texture::KeptPixels() const {
+    if (m_KeepsPixels) return true;
+    if (!m_ReadRefused) {
+        m_ReadRefused = true;
+        Log::Error("Texture '{}' keeps no copy of its pixels to read or write", m_Name);
+    }
+    return false;
 }
 
 void Texture::MarkDirty() {

@@ -85,9 +85,15 @@ public:
     /// upload of a part keeps the level opaque only while the part is; a texture drawn into as a target never is.
     bool Opaque() const;
 
-    /// The CPU pixel memory of the top level; empty without `keepPixels`.
-    std::span<std::uint8_t> Pixels() { return m_Pixels; }
-    std::span<const std::uint8_t> Pixels() const { return m_Pixels; }
+    /// The CPU pixel memory of the top level. A texture made without `keepPixels` has none to read or write: it gives
+    /// an empty span and logs an error, once, naming itself; ask KeepsPixels first where either may come.
+    std::span<std::uint8_t> Pixels() {
+        return KeptPixels() ? std::span<std::uint8_t>(m_Pixels) : std::span<std::uint8_t>();
+    }
+    std::span<const std::uint8_t> Pixels() const {
+        return KeptPixels() ? std::span<const std::uint8_t>(m_Pixels) : std::span<const std::uint8_t>();
+    }
+    bool KeepsPixels() const { return m_KeepsPixels; }
     /// Marks all of the texture, or one rectangle of it (clipped to the texture), for the next upload.
     void MarkDirty();
     void MarkDirty(const IntRect& rect);
@@ -133,6 +139,8 @@ public:
 private:
     Texture() = default;
     void ApplySampler();
+    /// Whether there is a CPU copy; the first time there is none, says so in the log.
+    bool KeptPixels() const;
     void UploadLevel(int level, const std::uint8_t* pixels, int levelWidth, const IntRect& rect);
 
     std::string m_Name;
@@ -148,6 +156,8 @@ private:
     unsigned m_GlName = 0;
     /// A bit a level: set while every pixel uploaded into that level has alpha 1.
     std::uint32_t m_OpaqueLevels = 0;
+    bool m_KeepsPixels = true;
+    mutable bool m_ReadRefused = false;
 };
 
 } // namespace engine

@@ -92,7 +92,7 @@ std::string& PackagePath() {
 
 bool SaveImage(const std::string& path, const engine::Texture* texture, bool png, int quality) {
     if (!texture || path.empty()) return false;
-    if (texture->Format() != engine::TextureFormat::RGBA8 || texture->Pixels().empty()) {
+    if (texture->Format() != engine::TextureFormat::RGBA8 || !texture->KeepsPixels()) {
         engine::Log::Error("!!!!texture {} has no readable RGBA pixels", texture->Name());
         return false;
     }

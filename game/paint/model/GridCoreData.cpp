@@ -1,5 +1,6 @@
 #include "game/paint/model/GridCoreData.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/Singletons.h"
@@ -12,9 +13,31 @@ std::shared_ptr<GridCoreData> g_Current;
 
 } // namespace
 
+void RoomIdGrid::Assign(std::size_t length, int maxRoomID) {
+    Free();
+    if (maxRoomID < kNarrowNoRoom)
+        m_Narrow.assign(length, kNarrowNoRoom);
+    else
+        m_Wide.assign(length, kNoRoom);
+}
+
+void RoomIdGrid::Assign(std::span<const std::uint16_t> ids) {
+    int largest = -1;
+    for (const std::uint16_t id : ids)
+        if (id != kNoRoom) largest = std::max<int>(largest, id);
+    Assign(ids.size(), largest);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != kNoRoom) Set(i, ids[i]);
+}
+
+void RoomIdGrid::Free() {
+    std::vector<std::uint8_t>().swap(m_Narrow);
+    std::vector<std::uint16_t>().swap(m_Wide);
+}
+
 void GridCoreData::Dispose() {
     std::vector<std::uint8_t>().swap(lineFactors);
-    std::vector<std::uint16_t>().swap(roomIDs);
+    roomIDs.Free();
 }
 
 std::shared_ptr<GridCoreData> GridCoreData::Current() {

@@ -3,9 +3,42 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace pv {
+
+/// The room that owns each pixel: one byte a pixel while every room id of the picture is below 255, as in most
+/// pictures, else two. Reads give `GridCoreData::kNoRoom` for a pixel that no room owns, whatever the width.
+class RoomIdGrid {
+public:
+    /// `length` pixels that no room owns, wide enough for ids up to `maxRoomID` (at most 65534).
+    void Assign(std::size_t length, int maxRoomID);
+    /// One id a pixel, `kNoRoom` for none; one byte a pixel when they all fit.
+    void Assign(std::span<const std::uint16_t> ids);
+    /// Only ids up to the largest that the grid was made for.
+    void Set(std::size_t index, std::uint16_t id) {
+        if (m_Wide.empty())
+            m_Narrow[index] = static_cast<std::uint8_t>(id);
+        else
+            m_Wide[index] = id;
+    }
+    std::uint16_t operator[](std::size_t index) const {
+        if (!m_Wide.empty()) return m_Wide[index];
+        return m_Narrow[index] == kNarrowNoRoom ? kNoRoom : m_Narrow[index];
+    }
+    std::size_t size() const { return m_Wide.empty() ? m_Narrow.size() : m_Wide.size(); }
+    bool empty() const { return size() == 0; }
+    /// Bytes held, for the memory counts; zero once freed.
+    std::size_t Bytes() const { return m_Narrow.capacity() + m_Wide.capacity() * sizeof(std::uint16_t); }
+    void Free();
+
+private:
+    static constexpr std::uint16_t kNoRoom = 0xFFFF;
+    static constexpr std::uint8_t kNarrowNoRoom = 0xFF;
+    std::vector<std::uint8_t> m_Narrow;
+    std::vector<std::uint16_t> m_Wide;
+};
 
 /// The per-pixel data of the picture being processed or painted. Pixel (gx, gy) counts gx from the left and gy from the
 /// bottom row; its grid index is gx + gy * width, and every array is in grid-index order.
@@ -17,10 +50,11 @@ public:
     int width = 0;
     int height = 0;
     int length = 0;
-    /// Line strength: the alpha of the line image, 0 no line to 255 full line.
+    /// Line strength: the alpha of the line image, 0 no line to 255 full line. Empty for a picture whose rooms take
+    /// their outlines: nothing reads it once the rooms are found.
     std::vector<std::uint8_t> lineFactors;
     /// The room that owns each pixel, `kNoRoom` for none.
-    std::vector<std::uint16_t> roomIDs;
+    RoomIdGrid roomIDs;
 
     int GetGX(int gridIndex) const { return gridIndex % width; }
     int GetGY(int gridIndex) const { return gridIndex / width; }

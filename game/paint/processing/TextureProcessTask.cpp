@@ -1,5 +1,6 @@
 #include "game/paint/processing/TextureProcessTask.h"
 
+#include <algorithm>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,11 +15,19 @@
 namespace pv {
 namespace {
 
-/// Room ids are stored per pixel in 16 bits, 0xFFFF meaning none.
+/// Room ids are stored per pixel in at most 16 bits, 0xFFFF meaning none.
 constexpr int kMaxRoomID = 65534;
 /// Tolerance steps when grouping by colour has to reach a group-count limit.
 constexpr int kToleranceStep = 10;
 constexpr int kLastToleranceBeforeStep = 250;
+
+/// The largest id of the (validated) records: the width of the grid of room ids.
+int MaxRoomID(const std::vector<RoomData>& records) {
+    int largest = 0;
+    for (const auto& record : records)
+        largest = std::max(largest, record.id);
+    return largest;
+}
 
 Color32 Opaque(int r, int g, int b) {
     return {static_cast<std::uint8_t>(r & 0xFF), static_cast<std::uint8_t>(g & 0xFF),
@@ -235,21 +244,23 @@ void TextureProcessTask::Run() {
     if (!records) return;
     const int length = _gridCoreData->length;
     _gridFlag = std::make_unique<GridFlag>(length);
-    _gridCoreData->lineFactors.assign(static_cast<std::size_t>(length), 0);
-    _gridCoreData->roomIDs.assign(static_cast<std::size_t>(length), GridCoreData::kNoRoom);
+    _gridCoreData->roomIDs.Assign(static_cast<std::size_t>(length), MaxRoomID(*records));
     if (Stopped()) return;
     _lineLayer = std::make_shared<LineLayer>(_LineFactorDiff);
 
+    // The line grid is read again only by the start fill of a picture whose lines stay apart from its rooms; when
+    // the rooms take their outlines, the finder's flags are all that needs the lines, and the grid is not kept.
+    const auto lineFactor = [&](int i) { return m_UseOriginalLineTexColors ? _LineColors[i].a : _Line8BitRawDatas[i]; };
     auto& factors = _gridCoreData->lineFactors;
-    if (m_UseOriginalLineTexColors)
+    if (!m_ExtrudeRoomOutline) {
+        factors.resize(static_cast<std::size_t>(length));
         for (int i = 0; i < length; ++i)
-            factors[i] = _LineColors[i].a;
-    else
-        factors = _Line8BitRawDatas;
+            factors[i] = lineFactor(i);
+    }
     // Before the finder threads start, so plain writes are safe.
     auto& flags = _gridFlag->flags;
     for (int i = 0; i < length; ++i)
-        if (_lineLayer->IsLine(factors[i])) flags[i] |= GridFlag::kLineFlag;
+        if (_lineLayer->IsLine(lineFactor(i))) flags[i] |= GridFlag::kLineFlag;
     if (Stopped()) return;
 
     engine::Log::Info("rooms from find room");
@@ -271,7 +282,7 @@ void TextureProcessTask::Run() {
     auto& roomIDs = _gridCoreData->roomIDs;
     for (const auto& room : _rooms) {
         const auto id = static_cast<std::uint16_t>(room->roomID);
-        room->ForEachGrid(false, [&](int index) { roomIDs[static_cast<std::size_t>(index)] = id; });
+        room->ForEachGrid(false, [&](int index) { roomIDs.Set(static_cast<std::size_t>(index), id); });
     }
     if (Stopped()) return;
     ApplyRoomRecords(*records);

@@ -6,6 +6,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureUpload.h"
 #include "tests/engine/render/GpuTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -97,12 +98,31 @@ TEST_F(TextureTest, FourBitMipsAverageEachChannelWithOrWithoutACopy) {
         const std::uint8_t pixels[] = {0x0F, 0xF0, 0xFF, 0x00};
         EXPECT_TRUE(texture->SetPixels(pixels));
         EXPECT_FALSE(texture->IsDirty());
-        EXPECT_EQ(texture->Pixels().empty(), !keep);
+        EXPECT_EQ(texture->KeepsPixels(), keep);
         auto target = MakeTarget(1, 1);
         Graphics::Blit(*texture, *target);
         const glm::u8vec4 mean = target->ReadPixel(0, 0);
         EXPECT_EQ(mean, (glm::u8vec4{136, 0, 136, 255})) << "keep " << keep;
     }
+}
+
+TEST_F(TextureTest, ATextureWithoutACopyRefusesToBeReadOnceInTheLogAndStillTakesItsPixels) {
+    pv::test::LogCapture log;
+    auto texture = Texture::Create(2, 2, TextureFormat::RGBA8, {.keepPixels = false}, "lines");
+    const Texture& constant = *texture;
+    EXPECT_TRUE(texture->Pixels().empty());
+    EXPECT_TRUE(constant.Pixels().empty());
+    ASSERT_EQ(log.errors.size(), 1u) << "said once, not at every read";
+    EXPECT_EQ(log.errors[0], "Texture 'lines' keeps no copy of its pixels to read or write");
+    const std::vector<std::uint8_t> pixels(2 * 2 * 4, 200);
+    EXPECT_TRUE(texture->SetPixels(pixels));
+    auto target = MakeTarget(2, 2);
+    Graphics::Blit(*texture, *target);
+    EXPECT_EQ(target->ReadPixel(1, 1), (glm::u8vec4{200, 200, 200, 200}));
+
+    auto kept = Texture::Create(2, 2, TextureFormat::RGBA8, {}, "kept");
+    EXPECT_EQ(kept->Pixels().size(), 16u);
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 TEST_F(TextureTest, AnUploadInSlicesGivesEveryLevelThatAWholeUploadGives) {

@@ -107,6 +107,8 @@ TEST_F(PaintControllerThreaded, APictureOpensPaintsFinishesInOrderAndSavesUprigh
 
 TEST_F(PaintControllerThreaded, APictureLeftHalfWayReopensAsItWasLeft) {
     ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(), "quarters"));
+    ASSERT_TRUE(GridCoreData::Current());
+    EXPECT_TRUE(GridCoreData::Current()->lineFactors.empty()) << "painted, saved and reopened without the line grid";
     Frame();
     PaintRooms({1});
     Exit();

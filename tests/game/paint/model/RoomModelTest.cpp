@@ -22,7 +22,7 @@ protected:
         grid->width = 4;
         grid->height = 3;
         grid->length = 12;
-        grid->roomIDs = std::move(ids);
+        grid->roomIDs.Assign(ids);
         grid->lineFactors.assign(12, 0);
         GridCoreData::SetCurrent(grid);
         return grid;
@@ -75,7 +75,7 @@ TEST_F(RoomModelTest, ContainsReadsTheCurrentGridAndIsFalseOutsideItOrWithoutIt)
     EXPECT_FALSE(room.Contains(-1));
     EXPECT_TRUE(log.errors.empty());
 
-    GridCoreData::Current()->roomIDs.resize(5);
+    GridCoreData::Current()->roomIDs.Assign(std::vector<std::uint16_t>{2, 2, 0xFFFF, 2, 1});
     EXPECT_FALSE(room.Contains(3, 2));
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "Room.Contains(3,2) fail,gridIndex=11, roomIDs.Length=5");
@@ -93,7 +93,7 @@ TEST_F(RoomModelTest, ClearCurrentFreesTheArraysAndLineLayerWalksLinePixels) {
 
     GridCoreData::ClearCurrent();
     EXPECT_FALSE(GridCoreData::Current());
-    EXPECT_EQ(grid->roomIDs.capacity(), 0u);
+    EXPECT_EQ(grid->roomIDs.Bytes(), 0u);
     EXPECT_EQ(grid->lineFactors.capacity(), 0u);
 
     MakeCurrent(std::vector<std::uint16_t>(12, 0xFFFF));

@@ -105,8 +105,9 @@ TEST_F(TextureProcessTaskThreaded, SamplePicturesGiveTheRoomsGroupsAndPixelCount
         EXPECT_EQ(result->roomGroups.size(), picture["groups"].get<std::size_t>());
         const auto& pixels = picture["roomPixels"];
         std::vector<int> owned(result->rooms.size(), 0);
-        for (const auto id : result->gridData->roomIDs)
-            if (id != GridCoreData::kNoRoom) ++owned.at(id);
+        const auto& ids = result->gridData->roomIDs;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] != GridCoreData::kNoRoom) ++owned.at(ids[i]);
         for (std::size_t id = 0; id < pixels.size(); ++id) {
             const auto room = result->GetRoom(static_cast<int>(id));
             ASSERT_TRUE(room) << id;
@@ -138,9 +139,37 @@ TEST_F(TextureProcessTaskThreaded, RoomsTakeTheirRecordsAndPixelsTheirIds) {
     EXPECT_EQ(result->roomGroups.size(), 1u);
     EXPECT_EQ(result->GetRoom(0)->_outlineGrids->size(), 2u + 4u) << "the line to the right and the line above";
     EXPECT_EQ(result->lineLayer->lineFactorDiff, 0);
-    EXPECT_EQ(result->gridData->lineFactors[4], 255);
     EXPECT_FALSE(result->isWallpaper);
     EXPECT_EQ(GridCoreData::Current(), result->gridData);
+}
+
+TEST_F(TextureProcessTaskThreaded, TheGridsKeepOnlyWhatIsReadAgainAtTheSmallestWidthThatHoldsTheIds) {
+    struct Case {
+        int lastID;
+        bool outline;
+        std::size_t idBytes;
+        std::size_t lineBytes;
+    };
+    // 9 x 5 pixels; the start fill reads the line grid only when the rooms leave their outlines to the lines.
+    for (const auto& c : {Case{3, true, 45, 0}, Case{3, false, 45, 45}, Case{254, true, 45, 0}, Case{255, true, 90, 0},
+                          Case{65534, false, 90, 45}}) {
+        const auto result = Process(Quarters({Room(0, 0, 0, {1, 2, 3, 0}), Room(1, 8, 1, {9, 9, 9, 0}),
+                                              Room(2, 1, 3, {1, 2, 3, 0}), Room(c.lastID, 5, 4, {1, 2, 3, 0})}),
+                                    c.outline);
+        ASSERT_TRUE(result) << c.lastID;
+        const auto& grid = *result->gridData;
+        EXPECT_EQ(grid.roomIDs.Bytes(), c.idBytes) << c.lastID;
+        EXPECT_EQ(grid.lineFactors.size(), c.lineBytes) << c.lastID;
+        if (c.lineBytes) EXPECT_EQ(grid.lineFactors[4], 255);
+        EXPECT_EQ(grid.roomIDs[0], 0);
+        EXPECT_EQ(grid.roomIDs[8], 1);
+        EXPECT_EQ(grid.roomIDs[4], GridCoreData::kNoRoom) << "a line pixel";
+        EXPECT_EQ(grid.roomIDs[44], c.lastID) << "the top right room";
+        const auto top = result->GetRoom(c.lastID);
+        ASSERT_TRUE(top);
+        EXPECT_TRUE(top->Contains(8, 4));
+        EXPECT_FALSE(top->Contains(4, 4));
+    }
 }
 
 TEST_F(TextureProcessTaskThreaded, GroupsByColourGatherRoomsWithinTheToleranceOfTheirFirstRoom) {
@@ -223,7 +252,7 @@ TEST_F(TextureProcessTaskThreaded, SubColourRoomsHangUnderTheirParentsOrAreDropp
     EXPECT_FALSE(result->GetRoom(4));
     EXPECT_EQ(result->GetRoom(5)->parentRoomID, -1);
     const auto& ids = result->gridData->roomIDs;
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{0, 4, 7, 0})) << "later ids stay";
+    EXPECT_EQ((std::vector<int>{ids[0], ids[1], ids[2], ids[3]}), (std::vector<int>{0, 4, 7, 0})) << "later ids stay";
     EXPECT_EQ(ids[42], 6) << "a dropped room keeps its pixels";
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "subRoom(6) can't find parent room(99)");
