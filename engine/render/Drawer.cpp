@@ -70,6 +70,95 @@ bool OnOnePlane(const T& v0, const T& v1, const T& v2, const T& v3) {
     return true;
 }
 
+// Pixels bounded by the pixels' own edges, from (x0, y0) to (x1, y1) on the target.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+bool Inside(const Box& piece, const Box& box) {
+    return piece.x0 >= box.x0 && piece.y0 >= box.y0 && piece.x1 <= box.x1 && piece.y1 <= box.y1;
+}
+
+// The pixels a triangle may touch, as its bounds widened by the rasteriser's snap.
+Box TriangleBox(const std::vector<glm::vec2>& pixels, const std::uint32_t* t) {
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (int k = 0; k < 3; ++k) {
+        lo = glm::min(lo, pixels[t[k]]);
+        hi = glm::max(hi, pixels[t[k]]);
+    }
+    return Box{lo.x - kSnap, lo.y - kSnap, hi.x + kSnap, hi.y + kSnap};
+}
+
+// A rectangle of a draw: its corners' vertices (bottom-left, bottom-right, top-left, top-right) and where its lowest
+// and highest corners land on the target.
+struct Quad {
+    std::array<Vertex, 4> v;
+    glm::vec2 lo, hi;
+};
+
+// A rectangle whose colour is one and whose other values lie on one plane is drawn the same in any pieces.
+bool Cuttable(const std::array<Vertex, 4>& v) {
+    return v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color &&
+           OnOnePlane(v[0].position, v[1].position, v[2].position, v[3].position) &&
+           OnOnePlane(v[0].uv, v[1].uv, v[2].uv, v[3].uv) && OnOnePlane(v[0].extra, v[1].extra, v[2].extra, v[3].extra);
+}
+
+// The pieces of `quad` that lie outside the covers, into `pieces`; false when no cover takes anything of it. One that
+// cannot be cut is only ever left out whole.
+bool CutAround(const Quad& quad, std::span<const Box> covers, bool cuttable, std::vector<Box>& pieces) {
+    pieces.assign(1, Box{quad.lo.x, quad.lo.y, quad.hi.x, quad.hi.y});
+    std::vector<Box> next;
+    bool cut = false;
+    for (const Box& b : covers) {
+        next.clear();
+        for (const Box& p : pieces) {
+            if (Inside({p.x0 - kSnap, p.y0 - kSnap, p.x1 + kSnap, p.y1 + kSnap}, b)) {
+                cut = true;
+                continue;
+            }
+            const Box in{std::max(p.x0, b.x0), std::max(p.y0, b.y0), std::min(p.x1, b.x1), std::min(p.y1, b.y1)};
+            if (!cuttable || in.x1 <= in.x0 || in.y1 <= in.y0 || (in.x1 - in.x0) * (in.y1 - in.y0) < kLeastCover) {
+                next.push_back(p);
+                continue;
+            }
+            cut = true;
+            // The bands below and above the cover, then the pieces beside it between them.
+            if (p.y0 < in.y0) next.push_back({p.x0, p.y0, p.x1, in.y0});
+            if (in.y1 < p.y1) next.push_back({p.x0, in.y1, p.x1, p.y1});
+            if (p.x0 < in.x0) next.push_back({p.x0, in.y0, in.x0, in.y1});
+            if (in.x1 < p.x1) next.push_back({in.x1, in.y0, p.x1, in.y1});
+        }
+        pieces.swap(next);
+        if (pieces.size() > kMostPieces) break;
+    }
+    return cut;
+}
+
+// Adds the piece `p` of `quad` as two triangles; each corner's values come from the rectangle's corners, exactly
+// theirs on the rectangle's own edges.
+void AddPiece(const Quad& quad, const Box& p, std::vector<Vertex>& vertices, std::vector<glm::vec2>& pixels,
+              std::vector<std::uint32_t>& kept) {
+    const std::array<Vertex, 4>& v = quad.v;
+    const glm::vec2 lo = quad.lo, hi = quad.hi;
+    const auto corner = [&](float x, float y) {
+        const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
+        const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
+        const auto mix = [&]<typename T>(T Vertex::*field) {
+            return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
+        };
+        Vertex out = v[0];
+        out.position = mix(&Vertex::position);
+        out.uv = mix(&Vertex::uv);
+        out.extra = mix(&Vertex::extra);
+        const auto index = static_cast<std::uint32_t>(vertices.size());
+        vertices.push_back(out);
+        pixels.emplace_back(x, y);
+        return index;
+    };
+    const std::uint32_t a = corner(p.x0, p.y0), b = corner(p.x0, p.y1), c = corner(p.x1, p.y1), d = corner(p.x1, p.y0);
+    kept.insert(kept.end(), {a, b, c, a, c, d});
+}
+
 bool SameBatch(const DrawState& a, const DrawState& b) {
     return a.material == b.material && a.pass == b.pass && a.texture == b.texture && a.clip == b.clip;
 }
@@ -229,9 +318,9 @@ void Drawer::DropHidden(bool drop) {
         const bool whole = item->state.alpha >= 1.0f;
         if (whole && item->state.opaque && item->indexCount == 6 && QuadCorners(item->firstIndex)) {
             own = sureInside(lo, hi, item->state.clip);
-        } else if (whole && item->state.covers) {
+        } else if (const std::optional<glm::vec4>& covers = item->state.covers; whole && covers) {
             // The corners of the covered rectangle, kept only while they stay an axis-aligned rectangle on the target.
-            const glm::vec4 r = *item->state.covers;
+            const glm::vec4 r = *covers;
             const glm::vec2 a = pixel(r.x, r.y), b = pixel(r.z, r.w), c = pixel(r.x, r.w), d = pixel(r.z, r.y);
             if (a.x == c.x && b.x == d.x && a.y == d.y && b.y == c.y)
                 own = sureInside(glm::min(a, b), glm::max(a, b), item->state.clip);
@@ -291,29 +380,13 @@ std::optional<std::array<std::uint32_t, 4>> Drawer::QuadCorners(std::uint32_t fi
 }
 
 void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
-    // A cover's pixels bounded by the pixels' own edges: whatever lies within them is drawn over by the cover.
-    struct Box {
-        float x0, y0, x1, y1;
-    };
     std::vector<Box> boxes;
     for (const PixelSpan& c : covers)
         boxes.push_back({static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1 + 1),
                          static_cast<float>(c.y1 + 1)});
-    const auto inside = [](const Box& piece, const Box& box) {
-        return piece.x0 >= box.x0 && piece.y0 >= box.y0 && piece.x1 <= box.x1 && piece.y1 <= box.y1;
-    };
-    // The pixels a triangle may touch, as its bounds widened by the rasteriser's snap.
-    const auto triangleBox = [&](const std::uint32_t* t) {
-        glm::vec2 lo(INFINITY), hi(-INFINITY);
-        for (int k = 0; k < 3; ++k) {
-            lo = glm::min(lo, m_Pixels[t[k]]);
-            hi = glm::max(hi, m_Pixels[t[k]]);
-        }
-        return Box{lo.x - kSnap, lo.y - kSnap, hi.x + kSnap, hi.y + kSnap};
-    };
     const bool straight = PassesValuesOn(item.state.material);
     std::vector<std::uint32_t> kept;
-    std::vector<Box> pieces, next;
+    std::vector<Box> pieces;
     bool changed = false;
     const std::uint32_t count = item.indexCount;
     for (std::uint32_t t = 0; t + 2 < count;) {
@@ -321,8 +394,8 @@ void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
         const auto corners = t + 5 < count ? QuadCorners(at) : std::nullopt;
         if (!corners) {
             // A triangle wholly under a cover is left out; one partly under it is drawn whole.
-            const Box box = triangleBox(m_Indices.data() + at);
-            if (std::ranges::any_of(boxes, [&](const Box& b) { return inside(box, b); })) {
+            const Box box = TriangleBox(m_Pixels, m_Indices.data() + at);
+            if (std::ranges::any_of(boxes, [&](const Box& b) { return Inside(box, b); })) {
                 changed = true;
             } else {
                 kept.insert(kept.end(), m_Indices.begin() + at, m_Indices.begin() + at + 3);
@@ -331,67 +404,18 @@ void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
             continue;
         }
         t += 6;
-        // A rectangle whose colour is one and whose other values lie on one plane is drawn the same in any pieces:
-        // it is cut into the rectangles around the covers, and what lies under them is left out.
-        const std::array<Vertex, 4> v = {m_Vertices[(*corners)[0]], m_Vertices[(*corners)[1]],
-                                         m_Vertices[(*corners)[2]], m_Vertices[(*corners)[3]]};
-        const glm::vec2 lo = m_Pixels[(*corners)[0]], hi = m_Pixels[(*corners)[3]];
-        const bool cuttable = straight && v[0].color == v[1].color && v[0].color == v[2].color &&
-                              v[0].color == v[3].color &&
-                              OnOnePlane(v[0].position, v[1].position, v[2].position, v[3].position) &&
-                              OnOnePlane(v[0].uv, v[1].uv, v[2].uv, v[3].uv) &&
-                              OnOnePlane(v[0].extra, v[1].extra, v[2].extra, v[3].extra);
-        pieces.assign(1, Box{lo.x, lo.y, hi.x, hi.y});
-        bool cut = false;
-        for (const Box& b : boxes) {
-            next.clear();
-            for (const Box& p : pieces) {
-                if (inside({p.x0 - kSnap, p.y0 - kSnap, p.x1 + kSnap, p.y1 + kSnap}, b)) {
-                    cut = true;
-                    continue;
-                }
-                const Box in{std::max(p.x0, b.x0), std::max(p.y0, b.y0), std::min(p.x1, b.x1), std::min(p.y1, b.y1)};
-                if (!cuttable || in.x1 <= in.x0 || in.y1 <= in.y0 || (in.x1 - in.x0) * (in.y1 - in.y0) < kLeastCover) {
-                    next.push_back(p);
-                    continue;
-                }
-                cut = true;
-                // The bands below and above the cover, then the pieces beside it between them.
-                if (p.y0 < in.y0) next.push_back({p.x0, p.y0, p.x1, in.y0});
-                if (in.y1 < p.y1) next.push_back({p.x0, in.y1, p.x1, p.y1});
-                if (p.x0 < in.x0) next.push_back({p.x0, in.y0, in.x0, in.y1});
-                if (in.x1 < p.x1) next.push_back({in.x1, in.y0, p.x1, in.y1});
-            }
-            pieces.swap(next);
-            if (pieces.size() > kMostPieces) break;
-        }
-        if (!cut) {
+        const Quad quad{{m_Vertices[(*corners)[0]], m_Vertices[(*corners)[1]], m_Vertices[(*corners)[2]],
+                         m_Vertices[(*corners)[3]]},
+                        m_Pixels[(*corners)[0]],
+                        m_Pixels[(*corners)[3]]};
+        if (!CutAround(quad, boxes, straight && Cuttable(quad.v), pieces)) {
             kept.insert(kept.end(), m_Indices.begin() + at, m_Indices.begin() + at + 6);
             continue;
         }
         // Left out whole, or in the pieces around the covers (one that cannot be cut is only ever left out whole).
         changed = true;
-        for (const Box& p : pieces) {
-            // Each corner of a piece from the rectangle's corners, exactly theirs on the rectangle's own edges.
-            const auto corner = [&](float x, float y) {
-                const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
-                const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
-                const auto mix = [&]<typename T>(T Vertex::* field) {
-                    return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
-                };
-                Vertex out = v[0];
-                out.position = mix(&Vertex::position);
-                out.uv = mix(&Vertex::uv);
-                out.extra = mix(&Vertex::extra);
-                const auto index = static_cast<std::uint32_t>(m_Vertices.size());
-                m_Vertices.push_back(out);
-                m_Pixels.emplace_back(x, y);
-                return index;
-            };
-            const std::uint32_t a = corner(p.x0, p.y0), b = corner(p.x0, p.y1), c = corner(p.x1, p.y1),
-                                d = corner(p.x1, p.y0);
-            kept.insert(kept.end(), {a, b, c, a, c, d});
-        }
+        for (const Box& p : pieces)
+            AddPiece(quad, p, m_Vertices, m_Pixels, kept);
     }
     if (!changed) return;
     item.firstIndex = static_cast<std::uint32_t>(m_Indices.size());
