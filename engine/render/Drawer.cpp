@@ -143,7 +143,7 @@ void AddPiece(const Quad& quad, const Box& p, std::vector<Vertex>& vertices, std
     const auto corner = [&](float x, float y) {
         const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
         const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
-        const auto mix = [&]<typename T>(T Vertex::*field) {
+        const auto mix = [&]<typename T>(T Vertex::* field) {
             return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
         };
         Vertex out = v[0];
@@ -562,6 +562,9 @@ int Drawer::End() {
             : run.plain           ? run.plain
             : run.state->material ? run.state->material
                                   : renderer.DefaultMaterial();
+        // With the white texture the colour alone gives the same pixels, for the cost of no sample.
+        if (!s_Everything && (!run.state->texture || run.state->texture.Get() == &renderer.WhiteTexture()))
+            if (const Material* colour = renderer.ColourOf(material)) material = colour;
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
         const auto draw = [&](const std::optional<IntRect>& clip) {
             ApplyClip(clip);

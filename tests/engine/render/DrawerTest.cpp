@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/Renderer.h"
 #include "tests/engine/render/GpuTest.h"
 
 namespace engine::test {
@@ -199,6 +200,34 @@ TEST_F(DrawerTest, ARunWhoseDrawsAllHaveAPlainMaterialDrawsWithIt) {
     EXPECT_EQ(PixelAt(pixels, 16, 12, 2).a, 255);
     EXPECT_NEAR(PixelAt(pixels, 16, 2, 12).a, 128, 1);
     EXPECT_NEAR(PixelAt(pixels, 16, 12, 12).a, 128, 1);
+}
+
+TEST_F(DrawerTest, DrawsWithTheWhiteTextureGiveTheSamePixelsWithoutSamplingIt) {
+    // A soft rounded shape, a sharp one and a plain rectangle over a background, through the materials they name
+    // and then through their colour-only counterparts: the same pixels. A texture of another colour is still
+    // sampled.
+    auto shape = Material::Create("UI/Shape");
+    ASSERT_TRUE(shape && Renderer::Instance().ColourOf(shape.get()) &&
+                Renderer::Instance().ColourOf(Renderer::Instance().DefaultMaterial()));
+    m_Drawer.Discard();
+    const TextureRef white(&Renderer::Instance().WhiteTexture());
+    auto grey = Solid({128, 128, 128, 255});
+    const auto draw = [&](bool everything, TextureRef texture) {
+        Drawer::SetDrawEverything(everything);
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        m_Drawer.AddRect({.opaque = true}, {0, 0, 16, 16}, kAll, {30, 60, 90, 255});
+        m_Drawer.AddRect({.material = shape.get(), .texture = texture}, {1, 1, 9, 9}, kAll, {200, 100, 50, 180},
+                         {1.5f, 1.5f, 3, 2.5f});
+        m_Drawer.AddRect({.material = shape.get(), .texture = texture}, {6, 6, 9, 9}, kAll, {250, 240, 10, 255},
+                         {2.0f, -1.0f, 2, 0});
+        m_Drawer.AddRect({.texture = texture}, {3, 10, 5, 4}, kAll, {10, 200, 120, 100});
+        m_Drawer.End();
+        Drawer::SetDrawEverything(false);
+        return m_Target->ReadPixels();
+    };
+    EXPECT_EQ(draw(true, white), draw(false, white));
+    EXPECT_EQ(draw(true, nullptr), draw(false, white));
+    EXPECT_NE(draw(false, grey.get()), draw(false, white));
 }
 
 } // namespace
