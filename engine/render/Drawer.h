@@ -110,6 +110,21 @@ private:
         /// The target's pixels it may touch.
         IntRect reach;
     };
+    /// Items drawn in one call, in order.
+    struct Run {
+        const DrawState* state;
+        std::vector<const Item*> items;
+        /// The material all of them may be drawn with instead (null: the state's own).
+        const Material* plain;
+        bool opaque;
+        IntRect reach;
+        std::uint32_t first = 0, count = 0;
+        /// Adds an item of matching state; `keepPlain` false draws the run with its own material.
+        void Add(const Item& item, bool keepPlain);
+    };
+    /// Splits each run whose plain items cover a large enough part of the target into batches of plain and other
+    /// items, each pair of items that may touch one pixel kept in order.
+    std::vector<Run> Split(std::vector<Run> runs, const RenderTarget& target) const;
     /// Rows and columns of target pixels, first and last.
     struct PixelSpan {
         int x0, y0, x1, y1;
