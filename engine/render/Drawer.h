@@ -39,7 +39,8 @@ struct DrawState {
     float alpha = 1.0f;
     SortKey sort;
     /// A cheaper material that gives this draw the same pixels (the shape shader's plain rectangles drawn with the
-    /// default one). A run of draws that all have the same one is drawn with it; it never splits a run.
+    /// default one). A run of draws that all have the same one is drawn with it; in a run with other draws, those of
+    /// a 64th of the target or more are drawn apart with it, wherever no draw between them touches their pixels.
     const Material* plain = nullptr;
     /// Every pixel the draw covers comes out with alpha 1 and hides what was drawn there before: its material,
     /// texture and colours make it so. An axis-aligned rectangle so marked hides the draws before it in the pass
