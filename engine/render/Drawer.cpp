@@ -143,7 +143,7 @@ void AddPiece(const Quad& quad, const Box& p, std::vector<Vertex>& vertices, std
     const auto corner = [&](float x, float y) {
         const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
         const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
-        const auto mix = [&]<typename T>(T Vertex::*field) {
+        const auto mix = [&]<typename T>(T Vertex::* field) {
             return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
         };
         Vertex out = v[0];
@@ -432,11 +432,20 @@ std::size_t Drawer::Digest() const {
     mix(std::hash<std::string_view>()(bytes(m_Indices)));
     for (int i = 0; i < 16; ++i)
         mix(std::hash<float>()(m_ViewProjection[i / 4][i % 4]));
+    // What the materials and textures give may change while they stay the same objects: their changes count too,
+    // and nothing else in the drawing layer does.
+    Renderer& renderer = Renderer::Instance();
+    mix(Material::GlobalsChangeDigest());
+    for (const Material* fallback : {renderer.DefaultMaterial(), renderer.OpaqueMaterial()})
+        if (fallback) mix(fallback->ChangeDigest());
     for (const Item& item : m_Items) {
         const DrawState& state = item.state;
         mix(reinterpret_cast<std::uintptr_t>(state.material));
+        if (state.material) mix(state.material->ChangeDigest());
         mix(reinterpret_cast<std::uintptr_t>(state.texture.Raw()));
+        if (const Texture* texture = state.texture.Get()) mix(static_cast<std::size_t>(texture->Changes()));
         mix(reinterpret_cast<std::uintptr_t>(state.plain));
+        if (state.plain) mix(state.plain->ChangeDigest());
         mix(static_cast<std::size_t>(state.pass) * 4 + (state.opaque ? 2 : 0) + (state.clip ? 1 : 0));
         if (state.clip)
             mix(std::hash<std::string_view>()(

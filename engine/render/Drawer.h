@@ -74,8 +74,9 @@ public:
     const glm::mat4& ViewProjection() const { return m_ViewProjection; }
     bool Empty() const { return m_Items.empty(); }
 
-    /// Between Begin and End: a digest of everything added (vertices, indices and the state of each draw) and of the
-    /// view, equal for two passes that draw the same; the target's pixels the draws may touch, with a pixel of
+    /// Between Begin and End: a digest of everything added (vertices, indices and the state of each draw), of the
+    /// view, and of the changes of the materials and textures the draws read (and the global values), equal for two
+    /// passes that draw the same; the target's pixels the draws may touch, with a pixel of
     /// margin; and whether every draw blends "over" what is under it (alpha, premultiplied or opaque).
     std::size_t Digest() const;
     IntRect Reach() const;

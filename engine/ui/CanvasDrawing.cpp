@@ -14,7 +14,6 @@
 #include "engine/motion/MeshSource.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderChanges.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -227,12 +226,13 @@ struct CacheDrawing {
             AddStraight(drawer, items, pixelsPerWorldUnit);
             return;
         }
+        // Glyphs the layers need go up first, so that the digest holds the atlas as the layers will draw it.
+        if (text) GlyphAtlas::Instance().Apply();
         const IntRect reach = layers.Reach();
         const std::size_t digest = layers.Digest();
         const bool same = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
                           cache.m_Target->Width() == target->Width() && cache.m_Target->Height() == target->Height() &&
-                          cache.m_Pixels == reach && cache.m_Digest == digest &&
-                          cache.m_Generation == RenderChanges::Generation();
+                          cache.m_Pixels == reach && cache.m_Digest == digest;
         if (same) {
             layers.Discard();
         } else {
@@ -245,7 +245,6 @@ struct CacheDrawing {
                 AddStraight(drawer, items, pixelsPerWorldUnit);
                 return;
             }
-            if (text) GlyphAtlas::Instance().Apply();
             // The texture has the target's size and the pass's view, so every layer lands on the pixels it would
             // have drawn straight; only the part they reach is cleared and drawn.
             cache.m_Target->SetDrawArea(reach);
@@ -257,8 +256,6 @@ struct CacheDrawing {
             cache.m_For = target;
             cache.m_Pixels = reach;
             cache.m_Digest = digest;
-            // Drawing it may have put up glyphs: what it holds now is of this generation.
-            cache.m_Generation = RenderChanges::Generation();
             ++cache.m_Redraws;
         }
         cache.m_FromCache = true;
@@ -336,9 +333,10 @@ struct CacheDrawing {
                            shownLo.y - 1 >= static_cast<float>(held.y) + offset.y &&
                            shownHi.x + 1 <= static_cast<float>(held.Right()) + offset.x &&
                            shownHi.y + 1 <= static_cast<float>(held.Top()) + offset.y;
+        if (text) GlyphAtlas::Instance().Apply();
         const std::size_t digest = layers.Digest();
-        const bool same = cache.m_Target && cache.m_Follows && cache.m_For == &target && holds &&
-                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
+        const bool same =
+            cache.m_Target && cache.m_Follows && cache.m_For == &target && holds && cache.m_Digest == digest;
         if (same) {
             layers.Discard();
         } else {
@@ -362,7 +360,6 @@ struct CacheDrawing {
                 cache.m_FromCache = false;
                 return false;
             }
-            if (text) GlyphAtlas::Instance().Apply();
             // The target's pixels from (x0, y0) on, with the layers where they lie now, onto the texture.
             const glm::vec2 texture(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
             glm::mat4 onto(1.0f);
@@ -379,7 +376,6 @@ struct CacheDrawing {
             cache.m_Pixels = pixels;
             cache.m_DrawnAt = moved;
             cache.m_Digest = digest;
-            cache.m_Generation = RenderChanges::Generation();
             ++cache.m_Redraws;
         }
         AddMovedQuad(drawer, cache, head, moved - cache.m_DrawnAt);
