@@ -236,6 +236,22 @@ struct CacheDrawing {
         if (same) {
             layers.Discard();
         } else {
+            std::vector<Drawer::Part> parts = layers.Parts();
+            const std::size_t shared = layers.SharedDigest();
+            // The same layers over the same pixels, some of them changed: only where those were and are.
+            IntRect changed;
+            const bool kept = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
+                              cache.m_Target->Width() == target->Width() &&
+                              cache.m_Target->Height() == target->Height() && cache.m_Pixels == reach &&
+                              cache.m_Shared == shared && cache.m_Parts.size() == parts.size();
+            if (kept)
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                    if (parts[i].digest != cache.m_Parts[i].digest)
+                        changed = changed.Union(parts[i].pixels).Union(cache.m_Parts[i].pixels);
+            changed = changed.Intersect(reach);
+            const bool inPart = kept && !changed.Empty() && changed != reach;
+            cache.m_Parts = std::move(parts);
+            cache.m_Shared = shared;
             if (!cache.m_Target || cache.m_Follows || cache.m_Target->Width() != target->Width() ||
                 cache.m_Target->Height() != target->Height())
                 cache.m_Target =
@@ -247,7 +263,7 @@ struct CacheDrawing {
             }
             // The texture has the target's size and the pass's view, so every layer lands on the pixels it would
             // have drawn straight; only the part they reach is cleared and drawn.
-            cache.m_Target->SetDrawArea(reach);
+            cache.m_Target->SetDrawArea(inPart ? changed : reach);
             cache.m_Target->Clear({0, 0, 0, 0});
             layers.Retarget(*cache.m_Target);
             layers.End();
@@ -257,6 +273,7 @@ struct CacheDrawing {
             cache.m_Pixels = reach;
             cache.m_Digest = digest;
             ++cache.m_Redraws;
+            if (inPart) ++cache.m_RedrawsInPart;
         }
         cache.m_FromCache = true;
         // The part an opaque layer covers is drawn as a quad of its own that hides what lies under it, as the
@@ -372,6 +389,7 @@ struct CacheDrawing {
             layers.Retarget(*cache.m_Target, onto * view);
             layers.End();
             cache.m_Follows = true;
+            cache.m_Parts.clear();
             cache.m_For = &target;
             cache.m_Pixels = pixels;
             cache.m_DrawnAt = moved;
