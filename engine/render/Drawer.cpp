@@ -433,30 +433,92 @@ void Drawer::LeaveOutUnder(Item& item, std::span<const PixelSpan> covers) {
     m_Indices.insert(m_Indices.end(), kept.begin(), kept.end());
 }
 
-std::size_t Drawer::Digest() const {
-    const auto bytes = [](const auto& range) {
-        return std::string_view(reinterpret_cast<const char*>(range.data()), range.size() * sizeof(*range.data()));
-    };
-    std::size_t seed = std::hash<std::string_view>()(bytes(m_Vertices));
-    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
-    mix(std::hash<std::string_view>()(bytes(m_Indices)));
+namespace {
+
+void Mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+template <class T>
+std::size_t HashBytes(const T* data, std::size_t count) {
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), count * sizeof(T)));
+}
+
+// A draw's state, with the changes of the materials and textures it reads: they may change while they stay the
+// same objects.
+void MixState(std::size_t& seed, const DrawState& state) {
+    Mix(seed, reinterpret_cast<std::uintptr_t>(state.material));
+    if (state.material) Mix(seed, state.material->ChangeDigest());
+    Mix(seed, reinterpret_cast<std::uintptr_t>(state.texture.Raw()));
+    if (const Texture* texture = state.texture.Get()) Mix(seed, static_cast<std::size_t>(texture->Changes()));
+    Mix(seed, reinterpret_cast<std::uintptr_t>(state.plain));
+    if (state.plain) Mix(seed, state.plain->ChangeDigest());
+    Mix(seed, static_cast<std::size_t>(state.pass) * 4 + (state.opaque ? 2 : 0) + (state.clip ? 1 : 0));
+    if (state.clip) Mix(seed, HashBytes(&*state.clip, 1));
+    if (state.covers) Mix(seed, HashBytes(&*state.covers, 1));
+    Mix(seed, std::hash<float>()(state.alpha));
+    Mix(seed, static_cast<std::size_t>(static_cast<unsigned>(state.sort.layer)) << 32 ^
+                  static_cast<unsigned>(state.sort.order));
+}
+
+} // namespace
+
+std::size_t Drawer::SharedDigest() const {
+    std::size_t seed = 0;
     for (int i = 0; i < 16; ++i)
-        mix(std::hash<float>()(m_ViewProjection[i / 4][i % 4]));
+        Mix(seed, std::hash<float>()(m_ViewProjection[i / 4][i % 4]));
+    Renderer& renderer = Renderer::Instance();
+    Mix(seed, Material::GlobalsChangeDigest());
+    for (const Material* fallback : {renderer.DefaultMaterial(), renderer.OpaqueMaterial()})
+        if (fallback) Mix(seed, fallback->ChangeDigest());
+    return seed;
+}
+
+std::size_t Drawer::Digest() const {
+    std::size_t seed = HashBytes(m_Vertices.data(), m_Vertices.size());
+    Mix(seed, HashBytes(m_Indices.data(), m_Indices.size()));
+    Mix(seed, SharedDigest());
     for (const Item& item : m_Items) {
-        const DrawState& state = item.state;
-        mix(reinterpret_cast<std::uintptr_t>(state.material));
-        mix(reinterpret_cast<std::uintptr_t>(state.texture.Raw()));
-        mix(reinterpret_cast<std::uintptr_t>(state.plain));
-        mix(static_cast<std::size_t>(state.pass) * 4 + (state.opaque ? 2 : 0) + (state.clip ? 1 : 0));
-        if (state.clip)
-            mix(std::hash<std::string_view>()(
-                std::string_view(reinterpret_cast<const char*>(&*state.clip), sizeof(IntRect))));
-        mix(std::hash<float>()(state.alpha));
-        mix(static_cast<std::size_t>(static_cast<unsigned>(state.sort.layer)) << 32 ^
-            static_cast<unsigned>(state.sort.order));
-        mix(item.firstIndex ^ (static_cast<std::size_t>(item.indexCount) << 32));
+        MixState(seed, item.state);
+        Mix(seed, item.firstIndex ^ (static_cast<std::size_t>(item.indexCount) << 32));
     }
     return seed;
+}
+
+std::vector<Drawer::Part> Drawer::Parts() const {
+    std::vector<Part> parts;
+    parts.reserve(m_Items.size());
+    if (!m_Target) return parts;
+    const IntRect all{0, 0, m_Target->Width(), m_Target->Height()};
+    const glm::vec2 size(static_cast<float>(all.width), static_cast<float>(all.height));
+    for (const Item& item : m_Items) {
+        Part& part = parts.emplace_back();
+        MixState(part.digest, item.state);
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        bool finite = true;
+        const std::uint32_t* index = m_Indices.data() + item.firstIndex;
+        for (std::uint32_t i = 0; i < item.indexCount; ++i) {
+            const Vertex& vertex = m_Vertices[index[i]];
+            Mix(part.digest, HashBytes(&vertex, 1));
+            const glm::vec4 clip = m_ViewProjection * glm::vec4(vertex.position, 1.0f);
+            const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+            finite = finite && clip.w > 0 && std::isfinite(at.x) && std::isfinite(at.y);
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+        if (item.indexCount == 0) continue;
+        if (!finite) {
+            part.pixels = all;
+            continue;
+        }
+        constexpr float kFar = 1e6f;
+        lo = glm::clamp(lo, -kFar, kFar);
+        hi = glm::clamp(hi, -kFar, kFar);
+        const int x0 = static_cast<int>(std::floor(lo.x)) - 1, y0 = static_cast<int>(std::floor(lo.y)) - 1;
+        const int x1 = static_cast<int>(std::ceil(hi.x)) + 1, y1 = static_cast<int>(std::ceil(hi.y)) + 1;
+        part.pixels = IntRect{x0, y0, x1 - x0, y1 - y0}.Intersect(all);
+    }
+    return parts;
 }
 
 glm::vec4 Drawer::Bounds() const {

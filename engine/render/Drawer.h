@@ -75,10 +75,21 @@ public:
     const glm::mat4& ViewProjection() const { return m_ViewProjection; }
     bool Empty() const { return m_Items.empty(); }
 
-    /// Between Begin and End: a digest of everything added (vertices, indices and the state of each draw) and of the
-    /// view, equal for two passes that draw the same; the target's pixels the draws may touch, with a pixel of
+    /// Between Begin and End: a digest of everything added (vertices, indices and the state of each draw), of the
+    /// view, and of the changes of the materials and textures the draws read (and the global values), equal for two
+    /// passes that draw the same; the target's pixels the draws may touch, with a pixel of
     /// margin; and whether every draw blends "over" what is under it (alpha, premultiplied or opaque).
     std::size_t Digest() const;
+    /// The part of Digest that every draw shares: the view, the global values and the default materials' changes.
+    std::size_t SharedDigest() const;
+    /// One draw added, as a digest of what it alone draws (its triangles' vertices, its state and the changes of what
+    /// it reads; SharedDigest holds the rest) and the target's pixels it may touch, a pixel of margin around.
+    struct Part {
+        std::size_t digest = 0;
+        IntRect pixels;
+    };
+    /// Between Begin and End: each draw added, in the order added.
+    std::vector<Part> Parts() const;
     IntRect Reach() const;
     bool AllDrawOver() const;
     /// The pixels of the target that the vertices added span, where they are (x0, y0, x1, y1: not limited to the

@@ -16,6 +16,7 @@ namespace {
 struct Globals {
     std::vector<std::pair<int, MaterialValue>> values; // sorted by property
     std::vector<int> keywords;                         // sorted
+    std::uint64_t changes = 0;
 };
 
 Globals s_Globals;
@@ -29,7 +30,13 @@ auto FindPair(Pairs& pairs, int property) {
                             [](const auto& pair, int key) { return pair.first < key; });
 }
 
-void SetPair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, MaterialValue value) {
+// Every change of any material's values or keywords, or of the globals, takes the next number: no two materials ever
+// hold the same.
+std::uint64_t s_LastChange = 0;
+
+// Each of these gives `changes` the next number and tells the redraw test, when anything changed.
+void SetPair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, MaterialValue value,
+             std::uint64_t& changes) {
     const auto at = FindPair(pairs, property);
     if (at != pairs.end() && at->first == property) {
         // Materials fed the same value every frame change nothing on the screen.
@@ -38,14 +45,28 @@ void SetPair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, Ma
     } else {
         pairs.insert(at, {property, std::move(value)});
     }
+    changes = ++s_LastChange;
     RenderChanges::Mark();
 }
 
-void ErasePair(std::vector<std::pair<int, MaterialValue>>& pairs, int property) {
+void ErasePair(std::vector<std::pair<int, MaterialValue>>& pairs, int property, std::uint64_t& changes) {
     const auto at = FindPair(pairs, property);
     if (at == pairs.end() || at->first != property) return;
     pairs.erase(at);
+    changes = ++s_LastChange;
     RenderChanges::Mark();
+}
+
+// The number of the last change and the changes of every texture among the values.
+std::size_t DigestOf(const std::vector<std::pair<int, MaterialValue>>& pairs, std::uint64_t changes) {
+    std::size_t seed = std::hash<std::uint64_t>()(changes);
+    for (const auto& [property, value] : pairs)
+        if (const auto* texture = std::get_if<TextureRef>(&value)) {
+            const Texture* raw = texture->Get();
+            seed ^= std::hash<std::uint64_t>()(raw ? raw->Changes() : 0) + 0x9e3779b97f4a7c15ull + (seed << 6) +
+                    (seed >> 2);
+        }
+    return seed;
 }
 
 const MaterialValue* FindValue(const std::vector<std::pair<int, MaterialValue>>& pairs, int property) {
@@ -53,7 +74,7 @@ const MaterialValue* FindValue(const std::vector<std::pair<int, MaterialValue>>&
     return at != pairs.end() && at->first == property ? &at->second : nullptr;
 }
 
-void SetKeywordIn(std::vector<int>& keywords, int keyword, bool enabled) {
+void SetKeywordIn(std::vector<int>& keywords, int keyword, bool enabled, std::uint64_t& changes) {
     const auto at = std::lower_bound(keywords.begin(), keywords.end(), keyword);
     const bool present = at != keywords.end() && *at == keyword;
     if (enabled == present) return;
@@ -61,6 +82,7 @@ void SetKeywordIn(std::vector<int>& keywords, int keyword, bool enabled) {
         keywords.insert(at, keyword);
     else
         keywords.erase(at);
+    changes = ++s_LastChange;
     RenderChanges::Mark();
 }
 
@@ -105,6 +127,8 @@ glm::vec4 AsVector(const MaterialValue* value) {
 
 } // namespace
 
+Material::Material() : m_Changes(++s_LastChange) {}
+
 std::unique_ptr<Material> Material::Create(Shader* shader, std::string name) {
     if (!shader) return nullptr;
     std::unique_ptr<Material> material(new Material());
@@ -127,7 +151,7 @@ std::unique_ptr<Material> Material::Copy() const {
 }
 
 void Material::Set(int property, MaterialValue value) {
-    SetPair(m_Values, property, std::move(value));
+    SetPair(m_Values, property, std::move(value), m_Changes);
 }
 
 const MaterialValue* Material::Find(int property) const {
@@ -149,7 +173,7 @@ TextureRef Material::GetTexture(std::string_view name) const {
 }
 
 void Material::Remove(std::string_view name) {
-    ErasePair(m_Values, PropertyId(name));
+    ErasePair(m_Values, PropertyId(name), m_Changes);
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
@@ -159,18 +183,18 @@ void Material::DisableKeyword(std::string_view keyword) {
     SetKeyword(keyword, false);
 }
 void Material::SetKeyword(std::string_view keyword, bool enabled) {
-    SetKeywordIn(m_Keywords, PropertyId(keyword), enabled);
+    SetKeywordIn(m_Keywords, PropertyId(keyword), enabled, m_Changes);
 }
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
     return HasKeywordIn(m_Keywords, PropertyId(keyword));
 }
 
 void Material::SetGlobal(int property, MaterialValue value) {
-    SetPair(s_Globals.values, property, std::move(value));
+    SetPair(s_Globals.values, property, std::move(value), s_Globals.changes);
 }
 
 void Material::ClearGlobal(std::string_view name) {
-    ErasePair(s_Globals.values, PropertyId(name));
+    ErasePair(s_Globals.values, PropertyId(name), s_Globals.changes);
 }
 
 const MaterialValue* Material::FindGlobal(int property) {
@@ -178,10 +202,10 @@ const MaterialValue* Material::FindGlobal(int property) {
 }
 
 void Material::EnableGlobalKeyword(std::string_view keyword) {
-    SetKeywordIn(s_Globals.keywords, PropertyId(keyword), true);
+    SetKeywordIn(s_Globals.keywords, PropertyId(keyword), true, s_Globals.changes);
 }
 void Material::DisableGlobalKeyword(std::string_view keyword) {
-    SetKeywordIn(s_Globals.keywords, PropertyId(keyword), false);
+    SetKeywordIn(s_Globals.keywords, PropertyId(keyword), false, s_Globals.changes);
 }
 bool Material::IsGlobalKeywordEnabled(std::string_view keyword) {
     return HasKeywordIn(s_Globals.keywords, PropertyId(keyword));
@@ -189,7 +213,16 @@ bool Material::IsGlobalKeywordEnabled(std::string_view keyword) {
 
 void Material::ResetGlobals() {
     s_Globals = {};
+    s_Globals.changes = ++s_LastChange;
     RenderChanges::Mark();
+}
+
+std::size_t Material::ChangeDigest() const {
+    return DigestOf(m_Values, m_Changes);
+}
+
+std::size_t Material::GlobalsChangeDigest() {
+    return DigestOf(s_Globals.values, s_Globals.changes);
 }
 
 bool Material::Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProjection) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,17 +78,25 @@ public:
     /// Forgets every global value and keyword (a fresh game in a test, the end of the Renderer).
     static void ResetGlobals();
 
+    /// A digest of what may change what its draws give while the material stays the same object: a count of its
+    /// values' and keywords' changes and the changes of each texture it holds (Texture::Changes). The same digest
+    /// draws the same pixels, with the same globals.
+    std::size_t ChangeDigest() const;
+    /// The same for the global values and keywords, and the global textures' pixels.
+    static std::size_t GlobalsChangeDigest();
+
     /// Makes the program of a pass current and writes every uniform it reads, with `mainTexture` as `_MainTex` unless
     /// the material has its own. False when the pass does not compile; the draw is then skipped.
     bool Bind(int pass, TextureRef mainTexture, const glm::mat4& viewProjection) const;
 
 private:
-    Material() = default;
+    Material();
 
     std::string m_Name;
     Shader* m_Shader = nullptr;
     std::vector<std::pair<int, MaterialValue>> m_Values; // sorted by property
     std::vector<int> m_Keywords;                         // sorted
+    std::uint64_t m_Changes = 0;
 };
 
 } // namespace engine

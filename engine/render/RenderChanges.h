@@ -12,17 +12,11 @@ namespace engine {
 
 class RenderChanges {
 public:
-    static void Mark() {
-        s_Changed = true;
-        ++s_Generation;
-    }
+    static void Mark() { s_Changed = true; }
     /// A draw or clear into a target; the window's own is none, as is one inside the frame's drawing.
     static void MarkDrawn(bool window) {
         if (!window && s_FrameDrawing == 0) Mark();
     }
-    /// Counts the changes since the start, none forgotten by Take: what was drawn at one count still holds at the
-    /// same count.
-    static std::uint64_t Generation() { return s_Generation; }
     /// Around the frame's drawing of its cameras.
     static void BeginFrameDrawing() { ++s_FrameDrawing; }
     static void EndFrameDrawing() {
@@ -33,7 +27,6 @@ public:
 
 private:
     static inline bool s_Changed = true;
-    static inline std::uint64_t s_Generation = 0;
     static inline int s_FrameDrawing = 0;
 };
 

@@ -60,6 +60,7 @@ void RenderTarget::SetWindowSize(int width, int height) {
 void RenderTarget::Bind() const {
     // Bound to be drawn into.
     RenderChanges::MarkDrawn(IsWindow());
+    if (m_Texture) m_Texture->MarkChanged();
     m_ClearedTo.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
@@ -67,7 +68,10 @@ void RenderTarget::Bind() const {
 
 void RenderTarget::Clear(const glm::vec4& color) const {
     // A mask cleared every frame whether or not anything drew into it stays as it was.
-    if (m_ClearedTo != color) RenderChanges::MarkDrawn(IsWindow());
+    if (m_ClearedTo != color) {
+        RenderChanges::MarkDrawn(IsWindow());
+        if (m_Texture) m_Texture->MarkChanged();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
     glClearColor(color.r, color.g, color.b, color.a);

@@ -278,6 +278,7 @@ void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth,
     glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,
                     pixels + (static_cast<std::size_t>(rect.y) * levelWidth + rect.x) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    MarkChanged();
     RenderChanges::Mark();
     RenderStats::uploadedBytes += static_cast<std::size_t>(rect.width) * rect.height * bpp;
 }
@@ -386,6 +387,7 @@ void Texture::SetWrap(WrapMode wrap) {
 }
 
 void Texture::ApplySampler() {
+    MarkChanged();
     glBindTexture(GL_TEXTURE_2D, m_GlName);
     const bool mips = m_MipCount > 1;
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;

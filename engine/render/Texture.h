@@ -84,6 +84,12 @@ public:
     /// it: always for RGB24; else known from the pixels uploaded. An upload of a whole level reads its alpha anew, an
     /// upload of a part keeps the level opaque only while the part is; a texture drawn into as a target never is.
     bool Opaque() const;
+    /// A number that changes whenever what the texture gives a draw may have: its pixels went up, it was drawn into as
+    /// a render target's texture, or its sampling changed. No two textures ever share one, so that what was drawn
+    /// from a texture at one number is the same while the number stays.
+    std::uint64_t Changes() const { return m_Changes; }
+    /// Its pixels changed on the GPU by other means than an upload: a draw into it as a render target's texture.
+    void MarkChanged() { m_Changes = ++s_LastChange; }
 
     /// The CPU pixel memory of the top level. A texture made without `keepPixels` has none to read or write: it gives
     /// an empty span and logs an error, once, naming itself; ask KeepsPixels first where either may come.
@@ -158,6 +164,8 @@ private:
     std::uint32_t m_OpaqueLevels = 0;
     bool m_KeepsPixels = true;
     mutable bool m_ReadRefused = false;
+    std::uint64_t m_Changes = ++s_LastChange;
+    static inline std::uint64_t s_LastChange = 0;
 };
 
 } // namespace engine

@@ -14,7 +14,6 @@
 #include "engine/motion/MeshSource.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderChanges.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -285,15 +284,32 @@ struct CacheDrawing {
             AddStraight(drawer, items, pixelsPerWorldUnit);
             return;
         }
+        // Glyphs the layers need go up first, so that the digest holds the atlas as the layers will draw it.
+        if (text) GlyphAtlas::Instance().Apply();
         const IntRect reach = layers.Reach();
         const std::size_t digest = layers.Digest();
         const bool same = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
                           cache.m_Target->Width() == target->Width() && cache.m_Target->Height() == target->Height() &&
-                          cache.m_Pixels == reach && cache.m_Digest == digest &&
-                          cache.m_Generation == RenderChanges::Generation();
+                          cache.m_Pixels == reach && cache.m_Digest == digest;
         if (same) {
             layers.Discard();
         } else {
+            std::vector<Drawer::Part> parts = layers.Parts();
+            const std::size_t shared = layers.SharedDigest();
+            // The same layers over the same pixels, some of them changed: only where those were and are.
+            IntRect changed;
+            const bool kept = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
+                              cache.m_Target->Width() == target->Width() &&
+                              cache.m_Target->Height() == target->Height() && cache.m_Pixels == reach &&
+                              cache.m_Shared == shared && cache.m_Parts.size() == parts.size();
+            if (kept)
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                    if (parts[i].digest != cache.m_Parts[i].digest)
+                        changed = changed.Union(parts[i].pixels).Union(cache.m_Parts[i].pixels);
+            changed = changed.Intersect(reach);
+            const bool inPart = kept && !changed.Empty() && changed != reach;
+            cache.m_Parts = std::move(parts);
+            cache.m_Shared = shared;
             if (!cache.m_Target || cache.m_Follows || cache.m_Target->Width() != target->Width() ||
                 cache.m_Target->Height() != target->Height())
                 cache.m_Target =
@@ -303,10 +319,9 @@ struct CacheDrawing {
                 AddStraight(drawer, items, pixelsPerWorldUnit);
                 return;
             }
-            if (text) GlyphAtlas::Instance().Apply();
             // The texture has the target's size and the pass's view, so every layer lands on the pixels it would
             // have drawn straight; only the part they reach is cleared and drawn.
-            cache.m_Target->SetDrawArea(reach);
+            cache.m_Target->SetDrawArea(inPart ? changed : reach);
             cache.m_Target->Clear({0, 0, 0, 0});
             layers.Retarget(*cache.m_Target);
             layers.End();
@@ -315,9 +330,8 @@ struct CacheDrawing {
             cache.m_For = target;
             cache.m_Pixels = reach;
             cache.m_Digest = digest;
-            // Drawing it may have put up glyphs: what it holds now is of this generation.
-            cache.m_Generation = RenderChanges::Generation();
             ++cache.m_Redraws;
+            if (inPart) ++cache.m_RedrawsInPart;
         }
         cache.m_FromCache = true;
         // The part an opaque layer covers is drawn as a quad of its own that hides what lies under it, as the
@@ -394,9 +408,10 @@ struct CacheDrawing {
                            shownLo.y - 1 >= static_cast<float>(held.y) + offset.y &&
                            shownHi.x + 1 <= static_cast<float>(held.Right()) + offset.x &&
                            shownHi.y + 1 <= static_cast<float>(held.Top()) + offset.y;
+        if (text) GlyphAtlas::Instance().Apply();
         const std::size_t digest = layers.Digest();
-        const bool same = cache.m_Target && cache.m_Follows && cache.m_For == &target && holds &&
-                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
+        const bool same =
+            cache.m_Target && cache.m_Follows && cache.m_For == &target && holds && cache.m_Digest == digest;
         if (same) {
             layers.Discard();
         } else {
@@ -420,7 +435,6 @@ struct CacheDrawing {
                 cache.m_FromCache = false;
                 return false;
             }
-            if (text) GlyphAtlas::Instance().Apply();
             // The target's pixels from (x0, y0) on, with the layers where they lie now, onto the texture.
             const glm::vec2 texture(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
             glm::mat4 onto(1.0f);
@@ -433,11 +447,11 @@ struct CacheDrawing {
             layers.Retarget(*cache.m_Target, onto * view);
             layers.End();
             cache.m_Follows = true;
+            cache.m_Parts.clear();
             cache.m_For = &target;
             cache.m_Pixels = pixels;
             cache.m_DrawnAt = moved;
             cache.m_Digest = digest;
-            cache.m_Generation = RenderChanges::Generation();
             ++cache.m_Redraws;
         }
         AddMovedQuad(drawer, cache, head, moved - cache.m_DrawnAt);

@@ -77,11 +77,13 @@ engine::Routine PaintPlaybackController::EndOfFrameLoop(engine::Handle<PaintPlay
 }
 
 void PaintPlaybackController::_TickProcessorAndRender() {
-    const bool changed = m_PlaybackProcessor.Tick();
+    const std::optional<engine::IntRect> changed = m_PlaybackProcessor.Tick();
     const bool drawable = m_State == State::Ready || m_State == State::Playing || m_State == State::FinishPlaying;
     if (changed || m_IsFinishStaying) {
         if (!drawable) return;
-        RenderToRT();
+        // A step redraws only the target's pixels that read the rooms it painted; an animated picture's scene moves
+        // everywhere, and the held finished picture is drawn whole.
+        RenderToRT(changed && !m_UseAPScene && !m_IsFinishStaying ? changed : std::nullopt);
         if (m_IsRecordFrameEnable) m_FrameRenderFlag = true;
     } else if (m_UseAPScene && m_State == State::FinishPlaying) {
         // The animated areas go on moving after the replay.
@@ -251,10 +253,15 @@ void PaintPlaybackController::InitPlaybackMaterialDataIfNeed() {
     m_IsInitPlaybackMaterialData = true;
 }
 
-void PaintPlaybackController::RenderToRT() {
+void PaintPlaybackController::RenderToRT(std::optional<engine::IntRect> painted) {
     auto* target = m_PlaybackRenderTex.current();
     if (!target || !m_PlaybackMat) return;
-    PaintPlaybackRenderTex::Draw(*target, *m_PlaybackMat);
+    std::optional<engine::IntRect> area;
+    if (painted && m_PaintTextureData && m_IsInitPlaybackMaterialData)
+        area = PaintPlaybackRenderTex::TargetArea({m_PaintTextureData->width, m_PaintTextureData->height},
+                                                  {target->Width(), target->Height()}, *painted);
+    if (area && area->Empty()) return;
+    PaintPlaybackRenderTex::Draw(*target, *m_PlaybackMat, area);
 }
 
 engine::RenderTarget* PaintPlaybackController::GetPlaybackTexture() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/EnumNames.h"
@@ -111,7 +112,9 @@ private:
     void LoadAPScene(const std::shared_ptr<AssetbundleCache>& apSceneBundle, std::function<void()> then);
     void FinishPreprocess(const std::function<void(bool)>& onFinish);
     void InitPlaybackMaterialDataIfNeed();
-    void RenderToRT();
+    /// Draws the replay picture into the target: all of it, or only the pixels that read `painted` (pixels of the
+    /// paint texture).
+    void RenderToRT(std::optional<engine::IntRect> painted = std::nullopt);
     void BeginRecordVideoFrame(const PaintPlaybackRecordContextData& context);
     void OnPlaybackEnd(const std::function<void()>& onFinish);
     void ReleaseAPSceneIfNeed();

@@ -81,11 +81,16 @@ void PaintPlaybackProcessor::ClearAllRooms() {
     }
 }
 
-bool PaintPlaybackProcessor::Tick() {
-    bool applied = false;
-    if (m_PaintTex) applied |= m_PaintTex->ApplyIfNeed();
-    if (m_Paint8BitTex) applied |= m_Paint8BitTex->ApplyIfNeed();
-    return applied;
+std::optional<engine::IntRect> PaintPlaybackProcessor::Tick() {
+    std::optional<engine::IntRect> sent;
+    const auto apply = [&](PaintTexture* texture) {
+        if (!texture || !texture->IsDirty()) return;
+        const engine::IntRect dirty = texture->GetTexture()->DirtyRect();
+        if (texture->ApplyIfNeed()) sent = sent ? sent->Union(dirty) : dirty;
+    };
+    apply(m_PaintTex.get());
+    apply(m_Paint8BitTex.get());
+    return sent;
 }
 
 engine::Texture* PaintPlaybackProcessor::GetPaintTexture() const {
@@ -133,9 +138,29 @@ void PaintPlaybackRenderTex::Prepare(int paintWidth, int paintHeight) {
     m_RT = engine::RenderTarget::Create(size.x, size.y, "playbackRT");
 }
 
-void PaintPlaybackRenderTex::Draw(const engine::RenderTarget& target, const engine::Material& material) {
+void PaintPlaybackRenderTex::Draw(engine::RenderTarget& target, const engine::Material& material,
+                                  std::optional<engine::IntRect> area) {
+    target.SetDrawArea(area);
     target.Clear({0, 0, 0, 0});
     DrawQuad(target, material, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
+    target.SetDrawArea(std::nullopt);
+}
+
+engine::IntRect PaintPlaybackRenderTex::TargetArea(glm::ivec2 paintSize, glm::ivec2 targetSize,
+                                                   const engine::IntRect& paint) {
+    if (paintSize.x <= 0 || paintSize.y <= 0) return {};
+    // A target pixel's middle samples the picture between the two pixels on each side of where it falls; the
+    // rectangle one picture pixel wider each side, scaled and rounded outwards, holds every target pixel that reads it.
+    const auto span = [](int from, int to, int paint, int target) {
+        const double scale = static_cast<double>(target) / paint;
+        const int lo = static_cast<int>(std::floor((from - 1) * scale)) - 1;
+        const int hi = static_cast<int>(std::ceil((to + 1) * scale)) + 1;
+        return std::pair{std::max(lo, 0), std::min(hi, target)};
+    };
+    const auto [x0, x1] = span(paint.x, paint.Right(), paintSize.x, targetSize.x);
+    const auto [y0, y1] = span(paint.y, paint.Top(), paintSize.y, targetSize.y);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void PaintPlaybackRenderTex::DrawQuad(const engine::RenderTarget& target, const engine::Material& material,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -32,9 +33,9 @@ public:
     void PaintRoom(const Room* room);
     /// Back to the unpainted picture that Create made.
     void ClearAllRooms();
-    /// Uploads what changed; true when anything was uploaded.
-    bool Tick();
-    bool Flush() { return Tick(); }
+    /// Uploads what changed: the rectangle of the texture it sent (its pixels), none when nothing was.
+    std::optional<engine::IntRect> Tick();
+    bool Flush() { return Tick().has_value(); }
     engine::Texture* GetPaintTexture() const;
     const std::shared_ptr<PaintTextureData>& GetPaintTextureData() const { return m_PaintTextureData; }
     void PaintPixel(int index, Color32 color);
@@ -61,8 +62,13 @@ public:
     /// The size for a picture: w = width / 2, h = round-half-even(height / width * w).
     static glm::ivec2 CalcSize(int paintWidth, int paintHeight);
     void Prepare(int paintWidth, int paintHeight);
-    /// Discards the target's contents and draws the material's first pass over all of it.
-    static void Draw(const engine::RenderTarget& target, const engine::Material& material);
+    /// Discards the target's contents and draws the material's first pass over all of it, or only inside `area` (the
+    /// target's pixels), where the rest keeps what it holds.
+    static void Draw(engine::RenderTarget& target, const engine::Material& material,
+                     std::optional<engine::IntRect> area = std::nullopt);
+    /// The pixels of a target of `targetSize` that read any pixel of `paint` (a rectangle of a picture of `paintSize`)
+    /// when the picture is drawn over all of the target with bilinear sampling, a pixel to spare each side.
+    static engine::IntRect TargetArea(glm::ivec2 paintSize, glm::ivec2 targetSize, const engine::IntRect& paint);
     /// One quad of the material over `corners` (bottom-left, top-left, top-right, bottom-right) of the target as a
     /// unit square, with texture coordinates 0 to 1.
     static void DrawQuad(const engine::RenderTarget& target, const engine::Material& material,

@@ -478,6 +478,9 @@ TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
     texture->MarkDirty();
     texture->Apply();
     Image* night = m_Sky->transform().Find("Night")->gameObject().GetComponent<Image>();
+    auto target = MakeTarget(4, 4);
+    auto material = Material::Create("UI/Default", "Night's own");
+    ASSERT_TRUE(material);
     const struct {
         const char* what;
         std::function<void()> change;
@@ -495,6 +498,10 @@ TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
              texture->MarkDirty();
              texture->Apply();
          }},
+        {"a target's texture given", [&] { night->texture = Handle<Texture>(target->ColorTexture()); }},
+        {"that target drawn into", [&] { Graphics::Blit(*texture, *target); }},
+        {"a material of its own", [&] { night->material = Handle<Material>(material.get()); }},
+        {"that material's value", [&] { material->SetColor("_Color", {1, 1, 1, 0.5f}); }},
         {"a fade above", [&] { m_Group->alpha = 0.5f; }},
     };
     for (const auto& c : cases) {
@@ -505,6 +512,63 @@ TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
         const Bytes cached = m_Screen->ReadPixels();
         EXPECT_EQ(Differing(cached, Straight()), 0u) << c.what;
     }
+}
+
+// A small layer of the cached sky breathes, as the header's glow does: the cache is drawn again only where the layer
+// was and is, and comes out as the layers drawn straight; a change that reaches all of it draws all of it.
+TEST_F(DrawCacheTest, ASmallLayerThatChangesIsDrawnAgainOnlyWhereItWasAndIs) {
+    Object* moon = MakeRect("Moon", m_Sky, {-60, 60}, {20, 20});
+    auto* image = moon->AddComponent<Image>();
+    image->color = {0.9f, 0.9f, 0.7f, 1};
+    image->cornerRadius = 10;
+    ASSERT_TRUE(StepDrew());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool inPart;
+    } cases[] = {
+        {"its colour", [&] { image->color = {1, 0.8f, 0.6f, 1}; }, true},
+        {"it grows", [&] { moon->transform().SetLocalScale({1.08f, 1, 1}); }, true},
+        {"it moves", [&] { moon->transform().SetLocalPosition({-40, 50, 0}); }, true},
+        {"the night under everything",
+         [&] { m_Sky->transform().Find("Night")->gameObject().GetComponent<Image>()->color = {0.2f, 0.1f, 0.3f, 1}; },
+         false},
+    };
+    for (const auto& c : cases) {
+        const int redraws = m_Cache->Redraws(), inPart = m_Cache->RedrawsInPart();
+        c.change();
+        ASSERT_TRUE(StepDrew()) << c.what;
+        EXPECT_EQ(m_Cache->Redraws(), redraws + 1) << c.what;
+        EXPECT_EQ(m_Cache->RedrawsInPart(), inPart + (c.inPart ? 1 : 0)) << c.what;
+        EXPECT_EQ(Differing(m_Screen->ReadPixels(), Straight()), 0u) << c.what;
+    }
+}
+
+// What the cache does not draw changes beside it (a replay drawn into its own target and shown elsewhere, a texture
+// going up, another material's value): the frame draws, the cache keeps its texture.
+TEST_F(DrawCacheTest, TexturesAndMaterialsItDoesNotDrawChangeBesideItAndItIsNotDrawnAgain) {
+    auto replay = MakeTarget(4, 4);
+    m_Image->texture = Handle<Texture>(replay->ColorTexture());
+    auto upload = Texture::Create(2, 2, TextureFormat::RGBA8, "Elsewhere");
+    auto material = Material::Create("UI/Default", "Elsewhere");
+    ASSERT_TRUE(material);
+    ASSERT_TRUE(StepDrew());
+    const int redraws = m_Cache->Redraws();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a target shown outside drawn into", [&] { Graphics::Blit(Texture::White(), *replay); }},
+        {"a texture's pixels", [&] { upload->Apply(); }},
+        {"a material's value", [&] { material->SetFloat("_Unused", 1); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        ASSERT_TRUE(StepDrew()) << c.what;
+        EXPECT_TRUE(m_Cache->LastDrawnFromCache()) << c.what;
+        EXPECT_EQ(m_Cache->Redraws(), redraws) << c.what;
+    }
+    EXPECT_EQ(Differing(m_Screen->ReadPixels(), Straight()), 0u);
 }
 
 // A soft hill wider than the window, as the header's hills are, drifting sideways: its texture is kept while it only

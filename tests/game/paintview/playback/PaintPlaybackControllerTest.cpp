@@ -166,6 +166,52 @@ TEST_F(PaintPlaybackThreaded, TheReplayDrawsTheUnpaintedPictureThenItsRooms) {
     EXPECT_TRUE(whitish(target->ReadPixel(3, 0))) << "the blue room was never painted";
 }
 
+// A step draws only the target's pixels that read the rooms it painted: the target comes out as the picture drawn
+// over all of it, at the replay's half size of pictures whose halves are no whole number, and at a target larger than
+// its picture, where a pixel's sampling reaches past the picture pixels under it; rooms at the edges and in the middle.
+TEST_F(PaintPlaybackThreaded, AStepDrawnOnlyWhereItPaintedGivesThePictureDrawnWhole) {
+    const struct {
+        glm::ivec2 paint;
+        engine::IntRect painted;
+        /// None: the replay's own size for the picture.
+        glm::ivec2 target{0};
+    } cases[] = {
+        {{37, 23}, {0, 0, 1, 1}},          {{37, 23}, {36, 22, 1, 1}},  {{37, 23}, {15, 9, 4, 3}},
+        {{64, 128}, {20, 60, 9, 5}},       {{101, 57}, {50, 0, 7, 57}}, {{101, 57}, {3, 40, 2, 2}},
+        {{10, 7}, {4, 3, 2, 2}, {23, 16}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = fmt::format("{}x{} at {},{}", c.paint.x, c.paint.y, c.painted.x, c.painted.y);
+        auto paint = engine::Texture::Create(c.paint.x, c.paint.y, engine::TextureFormat::RGBA8, "paint");
+        std::uint32_t seed = 7;
+        for (std::uint8_t& byte : paint->Pixels()) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(seed >> 24);
+        }
+        for (std::size_t i = 3; i < paint->Pixels().size(); i += 4)
+            paint->Pixels()[i] = 255;
+        paint->Apply();
+        auto material = engine::Material::Create("UI/Default", "picture");
+        ASSERT_TRUE(material);
+        material->SetTexture("_MainTex", engine::TextureRef(paint.get()));
+        const glm::ivec2 size = c.target.x > 0 ? c.target : PaintPlaybackRenderTex::CalcSize(c.paint.x, c.paint.y);
+        auto target = engine::RenderTarget::Create(size.x, size.y, "replay");
+        auto whole = engine::RenderTarget::Create(size.x, size.y, "whole");
+        PaintPlaybackRenderTex::Draw(*target, *material);
+        for (int y = c.painted.y; y < c.painted.Top(); ++y)
+            for (int x = c.painted.x; x < c.painted.Right(); ++x)
+                std::fill_n(paint->Pixels().begin() + (x + y * c.paint.x) * 4, 3,
+                            static_cast<std::uint8_t>(x * 40 + y));
+        paint->MarkDirty(c.painted);
+        paint->Apply();
+        const engine::IntRect area = PaintPlaybackRenderTex::TargetArea(c.paint, size, c.painted);
+        EXPECT_LT(area.width * area.height, size.x * size.y) << what;
+        PaintPlaybackRenderTex::Draw(*target, *material, area);
+        PaintPlaybackRenderTex::Draw(*whole, *material);
+        EXPECT_EQ(target->ReadPixels(), whole->ReadPixels()) << what;
+    }
+}
+
 TEST_F(PaintPlaybackThreaded, ThePaintTextureStartsUnpaintedAndClearingAfterAFullReplayGivesItBack) {
     ASSERT_TRUE(Prepare(test::QuartersPackage(), "quarters"));
     const auto data = playback->GetCurrentPaintTextureData();
