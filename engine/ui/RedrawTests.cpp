@@ -147,8 +147,12 @@ struct Tracked {
     Handle<Object> object;
     Redraw::Area drawn;
     int idle = 0;
+    // Too much to follow (a scrolled list's content, particles): it marks the mask's rectangle.
+    bool whole = false;
 };
 constexpr int kTrackedFrames = 120;
+// A subtree with more graphics than this is not followed: walking it would cost more than the pixels it saves.
+constexpr int kMostFollowedGraphics = 24;
 
 std::unordered_map<const Object*, Tracked>& TrackedAreas() {
     static auto* tracked = new std::unordered_map<const Object*, Tracked>();
@@ -170,9 +174,10 @@ bool NoteUnderMask(Transform& transform) {
 struct UiRedraw {
     /// The screen pixels that the graphics at and under `object` cover, as last made (made again first where they
     /// changed), or none when something there draws in another way (particles, a canvas of its own) or the graphics
-    /// have never been made.
-    static std::optional<Redraw::Area> SubtreeArea(Object& object) {
+    /// have never been made, or there are too many of them to follow (then `tooMany` is set).
+    static std::optional<Redraw::Area> SubtreeArea(Object& object, bool* tooMany = nullptr) {
         Redraw::Area area;
+        int graphics = 0;
         std::vector<Transform*> open{&object.transform()};
         while (!open.empty()) {
             Transform* at = open.back();
@@ -186,6 +191,10 @@ struct UiRedraw {
                 auto* graphic = FastCast<Graphic>(component.get());
                 if (!graphic || !graphic->isActiveAndEnabled()) continue;
                 if (graphic->m_BuiltPixelsPerUnit <= 0) return std::nullopt;
+                if (++graphics > kMostFollowedGraphics) {
+                    if (tooMany) *tooMany = true;
+                    return std::nullopt;
+                }
                 const std::vector<Graphic::Part>& parts = graphic->Parts(graphic->m_BuiltPixelsPerUnit);
                 glm::vec2 lo(1e30f), hi(-1e30f);
                 for (const Graphic::Part& part : parts)
@@ -322,15 +331,22 @@ bool MasksChanged() {
         // Seen before: only where its graphics were and are, inside the mask. Else the mask's rectangle, and from
         // now on it is followed.
         auto was = object ? tracked.find(object.Get()) : tracked.end();
-        if (was != tracked.end() && was->second.object.Get() != object.Get()) was = tracked.end();
-        const std::optional<Redraw::Area> now = was != tracked.end() ? UiRedraw::SubtreeArea(*object) : std::nullopt;
+        if (was != tracked.end() && was->second.object.Get() != object.Get()) {
+            // Another object, since gone, was followed at this address.
+            tracked.erase(was);
+            was = tracked.end();
+        }
+        const bool followed = was != tracked.end() && !was->second.whole;
+        bool tooMany = false;
+        const std::optional<Redraw::Area> now = followed ? UiRedraw::SubtreeArea(*object, &tooMany) : std::nullopt;
         if (now) {
             Redraw::MarkArea(Intersect(was->second.drawn.Union(*now), *maskArea));
-            was->second.idle = 0;
         } else {
             Redraw::MarkArea(*maskArea);
-            if (object) tracked[object.Get()] = {object, {}, -1};
+            if (was == tracked.end() && object) was = tracked.emplace(object.Get(), Tracked{object, {}, -1}).first;
+            if (tooMany) was->second.whole = true;
         }
+        if (was != tracked.end()) was->second.idle = 0;
     }
     changes.clear();
     return whole;
@@ -341,13 +357,23 @@ void NoteTrackedAreas() {
     auto& tracked = TrackedAreas();
     for (auto it = tracked.begin(); it != tracked.end();) {
         Tracked& entry = it->second;
-        const std::optional<Redraw::Area> now =
-            entry.object && ++entry.idle <= kTrackedFrames ? UiRedraw::SubtreeArea(*entry.object) : std::nullopt;
-        if (!now) {
+        if (!entry.object || ++entry.idle > kTrackedFrames) {
             it = tracked.erase(it);
             continue;
         }
-        entry.drawn = *now;
+        if (entry.whole) {
+            ++it;
+            continue;
+        }
+        bool tooMany = false;
+        const std::optional<Redraw::Area> now = UiRedraw::SubtreeArea(*entry.object, &tooMany);
+        if (!now && !tooMany) {
+            // Not known now (a graphic not made yet): its next change draws the mask's rectangle and follows it anew.
+            it = tracked.erase(it);
+            continue;
+        }
+        entry.whole = tooMany;
+        if (now) entry.drawn = *now;
         ++it;
     }
 }

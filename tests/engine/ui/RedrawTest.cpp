@@ -318,6 +318,20 @@ TEST_F(PartialRedrawTest, AGraphicThatKeepsChangingUnderAMaskRedrawsOnlyWhereItW
     EXPECT_EQ(Pixel(65, 100).a, 0) << "its first places are cleared";
     EXPECT_EQ(Pixel(75, 65), glm::u8vec4(0, 0, 255, 255)) << "and it shows whole where it is";
     EXPECT_EQ(Pixel(145, 135), glm::u8vec4(0, 0, 255, 255));
+
+    // A list's worth of graphics moving together is not followed: each of its moves redraws the mask's rectangle.
+    Object* list = MakeRect("List", m_Window, {0, -80}, {200, 20});
+    for (int i = 0; i < 30; ++i)
+        MakeRect("Row", list, {static_cast<float>(i * 6 - 90), 0}, {4, 4})->AddComponent<Image>();
+    Step(2);
+    for (const float x : {2.0f, 4.0f}) {
+        list->transform().SetLocalPosition({x, -80, 0});
+        ASSERT_TRUE(StepDrew());
+        const auto area = Redraw::LastFrameArea();
+        ASSERT_TRUE(area);
+        EXPECT_LE(area->y0, 0) << "a move of the list";
+        EXPECT_GE(area->y1, 200) << "a move of the list";
+    }
 }
 
 TEST_F(PartialRedrawTest, ChangesThatReachBeyondAMaskRedrawTheWholeScreen) {
