@@ -107,15 +107,17 @@ ClipBinding::ClipBinding(const AnimationClip& clip, Object& root) : m_Clip(&clip
     }
 }
 
-float AnimationClip::SampleTime(float time, float phase) const {
-    if (frameRate <= 0 || time >= Length()) return time;
+float AnimationClip::SampleTime(float elapsed, float phase) const {
+    // A clip that stops at its end shows its end at once.
+    const bool repeats = wrap == ClipWrap::Loop || wrap == ClipWrap::PingPong;
+    if (frameRate <= 0 || (!repeats && elapsed >= Length())) return WrapTime(elapsed);
     // A time that lands on a step, as a steady frame rate's do, takes that step whatever its rounding.
-    return std::max(0.0f, static_cast<float>(std::floor((time + phase) * frameRate + kStepNudge)) / frameRate - phase);
+    const float stepped = static_cast<float>(std::floor((elapsed + phase) * frameRate + kStepNudge)) / frameRate;
+    return WrapTime(std::max(0.0f, stepped - phase));
 }
 
-void ClipBinding::Apply(float time, float weight, float phase) const {
+void ClipBinding::Apply(float time, float weight) const {
     if (!m_Clip) return;
-    time = m_Clip->SampleTime(time, phase);
     for (std::size_t i = 0; i < m_Targets.size(); ++i) {
         Object* object = m_Targets[i].object.Get();
         if (!object) continue;

@@ -58,9 +58,11 @@ struct AnimationClip {
         fields("name", name)("length", length)("wrap", wrap)("frameRate", frameRate)("tracks", tracks)("events",
                                                                                                        events);
     }
-    /// The time whose values show at `time`: the last frame's start at `frameRate`. The frames start `phase` seconds
-    /// (less than one frame) before time 0, so that a clip started between a clock's steps still steps with it.
-    float SampleTime(float time, float phase = 0) const;
+    /// The clip time whose values show after `elapsed` seconds of playing: the last frame's start at `frameRate`,
+    /// after the wrap. The frames start `phase` seconds (less than one frame) before time 0, so that a clip started
+    /// between a clock's steps still steps with it; they are counted from the start and not from each loop, so that a
+    /// loop whose length is no whole number of frames keeps stepping with the clock.
+    float SampleTime(float elapsed, float phase = 0) const;
     /// `length`, or the last key time of its tracks.
     float Length() const;
     /// The clip's own time for `elapsed` seconds of playing, after its wrap.
@@ -97,7 +99,7 @@ public:
 
     /// Writes every track's value at clip time `time`; with `weight` below 1, blends from the present value (for
     /// properties that can be read) and writes the rest only from a weight of one half.
-    void Apply(float time, float weight = 1, float phase = 0) const;
+    void Apply(float time, float weight = 1) const;
     const AnimationClip* Clip() const { return m_Clip; }
     /// The bound targets, in track order (null where unresolved).
     std::size_t Count() const { return m_Targets.size(); }
@@ -126,7 +128,9 @@ public:
     /// Advances by `seconds` times the speed, appending the events passed. True when a clip that plays once ended
     /// in this step (it then stops).
     bool Advance(float seconds, std::vector<const ClipEvent*>& events);
-    void Apply(float weight = 1) const { m_Binding.Apply(ClipTime(), weight, m_Phase); }
+    void Apply(float weight = 1) const {
+        if (m_Binding.Clip()) m_Binding.Apply(m_Binding.Clip()->SampleTime(m_Elapsed, m_Phase), weight);
+    }
 
     bool Playing() const { return m_Playing; }
     bool Active() const { return m_Binding.Clip() != nullptr; }

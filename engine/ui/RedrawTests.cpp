@@ -1,8 +1,9 @@
 // The UI's part in telling whether a frame has anything new to show (engine/scene/Redraw.h), and where: the graphics,
 // canvases, groups and masks whose public fields tweens and screens write directly, the mesh sources the cameras may
 // see, and the drawing layer's own changes. Each test compares a digest of what it watches with the one it saw last.
-// A change under a mask can only show inside the mask's rectangle, and a mesh source's only where its triangles were
-// and are: those mark just that part of the screen, which the frame then redraws alone (with any other such parts).
+// A change under a mask can only show inside the mask's rectangle, and once the graphics that changed are followed,
+// only where they were and are inside it; a mesh source's only where its triangles were and are (particles far apart
+// each where they are): those mark just those parts of the screen, which the frame then redraws alone.
 
 #include <algorithm>
 #include <cmath>
@@ -130,25 +131,95 @@ RectMask2D* MaskAbove(Transform& transform) {
     return nullptr;
 }
 
-// The masks under which something changed since the last look; their rectangles are read when the frame draws, once
-// layouts have placed them.
-std::vector<Handle<RectMask2D>>& ChangedMasks() {
-    static auto* masks = new std::vector<Handle<RectMask2D>>();
-    return *masks;
+// The masks under which something changed since the last look, and the transforms under them that changed; both are
+// read when the frame draws, once layouts have placed them.
+using MaskChanges = std::vector<std::pair<Handle<Object>, Handle<RectMask2D>>>;
+
+MaskChanges& ChangesUnderMasks() {
+    static auto* changes = new MaskChanges();
+    return *changes;
+}
+
+// Where the graphics under a transform that changed under a mask were when the screen last drew them: its next change
+// redraws that and where they are then, inside the mask, rather than all of the mask. Kept for a while after the
+// transform's last change, then forgotten (its next change draws the mask's rectangle again).
+struct Tracked {
+    Handle<Object> object;
+    Redraw::Area drawn;
+    int idle = 0;
+    // Too much to follow (a scrolled list's content, particles): it marks the mask's rectangle.
+    bool whole = false;
+};
+constexpr int kTrackedFrames = 120;
+// A subtree with more graphics than this is not followed: walking it would cost more than the pixels it saves.
+constexpr int kMostFollowedGraphics = 24;
+
+std::unordered_map<const Object*, Tracked>& TrackedAreas() {
+    static auto* tracked = new std::unordered_map<const Object*, Tracked>();
+    return *tracked;
 }
 
 bool NoteUnderMask(Transform& transform) {
     RectMask2D* mask = MaskAbove(transform);
     if (!mask) return false;
-    auto& masks = ChangedMasks();
-    if (std::ranges::find_if(masks, [mask](const Handle<RectMask2D>& m) { return m.Get() == mask; }) == masks.end())
-        masks.emplace_back(mask);
+    auto& changes = ChangesUnderMasks();
+    Object* object = &transform.gameObject();
+    if (std::ranges::find_if(changes, [object](const auto& c) { return c.first.Get() == object; }) == changes.end())
+        changes.emplace_back(object, mask);
     return true;
 }
 
 } // namespace
 
 struct UiRedraw {
+    /// The screen pixels that the graphics at and under `object` cover, as last made (made again first where they
+    /// changed), or none when something there draws in another way (particles, a canvas of its own) or the graphics
+    /// have never been made, or there are too many of them to follow (then `tooMany` is set).
+    static std::optional<Redraw::Area> SubtreeArea(Object& object, bool* tooMany = nullptr) {
+        Redraw::Area area;
+        int graphics = 0;
+        std::vector<Transform*> open{&object.transform()};
+        while (!open.empty()) {
+            Transform* at = open.back();
+            open.pop_back();
+            Object& here = at->gameObject();
+            if (!here.activeInHierarchy()) continue;
+            for (const auto& component : here.components()) {
+                if (FastCast<MeshSource>(component.get()) ||
+                    (at != &object.transform() && FastCast<Canvas>(component.get())))
+                    return std::nullopt;
+                auto* graphic = FastCast<Graphic>(component.get());
+                if (!graphic || !graphic->isActiveAndEnabled()) continue;
+                if (graphic->m_BuiltPixelsPerUnit <= 0) return std::nullopt;
+                if (++graphics > kMostFollowedGraphics) {
+                    if (tooMany) *tooMany = true;
+                    return std::nullopt;
+                }
+                const std::vector<Graphic::Part>& parts = graphic->Parts(graphic->m_BuiltPixelsPerUnit);
+                glm::vec2 lo(1e30f), hi(-1e30f);
+                for (const Graphic::Part& part : parts)
+                    for (const Vertex& vertex : part.mesh.vertices) {
+                        lo = glm::min(lo, glm::vec2(vertex.position));
+                        hi = glm::max(hi, glm::vec2(vertex.position));
+                    }
+                if (lo.x > hi.x) continue;
+                const glm::mat4 toWorld = at->localToWorldMatrix();
+                glm::vec2 worldLo(1e30f), worldHi(-1e30f);
+                for (const glm::vec2 corner : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+                    const glm::vec2 world(toWorld * glm::vec4(corner, 0, 1));
+                    worldLo = glm::min(worldLo, world);
+                    worldHi = glm::max(worldHi, world);
+                }
+                const std::optional<Redraw::Area> seen = ScreenArea(here, Rect::MinMax(worldLo, worldHi));
+                if (!seen) return std::nullopt;
+                area = area.Union(*seen);
+            }
+            for (int i = 0; i < at->childCount(); ++i)
+                open.push_back(at->GetChild(i));
+        }
+        return area;
+    }
+
     static bool GraphicsChanged() {
         return AnyChanged<Graphic>(
             [](const Graphic& graphic) {
@@ -177,23 +248,45 @@ struct UiRedraw {
 namespace {
 
 // Where each mesh source's triangles were when the screen last drew them, to clear them from there.
-std::unordered_map<const MeshSource*, Redraw::Area>& DrawnAreas() {
-    static auto* areas = new std::unordered_map<const MeshSource*, Redraw::Area>();
+std::unordered_map<const MeshSource*, Redraw::Areas>& DrawnAreas() {
+    static auto* areas = new std::unordered_map<const MeshSource*, Redraw::Areas>();
     return *areas;
 }
 
-// The screen area of a source's triangles now (empty without any), or none when it cannot be told.
-std::optional<Redraw::Area> SourceArea(const MeshSource& source, Component& component) {
+// The parts of the screen a source's triangles cover now (each triangle's, those near one another joined: particles
+// far apart are parts apart), or none when it cannot be told.
+std::optional<Redraw::Areas> SourceAreas(const MeshSource& source, Component& component) {
     static Mesh mesh;
     mesh.Clear();
     source.BuildMesh(mesh);
-    if (mesh.vertices.empty()) return Redraw::Area{};
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (const Vertex& vertex : mesh.vertices) {
-        lo = glm::min(lo, glm::vec2(vertex.position));
-        hi = glm::max(hi, glm::vec2(vertex.position));
+    Redraw::Areas areas;
+    const auto add = [&](glm::vec2 lo, glm::vec2 hi) {
+        const std::optional<Redraw::Area> area = ScreenArea(component.gameObject(), Rect::MinMax(lo, hi));
+        if (area) Redraw::AddArea(areas, *area);
+        return area.has_value();
+    };
+    const auto& indices = mesh.indices;
+    // Many triangles (a skeleton's mesh) are looked at as one.
+    constexpr std::size_t kMostTriangles = 256;
+    if (indices.empty() || indices.size() % 3 != 0 || indices.size() > 3 * kMostTriangles) {
+        if (mesh.vertices.empty()) return areas;
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (const Vertex& vertex : mesh.vertices) {
+            lo = glm::min(lo, glm::vec2(vertex.position));
+            hi = glm::max(hi, glm::vec2(vertex.position));
+        }
+        return add(lo, hi) ? std::optional(areas) : std::nullopt;
     }
-    return ScreenArea(component.gameObject(), Rect::MinMax(lo, hi));
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (std::size_t k = t; k < t + 3; ++k) {
+            if (indices[k] >= mesh.vertices.size()) return std::nullopt;
+            lo = glm::min(lo, glm::vec2(mesh.vertices[indices[k]].position));
+            hi = glm::max(hi, glm::vec2(mesh.vertices[indices[k]].position));
+        }
+        if (!add(lo, hi)) return std::nullopt;
+    }
+    return areas;
 }
 
 bool MeshSourcesChanged() {
@@ -206,30 +299,83 @@ bool MeshSourcesChanged() {
         if (!source->MeshChanged() || changed) continue;
         // Known where it was and where it is: only those parts of the screen change.
         const auto was = drawn.find(source);
-        const std::optional<Redraw::Area> now = SourceArea(*source, *component);
+        std::optional<Redraw::Areas> now = SourceAreas(*source, *component);
         if (was == drawn.end() || !now) {
             changed = true;
             continue;
         }
-        Redraw::MarkArea(was->second.Union(*now));
-        was->second = *now;
+        for (const Redraw::Area& area : was->second)
+            Redraw::MarkArea(area);
+        for (const Redraw::Area& area : *now)
+            Redraw::MarkArea(area);
+        was->second = std::move(*now);
     }
     return changed;
 }
 
+Redraw::Area Intersect(const Redraw::Area& a, const Redraw::Area& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 bool MasksChanged() {
-    auto& masks = ChangedMasks();
+    auto& changes = ChangesUnderMasks();
+    auto& tracked = TrackedAreas();
     bool whole = false;
-    for (const Handle<RectMask2D>& mask : masks) {
+    for (const auto& [object, mask] : changes) {
         if (!mask || whole) continue;
-        const std::optional<Redraw::Area> area = ScreenArea(mask->gameObject(), mask->worldClip());
-        if (area)
-            Redraw::MarkArea(*area);
-        else
+        const std::optional<Redraw::Area> maskArea = ScreenArea(mask->gameObject(), mask->worldClip());
+        if (!maskArea) {
             whole = true;
+            continue;
+        }
+        // Seen before: only where its graphics were and are, inside the mask. Else the mask's rectangle, and from
+        // now on it is followed.
+        auto was = object ? tracked.find(object.Get()) : tracked.end();
+        if (was != tracked.end() && was->second.object.Get() != object.Get()) {
+            // Another object, since gone, was followed at this address.
+            tracked.erase(was);
+            was = tracked.end();
+        }
+        const bool followed = was != tracked.end() && !was->second.whole;
+        bool tooMany = false;
+        const std::optional<Redraw::Area> now = followed ? UiRedraw::SubtreeArea(*object, &tooMany) : std::nullopt;
+        if (now) {
+            Redraw::MarkArea(Intersect(was->second.drawn.Union(*now), *maskArea));
+        } else {
+            Redraw::MarkArea(*maskArea);
+            if (was == tracked.end() && object) was = tracked.emplace(object.Get(), Tracked{object, {}, -1}).first;
+            if (tooMany) was->second.whole = true;
+        }
+        if (was != tracked.end()) was->second.idle = 0;
     }
-    masks.clear();
+    changes.clear();
     return whole;
+}
+
+// In a frame that draws: where the followed graphics are drawn now; those gone, or not changed for a while, are let go.
+void NoteTrackedAreas() {
+    auto& tracked = TrackedAreas();
+    for (auto it = tracked.begin(); it != tracked.end();) {
+        Tracked& entry = it->second;
+        if (!entry.object || ++entry.idle > kTrackedFrames) {
+            it = tracked.erase(it);
+            continue;
+        }
+        if (entry.whole) {
+            ++it;
+            continue;
+        }
+        bool tooMany = false;
+        const std::optional<Redraw::Area> now = UiRedraw::SubtreeArea(*entry.object, &tooMany);
+        if (!now && !tooMany) {
+            // Not known now (a graphic not made yet): its next change draws the mask's rectangle and follows it anew.
+            it = tracked.erase(it);
+            continue;
+        }
+        entry.whole = tooMany;
+        if (now) entry.drawn = *now;
+        ++it;
+    }
 }
 
 // Before a frame's cameras: a frame that draws only a part of the screen draws there alone. A frame that draws all of
@@ -244,13 +390,14 @@ void BeginFrameDrawing() {
             parts.push_back({area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0});
         screen->SetDrawAreas(std::move(parts));
     }
+    NoteTrackedAreas();
     if (areas) return;
     auto& drawn = DrawnAreas();
     drawn.clear();
     for (MeshSource* source : MeshSource::All()) {
         auto* component = FastCast<Component>(source);
         if (!component || !component->isActiveAndEnabled()) continue;
-        if (const std::optional<Redraw::Area> now = SourceArea(*source, *component)) drawn[source] = *now;
+        if (std::optional<Redraw::Areas> now = SourceAreas(*source, *component)) drawn[source] = std::move(*now);
     }
 }
 

@@ -1,6 +1,6 @@
 // The daily tab's red dot through whole runs of the game against its own content server: it shows at the first start
 // of a day, goes once the player has seen today's picture, stays away for the rest of that day and is back at the
-// first start of the next.
+// first start of the next. While it shows, home at rest redraws only the dot's square and the sky, at their rate.
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +71,20 @@ TEST_F(DailyDotThreaded, TheDotGoesWhenTodayIsSeenAndIsBackAtTheNextDaysFirstSta
         EXPECT_TRUE(DotShown(*game)) << "the next day's first start";
         EXPECT_EQ(game->Quit(), 0);
     }
+}
+
+TEST_F(DailyDotThreaded, HomeAtRestWithTheDotRedrawsOnlyItsStepsInPart) {
+    auto game = Start();
+    ASSERT_TRUE(DotShown(*game));
+    game->Do("step 480");
+    game->Do("stats");
+    game->Do("step 120");
+    const Json stats = game->Do("stats");
+    // Two seconds: the dot and the sky step twelve times a second each, in the same frames, and only their parts draw.
+    EXPECT_LE(stats["presented"].get<int>(), 36);
+    EXPECT_EQ(stats["partial"], stats["presented"]);
+    EXPECT_LT(stats["screensDrawn"].get<double>(), 12.0);
+    EXPECT_EQ(game->Quit(), 0);
 }
 
 TEST_F(DailyDotThreaded, TodaysPicturesAreMarkedNewInThePlayersLanguageOnBothTabs) {

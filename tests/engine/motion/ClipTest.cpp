@@ -68,6 +68,24 @@ TEST_F(ClipTest, AClipWithAFrameRateHoldsItsValuesBetweenFramesAndShowsItsEnd) {
     EXPECT_FLOAT_EQ(icon->transform().localPosition().y, 10);
 }
 
+TEST_F(ClipTest, ALoopOfNoWholeNumberOfFramesKeepsSteppingOnTheClockAfterItGoesRound) {
+    // 0.9 s at four frames a second: the second loop starts a tenth of a second into the clock's fourth step.
+    AnimationClip clip = Load(Pulse);
+    clip.length = 0.9f;
+    clip.frameRate = 4;
+    auto* player = root->AddComponent<ClipPlayer>();
+    player->clips = {clip};
+    ASSERT_TRUE(player->Play("pulse"));
+    player->Advance(0.95f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.75f) << "the step at 0.75 s, past the end of the first loop";
+    player->Advance(0.1f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.1f) << "the step at 1 s, a tenth into the second loop";
+    player->Advance(0.15f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.1f) << "held until the next step";
+    player->Advance(0.05f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.35f) << "the step at 1.25 s";
+}
+
 TEST_F(ClipTest, PlayerLoopsAndReportsEventsEachPass) {
     auto* player = root->AddComponent<ClipPlayer>();
     player->clips = {Load(Pulse), Load(Hide)};

@@ -289,6 +289,51 @@ TEST_F(PartialRedrawTest, AChangeUnderAMaskRedrawsOnlyTheMasksRectangle) {
     EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255));
 }
 
+TEST_F(PartialRedrawTest, AGraphicThatKeepsChangingUnderAMaskRedrawsOnlyWhereItWasAndIs) {
+    m_Square->transform().SetLocalPosition({-20, 0, 0}); // the first change: the mask's rectangle
+    ASSERT_TRUE(StepDrew());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Redraw::Area reach; // the square from x 60 to 100 and from 80 to 120, and where it went
+    } cases[] = {
+        {"moved", [&] { m_Square->transform().SetLocalPosition({10, 0, 0}); }, {60, 80, 130, 120}},
+        {"its colour", [&] { m_Square->GetComponent<Image>()->color = {0, 0, 1, 1}; }, {90, 80, 130, 120}},
+        {"grown", [&] { m_Square->transform().SetLocalScale({2, 2, 1}); }, {70, 60, 150, 140}},
+    };
+    for (const auto& c : cases) {
+        PaintSpot();
+        c.change();
+        ASSERT_TRUE(StepDrew()) << c.what;
+        const auto area = Redraw::LastFrameArea();
+        ASSERT_TRUE(area) << c.what;
+        EXPECT_GE(area->x0, c.reach.x0 - 3) << c.what;
+        EXPECT_LE(area->x0, c.reach.x0) << c.what;
+        EXPECT_GE(area->y0, c.reach.y0 - 3) << c.what;
+        EXPECT_LE(area->y1, c.reach.y1 + 3) << c.what;
+        EXPECT_GE(area->x1, c.reach.x1) << c.what;
+        EXPECT_LE(area->x1, c.reach.x1 + 3) << c.what;
+        EXPECT_EQ(Centre(), glm::u8vec4(0, 255, 0, 255)) << c.what;
+    }
+    EXPECT_EQ(Pixel(65, 100).a, 0) << "its first places are cleared";
+    EXPECT_EQ(Pixel(75, 65), glm::u8vec4(0, 0, 255, 255)) << "and it shows whole where it is";
+    EXPECT_EQ(Pixel(145, 135), glm::u8vec4(0, 0, 255, 255));
+
+    // A list's worth of graphics moving together is not followed: each of its moves redraws the mask's rectangle.
+    Object* list = MakeRect("List", m_Window, {0, -80}, {200, 20});
+    for (int i = 0; i < 30; ++i)
+        MakeRect("Row", list, {static_cast<float>(i * 6 - 90), 0}, {4, 4})->AddComponent<Image>();
+    Step(2);
+    for (const float x : {2.0f, 4.0f}) {
+        list->transform().SetLocalPosition({x, -80, 0});
+        ASSERT_TRUE(StepDrew());
+        const auto area = Redraw::LastFrameArea();
+        ASSERT_TRUE(area);
+        EXPECT_LE(area->y0, 0) << "a move of the list";
+        EXPECT_GE(area->y1, 200) << "a move of the list";
+    }
+}
+
 TEST_F(PartialRedrawTest, ChangesThatReachBeyondAMaskRedrawTheWholeScreen) {
     const struct {
         const char* what;
