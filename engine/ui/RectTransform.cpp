@@ -16,6 +16,17 @@ Rect RectTransform::ParentRect() const {
 }
 
 void RectTransform::Validate() const {
+    if (m_CheckedAt == s_Generation && m_CheckedParent == parent() && localPosition() == m_SyncedLocal &&
+        Current() == m_SyncedShape)
+        return;
+    Check();
+    // A root's rectangle follows the screen, which it is asked about each time.
+    const Transform* under = parent();
+    m_CheckedParent = FastCast<const RectTransform>(under) ? under : nullptr;
+    m_CheckedAt = m_CheckedParent ? s_Generation : ~std::uint64_t{0};
+}
+
+void RectTransform::Check() const {
     if (rootDriver && !FastCast<RectTransform>(parent())) rootDriver(const_cast<RectTransform&>(*this));
     const Rect parentRect = ParentRect();
     if (!m_Synced || Current() != m_SyncedShape) {
@@ -36,6 +47,8 @@ void RectTransform::Sync(const Rect& parentRect) const {
     const glm::vec2 ref = parentRect.min() + parentRect.size() * anchor;
     const glm::vec3 local(ref + m_Anchored, localPosition().z);
     auto& self = const_cast<RectTransform&>(*this);
+    // Rectangles under this one follow its rectangle, not its place.
+    if (!m_Synced || Local(m_SyncedParent, m_SyncedShape) != Local(parentRect, Current())) ++s_Generation;
     if (local != localPosition()) self.SetLocalPosition(local);
     m_Synced = true;
     m_SyncedShape = Current();
@@ -44,10 +57,14 @@ void RectTransform::Sync(const Rect& parentRect) const {
     m_SyncedLocal = local;
 }
 
+Rect RectTransform::Local(const Rect& parentRect, const Shape& shape) {
+    const glm::vec2 size = parentRect.size() * (shape.anchorMax - shape.anchorMin) + shape.sizeDelta;
+    return {-shape.pivot.x * size.x, -shape.pivot.y * size.y, size.x, size.y};
+}
+
 Rect RectTransform::rect() const {
     Validate();
-    const glm::vec2 size = m_SyncedParent.size() * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
-    return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
+    return Local(m_SyncedParent, Current());
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
@@ -151,6 +168,7 @@ void RectTransform::Awake() {
 }
 
 void RectTransform::OnTransformParentChanged() {
+    ++s_Generation;
     if (!m_Synced || Current() != m_SyncedShape) {
         Validate();
         return;
@@ -163,9 +181,12 @@ void RectTransform::OnTransformParentChanged() {
 }
 
 void RectTransform::Describe(Fields& fields) {
+    // What is handed out may be written, now or just after: every check made before is in doubt.
+    ++s_Generation;
     Transform::Describe(fields);
     fields("anchorMin", m_AnchorMin)("anchorMax", m_AnchorMax)("anchoredPosition",
                                                                m_Anchored)("sizeDelta", m_SizeDelta)("pivot", m_Pivot);
+    ++s_Generation;
 }
 
 } // namespace engine::ui

@@ -7,6 +7,7 @@
 // (a tween) moves its anchored position with it. Main thread only.
 
 #include <array>
+#include <cstdint>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -63,7 +64,10 @@ public:
     std::array<glm::vec3, 4> GetWorldCorners() const;
 
     /// Brings the local position up to date with fields written directly (templates, clones, the driver) and with
-    /// the parent's rectangle. The accessors call it; the UI calls it down the tree before it draws.
+    /// the parent's rectangle. The accessors call it; the UI calls it down the tree before it draws. Once checked, a
+    /// rectangle under another one is taken as it is until some rectangle changes, its fields are described (as
+    /// direct writes are), its parent changes or its own shape or local position no longer match what it was made
+    /// from: only then does the check climb to the root again.
     void Validate() const;
 
     void Describe(Fields& fields) override;
@@ -82,6 +86,10 @@ private:
     };
 
     Shape Current() const { return {m_AnchorMin, m_AnchorMax, m_Pivot, m_Anchored, m_SizeDelta}; }
+    // The rectangle, in local space, that a shape makes in a parent's rectangle.
+    static Rect Local(const Rect& parentRect, const Shape& shape);
+    // The full check: the parent's rectangle, then this one.
+    void Check() const;
     Rect ParentRect() const;
     // Writes the local position from the shape and the parent's rectangle.
     void Sync(const Rect& parentRect) const;
@@ -98,6 +106,12 @@ private:
     mutable Rect m_SyncedParent;
     mutable glm::vec2 m_SyncedRef{0.0f};
     mutable glm::vec3 m_SyncedLocal{0.0f};
+
+    // Counts the changes that can move a rectangle under another: a rectangle made again, a parent changed, fields
+    // handed out to be written directly. A check at the same count, under the same parent, stands.
+    static inline std::uint64_t s_Generation = 0;
+    mutable std::uint64_t m_CheckedAt = ~std::uint64_t{0};
+    mutable const Transform* m_CheckedParent = nullptr;
 };
 
 } // namespace engine::ui

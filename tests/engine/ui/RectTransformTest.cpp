@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
+#include "engine/core/Records.h"
 #include "engine/scene/Template.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -39,6 +41,39 @@ TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(Rect(child).anchoredPosition(), glm::vec2(50, 10));
     Rect(parent).SetSizeDelta({800, 200});
     EXPECT_EQ(child->transform().localPosition(), glm::vec3(-350, -90, 0));
+}
+
+// A checked rectangle is kept until something that can change it does: whatever changes an ancestor, a direct write
+// of its fields or a new parent, the grandchild's next answer follows at once.
+TEST_F(RectTransformTest, CheckedRectanglesFollowEveryChangeAboveThem) {
+    Object* root = Object::CreateWith<RectTransform>("Root");
+    Rect(root).SetSizeDelta({400, 200});
+    Object* middle = Object::CreateWith<RectTransform>("Middle", &root->transform());
+    Rect(middle).SetAnchors({0, 0}, {1, 1});
+    Rect(middle).SetSizeDelta({-20, -20});
+    Object* leaf = Object::CreateWith<RectTransform>("Leaf", &middle->transform());
+    Rect(leaf).SetAnchors({0, 0}, {1, 1});
+    Rect(leaf).SetSizeDelta({0, 0});
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(380, 180));
+
+    Rect(root).SetSizeDelta({600, 300}); // a setter two levels up
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(580, 280));
+
+    auto json = ParseJson(R"({"sizeDelta": [-100, -40], "pivot": [0, 0]})"); // as templates and the driver write
+    ASSERT_TRUE(json);
+    ASSERT_TRUE(RecordFromJson(Rect(middle), *json));
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(500, 260));
+    EXPECT_EQ(Rect(leaf).rect().x, -250.0f); // around the leaf's own pivot, whatever its parent's
+
+    Object* other = Object::CreateWith<RectTransform>("Other");
+    Rect(other).SetSizeDelta({150, 70});
+    middle->transform().SetParent(&other->transform(), false);
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(50, 30));
+
+    Rect(other).SetPivot({0, 0}); // moves the middle, not its size: the leaf stays as it was
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(50, 30));
+    Rect(other).SetAnchors({0, 0}, {0, 0});
+    EXPECT_EQ(Rect(leaf).size(), glm::vec2(50, 30));
 }
 
 TEST_F(RectTransformTest, OffsetsMoveOneEdgeAndKeepTheOther) {
