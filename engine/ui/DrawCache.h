@@ -3,9 +3,10 @@
 // DrawCache: keeps the pixels of everything drawn at and below its object in a texture of its own, and while that
 // stays the same draws them as one textured quad instead of drawing each layer again. In each frame that draws, what
 // the subtree would draw (every vertex, material, texture, clip and fade) is made as usual and compared with what the
-// texture holds; only a difference, a texture's pixels or a material's values changing, or the pass's view moving
-// draws the texture again. It pays for still layers that are costly to rasterise (wide soft shadows) under or beside
-// things that move: the header's sky under its twinkling stars and rising sparkles.
+// texture holds; only a difference, the pixels of a texture the layers read or a material's values changing, or the
+// pass's view moving draws the texture again (a thumbnail going up elsewhere on the screen does not). It pays for
+// still layers that are costly to rasterise (wide soft shadows) under or beside things that move: the header's sky
+// under its twinkling stars and rising sparkles.
 //
 // The texture has the size of the target it is drawn into and is drawn with the same view, so the layers land on the
 // same pixels as when drawn straight; the blending in it is the same "over" the screen does, and its quad is drawn
