@@ -459,18 +459,6 @@ std::size_t Drawer::Digest() const {
     return seed;
 }
 
-std::uint64_t Drawer::TextureStamp() const {
-    const Material* fallback = Renderer::Instance().DefaultMaterial();
-    std::uint64_t stamp = Material::GlobalTextureStamp();
-    for (const Item& item : m_Items) {
-        const DrawState& state = item.state;
-        if (const Texture* texture = state.texture.Get()) stamp = std::max(stamp, texture->Stamp());
-        for (const Material* material : {state.material ? state.material : fallback, state.plain})
-            if (material) stamp = std::max(stamp, material->TextureStamp());
-    }
-    return stamp;
-}
-
 glm::vec4 Drawer::Bounds() const {
     glm::vec2 lo(INFINITY), hi(-INFINITY);
     if (!m_Target) return {lo, hi};

@@ -79,9 +79,6 @@ public:
     /// view, equal for two passes that draw the same; the target's pixels the draws may touch, with a pixel of
     /// margin; and whether every draw blends "over" what is under it (alpha, premultiplied or opaque).
     std::size_t Digest() const;
-    /// The greatest stamp of every texture the draws added may read (their own, their materials', the global ones):
-    /// what they draw holds while this does, with the digest and the generation (RenderChanges).
-    std::uint64_t TextureStamp() const;
     IntRect Reach() const;
     bool AllDrawOver() const;
     /// The pixels of the target that the vertices added span, where they are (x0, y0, x1, y1: not limited to the

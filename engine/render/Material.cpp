@@ -64,14 +64,6 @@ void SetKeywordIn(std::vector<int>& keywords, int keyword, bool enabled) {
     RenderChanges::Mark();
 }
 
-std::uint64_t StampOf(const std::vector<std::pair<int, MaterialValue>>& pairs) {
-    std::uint64_t stamp = 0;
-    for (const auto& [property, value] : pairs)
-        if (const TextureRef* texture = std::get_if<TextureRef>(&value); texture && texture->Get())
-            stamp = std::max(stamp, texture->Get()->Stamp());
-    return stamp;
-}
-
 bool HasKeywordIn(const std::vector<int>& keywords, int keyword) {
     return std::binary_search(keywords.begin(), keywords.end(), keyword);
 }
@@ -193,14 +185,6 @@ void Material::DisableGlobalKeyword(std::string_view keyword) {
 }
 bool Material::IsGlobalKeywordEnabled(std::string_view keyword) {
     return HasKeywordIn(s_Globals.keywords, PropertyId(keyword));
-}
-
-std::uint64_t Material::TextureStamp() const {
-    return StampOf(m_Values);
-}
-
-std::uint64_t Material::GlobalTextureStamp() {
-    return StampOf(s_Globals.values);
 }
 
 void Material::ResetGlobals() {

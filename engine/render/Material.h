@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,10 +59,6 @@ public:
     void SetKeyword(std::string_view keyword, bool enabled);
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::vector<int>& Keywords() const { return m_Keywords; }
-
-    /// The greatest stamp of the textures among its own values (Texture::Stamp), 0 for none; of the global ones below.
-    std::uint64_t TextureStamp() const;
-    static std::uint64_t GlobalTextureStamp();
 
     /// The blend mode of its passes: its shader's.
     BlendMode Blend() const { return m_Shader->Blend(); }

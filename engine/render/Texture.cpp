@@ -225,7 +225,6 @@ std::unique_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     }
     texture->ApplySampler();
     texture->m_Dirty = {0, 0, width, height};
-    texture->m_Stamp = RenderChanges::NewStamp();
     ++s_LiveCount;
     s_LiveBytes += texture->GpuBytes();
     gl::CheckErrors("Texture::Create");
@@ -279,7 +278,7 @@ void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth,
     glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,
                     pixels + (static_cast<std::size_t>(rect.y) * levelWidth + rect.x) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    m_Stamp = RenderChanges::Uploaded();
+    RenderChanges::Mark();
     RenderStats::uploadedBytes += static_cast<std::size_t>(rect.width) * rect.height * bpp;
 }
 

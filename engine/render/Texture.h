@@ -84,9 +84,6 @@ public:
     /// it: always for RGB24; else known from the pixels uploaded. An upload of a whole level reads its alpha anew, an
     /// upload of a part keeps the level opaque only while the part is; a texture drawn into as a target never is.
     bool Opaque() const;
-    /// Greater than any stamp before it whenever the texture's pixels went up (RenderChanges): a cache of what was
-    /// drawn with it holds while the stamp does.
-    std::uint64_t Stamp() const { return m_Stamp; }
 
     /// The CPU pixel memory of the top level. A texture made without `keepPixels` has none to read or write: it gives
     /// an empty span and logs an error, once, naming itself; ask KeepsPixels first where either may come.
@@ -147,7 +144,6 @@ private:
     void UploadLevel(int level, const std::uint8_t* pixels, int levelWidth, const IntRect& rect);
 
     std::string m_Name;
-    std::uint64_t m_Stamp = 0;
     int m_Width = 0, m_Height = 0;
     TextureFormat m_Format = TextureFormat::RGBA8;
     int m_MipCount = 1;

@@ -287,10 +287,10 @@ struct CacheDrawing {
         }
         const IntRect reach = layers.Reach();
         const std::size_t digest = layers.Digest();
-        const bool same =
-            cache.m_Target && !cache.m_Follows && cache.m_For == target && cache.m_Target->Width() == target->Width() &&
-            cache.m_Target->Height() == target->Height() && cache.m_Pixels == reach && cache.m_Digest == digest &&
-            cache.m_Generation == RenderChanges::Generation() && cache.m_Textures == layers.TextureStamp();
+        const bool same = cache.m_Target && !cache.m_Follows && cache.m_For == target &&
+                          cache.m_Target->Width() == target->Width() && cache.m_Target->Height() == target->Height() &&
+                          cache.m_Pixels == reach && cache.m_Digest == digest &&
+                          cache.m_Generation == RenderChanges::Generation();
         if (same) {
             layers.Discard();
         } else {
@@ -304,8 +304,6 @@ struct CacheDrawing {
                 return;
             }
             if (text) GlyphAtlas::Instance().Apply();
-            // With the glyphs it needs up: the textures it is drawn from as they are now.
-            cache.m_Textures = layers.TextureStamp();
             // The texture has the target's size and the pass's view, so every layer lands on the pixels it would
             // have drawn straight; only the part they reach is cleared and drawn.
             cache.m_Target->SetDrawArea(reach);
@@ -398,8 +396,7 @@ struct CacheDrawing {
                            shownHi.y + 1 <= static_cast<float>(held.Top()) + offset.y;
         const std::size_t digest = layers.Digest();
         const bool same = cache.m_Target && cache.m_Follows && cache.m_For == &target && holds &&
-                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation() &&
-                          cache.m_Textures == layers.TextureStamp();
+                          cache.m_Digest == digest && cache.m_Generation == RenderChanges::Generation();
         if (same) {
             layers.Discard();
         } else {
@@ -424,8 +421,6 @@ struct CacheDrawing {
                 return false;
             }
             if (text) GlyphAtlas::Instance().Apply();
-            // With the glyphs it needs up: the textures it is drawn from as they are now.
-            cache.m_Textures = layers.TextureStamp();
             // The target's pixels from (x0, y0) on, with the layers where they lie now, onto the texture.
             const glm::vec2 texture(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
             glm::mat4 onto(1.0f);

@@ -58,8 +58,6 @@ private:
     IntRect m_Pixels;
     std::size_t m_Digest = 0;
     std::uint64_t m_Generation = 0;
-    // The greatest stamp of the textures its layers read, when drawn (Drawer::TextureStamp).
-    std::uint64_t m_Textures = 0;
     int m_Redraws = 0;
     bool m_FromCache = false;
     // Where the object was on the target (pixels) when last drawn, and the frame it last moved in.

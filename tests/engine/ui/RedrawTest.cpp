@@ -472,34 +472,6 @@ TEST_F(DrawCacheTest, FramesWhereOnlyAStarTwinklesDrawTheCacheAndLookAsDrawnStra
     EXPECT_FALSE(StepDrew()) << "and at rest nothing draws";
 }
 
-// A thumbnail going up in a list beside the cached header: only the textures the cached layers read draw it again.
-TEST_F(DrawCacheTest, ATextureTheCacheDoesNotReadGoingUpKeepsIt) {
-    auto glint = Texture::Create(2, 2, TextureFormat::RGBA8, "Glint");
-    std::ranges::fill(glint->Pixels(), std::uint8_t{255});
-    glint->MarkDirty();
-    glint->Apply();
-    m_Star->GetComponent<Image>()->texture = Handle<Texture>(glint.get());
-    Step();
-    for (const std::uint8_t value : {std::uint8_t{120}, std::uint8_t{40}}) {
-        const int redraws = m_Cache->Redraws();
-        std::ranges::fill(glint->Pixels(), value);
-        glint->MarkDirty();
-        glint->Apply();
-        ASSERT_TRUE(StepDrew()) << "the star's new pixels are shown";
-        EXPECT_TRUE(m_Cache->LastDrawnFromCache());
-        EXPECT_EQ(m_Cache->Redraws(), redraws) << int{value};
-        EXPECT_EQ(Differing(m_Screen->ReadPixels(), Straight()), 0u) << int{value};
-    }
-    // One drawn nowhere, made where another was destroyed or not.
-    const int redraws = m_Cache->Redraws();
-    glint.reset();
-    auto elsewhere = Texture::Create(4, 4, TextureFormat::RGBA8, "Elsewhere");
-    elsewhere->MarkDirty();
-    elsewhere->Apply();
-    Step();
-    EXPECT_EQ(m_Cache->Redraws(), redraws);
-}
-
 TEST_F(DrawCacheTest, AChangeUnderTheCacheDrawsItAgain) {
     auto texture = Texture::Create(2, 2, TextureFormat::RGBA8, "Speck");
     std::ranges::fill(texture->Pixels(), std::uint8_t{200});
