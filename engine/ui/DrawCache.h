@@ -4,11 +4,11 @@
 // stays the same draws them as one textured quad instead of drawing each layer again. In each frame that draws, what
 // the subtree would draw (every vertex, material, texture, clip and fade) is made as usual and compared with what the
 // texture holds; only a difference, the pixels of a texture it draws or the values of a material it draws with
-// changing (those of other textures and materials, such as a replay drawn into its own target, do not count), or the
-// pass's view moving draws the texture again. When the same layers are there and only some of them changed (a glow
-// that breathes over a still sky), only the pixels those reach, where they were and where they are, are drawn again. It
-// pays for still layers that are costly to rasterise (wide soft shadows) under or beside things that move: the header's
-// sky under its twinkling stars and rising sparkles.
+// changing (those of other textures and materials, such as a thumbnail going up elsewhere on the screen or a replay
+// drawn into its own target, do not count), or the pass's view moving draws the texture again. When the same layers
+// are there and only some of them changed (a glow that breathes over a still sky), only the pixels those reach, where
+// they were and where they are, are drawn again. It pays for still layers that are costly to rasterise (wide soft
+// shadows) under or beside things that move: the header's sky under its twinkling stars and rising sparkles.
 //
 // The texture has the size of the target it is drawn into and is drawn with the same view, so the layers land on the
 // same pixels as when drawn straight; the blending in it is the same "over" the screen does, and its quad is drawn

@@ -14,10 +14,11 @@ namespace pv {
 
 /// Decodes images on a worker of its own, so that a frame in which many pictures arrive is not spent decoding them,
 /// and paces their uploads: at most UploadsPerFrame textures are made from decoded images in one frame, shared by
-/// every loader. Lives on a persistent object of its own. Main thread.
+/// every loader. One a frame: a row of two thumbnails shows its second a frame after its first, and no frame of a
+/// fling makes two (each is about a megabyte going up). Lives on a persistent object of its own. Main thread.
 class ImageDecoder : public BaseTaskManager {
 public:
-    static constexpr int UploadsPerFrame = 2;
+    static constexpr int UploadsPerFrame = 1;
 
     /// The live instance, or none before its object is made or after it is destroyed.
     static ImageDecoder* Instance() { return s_Instance; }
