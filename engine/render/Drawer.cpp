@@ -143,7 +143,7 @@ void AddPiece(const Quad& quad, const Box& p, std::vector<Vertex>& vertices, std
     const auto corner = [&](float x, float y) {
         const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
         const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
-        const auto mix = [&]<typename T>(T Vertex::*field) {
+        const auto mix = [&]<typename T>(T Vertex::* field) {
             return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
         };
         Vertex out = v[0];
@@ -342,11 +342,44 @@ void Drawer::DropHidden(bool drop) {
 }
 
 double Drawer::Area(const Item& item) const {
+    // Only what lies on the target and inside the draw's clip is drawn: a zoomed picture reaches far past the screen.
+    glm::vec2 lo(0.0f), hi(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));
+    if (const std::optional<IntRect>& clip = item.state.clip) {
+        lo = glm::max(lo, glm::vec2(static_cast<float>(clip->x), static_cast<float>(clip->y)));
+        hi = glm::min(hi,
+                      glm::vec2(static_cast<float>(clip->x + clip->width), static_cast<float>(clip->y + clip->height)));
+    }
+    if (lo.x >= hi.x || lo.y >= hi.y) return 0;
     const std::uint32_t* index = m_Indices.data() + item.firstIndex;
     double area = 0;
+    std::vector<glm::vec2> polygon, next;
     for (std::uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
-        const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
-        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        polygon = {m_Pixels[index[t]], m_Pixels[index[t + 1]], m_Pixels[index[t + 2]]};
+        const glm::vec2 low = glm::min(polygon[0], glm::min(polygon[1], polygon[2]));
+        const glm::vec2 high = glm::max(polygon[0], glm::max(polygon[1], polygon[2]));
+        if (low.x < lo.x || low.y < lo.y || high.x > hi.x || high.y > hi.y) {
+            // Cut by each edge of the bounds in turn: the distance inside edge k of a point.
+            const auto inside = [&](glm::vec2 p, int k) {
+                return k == 0 ? p.x - lo.x : k == 1 ? hi.x - p.x : k == 2 ? p.y - lo.y : hi.y - p.y;
+            };
+            for (int k = 0; k < 4 && !polygon.empty(); ++k) {
+                next.clear();
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+                    const float da = inside(a, k), db = inside(b, k);
+                    if (da >= 0) next.push_back(a);
+                    if ((da >= 0) != (db >= 0)) next.push_back(a + (b - a) * (da / (da - db)));
+                }
+                polygon.swap(next);
+            }
+        }
+        // The shoelace formula over what is left.
+        double twice = 0;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        area += std::abs(twice) * 0.5;
     }
     return area;
 }
