@@ -96,17 +96,12 @@ void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::ui
 
 // A shape whose every vertex lies deep inside a sharp rectangle (no corner, no soft edge) comes out of the shape
 // shader as the texture tinted by the vertex colour: the default shader draws it for less. Untextured ones and
-// ones of a texture without clear pixels, at full alpha, hide what lies under them. Any other shape drawn without the
-// texture takes the shape shader's variant that does not sample it.
+// ones of a texture without clear pixels, at full alpha, hide what lies under them.
 void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
     const bool sharp = std::ranges::all_of(vertices, [](const Vertex& v) { return v.extra == kShapeFull; });
-    const bool untextured = std::ranges::all_of(vertices, [](const Vertex& v) { return v.uv.x < -1.0f; });
+    if (!sharp) return;
     const Texture* white = &Renderer::Instance().WhiteTexture();
-    // Rounded or soft, drawn without a texture or with white: the shape shader's variant that does not sample it.
-    if (!sharp) {
-        if (untextured || !draw.texture || draw.texture.Get() == white) draw.plain = Graphic::UntexturedMaterial();
-        return;
-    }
+    const bool untextured = std::ranges::all_of(vertices, [](const Vertex& v) { return v.uv.x < -1.0f; });
     if (untextured && draw.texture && draw.texture.Get() != white) return;
     draw.plain = Renderer::Instance().DefaultMaterial();
     draw.opaque = (untextured || !draw.texture || draw.texture->Opaque()) &&

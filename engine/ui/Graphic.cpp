@@ -109,18 +109,6 @@ const Material* Graphic::DefaultMaterial() {
     return s_Material.get();
 }
 
-const Material* Graphic::UntexturedMaterial() {
-    static std::unique_ptr<Material> s_Material;
-    const Material* shape = DefaultMaterial();
-    if (!shape) return nullptr;
-    if (!s_Material || &s_Material->GetShader() != &shape->GetShader()) {
-        s_Material = shape->Copy();
-        s_Material->SetName("UI/Shape untextured");
-        s_Material->EnableKeyword("SHAPE_UNTEXTURED");
-    }
-    return s_Material.get();
-}
-
 void Graphic::Describe(Fields& fields) {
     fields("color", color)("raycastTarget", raycastTarget)("material", material);
 }

@@ -84,8 +84,6 @@ public:
 
     /// The material every graphic without its own draws with, shared; null without a renderer.
     static const Material* DefaultMaterial();
-    /// The same shader without its texture: the same pixels for a draw whose every vertex draws without it.
-    static const Material* UntexturedMaterial();
 
     void Describe(Fields& fields) override;
 

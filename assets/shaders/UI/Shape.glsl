@@ -2,9 +2,7 @@
 // a_Extra holds, per vertex, the offset of the point beyond the inner corner box (x, y), the corner radius and the
 // softness: 0 for a sharp, anti-aliased edge, more for a soft shadow that fades over that distance either side of the
 // edge, less for such an edge that keeps the outside instead (the inner edge of a ring). Texture coordinates below -1
-// draw without the texture (shadows share their image's texture and batch). SHAPE_UNTEXTURED leaves the texture out
-// altogether, for runs of draws that all draw without it: the software rasteriser would sample it for every pixel.
-#pragma keywords SHAPE_UNTEXTURED
+// draw without the texture (shadows share their image's texture and batch).
 #pragma blend alpha
 
 #ifdef VERTEX
@@ -42,11 +40,7 @@ void main() {
     float reach = sharp ? 0.5 * max(fwidth(d), 1.0e-4) : softness;
     float t = clamp(0.5 - d / (2.0 * reach), 0.0, 1.0);
     float coverage = sharp ? t : t * t * (3.0 - 2.0 * t);
-#ifdef SHAPE_UNTEXTURED
-    vec4 color = v_Color;
-#else
     vec4 color = v_UV.x < -1.0 ? v_Color : texture(_MainTex, v_UV) * v_Color;
-#endif
     fragColor = vec4(color.rgb, color.a * coverage);
 }
 #endif

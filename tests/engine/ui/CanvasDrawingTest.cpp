@@ -223,41 +223,6 @@ TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAP
     EXPECT_DOUBLE_EQ(faded, RenderStats::coveredPixels);
 }
 
-TEST_F(CanvasDrawingTest, RoundedShapesWithoutATextureDrawTheSamePixelsWithoutSamplingOne) {
-    // Rounded and soft shapes without a texture take the shape shader's variant that samples none; drawn through a
-    // white texture of their own they take the full shader. Both give the same pixels, and a shape with a texture
-    // that has colour still shows it.
-    struct Case {
-        glm::vec2 at, size;
-        float radius, blur;
-    };
-    const Case cases[] = {
-        {{40, 40}, {200, 120}, 1000, 24}, {{300, 60}, {180, 180}, 40, 28}, {{40, 300}, {160, 90}, 12, 0}};
-    std::vector<Image*> cards;
-    for (const Case& c : cases) {
-        Image* card = Box(m_Canvas, c.at, c.size, {0.9f, 0.6f, 0.3f, 0.8f});
-        card->cornerRadius = c.radius;
-        card->shadowColor = {0.2f, 0.1f, 0.4f, 0.5f};
-        card->shadowBlur = c.blur;
-        cards.push_back(card);
-    }
-    Step();
-    const Bytes untextured = m_Screen->ReadPixels();
-    auto white = MakeTarget(2, 2);
-    white->Clear({1, 1, 1, 1});
-    for (Image* card : cards)
-        card->texture = Handle<Texture>(white->ColorTexture());
-    Step();
-    EXPECT_TRUE(m_Screen->ReadPixels() == untextured);
-
-    auto red = MakeTarget(2, 2);
-    red->Clear({1, 0, 0, 1});
-    cards[1]->texture = Handle<Texture>(red->ColorTexture());
-    cards[1]->color = {1, 1, 1, 1};
-    Step();
-    EXPECT_EQ(Pixel(390, 150), glm::u8vec4(255, 0, 0, 255));
-}
-
 TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangingAPixel) {
     // Cards as the lists draw them over a background: a white body with a soft shadow and a rounded thumbnail inset
     // over it; one at half scale, one off the pixel grid.
