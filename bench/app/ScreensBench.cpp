@@ -17,11 +17,14 @@
 #include "app/App.h"
 #include "bench/BenchPackages.h"
 #include "engine/core/Json.h"
+#include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderChanges.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Redraw.h"
 #include "tools/drive/Driver.h"
 
@@ -372,6 +375,92 @@ void ScreenFrame(benchmark::State& state, std::size_t index, bool whole) {
     game->played = index + 1;
 }
 
+/// One layer over the whole screen through each of the UI's materials, against the floor's copy drawn right after it
+/// (the same quad through the blit): "ms" and "floor_ms" the medians of 60 draws each, "x_floor" and "cpu_x_floor"
+/// the wall and processor time ratios, what one layer of that kind costs against a plain opaque one. "..._white"
+/// draws with the white texture, which the drawer draws with the colour alone (with PRISMVALE_DRAW_EVERYTHING=1 the
+/// texture is sampled).
+struct LayerCase {
+    const char* name;
+    const char* shader;
+    /// -1: the white texture, 0: an RGBA texture.
+    int texture;
+    glm::vec4 extra;
+    glm::u8vec4 color;
+};
+
+const LayerCase kLayerCases[] = {
+    {"opaque", "UI/Opaque", 0, glm::vec4(0), {255, 255, 255, 255}},
+    {"opaque_white", "UI/Opaque", -1, glm::vec4(0), {200, 180, 250, 255}},
+    {"default", "UI/Default", 0, glm::vec4(0), {255, 255, 255, 255}},
+    {"default_white", "UI/Default", -1, glm::vec4(0), {200, 180, 250, 200}},
+    {"shape", "UI/Shape", 0, glm::vec4(-1.0e4f, -1.0e4f, 0, 0), {255, 255, 255, 255}},
+    {"shape_white", "UI/Shape", -1, glm::vec4(-10.0f, -10.0f, 20, 18), {40, 30, 80, 46}},
+};
+
+void ShaderLayer(benchmark::State& state, std::size_t index) {
+    auto& game = TheGame();
+    if (!game) game = std::make_unique<Game>();
+    if (!game->driver) return state.SkipWithError(("the game does not start: " + game->error).c_str());
+    const LayerCase& layer = kLayerCases[index];
+    const engine::RenderTarget& screen = *engine::Screen::Target();
+    const int width = screen.Width(), height = screen.Height();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / width);
+            p[1] = static_cast<std::uint8_t>(y * 255 / height);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+            p[3] = 255;
+        }
+    auto texture = engine::Texture::Create(width, height, engine::TextureFormat::RGBA8, "layer");
+    texture->SetPixels(pixels);
+    auto material = engine::Material::Create(layer.shader);
+    const float uv = layer.texture < 0 ? -2.0f : 0.0f;
+    const auto corner = [&](float x, float y) {
+        return engine::Vertex{.position = {x, y, 0},
+                              .color = layer.color,
+                              .uv = {uv < 0 ? uv : (x + 1) / 2, uv < 0 ? uv : (y + 1) / 2},
+                              .extra = layer.extra};
+    };
+    const engine::Vertex corners[4] = {corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1)};
+    const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    auto copy = engine::RenderTarget::Create(width, height, "layer floor");
+    engine::Graphics::Blit(*texture, *copy);
+    std::vector<double> ms, cpu, floorMs, floorCpu;
+    const auto time = [](auto draw, std::vector<double>& wall, std::vector<double>& work) {
+        const double cpuStart = ProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        draw();
+        engine::Graphics::Finish();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        work.push_back(ProcessCpuMs() - cpuStart);
+    };
+    for ([[maybe_unused]] auto _ : state) {
+        engine::RenderChanges::BeginFrameDrawing();
+        for (int i = 0; i < 60; ++i) {
+            time(
+                [&] {
+                    engine::Drawer::Immediate(
+                        screen, glm::mat4(1),
+                        {.material = material.get(),
+                         .texture = layer.texture < 0 ? nullptr : engine::TextureRef(texture.get())},
+                        corners, indices);
+                },
+                ms, cpu);
+            time([&] { engine::Graphics::Blit(*copy->ColorTexture(), screen); }, floorMs, floorCpu);
+        }
+        engine::RenderChanges::EndFrameDrawing();
+    }
+    const double median = Percentile(ms, 0.5), floorMedian = Percentile(floorMs, 0.5);
+    const double work = Percentile(cpu, 0.5), floorWork = Percentile(floorCpu, 0.5);
+    state.counters["ms"] = median;
+    state.counters["floor_ms"] = floorMedian;
+    state.counters["x_floor"] = floorMedian > 0 ? median / floorMedian : 0;
+    state.counters["cpu_x_floor"] = floorWork > 0 ? work / floorWork : 0;
+}
+
 const bool s_Registered = [] {
     for (std::size_t i = 0; i < std::size(kScreens); ++i)
         for (const bool whole : {false, true}) {
@@ -381,6 +470,10 @@ const bool s_Registered = [] {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
+    for (std::size_t i = 0; i < std::size(kLayerCases); ++i)
+        benchmark::RegisterBenchmark((std::string("ShaderLayer/") + kLayerCases[i].name).c_str(), ShaderLayer, i)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

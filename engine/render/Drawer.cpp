@@ -32,6 +32,9 @@ constexpr float kLeastCover = 64;
 constexpr float kSnap = 1.0f / 128;
 // The most pieces one rectangle of a draw is cut into around the covers over it.
 constexpr std::size_t kMostPieces = 24;
+// The least share of the target's pixels (one in this many) that the plain draws of a run cover for them to be drawn
+// apart from the rest of the run, with their plain material, in a call of their own.
+constexpr double kLeastPlainShare = 64;
 
 // False: every draw is drawn whole, hidden or not, with the material it names.
 bool s_LeaveOutHidden = std::getenv("PRISMVALE_DRAW_EVERYTHING") == nullptr;
@@ -87,6 +90,13 @@ Box TriangleBox(const std::vector<glm::vec2>& pixels, const std::uint32_t* t) {
         hi = glm::max(hi, pixels[t[k]]);
     }
     return Box{lo.x - kSnap, lo.y - kSnap, hi.x + kSnap, hi.y + kSnap};
+}
+
+// Whether two bounds may hold the centre of one pixel, which both draws may then touch.
+bool MayShareAPixel(const Box& a, const Box& b) {
+    const float x0 = std::max(a.x0, b.x0), y0 = std::max(a.y0, b.y0);
+    const float x1 = std::min(a.x1, b.x1), y1 = std::min(a.y1, b.y1);
+    return std::ceil(x0 - 0.5f) <= std::floor(x1 - 0.5f) && std::ceil(y0 - 0.5f) <= std::floor(y1 - 0.5f);
 }
 
 // A rectangle of a draw: its corners' vertices (bottom-left, bottom-right, top-left, top-right) and where its lowest
@@ -533,6 +543,72 @@ void Drawer::Discard() {
     m_Items.clear();
 }
 
+void Drawer::Run::Add(const Item& item, bool keepPlain) {
+    items.push_back(&item);
+    if (!keepPlain || plain != item.state.plain) plain = nullptr;
+    opaque = opaque && item.state.opaque;
+    reach = reach.Union(item.reach);
+}
+
+std::vector<Drawer::Run> Drawer::Split(std::vector<Run> runs, const RenderTarget& target) const {
+    // A plain item smaller than this is drawn with the run's own material: the call it would need costs more.
+    const double least = static_cast<double>(target.Width()) * target.Height() / kLeastPlainShare;
+    std::vector<Run> split;
+    split.reserve(runs.size());
+    std::vector<Box> boxes;
+    for (Run& run : runs) {
+        const auto plainEnough = [&](const Item* item) { return item->state.plain && Area(*item) >= least; };
+        if (run.plain || run.items.size() < 2 || !std::ranges::any_of(run.items, plainEnough)) {
+            split.push_back(std::move(run));
+            continue;
+        }
+        // Each item joins the last batch of its kind (plain or not) that comes no earlier than the last batch
+        // holding a triangle that may share a pixel with one of its own; else it starts a batch after them all. So
+        // every two draws that may touch one pixel keep their order, and draws apart from each other are regrouped.
+        struct Batch {
+            bool plain;
+            Run run;
+            std::vector<Box> boxes;
+        };
+        std::vector<Batch> batches;
+        for (const Item* item : run.items) {
+            const bool plain = plainEnough(item);
+            boxes.clear();
+            for (std::uint32_t t = 0; t + 2 < item->indexCount; t += 3) {
+                const Box box = TriangleBox(m_Pixels, m_Indices.data() + item->firstIndex + t);
+                boxes.push_back(box.x0 <= box.x1 && box.y0 <= box.y1 ? box
+                                                                     : Box{-INFINITY, -INFINITY, INFINITY, INFINITY});
+            }
+            std::ptrdiff_t last = -1;
+            for (auto b = static_cast<std::ptrdiff_t>(batches.size()) - 1; b >= 0 && last < 0; --b)
+                for (const Box& theirs : batches[static_cast<std::size_t>(b)].boxes)
+                    if (std::ranges::any_of(boxes, [&](const Box& mine) { return MayShareAPixel(mine, theirs); })) {
+                        last = b;
+                        break;
+                    }
+            std::ptrdiff_t into = -1;
+            for (auto b = static_cast<std::ptrdiff_t>(batches.size()) - 1; b >= std::max<std::ptrdiff_t>(last, 0); --b)
+                if (batches[static_cast<std::size_t>(b)].plain == plain) {
+                    into = b;
+                    break;
+                }
+            if (into < 0) {
+                batches.push_back(
+                    {plain,
+                     Run{&item->state, {item}, plain ? item->state.plain : nullptr, item->state.opaque, item->reach},
+                     {}});
+            } else {
+                batches[static_cast<std::size_t>(into)].run.Add(*item, plain);
+            }
+            std::vector<Box>& held = batches[static_cast<std::size_t>(into < 0 ? batches.size() - 1 : into)].boxes;
+            held.insert(held.end(), boxes.begin(), boxes.end());
+        }
+        for (Batch& batch : batches)
+            split.push_back(std::move(batch.run));
+    }
+    return split;
+}
+
 int Drawer::End() {
     if (!m_Target) return 0;
     const RenderTarget& target = *m_Target;
@@ -547,30 +623,27 @@ int Drawer::End() {
     DropHidden(s_LeaveOutHidden);
     m_Target = nullptr;
 
-    // The indices in drawing order, so that each run of matching state is one contiguous range.
-    m_SortedIndices.clear();
-    struct Run {
-        const DrawState* state;
-        std::uint32_t first, count;
-        const Material* plain;
-        bool opaque;
-        IntRect reach;
-    };
+    // Runs of items that follow each other with matching state, in drawing order; a run whose plain items cover
+    // enough pixels is split so that they are drawn with their plain material (Split).
     std::vector<Run> runs;
     for (const Item& item : m_Items) {
         if (item.indexCount == 0) continue;
-        const auto first = static_cast<std::uint32_t>(m_SortedIndices.size());
-        m_SortedIndices.insert(m_SortedIndices.end(), m_Indices.begin() + item.firstIndex,
-                               m_Indices.begin() + item.firstIndex + item.indexCount);
         if (!runs.empty() && SameBatch(*runs.back().state, item.state)) {
-            runs.back().count += item.indexCount;
-            if (runs.back().plain != item.state.plain) runs.back().plain = nullptr;
-            runs.back().opaque = runs.back().opaque && item.state.opaque;
-            runs.back().reach = runs.back().reach.Union(item.reach);
+            runs.back().Add(item, true);
         } else {
-            runs.push_back({&item.state, first, item.indexCount, s_Everything ? nullptr : item.state.plain,
-                            item.state.opaque, item.reach});
+            runs.push_back(
+                {&item.state, {&item}, s_Everything ? nullptr : item.state.plain, item.state.opaque, item.reach});
         }
+    }
+    if (!s_Everything) runs = Split(std::move(runs), target);
+    // The indices in drawing order, so that each run is one contiguous range.
+    m_SortedIndices.clear();
+    for (Run& run : runs) {
+        run.first = static_cast<std::uint32_t>(m_SortedIndices.size());
+        for (const Item* item : run.items)
+            m_SortedIndices.insert(m_SortedIndices.end(), m_Indices.begin() + item->firstIndex,
+                                   m_Indices.begin() + item->firstIndex + item->indexCount);
+        run.count = static_cast<std::uint32_t>(m_SortedIndices.size()) - run.first;
     }
     if (runs.empty()) return 0;
 
@@ -595,6 +668,9 @@ int Drawer::End() {
             : run.plain           ? run.plain
             : run.state->material ? run.state->material
                                   : renderer.DefaultMaterial();
+        // With the white texture the colour alone gives the same pixels, for the cost of no sample.
+        if (!s_Everything && (!run.state->texture || run.state->texture.Get() == &renderer.WhiteTexture()))
+            if (const Material* colour = renderer.ColourOf(material)) material = colour;
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
         const auto draw = [&](const std::optional<IntRect>& clip) {
             ApplyClip(clip);

@@ -39,7 +39,8 @@ struct DrawState {
     float alpha = 1.0f;
     SortKey sort;
     /// A cheaper material that gives this draw the same pixels (the shape shader's plain rectangles drawn with the
-    /// default one). A run of draws that all have the same one is drawn with it; it never splits a run.
+    /// default one). A run of draws that all have the same one is drawn with it; in a run with other draws, those of
+    /// a 64th of the target or more are drawn apart with it, wherever no draw between them touches their pixels.
     const Material* plain = nullptr;
     /// Every pixel the draw covers comes out with alpha 1 and hides what was drawn there before: its material,
     /// texture and colours make it so. An axis-aligned rectangle so marked hides the draws before it in the pass
@@ -110,6 +111,21 @@ private:
         /// The target's pixels it may touch.
         IntRect reach;
     };
+    /// Items drawn in one call, in order.
+    struct Run {
+        const DrawState* state;
+        std::vector<const Item*> items;
+        /// The material all of them may be drawn with instead (null: the state's own).
+        const Material* plain;
+        bool opaque;
+        IntRect reach;
+        std::uint32_t first = 0, count = 0;
+        /// Adds an item of matching state; `keepPlain` false draws the run with its own material.
+        void Add(const Item& item, bool keepPlain);
+    };
+    /// Splits each run whose plain items cover a large enough part of the target into batches of plain and other
+    /// items, each pair of items that may touch one pixel kept in order.
+    std::vector<Run> Split(std::vector<Run> runs, const RenderTarget& target) const;
     /// Rows and columns of target pixels, first and last.
     struct PixelSpan {
         int x0, y0, x1, y1;

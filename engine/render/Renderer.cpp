@@ -86,7 +86,19 @@ Renderer::Renderer(Settings settings) {
     m_Blit = Material::Create(m_Shaders.Find("Engine/Blit"), "Blit");
     m_Text = Material::Create(m_Shaders.Find("UI/Text"), "Text");
     m_TextSdf = Material::Create(m_Shaders.Find("UI/TextSdf"), "TextSdf");
+    m_Colour = Material::Create(m_Shaders.Find("UI/Colour"), "Colour");
+    m_ColourOpaque = Material::Create(m_Shaders.Find("UI/ColourOpaque"), "ColourOpaque");
+    m_ShapeColour = Material::Create(m_Shaders.Find("UI/ShapeColour"), "ShapeColour");
     gl::CheckErrors("Renderer");
+}
+
+const Material* Renderer::ColourOf(const Material* material) const {
+    if (!material || !material->Keywords().empty()) return nullptr;
+    const std::string& shader = material->GetShader().Name();
+    return shader == "UI/Default"  ? m_Colour.get()
+           : shader == "UI/Opaque" ? m_ColourOpaque.get()
+           : shader == "UI/Shape"  ? m_ShapeColour.get()
+                                   : nullptr;
 }
 
 Renderer::~Renderer() {
@@ -97,6 +109,9 @@ Renderer::~Renderer() {
     m_Blit.reset();
     m_Text.reset();
     m_TextSdf.reset();
+    m_Colour.reset();
+    m_ColourOpaque.reset();
+    m_ShapeColour.reset();
     m_Pool = {};
     m_Shaders.Clear();
     m_White.reset();

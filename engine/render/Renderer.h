@@ -58,6 +58,10 @@ public:
     Material* PremultipliedMaterial() { return m_Premultiplied.get(); }
     /// "Engine/Blit": copies a texture.
     Material* BlitMaterial() { return m_Blit.get(); }
+    /// The material that draws as `material` does for a draw whose texture is white, without sampling it: "UI/Colour",
+    /// "UI/ColourOpaque" and "UI/ShapeColour" for the default, opaque and shape materials (any of their instances
+    /// without keywords); null for any other.
+    const Material* ColourOf(const Material* material) const;
     /// "UI/Text" for glyph coverage, or "UI/TextSdf" for distance-field glyphs.
     Material* TextMaterial(bool distanceField) { return distanceField ? m_TextSdf.get() : m_Text.get(); }
 
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<Texture> m_White;
     RenderTargetPool m_Pool;
     std::unique_ptr<Material> m_Default, m_Opaque, m_Premultiplied, m_Blit, m_Text, m_TextSdf;
+    std::unique_ptr<Material> m_Colour, m_ColourOpaque, m_ShapeColour;
     unsigned m_VertexArray = 0, m_VertexBuffer = 0, m_IndexBuffer = 0;
     int m_Frame = 0;
 };

@@ -47,7 +47,7 @@ struct DrawingState {
     IntRect cover;
     std::vector<CanvasItem> items;
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t> indices, wholeIndices;
     Mesh mesh;
     int overlayCalls = 0, cameraCalls = 0;
     bool overlayRegistered = false;
@@ -97,15 +97,41 @@ void DropClearTriangles(const std::vector<Vertex>& vertices, std::vector<std::ui
 // A shape whose every vertex lies deep inside a sharp rectangle (no corner, no soft edge) comes out of the shape
 // shader as the texture tinted by the vertex colour: the default shader draws it for less. Untextured ones and
 // ones of a texture without clear pixels, at full alpha, hide what lies under them.
-void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices) {
-    const bool sharp = std::ranges::all_of(vertices, [](const Vertex& v) { return v.extra == kShapeFull; });
+void MarkPlainShape(DrawState& draw, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) {
+    const auto all = [&](auto holds) {
+        return std::ranges::all_of(indices, [&](std::uint32_t i) { return i < vertices.size() && holds(vertices[i]); });
+    };
+    const bool sharp = all([](const Vertex& v) { return v.extra == kShapeFull; });
     if (!sharp) return;
     const Texture* white = &Renderer::Instance().WhiteTexture();
-    const bool untextured = std::ranges::all_of(vertices, [](const Vertex& v) { return v.uv.x < -1.0f; });
+    const bool untextured = all([](const Vertex& v) { return v.uv.x < -1.0f; });
+    const bool textured = all([](const Vertex& v) { return v.uv.x >= -1.0f; });
+    if (!untextured && !textured) return;
     if (untextured && draw.texture && draw.texture.Get() != white) return;
     draw.plain = Renderer::Instance().DefaultMaterial();
     draw.opaque = (untextured || !draw.texture || draw.texture->Opaque()) &&
-                  std::ranges::all_of(vertices, [](const Vertex& v) { return v.color.a == 255; });
+                  all([](const Vertex& v) { return v.color.a == 255; });
+}
+
+// Moves the triangles whose every corner the shape shader draws in full from `indices` into `whole`.
+void SplitWhole(const std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
+                std::vector<std::uint32_t>& whole) {
+    whole.clear();
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const bool full = std::all_of(
+            indices.begin() + static_cast<std::ptrdiff_t>(t), indices.begin() + static_cast<std::ptrdiff_t>(t + 3),
+            [&](std::uint32_t i) { return i < vertices.size() && vertices[i].extra == kShapeFull; });
+        if (full) {
+            whole.insert(whole.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                         indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+            continue;
+        }
+        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(t), 3,
+                    indices.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 3;
+    }
+    indices.resize(kept);
 }
 
 // The triangles whose every corner is one of the vertices [first, end) are left out.
@@ -129,17 +155,18 @@ std::optional<glm::vec4> OpaqueCore(const Graphic::Part& part, std::span<const V
     return glm::vec4(glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b)));
 }
 
-// The pixels (whole, by their centres) that an opaque axis-aligned rectangle surely covers, as the drawer's hidden-draw
-// test counts them; kept when larger than the cover found so far.
-void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices) {
+// The pixels (whole, by their centres) that an opaque axis-aligned rectangle (the corners of the triangles `indices`)
+// surely covers, as the drawer's hidden-draw test counts them; kept when larger than the cover found so far.
+void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) {
     const RenderTarget* target = drawer.Target();
-    if (!target || vertices.empty()) return;
+    if (!target || indices.empty()) return;
     constexpr float kSnap = 1.0f / 128;
     const glm::vec2 size(static_cast<float>(target->Width()), static_cast<float>(target->Height()));
     std::vector<glm::vec2> pixels;
     glm::vec2 lo(INFINITY), hi(-INFINITY);
-    for (const Vertex& vertex : vertices) {
-        const glm::vec4 clip = drawer.ViewProjection() * glm::vec4(vertex.position, 1.0f);
+    for (const std::uint32_t index : indices) {
+        if (index >= vertices.size()) return;
+        const glm::vec4 clip = drawer.ViewProjection() * glm::vec4(vertices[index].position, 1.0f);
         if (!(clip.w > 0)) return;
         pixels.push_back((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size);
         lo = glm::min(lo, pixels.back());
@@ -191,6 +218,37 @@ glm::mat4 LocalMatrix(const Transform& at) {
 glm::mat4 RelativeModel(const Transform& at, const Transform& root, const glm::mat4& rootLinear) {
     if (&at == &root || !at.parent()) return rootLinear;
     return RelativeModel(*at.parent(), root, rootLinear) * LocalMatrix(at);
+}
+
+// Two triangles (a, b, c), (a, c, d) over an axis-aligned rectangle from a (its bottom-left corner) through b and c to
+// d, with values on one plane and one colour, clipped to `lo`..`hi` as a rectangle; false when they are not such.
+bool ClipRectangle(const std::vector<Vertex>& vertices, std::span<const std::uint32_t> quad, glm::vec2 lo, glm::vec2 hi,
+                   std::vector<Vertex>& outVertices, std::vector<std::uint32_t>& outIndices) {
+    if (quad[3] != quad[0] || quad[4] != quad[2]) return false;
+    for (const std::uint32_t index : quad)
+        if (index >= vertices.size()) return false;
+    const Vertex &a = vertices[quad[0]], &b = vertices[quad[1]], &c = vertices[quad[2]], &d = vertices[quad[5]];
+    const glm::vec3 p0 = a.position, p1 = c.position;
+    if (!(b.position == glm::vec3(p0.x, p1.y, p0.z) && d.position == glm::vec3(p1.x, p0.y, p0.z) && p1.z == p0.z &&
+          p0.x < p1.x && p0.y < p1.y))
+        return false;
+    if (a.color != b.color || a.color != c.color || a.color != d.color || a.uv + c.uv != b.uv + d.uv ||
+        a.extra + c.extra != b.extra + d.extra)
+        return false;
+    const glm::vec2 from = glm::max(glm::vec2(p0), lo), to = glm::min(glm::vec2(p1), hi);
+    if (from.x >= to.x || from.y >= to.y) return true;
+    const auto corner = [&](float x, float y) {
+        const float tx = (x - p0.x) / (p1.x - p0.x), ty = (y - p0.y) / (p1.y - p0.y);
+        Vertex v = Lerp(Lerp(a, d, tx), Lerp(b, c, tx), ty);
+        v.position = {x, y, p0.z};
+        v.color = a.color;
+        return v;
+    };
+    const auto base = static_cast<std::uint32_t>(outVertices.size());
+    outVertices.insert(outVertices.end(),
+                       {corner(from.x, from.y), corner(from.x, to.y), corner(to.x, to.y), corner(to.x, from.y)});
+    outIndices.insert(outIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    return true;
 }
 
 } // namespace
@@ -639,8 +697,21 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
                                       : Graphic::DefaultMaterial();
         draw.texture = part.texture;
         draw.sort = item.sort;
-        if (!part.material && !part.glyphs) MarkPlainShape(draw, state.vertices);
-        if (state.findCover && draw.opaque) NoteCover(drawer, state.vertices);
+        if (!part.material && !part.glyphs) {
+            // The triangles the shape shader draws in full (a rounded body's middle) are a draw of their own, which
+            // the drawer may draw with a plain shader; the rest keeps the shape.
+            SplitWhole(state.vertices, state.indices, state.wholeIndices);
+            if (!state.wholeIndices.empty() && !state.indices.empty()) {
+                DrawState edge = draw;
+                edge.covers.reset();
+                drawer.AddTriangles(edge, state.vertices, state.indices);
+                state.indices.swap(state.wholeIndices);
+            } else if (state.indices.empty()) {
+                state.indices.swap(state.wholeIndices);
+            }
+            MarkPlainShape(draw, state.vertices, state.indices);
+        }
+        if (state.findCover && draw.opaque) NoteCover(drawer, state.vertices, state.indices);
         drawer.AddTriangles(draw, state.vertices, state.indices);
     }
 }
@@ -671,6 +742,12 @@ void CanvasDrawing::ClipTriangles(std::vector<Vertex>& vertices, std::vector<std
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
             continue;
+        // An axis-aligned rectangle stays one, so that the drawer can still cut it around what covers it.
+        if (t + 5 < indices.size() &&
+            ClipRectangle(vertices, std::span(indices).subspan(t, 6), lo, hi, outVertices, outIndices)) {
+            t += 3;
+            continue;
+        }
         polygon = {vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]};
         for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
             next.clear();

@@ -188,7 +188,24 @@ void ShapedGraphic::AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& u
     }
     if (core.width > 0) m_Core = {core, under, static_cast<std::uint32_t>(mesh.vertices.size())};
     if (cornerRadius > 0) {
-        AppendRoundedRect(mesh, rect, uv, color, cornerRadius, 0);
+        // The body's middle, where its edge leaves every pixel whole, is one quad that the shape shader draws in
+        // full, so that it can be drawn with a plain shader; its edge and corners are the quads around it.
+        const Rect middle = RoundedRectCore(rect, cornerRadius, 1.5f / std::max(populatingPixelsPerUnit(), 1e-3f));
+        const std::uint32_t inside = AppendRoundedRect(mesh, rect, uv, color, cornerRadius, 0, middle);
+        if (inside == mesh.vertices.size()) return;
+        mesh.indices.resize(mesh.indices.size() - (mesh.vertices.size() - inside) / 4 * 6);
+        mesh.vertices.resize(inside);
+        const glm::vec2 span = glm::max(rect.size(), glm::vec2(1e-6f));
+        const bool textured = uv.x > -1.0f;
+        auto whole = [&](float x, float y) {
+            const glm::vec2 t = (glm::vec2(x, y) - rect.min()) / span;
+            return Vertex{.position = {x, y, 0},
+                          .color = color,
+                          .uv = textured ? glm::mix(glm::vec2(uv.x, uv.y), glm::vec2(uv.z, uv.w), t) : glm::vec2(-2.0f),
+                          .extra = kShapeFull};
+        };
+        const glm::vec2 lo = middle.min(), hi = middle.max();
+        mesh.AddQuad(whole(lo.x, lo.y), whole(lo.x, hi.y), whole(hi.x, hi.y), whole(hi.x, lo.y));
         return;
     }
     auto corner = [&](float x, float y, float u, float v) {

@@ -1,11 +1,14 @@
 #include "engine/render/Drawer.h"
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/Renderer.h"
 #include "tests/engine/render/GpuTest.h"
 
 namespace engine::test {
@@ -213,8 +216,10 @@ TEST_F(DrawerTest, OnlyAnOpaqueRectangleHides) {
     }
 }
 
-TEST_F(DrawerTest, ARunWhoseDrawsAllHaveAPlainMaterialDrawsWithIt) {
-    // The shape shader draws a zero-radius shape at its edge as half covered; the plain material draws it whole.
+TEST_F(DrawerTest, PlainDrawsOfARunAreDrawnWithTheirPlainMaterialWhereThatPays) {
+    // The shape shader draws a zero-radius shape at its edge as half covered; the plain material draws it whole. A
+    // run whose draws are all plain draws with it in one call; in a run with other draws, a plain draw of a 64th of
+    // the target or more is drawn apart with it, a smaller one with the run's own.
     auto shape = Material::Create("UI/Shape");
     ASSERT_TRUE(shape);
     const Material* plain = Renderer::Instance().DefaultMaterial();
@@ -227,12 +232,79 @@ TEST_F(DrawerTest, ARunWhoseDrawsAllHaveAPlainMaterialDrawsWithIt) {
     m_Drawer.AddRect({.material = shape.get(), .texture = second.get()}, {0, 8, 8, 8}, kAll, kWhite, edge);
     m_Drawer.AddRect({.material = shape.get(), .texture = second.get(), .plain = plain}, {8, 8, 8, 8}, kAll, kWhite,
                      edge);
-    EXPECT_EQ(m_Drawer.End(), 2);
+    m_Drawer.AddRect({.material = shape.get(), .texture = second.get(), .plain = plain}, {2, 10, 2, 2}, kAll,
+                     {0, 0, 0, 255}, edge);
+    EXPECT_EQ(m_Drawer.End(), 3);
     const Bytes pixels = m_Target->ReadPixels();
     EXPECT_EQ(PixelAt(pixels, 16, 2, 2).a, 255);
     EXPECT_EQ(PixelAt(pixels, 16, 12, 2).a, 255);
     EXPECT_NEAR(PixelAt(pixels, 16, 2, 12).a, 128, 1);
-    EXPECT_NEAR(PixelAt(pixels, 16, 12, 12).a, 128, 1);
+    EXPECT_EQ(PixelAt(pixels, 16, 12, 12).a, 255);
+}
+
+TEST_F(DrawerTest, SplittingARunKeepsTheOrderOfDrawsThatMeet) {
+    // Translucent draws, each filling its rectangle under either material, so that only their order shows: a plain
+    // one over a shape and under another is drawn between them; one apart from them needs no call of its own.
+    auto shape = Material::Create("UI/Shape");
+    ASSERT_TRUE(shape);
+    const Material* plain = Renderer::Instance().DefaultMaterial();
+    const glm::vec4 inside(-1.0e4f, -1.0e4f, 0, 0);
+    const struct {
+        glm::vec4 rect;
+        bool plain;
+        glm::u8vec4 color;
+    } between[] = {{{0, 0, 10, 10}, false, {255, 0, 0, 160}},
+                   {{4, 4, 10, 10}, true, {0, 255, 0, 160}},
+                   {{8, 8, 8, 8}, false, {0, 0, 255, 160}}},
+      apart[] = {{{0, 0, 6, 6}, false, {255, 0, 0, 160}},
+                 {{10, 10, 6, 6}, true, {0, 255, 0, 160}},
+                 {{3, 3, 4, 4}, false, {0, 0, 255, 160}}};
+    for (const auto& draws : {std::span(between), std::span(apart)}) {
+        int calls[2] = {};
+        Bytes pixels[2];
+        for (const bool everything : {true, false}) {
+            Drawer::SetDrawEverything(everything);
+            m_Drawer.Discard();
+            m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+            m_Drawer.AddRect({.opaque = true}, {0, 0, 16, 16}, kAll, {255, 255, 255, 255});
+            for (const auto& d : draws)
+                m_Drawer.AddRect({.material = shape.get(), .plain = d.plain ? plain : nullptr}, d.rect, kAll, d.color,
+                                 inside);
+            calls[everything] = m_Drawer.End();
+            pixels[everything] = m_Target->ReadPixels();
+            Drawer::SetDrawEverything(false);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]);
+        EXPECT_EQ(calls[0], draws.data() == between ? 4 : 3);
+    }
+}
+
+TEST_F(DrawerTest, DrawsWithTheWhiteTextureGiveTheSamePixelsWithoutSamplingIt) {
+    // A soft rounded shape, a sharp one and a plain rectangle over a background, through the materials they name
+    // and then through their colour-only counterparts: the same pixels. A texture of another colour is still
+    // sampled.
+    auto shape = Material::Create("UI/Shape");
+    ASSERT_TRUE(shape && Renderer::Instance().ColourOf(shape.get()) &&
+                Renderer::Instance().ColourOf(Renderer::Instance().DefaultMaterial()));
+    m_Drawer.Discard();
+    const TextureRef white(&Renderer::Instance().WhiteTexture());
+    auto grey = Solid({128, 128, 128, 255});
+    const auto draw = [&](bool everything, TextureRef texture) {
+        Drawer::SetDrawEverything(everything);
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        m_Drawer.AddRect({.opaque = true}, {0, 0, 16, 16}, kAll, {30, 60, 90, 255});
+        m_Drawer.AddRect({.material = shape.get(), .texture = texture}, {1, 1, 9, 9}, kAll, {200, 100, 50, 180},
+                         {1.5f, 1.5f, 3, 2.5f});
+        m_Drawer.AddRect({.material = shape.get(), .texture = texture}, {6, 6, 9, 9}, kAll, {250, 240, 10, 255},
+                         {2.0f, -1.0f, 2, 0});
+        m_Drawer.AddRect({.texture = texture}, {3, 10, 5, 4}, kAll, {10, 200, 120, 100});
+        m_Drawer.End();
+        Drawer::SetDrawEverything(false);
+        return m_Target->ReadPixels();
+    };
+    EXPECT_EQ(draw(true, white), draw(false, white));
+    EXPECT_EQ(draw(true, nullptr), draw(false, white));
+    EXPECT_NE(draw(false, grey.get()), draw(false, white));
 }
 
 } // namespace

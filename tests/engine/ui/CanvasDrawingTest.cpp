@@ -129,7 +129,8 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
     Image* panel = Box(m_Canvas, {0, 0}, {540, 960}, {0, 1, 0, 1});
     RenderStats::Reset();
     Step();
-    EXPECT_EQ(RenderStats::hiddenDraws, 4);
+    // The card is two draws: its middle, and its edge and corners around it.
+    EXPECT_EQ(RenderStats::hiddenDraws, 5);
     EXPECT_EQ(Pixel(200, 200), glm::u8vec4(0, 255, 0, 255));
 
     // Rounded, it still hides what lies wholly inside its corners, which the page does not; a panel that shows what
@@ -141,9 +142,9 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
         return RenderStats::hiddenDraws;
     };
     panel->cornerRadius = 8;
-    EXPECT_EQ(hides(), 3);
+    EXPECT_EQ(hides(), 4);
     panel->cornerRadius = 300;
-    EXPECT_EQ(hides(), 2) << "the label's corner lies outside the pill's middle";
+    EXPECT_EQ(hides(), 3) << "the label's corner lies outside the pill's middle";
     panel->cornerRadius = 0;
     panel->color.a = 0.99f;
     EXPECT_EQ(hides(), 0);
@@ -187,7 +188,8 @@ TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAP
     const Bytes cut = m_Screen->ReadPixels();
     const double cutPixels = RenderStats::coveredPixels;
     EXPECT_EQ(RenderStats::hiddenDraws, 1);
-    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 1);
+    // The bodies' middles, plain and opaque, are drawn in a call of their own between the shadows and the edges.
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), 3);
 
     // The same bodies through a texture that may be clear (white, but drawn into as a target): every shadow drawn
     // whole, nothing hidden.
@@ -266,7 +268,8 @@ TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangin
     const int calls = CanvasDrawing::LastOverlayCalls();
     const Bytes cut = draw(false);
     const double cutPixels = RenderStats::coveredPixels;
-    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), calls);
+    // The background and each thumbnail's middle, plain and opaque, are drawn apart from the shapes around them.
+    EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), calls + 4);
     ASSERT_EQ(cut.size(), whole.size());
     int largest = 0;
     for (std::size_t i = 0; i < cut.size(); ++i)
@@ -415,6 +418,25 @@ TEST_F(CanvasDrawingTest, TheScalerKeepsTheReferenceUnits) {
         EXPECT_NEAR(size.x, c.canvas.x, 0.01f) << c.screen.x << "x" << c.screen.y;
         EXPECT_NEAR(size.y, c.canvas.y, 0.01f) << c.screen.x << "x" << c.screen.y;
     }
+}
+
+TEST(CanvasClipTest, AClippedRectangleStaysOneAndTheRestIsCutAlongTheClip) {
+    // A rectangle with a texture ramp, and a triangle: clipped to the right half, the rectangle is still two
+    // triangles over its part with the ramp's values there; the triangle is cut into a polygon.
+    const auto at = [](float x, float y, glm::vec2 uv) { return Vertex{.position = {x, y, 0}, .uv = uv}; };
+    std::vector<Vertex> vertices{at(0, 0, {0, 0}),  at(0, 10, {0, 1}),  at(20, 10, {1, 1}), at(20, 0, {1, 0}),
+                                 at(0, 20, {0, 0}), at(20, 20, {0, 0}), at(20, 30, {0, 0})};
+    std::vector<std::uint32_t> indices{0, 1, 2, 0, 2, 3, 4, 5, 6};
+    CanvasDrawing::ClipTriangles(vertices, indices, {5, -10, 100, 100});
+    ASSERT_GE(indices.size(), 12u);
+    const std::vector<std::uint32_t> rectangle(indices.begin(), indices.begin() + 6);
+    EXPECT_EQ(rectangle, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(vertices[0].position, glm::vec3(5, 0, 0));
+    EXPECT_FLOAT_EQ(vertices[0].uv.x, 0.25f);
+    EXPECT_EQ(vertices[2].position, glm::vec3(20, 10, 0));
+    EXPECT_EQ(vertices[2].uv, glm::vec2(1, 1));
+    for (std::size_t i = 4; i < vertices.size(); ++i)
+        EXPECT_GE(vertices[i].position.x, 5);
 }
 
 } // namespace
