@@ -306,7 +306,7 @@ void Drawer::DropHidden(bool drop) {
             hi = glm::max(hi, p);
         }
         if (!finite) {
-            covered += Area(*item);
+            covered += Area(*item, *m_Target);
             item->reach = {0, 0, m_Target->Width(), m_Target->Height()};
             continue;
         }
@@ -344,16 +344,16 @@ void Drawer::DropHidden(bool drop) {
             std::ranges::copy_if(cover, std::back_inserter(over), overlaps);
             if (!over.empty()) LeaveOutUnder(*item, over);
         }
-        covered += Area(*item);
+        covered += Area(*item, *m_Target);
         if (own) keep(*own);
     }
     RenderStats::coveredPixels += covered;
     RenderStats::hiddenDraws += hidden;
 }
 
-double Drawer::Area(const Item& item) const {
+double Drawer::Area(const Item& item, const RenderTarget& target) const {
     // Only what lies on the target and inside the draw's clip is drawn: a zoomed picture reaches far past the screen.
-    glm::vec2 lo(0.0f), hi(static_cast<float>(m_Target->Width()), static_cast<float>(m_Target->Height()));
+    glm::vec2 lo(0.0f), hi(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
     if (const std::optional<IntRect>& clip = item.state.clip) {
         lo = glm::max(lo, glm::vec2(static_cast<float>(clip->x), static_cast<float>(clip->y)));
         hi = glm::min(hi,
@@ -557,7 +557,7 @@ std::vector<Drawer::Run> Drawer::Split(std::vector<Run> runs, const RenderTarget
     split.reserve(runs.size());
     std::vector<Box> boxes;
     for (Run& run : runs) {
-        const auto plainEnough = [&](const Item* item) { return item->state.plain && Area(*item) >= least; };
+        const auto plainEnough = [&](const Item* item) { return item->state.plain && Area(*item, target) >= least; };
         if (run.plain || run.items.size() < 2 || !std::ranges::any_of(run.items, plainEnough)) {
             split.push_back(std::move(run));
             continue;
