@@ -306,7 +306,7 @@ void Drawer::DropHidden(bool drop) {
             hi = glm::max(hi, p);
         }
         if (!finite) {
-            covered += Area(*item);
+            covered += Area(*item, *m_Target);
             item->reach = {0, 0, m_Target->Width(), m_Target->Height()};
             continue;
         }
@@ -344,19 +344,52 @@ void Drawer::DropHidden(bool drop) {
             std::ranges::copy_if(cover, std::back_inserter(over), overlaps);
             if (!over.empty()) LeaveOutUnder(*item, over);
         }
-        covered += Area(*item);
+        covered += Area(*item, *m_Target);
         if (own) keep(*own);
     }
     RenderStats::coveredPixels += covered;
     RenderStats::hiddenDraws += hidden;
 }
 
-double Drawer::Area(const Item& item) const {
+double Drawer::Area(const Item& item, const RenderTarget& target) const {
+    // Only what lies on the target and inside the draw's clip is drawn: a zoomed picture reaches far past the screen.
+    glm::vec2 lo(0.0f), hi(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+    if (const std::optional<IntRect>& clip = item.state.clip) {
+        lo = glm::max(lo, glm::vec2(static_cast<float>(clip->x), static_cast<float>(clip->y)));
+        hi = glm::min(hi,
+                      glm::vec2(static_cast<float>(clip->x + clip->width), static_cast<float>(clip->y + clip->height)));
+    }
+    if (lo.x >= hi.x || lo.y >= hi.y) return 0;
     const std::uint32_t* index = m_Indices.data() + item.firstIndex;
     double area = 0;
+    std::vector<glm::vec2> polygon, next;
     for (std::uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
-        const glm::vec2 a = m_Pixels[index[t]], b = m_Pixels[index[t + 1]], c = m_Pixels[index[t + 2]];
-        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        polygon = {m_Pixels[index[t]], m_Pixels[index[t + 1]], m_Pixels[index[t + 2]]};
+        const glm::vec2 low = glm::min(polygon[0], glm::min(polygon[1], polygon[2]));
+        const glm::vec2 high = glm::max(polygon[0], glm::max(polygon[1], polygon[2]));
+        if (low.x < lo.x || low.y < lo.y || high.x > hi.x || high.y > hi.y) {
+            // Cut by each edge of the bounds in turn: the distance inside edge k of a point.
+            const auto inside = [&](glm::vec2 p, int k) {
+                return k == 0 ? p.x - lo.x : k == 1 ? hi.x - p.x : k == 2 ? p.y - lo.y : hi.y - p.y;
+            };
+            for (int k = 0; k < 4 && !polygon.empty(); ++k) {
+                next.clear();
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+                    const float da = inside(a, k), db = inside(b, k);
+                    if (da >= 0) next.push_back(a);
+                    if ((da >= 0) != (db >= 0)) next.push_back(a + (b - a) * (da / (da - db)));
+                }
+                polygon.swap(next);
+            }
+        }
+        // The shoelace formula over what is left.
+        double twice = 0;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        area += std::abs(twice) * 0.5;
     }
     return area;
 }
@@ -586,7 +619,7 @@ std::vector<Drawer::Run> Drawer::Split(std::vector<Run> runs, const RenderTarget
     split.reserve(runs.size());
     std::vector<Box> boxes;
     for (Run& run : runs) {
-        const auto plainEnough = [&](const Item* item) { return item->state.plain && Area(*item) >= least; };
+        const auto plainEnough = [&](const Item* item) { return item->state.plain && Area(*item, target) >= least; };
         if (run.plain || run.items.size() < 2 || !std::ranges::any_of(run.items, plainEnough)) {
             split.push_back(std::move(run));
             continue;

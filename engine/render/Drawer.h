@@ -144,8 +144,8 @@ private:
     /// Counts the pixels the sorted items cover and, when `drop` is true, leaves out what later opaque rectangles
     /// hide: whole draws, and the pieces of a draw's rectangles and triangles under them.
     void DropHidden(bool drop);
-    /// The target pixels an item's triangles cover.
-    double Area(const Item& item) const;
+    /// The target pixels an item's triangles cover: only those on the target and inside its clip.
+    double Area(const Item& item, const RenderTarget& target) const;
     /// The vertices at the corners (bottom-left, bottom-right, top-left, top-right on the target) of the two triangles
     /// of indices `first` on, when they make an axis-aligned rectangle there.
     std::optional<std::array<std::uint32_t, 4>> QuadCorners(std::uint32_t first) const;

@@ -11,7 +11,8 @@ struct RenderStats {
     /// Bytes of pixels sent to the GPU by texture uploads since the last reset.
     static inline std::size_t uploadedBytes = 0;
     /// Pixels covered by the triangles drawn since the last reset, each counted once per triangle over it: the
-    /// rasteriser's work. Over the target's own pixels it tells how many layers deep a frame is drawn.
+    /// rasteriser's work. Only what lies on the target and inside the draw's clip counts. Over the target's own
+    /// pixels it tells how many layers deep a frame is drawn.
     static inline double coveredPixels = 0;
     /// Draws left out because a later opaque rectangle hid them.
     static inline int hiddenDraws = 0;

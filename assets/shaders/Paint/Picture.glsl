@@ -10,9 +10,10 @@
 // spreading in green, blue or alpha: such a pixel shows its paint as far as that channel of _TweenMask has reached it.
 //
 // Two keywords compile in what is needed only for a while: PAINT_MARK while a colour group is chosen (its mark),
-// PAINT_TWEEN while fills run. Without either the mask is not read at all.
+// PAINT_TWEEN while fills run. Without either the mask is not read at all. PAINT_MARK_TEXTURE samples
+// _HighlightTexSample under the mark; without it the mark is as under a white one.
 #pragma blend opaque
-#pragma keywords PAINT_MARK PAINT_TWEEN _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
+#pragma keywords PAINT_MARK PAINT_MARK_TEXTURE PAINT_TWEEN _LINECOLORMODE_NONE _LINECOLORMODE_ORIGINAL _LINECOLORMODE_CUSTOM PIC_USE_ORIGINAL_PIC_COLOR PIC_LINE_PREMULTIPLIED PIC_USE_ANIMATION_PIC
 
 #ifdef VERTEX
 uniform mat4 _MatrixVP;
@@ -101,10 +102,16 @@ void main() {
     // The mark is worked out only over the unpainted rooms of the selected group; its derivatives are taken for every
     // pixel, before the branch.
     vec2 markUV = v_UV * _HighlightTexSample_ST.xy + _HighlightTexSample_ST.zw;
+#ifdef PAINT_MARK_TEXTURE
     vec2 markDx = dFdx(markUV), markDy = dFdy(markUV);
+#endif
     vec2 markWidth = fwidth(markUV * kMarkCells);
     if (highlight > 0.0) {
+#ifdef PAINT_MARK_TEXTURE
         vec4 pattern = textureGrad(_HighlightTexSample, markUV, markDx, markDy);
+#else
+        const vec4 pattern = vec4(1.0);
+#endif
         vec4 mark =
             mix(_Highlight_Color1, _Highlight_Color2, MarkPattern(markUV, markWidth, int(_Highlight_TypeNumber + 0.5)));
         mark *= pattern * _HighlightTintColor;

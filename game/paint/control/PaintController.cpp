@@ -398,7 +398,11 @@ void PaintController::SetHighlightTexture(const std::string& textureName) {
     for (const auto& handle : m_HighlightTextures) {
         const auto* texture = dynamic_cast<const engine::Texture*>(handle.Get());
         if (!texture || texture->Name() != textureName) continue;
-        if (m_PicRenderMat) m_PicRenderMat->SetTexture("_HighlightTexSample", texture);
+        if (m_PicRenderMat) {
+            m_PicRenderMat->SetTexture("_HighlightTexSample", texture);
+            // Without a pattern the mark is sampled from white: its variant leaves the read out.
+            m_PicRenderMat->EnableKeyword("PAINT_MARK_TEXTURE");
+        }
         return;
     }
 }

@@ -82,6 +82,40 @@ TEST_F(DrawerTest, ClipRectanglesAndGroupAlphaApplyPerDraw) {
     EXPECT_NEAR(half.a, 128, 1);
 }
 
+TEST_F(DrawerTest, CoveredPixelsCountOnlyWhatIsOnTheTargetAndInsideTheClip) {
+    struct Case {
+        const char* name;
+        glm::vec4 rect;
+        DrawState state;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"inside", {2, 2, 4, 8}, {}, 32},
+        {"four times the target, around it", {-16, -16, 48, 48}, {}, 256},
+        {"half off one edge", {8, 0, 16, 16}, {}, 128},
+        {"wholly off", {20, 0, 8, 8}, {}, 0},
+        {"clipped", {-16, -16, 48, 48}, {.clip = IntRect{2, 4, 6, 8}}, 48},
+        {"clipped beyond the target", {0, 0, 16, 16}, {.clip = IntRect{12, 12, 8, 8}}, 16},
+    };
+    m_Drawer.End();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderStats::Reset();
+        m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+        m_Drawer.AddRect(c.state, c.rect, kAll, kWhite);
+        m_Drawer.End();
+        EXPECT_NEAR(RenderStats::coveredPixels, c.pixels, 1e-3);
+    }
+    // A triangle cut by two edges of the target: of the half of a 32-pixel square, what falls on the 16 x 16 target.
+    RenderStats::Reset();
+    m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
+    const Vertex corners[] = {{{0, 0, 0}, kWhite, {0, 0}}, {{32, 0, 0}, kWhite, {1, 0}}, {{0, 32, 0}, kWhite, {0, 1}}};
+    const std::uint32_t indices[] = {0, 1, 2};
+    m_Drawer.AddTriangles({}, corners, indices);
+    m_Drawer.End();
+    EXPECT_NEAR(RenderStats::coveredPixels, 256, 1e-3);
+}
+
 TEST_F(DrawerTest, MeshesAreMovedByTheirModelMatrix) {
     Mesh mesh;
     mesh.AddQuad({{0, 0, 0}, kWhite}, {{0, 2, 0}, kWhite}, {{2, 2, 0}, kWhite}, {{2, 0, 0}, kWhite});

@@ -183,6 +183,12 @@ TEST_F(PaintTapThreaded, TheMarkIsCompiledInOnlyWhileAColourIsChosenAndLeavesOth
                 EXPECT_NE(unmarked[at + 1], paintedUnmarked[at + 1]) << "room 0 shows its paint " << x << ", " << y;
         }
     EXPECT_EQ(painted, marked) << "the colour chosen to paint room 0 stays chosen";
+
+    // Without a pattern texture the mark leaves its read out, and draws what the read of the white one draws.
+    EXPECT_FALSE(picture.IsKeywordEnabled("PAINT_MARK_TEXTURE"));
+    picture.EnableKeyword("PAINT_MARK_TEXTURE");
+    EXPECT_EQ(draw(), marked);
+    picture.DisableKeyword("PAINT_MARK_TEXTURE");
 }
 
 } // namespace
