@@ -143,7 +143,7 @@ void AddPiece(const Quad& quad, const Box& p, std::vector<Vertex>& vertices, std
     const auto corner = [&](float x, float y) {
         const float tx = x == lo.x ? 0.0f : x == hi.x ? 1.0f : (x - lo.x) / (hi.x - lo.x);
         const float ty = y == lo.y ? 0.0f : y == hi.y ? 1.0f : (y - lo.y) / (hi.y - lo.y);
-        const auto mix = [&]<typename T>(T Vertex::*field) {
+        const auto mix = [&]<typename T>(T Vertex::* field) {
             return Mix(Mix(v[0].*field, v[1].*field, tx), Mix(v[2].*field, v[3].*field, tx), ty);
         };
         Vertex out = v[0];
