@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Mesh.h"
@@ -179,6 +180,7 @@ glm::u8vec4 ToVertexColor(const glm::vec4& color) {
 }
 
 void Drawer::Begin(const RenderTarget& target, const glm::mat4& viewProjection) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Target) Log::Error("Drawer::Begin while a pass is open; the earlier draws are dropped");
     m_Target = &target;
     m_ViewProjection = viewProjection;
@@ -188,6 +190,7 @@ void Drawer::Begin(const RenderTarget& target, const glm::mat4& viewProjection) 
 }
 
 void Drawer::AddQuad(const DrawState& state, std::span<const Vertex, 4> corners) {
+    ENGINE_ASSERT_MAIN_THREAD();
     AddTriangles(state, corners, kQuadIndices);
 }
 
@@ -231,6 +234,7 @@ void Drawer::AddTriangles(const DrawState& state, std::span<const Vertex> vertic
 }
 
 void Drawer::AddMesh(const DrawState& state, const Mesh& mesh, const glm::mat4& model) {
+    ENGINE_ASSERT_MAIN_THREAD();
     AddTriangles(state, mesh.vertices, mesh.indices, &model);
 }
 
@@ -494,6 +498,7 @@ bool Drawer::AllDrawOver() const {
 }
 
 void Drawer::Discard() {
+    ENGINE_ASSERT_MAIN_THREAD();
     m_Target = nullptr;
     m_Vertices.clear();
     m_Indices.clear();
@@ -501,6 +506,7 @@ void Drawer::Discard() {
 }
 
 int Drawer::End() {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!m_Target) return 0;
     const RenderTarget& target = *m_Target;
     if (m_Items.empty()) {
