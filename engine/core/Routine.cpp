@@ -118,6 +118,7 @@ bool RoutineHandle::IsPaused() const {
 }
 
 void RoutineHandle::Stop() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto state = m_State.lock();
     if (!state || state->done) return;
     state->stopped = true;
@@ -125,10 +126,12 @@ void RoutineHandle::Stop() const {
 }
 
 void RoutineHandle::Pause() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (auto state = m_State.lock()) state->paused = true;
 }
 
 void RoutineHandle::Resume() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (auto state = m_State.lock()) state->paused = false;
 }
 
@@ -137,6 +140,7 @@ void RoutineHandle::Step() const {
 }
 
 void RoutineHandle::RunToEnd() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto state = m_State.lock();
     if (!state) return;
     if (state->running) {
@@ -160,6 +164,7 @@ RoutineHost::~RoutineHost() {
 }
 
 RoutineHandle RoutineHost::StartRoutine(Routine routine) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!routine.m_Handle) return {};
     if (!CanStartRoutines()) {
         Log::Error("a routine cannot start on an inactive host");
@@ -170,11 +175,13 @@ RoutineHandle RoutineHost::StartRoutine(Routine routine) {
 }
 
 void RoutineHost::StopRoutine(const RoutineHandle& handle) {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto state = handle.m_State.lock();
     if (state && state->host == this) handle.Stop();
 }
 
 void RoutineHost::StopAllRoutines() {
+    ENGINE_ASSERT_MAIN_THREAD();
     // Stopping destroys frames, whose locals may start or stop routines of this host.
     while (!m_Routines.empty()) {
         auto routines = std::move(m_Routines);
@@ -211,6 +218,7 @@ RoutineHandle Routines::Start(Routine routine) {
 namespace {
 
 void StepAll(detail::StepKind step) {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto& running = detail::Running();
     // A snapshot: routines started meanwhile ran their first step already and wait for the next frame.
     std::vector<std::shared_ptr<RoutineState>> snapshot = running;
@@ -232,6 +240,7 @@ void Routines::StepEndOfFrame() {
 }
 
 void Routines::StopAll() {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto& running = detail::Running();
     while (!running.empty()) {
         auto snapshot = std::move(running);

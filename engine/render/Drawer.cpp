@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Mesh.h"
@@ -189,6 +190,7 @@ glm::u8vec4 ToVertexColor(const glm::vec4& color) {
 }
 
 void Drawer::Begin(const RenderTarget& target, const glm::mat4& viewProjection) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Target) Log::Error("Drawer::Begin while a pass is open; the earlier draws are dropped");
     m_Target = &target;
     m_ViewProjection = viewProjection;
@@ -198,6 +200,7 @@ void Drawer::Begin(const RenderTarget& target, const glm::mat4& viewProjection) 
 }
 
 void Drawer::AddQuad(const DrawState& state, std::span<const Vertex, 4> corners) {
+    ENGINE_ASSERT_MAIN_THREAD();
     AddTriangles(state, corners, kQuadIndices);
 }
 
@@ -241,6 +244,7 @@ void Drawer::AddTriangles(const DrawState& state, std::span<const Vertex> vertic
 }
 
 void Drawer::AddMesh(const DrawState& state, const Mesh& mesh, const glm::mat4& model) {
+    ENGINE_ASSERT_MAIN_THREAD();
     AddTriangles(state, mesh.vertices, mesh.indices, &model);
 }
 
@@ -599,6 +603,7 @@ bool Drawer::AllDrawOver() const {
 }
 
 void Drawer::Discard() {
+    ENGINE_ASSERT_MAIN_THREAD();
     m_Target = nullptr;
     m_Vertices.clear();
     m_Indices.clear();
@@ -672,6 +677,7 @@ std::vector<Drawer::Run> Drawer::Split(std::vector<Run> runs, const RenderTarget
 }
 
 int Drawer::End() {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!m_Target) return 0;
     const RenderTarget& target = *m_Target;
     if (m_Items.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderChanges.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, Options options, std::string name) {
+    ENGINE_ASSERT_MAIN_THREAD();
     auto texture = Texture::Create(width, height, TextureFormat::RGBA8,
                                    {.filter = options.filter, .wrap = options.wrap, .keepPixels = false}, name);
     if (!texture) return nullptr;
@@ -32,6 +34,7 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, Option
 }
 
 std::unique_ptr<RenderTarget> RenderTarget::ForWindow(int width, int height) {
+    ENGINE_ASSERT_MAIN_THREAD();
     std::unique_ptr<RenderTarget> target(new RenderTarget());
     target->m_Name = "Window";
     target->m_Width = width;
@@ -40,14 +43,17 @@ std::unique_ptr<RenderTarget> RenderTarget::ForWindow(int width, int height) {
 }
 
 RenderTarget* RenderTarget::GetTemporary(int width, int height, Options options) {
+    ENGINE_ASSERT_MAIN_THREAD();
     return Renderer::Instance().TargetPool().Get(width, height, options);
 }
 
 void RenderTarget::ReleaseTemporary(RenderTarget* target) {
+    ENGINE_ASSERT_MAIN_THREAD();
     Renderer::Instance().TargetPool().Release(target);
 }
 
 RenderTarget::~RenderTarget() {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
 }
 
@@ -58,6 +64,7 @@ void RenderTarget::SetWindowSize(int width, int height) {
 }
 
 void RenderTarget::Bind() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     // Bound to be drawn into.
     RenderChanges::MarkDrawn(IsWindow());
     if (m_Texture) m_Texture->MarkChanged();
@@ -67,6 +74,7 @@ void RenderTarget::Bind() const {
 }
 
 void RenderTarget::Clear(const glm::vec4& color) const {
+    ENGINE_ASSERT_MAIN_THREAD();
     // A mask cleared every frame whether or not anything drew into it stays as it was.
     if (m_ClearedTo != color) {
         RenderChanges::MarkDrawn(IsWindow());
@@ -92,6 +100,7 @@ void RenderTarget::Clear(const glm::vec4& color) const {
 }
 
 Bytes RenderTarget::ReadPixels() const {
+    ENGINE_ASSERT_MAIN_THREAD();
     Bytes pixels(static_cast<std::size_t>(m_Width) * m_Height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

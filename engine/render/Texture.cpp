@@ -191,6 +191,7 @@ int BytesPerPixel(TextureFormat format) {
 
 std::unique_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, Options options,
                                          std::string name) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (width <= 0 || height <= 0 || width > MaxSize || height > MaxSize) {
         Log::Error("Texture '{}' cannot be {}x{}", name, width, height);
         return nullptr;
@@ -236,6 +237,7 @@ Texture& Texture::White() {
 }
 
 Texture::~Texture() {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_GlName) glDeleteTextures(1, &m_GlName);
     --s_LiveCount;
     s_LiveBytes -= GpuBytes();
@@ -309,6 +311,7 @@ bool Texture::Apply(bool updateMips) {
 }
 
 bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
+    ENGINE_ASSERT_MAIN_THREAD();
     const std::size_t size = static_cast<std::size_t>(m_Width) * m_Height * BytesPerPixel(m_Format);
     if (pixels.size() != size) {
         Log::Error("Texture '{}' was given {} bytes for {}x{} pixels", m_Name, pixels.size(), m_Width, m_Height);
@@ -335,6 +338,7 @@ bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
 }
 
 bool Texture::ApplyPart(std::size_t maxBytes) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Dirty.Empty() || m_Pixels.empty()) return false;
     const std::size_t rowBytes = static_cast<std::size_t>(m_Dirty.width) * BytesPerPixel(m_Format);
     const int rows = std::clamp(static_cast<int>(maxBytes / rowBytes), 1, m_Dirty.height);
@@ -377,11 +381,13 @@ std::vector<std::vector<std::uint8_t>> Texture::BuildMips(TextureFormat format, 
 }
 
 void Texture::SetFilter(FilterMode filter) {
+    ENGINE_ASSERT_MAIN_THREAD();
     m_Filter = filter;
     ApplySampler();
 }
 
 void Texture::SetWrap(WrapMode wrap) {
+    ENGINE_ASSERT_MAIN_THREAD();
     m_Wrap = wrap;
     ApplySampler();
 }

@@ -1,5 +1,6 @@
 #include "engine/scene/Component.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Redraw.h"
@@ -20,6 +21,7 @@ std::string_view Component::ClassName() const {
 }
 
 void Component::SetEnabled(bool enabled) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
     Redraw::Mark();

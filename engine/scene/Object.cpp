@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
@@ -36,6 +37,7 @@ Object* Object::Create(std::string name, Transform* parent) {
 }
 
 Object* Object::Make(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
+    ENGINE_ASSERT_MAIN_THREAD();
     SceneWorld& world = World();
     auto owned = std::unique_ptr<Object>(new Object(std::move(name)));
     Object* object = owned.get();
@@ -48,6 +50,7 @@ Object* Object::Make(std::string name, std::unique_ptr<Transform> transform, Tra
 }
 
 Component* Object::Attach(std::unique_ptr<Component> component, bool wake) {
+    ENGINE_ASSERT_MAIN_THREAD();
     Component* raw = component.get();
     raw->m_Object = this;
     m_Components.push_back(std::move(component));
@@ -114,6 +117,7 @@ Transform* Object::ReplaceTransform(std::unique_ptr<Transform> transform) {
 }
 
 void Object::SetLayer(int layer) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (layer < 0 || layer >= LayerCount) {
         Log::Error("layer {} of {} is outside 0 to 31", layer, m_Name);
         return;
@@ -123,6 +127,7 @@ void Object::SetLayer(int layer) {
 }
 
 void Object::SetActive(bool active) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_ActiveSelf == active) return;
     m_ActiveSelf = active;
     Redraw::Mark();
@@ -149,6 +154,7 @@ void Object::CollectTree(std::vector<Object*>& out, bool includeInactive) const 
 }
 
 std::vector<Object*> Object::All(bool includeInactive) {
+    ENGINE_ASSERT_MAIN_THREAD();
     SceneWorld& world = World();
     std::vector<Object*> all;
     auto collect = [&](const Scene& scene) {
@@ -162,6 +168,7 @@ std::vector<Object*> Object::All(bool includeInactive) {
 }
 
 Object* Object::Find(std::string_view nameOrPath) {
+    ENGINE_ASSERT_MAIN_THREAD();
     bool rootOnly = nameOrPath.starts_with('/');
     if (rootOnly) nameOrPath.remove_prefix(1);
     auto slash = nameOrPath.find('/');
@@ -261,16 +268,19 @@ void SceneHooks::DestroyObject(Object* object) {
 namespace {
 
 void Defer(Tracked* target, Object* object, Component* component, float delay) {
+    ENGINE_ASSERT_MAIN_THREAD();
     World().pending.push_back({Handle<Tracked>(target), object, component, Time::time() + std::max(delay, 0.0f)});
 }
 
 } // namespace
 
 void DestroyImmediate(Object* object) {
+    ENGINE_ASSERT_MAIN_THREAD();
     SceneHooks::DestroyObject(object);
 }
 
 void DestroyImmediate(Component* component) {
+    ENGINE_ASSERT_MAIN_THREAD();
     SceneHooks::DestroyComponent(component);
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -105,6 +106,7 @@ void Transform::Attach(Transform* parent, int index) {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (parent == m_Parent) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) {
         Log::Error("cannot put {} under its own descendant {}", name(), parent->name());

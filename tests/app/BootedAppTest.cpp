@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -35,6 +36,7 @@
 #include "game/services/analytics/StatisticsImageShowChecker.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -93,11 +95,19 @@ protected:
     /// takes real time that the stepped clock does not.
     bool FramesUntil(const std::function<bool()>& condition, int frames) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (int counted = 0; !condition(); Frame()) {
-            if (!engine::BackgroundWork::Any() && ++counted > frames) return false;
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-        }
-        return true;
+        int counted = 0;
+        const auto outOfFrames = [&] {
+            if (!engine::BackgroundWork::Any()) ++counted;
+            return counted > frames || std::chrono::steady_clock::now() > giveUp;
+        };
+        bool held = false;
+        pv::test::StepUntil(
+            [&] {
+                held = condition();
+                return held || outOfFrames();
+            },
+            [this] { Frame(); }, std::numeric_limits<long>::max());
+        return held;
     }
     bool UntilHome() {
         return FramesUntil(

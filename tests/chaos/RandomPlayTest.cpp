@@ -14,6 +14,7 @@
 
 #include "tests/chaos/ChaosSupport.h"
 #include "tests/support/DriveProcess.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -104,12 +105,16 @@ TEST_P(TheWayHome, LeadsHomeFromTheTopWindow) {
         }
         // Up to five hints, until one asks for a video.
         if (command == "hint until a video") {
-            for (int i = 0; i < 5 && !game.Try("wait TestAd 0").value("ok", false) &&
-                            !game.Try("wait Panel_PlayVideoView 0").value("ok", false);
-                 ++i) {
-                game.Do("tap Hint");
-                game.Do("step 60");
-            }
+            StepUntil(
+                [&] {
+                    return game.Try("wait TestAd 0").value("ok", false) ||
+                           game.Try("wait Panel_PlayVideoView 0").value("ok", false);
+                },
+                [&] {
+                    game.Do("tap Hint");
+                    game.Do("step 60");
+                },
+                5);
             continue;
         }
         game.Do(command);

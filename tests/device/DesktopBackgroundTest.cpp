@@ -15,6 +15,7 @@
 #include "engine/host/Preferences.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace device::test {
@@ -55,10 +56,9 @@ protected:
         const pid_t tool = pv::test::Spawn(words);
         if (tool <= 0) return -1;
         for (int frame = 0; frame < 1200; ++frame) {
-            int status = 0;
-            if (::waitpid(tool, &status, WNOHANG) == tool) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (const auto status = pv::test::WaitForChild(tool, 5))
+                return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
             Frames(1);
-            ::usleep(5000);
         }
         ::kill(tool, SIGKILL);
         pv::test::WaitFor(tool);
@@ -70,13 +70,15 @@ protected:
             m_Host->Frame(1.0f / 60);
         }
     }
-    /// Frames until the host's pause is `paused`, a few hundred at most; whether it got there.
+    /// Frames until the host's pause is `paused`, a few hundred at most; whether it got there. Between frames it waits
+    /// a little for the display's next event, waking as soon as one comes.
     bool FramesUntilPaused(bool paused) {
-        for (int frame = 0; frame < 300 && m_Host->IsPaused() != paused; ++frame) {
-            Frames(1);
-            ::usleep(5000);
-        }
-        return m_Host->IsPaused() == paused;
+        return pv::test::StepUntil([&] { return m_Host->IsPaused() == paused; },
+                                   [this] {
+                                       Frames(1);
+                                       SDL_WaitEventTimeout(nullptr, 5);
+                                   },
+                                   300);
     }
 
     std::unique_ptr<pv::test::VirtualDisplay> m_Display = std::make_unique<pv::test::VirtualDisplay>();

@@ -18,6 +18,7 @@
 #include "server/TlsIdentity.h"
 #include "tests/support/DriveProcess.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -61,11 +62,13 @@ protected:
     /// Back to the home window as a player would, a bounded number of times: the paint view's back arrow while it
     /// is there, else the back key.
     void ComeHome(DriveProcess& game, const std::string& after) {
-        for (int press = 0; press < 8 && (AwayFromHome(game) || !game.Shown("GameMainWindow")); ++press) {
-            if (!game.Shown("Panel_PaintView") || game.Try("tap Panel_PaintView.btn_back")["ok"] != true)
-                game.Do("back");
-            game.Do("step 30");
-        }
+        StepUntil([&] { return !AwayFromHome(game) && game.Shown("GameMainWindow"); },
+                  [&] {
+                      if (!game.Shown("Panel_PaintView") || game.Try("tap Panel_PaintView.btn_back")["ok"] != true)
+                          game.Do("back");
+                      game.Do("step 30");
+                  },
+                  8);
         EXPECT_TRUE(game.Shown("GameMainWindow") && !AwayFromHome(game))
             << "no way home after " << after << ": " << game.Do("state").dump();
     }

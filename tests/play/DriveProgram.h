@@ -15,6 +15,7 @@
 
 #include "engine/core/Json.h"
 #include "tests/support/DriveProcess.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 
@@ -87,10 +88,12 @@ public:
         Do("open " + picture);
         Do("wait Panel_PaintDetail 10");
         // The save button shows once the time-lapse has ended; a tap on the picture ends it.
-        for (int i = 0; i < 30 && Try("tap Panel_PaintDetail.btn_save")["ok"] != true; ++i) {
-            Do("step 20");
-            Try("tap DetailPicturePanel.btn");
-        }
+        StepUntil([this] { return Try("tap Panel_PaintDetail.btn_save")["ok"] == true; },
+                  [this] {
+                      Do("step 20");
+                      Try("tap DetailPicturePanel.btn");
+                  },
+                  30);
         Do("wait Panel_ShareAndSaveView 5");
         Do("step 40");
         Do("tap Panel_ShareAndSaveView.btn_video");

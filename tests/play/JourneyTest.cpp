@@ -16,6 +16,7 @@
 #include "server/TlsIdentity.h"
 #include "tests/play/DriveProgram.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -219,18 +220,22 @@ TEST_F(JourneyThreaded, AVideoKilledWhileItIsEncodedIsMadeWholeTheNextTime) {
         game.PaintRooms(game.Rooms());
         game.Do("wait Panel_PaintFinish 30");
         // Home as soon as the finish window offers the way.
-        for (int i = 0; i < 40 && game.Shown("Panel_PaintFinish"); ++i) {
-            game.Try("tap Panel_PaintFinish.btn_finished");
-            game.Do("step 30");
-        }
+        StepUntil([&] { return !game.Shown("Panel_PaintFinish"); },
+                  [&] {
+                      game.Try("tap Panel_PaintFinish.btn_finished");
+                      game.Do("step 30");
+                  },
+                  40);
         game.Do("gone Panel_PaintFinish 10");
         game.SaveVideoFromDetail("city_tram");
         // The frames are recorded, then encoded; the game dies in the middle of the encoding.
         bool encoding = false;
-        for (int i = 0; i < 3000 && !encoding && !fs::exists(video); ++i) {
-            game.Do("step 1");
-            encoding = fs::exists(partial);
-        }
+        StepUntil([&] { return encoding || fs::exists(video); },
+                  [&] {
+                      game.Do("step 1");
+                      encoding = fs::exists(partial);
+                  },
+                  3000);
         ASSERT_TRUE(encoding) << "the encoding was not seen running";
         game.Kill();
     }

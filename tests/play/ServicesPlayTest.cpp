@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/play/DriveProgram.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -96,10 +97,12 @@ protected:
 
     /// From the finish window home by its button, which answers once the window's entry has played.
     static void LeaveFinish(Drive& game) {
-        for (int i = 0; i < 60 && game.Shown("Panel_PaintFinish"); ++i) {
-            game.Try("tap Panel_PaintFinish.btn_finished");
-            game.Do("step 30");
-        }
+        StepUntil([&] { return !game.Shown("Panel_PaintFinish"); },
+                  [&] {
+                      game.Try("tap Panel_PaintFinish.btn_finished");
+                      game.Do("step 30");
+                  },
+                  60);
         EXPECT_FALSE(game.Shown("Panel_PaintFinish"));
         // The second finished picture asks for a rating; the player says no.
         if (game.Shown("Panel_Comment")) {
@@ -109,10 +112,12 @@ protected:
     }
     /// Taps until the ad network's full-screen ad is up, as a player taps a button that does not answer yet.
     static bool TapForAd(Drive& game, const std::string& target) {
-        for (int i = 0; i < 40 && !TestAdShown(game); ++i) {
-            game.Try("tap " + target);
-            game.Do("step 30");
-        }
+        StepUntil([&] { return TestAdShown(game); },
+                  [&] {
+                      game.Try("tap " + target);
+                      game.Do("step 30");
+                  },
+                  40);
         return TestAdShown(game);
     }
     static bool BannerShown(Drive& game) { return !game.Node("TestAdBanner/Strip").is_null(); }

@@ -118,8 +118,7 @@ TEST_F(WindowTest, TheTemplateScreenAnswersAClickAndADragOfTheMouse) {
     std::vector<std::string> click = MoveTo(CentreOf("Canvas/Play"));
     click.insert(click.end(), {"click", "1"});
     ASSERT_EQ(Tool(click), 0);
-    for (int frame = 0; frame < 300 && clicks == 0; ++frame)
-        m_Host->Frame(1.0f / 60);
+    test::StepUntil([&] { return clicks != 0; }, [&] { m_Host->Frame(1.0f / 60); }, 300);
     EXPECT_EQ(clicks, 1);
 
     // A drag up the list, with frames between its moves, scrolls it and clicks nothing.

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
@@ -52,6 +53,7 @@ void BaseTaskManager::Awake() {
 }
 
 void BaseTaskManager::OnDestroy() {
+    ENGINE_ASSERT_MAIN_THREAD();
     ForgetBusyQuery();
     StopWorker();
 }
@@ -98,6 +100,7 @@ std::string BaseTaskManager::GetCurrentRunningTaskName() const {
 }
 
 void BaseTaskManager::Update() {
+    ENGINE_ASSERT_MAIN_THREAD();
     while (true) {
         Action action;
         {

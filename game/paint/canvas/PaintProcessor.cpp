@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureUpload.h"
 #include "framework/runtime/core/CoroutineController.h"
@@ -29,6 +30,8 @@ PaintProcessor::~PaintProcessor() {
 }
 
 void PaintProcessor::Create(std::shared_ptr<const PaintTextureData> data, std::function<void()> onFinish) {
+    ENGINE_ASSERT(!m_PaintTex && !m_Paint8BitTex && !m_SpecialMaskTex, "the previous picture must have been reset");
+    ENGINE_ASSERT_MAIN_THREAD();
     m_PaintTextureData = std::move(data);
     if (!m_PaintTextureData) {
         if (onFinish) onFinish();
@@ -101,6 +104,7 @@ void PaintProcessor::FillInitial(const PaintTextureData& data, PaintTexture_Colo
 }
 
 bool PaintProcessor::Tick() {
+    ENGINE_ASSERT_MAIN_THREAD();
     // Nothing goes up half filled; the first upload goes up in slices of its own.
     if (m_Filling || m_Uploading) return false;
     bool applied = false;
@@ -122,6 +126,7 @@ std::shared_ptr<Room> PaintProcessor::FindPaintTargetRoom(int gx, int gy) const 
 }
 
 void PaintProcessor::PaintColor(const Room& room) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_Use8BitPaintTex) {
         std::uint8_t* alpha = m_Paint8BitTex->GetPixelsReference();
         room.ForEachGrid(true, [&, a = room.color.a](int i) { alpha[i] = a; });
@@ -192,6 +197,7 @@ void PaintProcessor::HideHighlightRoomGroup() {
 }
 
 void PaintProcessor::Reset(bool removePaintTextureData) {
+    ENGINE_ASSERT_MAIN_THREAD();
     for (PaintTexture* texture :
          {static_cast<PaintTexture*>(m_PaintTex.get()), static_cast<PaintTexture*>(m_SpecialMaskTex.get()),
           static_cast<PaintTexture*>(m_Paint8BitTex.get())})

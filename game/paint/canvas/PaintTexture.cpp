@@ -1,9 +1,12 @@
 #include "game/paint/canvas/PaintTexture.h"
 
+#include "engine/core/Assert.h"
+
 namespace pv {
 
 PaintTexture::PaintTexture(int width, int height, engine::TextureFormat format, std::string name)
     : m_Width(width), m_Height(height) {
+    ENGINE_ASSERT_MAIN_THREAD();
     const engine::TextureOptions options{
         .mipmaps = false, .filter = engine::FilterMode::Bilinear, .wrap = engine::WrapMode::Clamp};
     m_TargetTex = engine::Texture::Create(width, height, format, options, std::move(name));
@@ -19,11 +22,13 @@ void PaintTexture::SetDirty(const engine::IntRect& rect) {
 }
 
 bool PaintTexture::ApplyIfNeed() {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (m_IsDisposed || !m_TargetTex || !m_TargetTex->IsDirty()) return false;
     return m_TargetTex->Apply(false);
 }
 
 void PaintTexture::Dispose() {
+    ENGINE_ASSERT_MAIN_THREAD();
     m_TargetTex.reset();
     m_Bytes = nullptr;
     m_IsDisposed = true;

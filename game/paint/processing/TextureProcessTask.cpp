@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "framework/runtime/core/CoroutineController.h"
 #include "game/paint/package/ImageDataParser.h"
@@ -72,6 +73,7 @@ bool TextureProcessTask::TryMakeGridDataCurrent() {
 }
 
 void TextureProcessTask::Start() {
+    ENGINE_ASSERT_MAIN_THREAD();
     // Held to the end of the call: a completion inside it may drop the owner's reference.
     const auto self = weak_from_this().lock();
     if (!self) {
@@ -109,6 +111,7 @@ void TextureProcessTask::QueueOnWorker() {
 }
 
 void TextureProcessTask::OnFinish(float costTime) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (Stopped() || IsFailed() || !m_Ran || !CreateTextures()) {
         DropUploads();
         Task::OnFinish(costTime);

@@ -122,7 +122,6 @@ private:
     void OnPrepareFinish(bool prepared);
     void PlayVideo();
     void OnVideoPlayFinish();
-    void Forget();
 
     std::unique_ptr<PlayVideoViewData> viewData;
     bool m_AfterShown = false;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/VideoEncoder.h"
 #include "engine/media/VideoPlayer.h"
+#include "tests/support/Stepping.h"
 
 namespace engine {
 namespace {
@@ -121,8 +122,7 @@ TEST_F(VideoThreaded, AWidthThatIsNoMultipleOfTheScalersBlocksDecodesWithinItsFr
     VideoPlayer player;
     ASSERT_TRUE(player.Open("file://" + output)) << player.Error();
     player.Play();
-    for (int i = 0; i < 3 && player.IsPlaying(); ++i)
-        player.Update(1.0f / 30.0f);
+    pv::test::StepUntil([&] { return !player.IsPlaying(); }, [&] { player.Update(1.0f / 30.0f); }, 3);
     const Image& frame = player.Frame();
     ASSERT_EQ(frame.width, 360);
     for (int x : {0, 180, 359}) {

@@ -14,6 +14,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Object.h"
 #include "tests/engine/net/TestHttpsServer.h"
+#include "tests/support/Stepping.h"
 
 namespace engine {
 namespace {
@@ -69,12 +70,14 @@ protected:
         return settings;
     }
 
+    /// One turn of a test's loop: waits on the sockets, a little at most, and collects what they brought.
+    static void Turn(HttpClient& client) {
+        client.Wait(20);
+        client.Poll();
+    }
     // Polls until the request is done, waiting on the sockets in between; never sleeps.
     static void Drive(HttpClient& client, const HttpRequest& request) {
-        for (int turn = 0; turn < 5000 && !request.IsDone(); ++turn) {
-            client.Wait(20);
-            client.Poll();
-        }
+        pv::test::StepUntil([&] { return request.IsDone(); }, [&] { Turn(client); }, 5000);
         ASSERT_TRUE(request.IsDone());
         client.Poll();
     }
@@ -173,21 +176,19 @@ TEST_F(HttpClientThreaded, ProgressGrowsWithoutContentLength) {
 
     HttpClient client(Trusting());
     auto request = client.Get(m_Server->Url("/stream"));
-    for (int turn = 0; turn < 5000 && request->ReceivedBytes() == 0; ++turn) {
-        client.Wait(20);
-        client.Poll();
-    }
+    pv::test::StepUntil([&] { return request->ReceivedBytes() > 0; }, [&] { Turn(client); }, 5000);
     const float first = request->Progress();
     EXPECT_GT(first, 0.0f);
     EXPECT_LT(first, 1.0f);
     EXPECT_FALSE(request->IsDone());
     m_Gate.Open();
-    for (int turn = 0; turn < 5000 && request->ReceivedBytes() <= 4096 && !request->IsDone(); ++turn) {
-        const float before = request->Progress();
-        client.Wait(20);
-        client.Poll();
-        EXPECT_GE(request->Progress(), before);
-    }
+    pv::test::StepUntil([&] { return request->ReceivedBytes() > 4096 || request->IsDone(); },
+                        [&] {
+                            const float before = request->Progress();
+                            Turn(client);
+                            EXPECT_GE(request->Progress(), before);
+                        },
+                        5000);
     EXPECT_GT(request->ReceivedBytes(), 4096u);
     Drive(client, *request);
     EXPECT_EQ(request->Body().size(), 8192u);
@@ -262,10 +263,7 @@ TEST_F(HttpClientThreaded, AnObjectDestroyedWhileItsDownloadWaitsIsNotCalledBack
 
         m_Gate.Open();
         Drive(client, *other);
-        for (int frame = 0; frame < 100 && client.ActiveCount() > 0; ++frame) {
-            client.Wait(20);
-            client.Poll();
-        }
+        pv::test::StepUntil([&] { return client.ActiveCount() == 0; }, [&] { Turn(client); }, 100);
         FrameLoop::Step(1.0f / 60, false);
         EXPECT_EQ(client.ActiveCount(), 0u);
         EXPECT_EQ(shownByOthers, 1);

@@ -7,6 +7,7 @@
 #include "engine/render/TextureUpload.h"
 #include "tests/engine/render/GpuTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Stepping.h"
 
 namespace engine::test {
 namespace {
@@ -144,8 +145,7 @@ TEST_F(TextureTest, AnUploadInSlicesGivesEveryLevelThatAWholeUploadGives) {
     TextureUpload upload(*sliced, levels);
     // One row of level 0 is 20 bytes: a budget of 25 sends one row a step; a row never goes up in parts.
     std::vector<std::size_t> steps;
-    while (!upload.Done() && steps.size() < 10)
-        steps.push_back(upload.Step(25));
+    pv::test::StepUntil([&] { return upload.Done(); }, [&] { steps.push_back(upload.Step(25)); }, 10);
     EXPECT_EQ(steps, (std::vector<std::size_t>{20, 20, 20, 8 + 4})) << "level 0 a row a step, then both small levels";
     EXPECT_FALSE(sliced->IsDirty());
 

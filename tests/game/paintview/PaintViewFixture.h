@@ -18,6 +18,7 @@
 #include "tests/game/core/ProxyTestSupport.h"
 #include "tests/game/services/ServicesTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 
@@ -95,8 +96,7 @@ protected:
         UIBridge::onClickColorBlock.Clear();
         UIBridge::onClickHelpGame.Clear();
         engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
-        while (Panel_PaintView::RefCount() > 0)
-            Panel_PaintView::HideView();
+        test::StepUntil([] { return Panel_PaintView::RefCount() == 0; }, [] { Panel_PaintView::HideView(); }, 100);
         engine::Templates::SetSource({});
         ServicesTest::TearDown();
     }

@@ -21,6 +21,7 @@
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/support/PackedTemplates.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/Stepping.h"
 #include "tests/tools/drive/DriveTestSupport.h"
 #include "tools/drive/Driver.h"
 
@@ -58,8 +59,8 @@ protected:
         controller.SetConfig(pv::ImageDataParser::ToImageData(bytes), "daisy");
         controller.Show();
         controller.StartPaint();
-        for (int i = 0; i < 6000 && controller.CurrentState() != pv::PaintController::State::Ready; ++i)
-            m_Driver->Frame();
+        pv::test::StepUntil([&] { return controller.CurrentState() == pv::PaintController::State::Ready; },
+                            [&] { m_Driver->Frame(); }, 6000);
         EXPECT_EQ(controller.CurrentState(), pv::PaintController::State::Ready);
         Run("step 2");
         return controller;

@@ -16,6 +16,7 @@
 #include "framework/runtime/assets/AssetPackageWriter.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -161,8 +162,7 @@ TEST_F(SoundManagerTest, AClipOnlyInTheDefaultPackageIsFoundOnceAndKept) {
     AssetPackageManager::SetBuiltinRoot(m_Packages.Path().string());
     std::optional<bool> ready;
     AssetPackageLoader::Instance().InitLoader(GameAssetPackage::DefaultPackage, [&](bool ok) { ready = ok; });
-    for (int i = 0; i < 10 && !ready; ++i)
-        Frame();
+    test::StepUntil([&] { return ready.has_value(); }, [&] { Frame(); }, 10);
     ASSERT_EQ(ready, true);
 
     auto clip = Sound().GetAudioClip("UI_Extra");

@@ -106,10 +106,12 @@ protected:
     }
     /// Lets the transfers reach the hosts without moving game time.
     void AwaitSeen(const std::string& path, std::size_t total) {
-        for (int i = 0; i < 5000 && Seen(0, path) + Seen(1, path) < total; ++i) {
-            m_Client->Wait(2);
-            engine::FrameLoop::Step(0);
-        }
+        test::StepUntil([&] { return Seen(0, path) + Seen(1, path) >= total; },
+                        [&] {
+                            m_Client->Wait(2);
+                            engine::FrameLoop::Step(0);
+                        },
+                        5000);
         ASSERT_EQ(Seen(0, path) + Seen(1, path), total);
     }
     void InjectEverywhere(const std::string& path, Fault fault) {

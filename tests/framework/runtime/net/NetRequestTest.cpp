@@ -14,6 +14,7 @@
 #include "framework/runtime/net/NetCDNPlanner.h"
 #include "framework/runtime/net/NetLoadRequest.h"
 #include "framework/runtime/net/NetRequestCoolManager.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -65,12 +66,14 @@ TEST_F(NetRequestTest, TimeOutsCountFromTheStartAndFromTheLastData) {
         request->OnStart();
         float progress = 0;
         float timedOut = 0;
-        for (int frame = 1; frame <= 80 && !timedOut; ++frame) {
-            engine::FrameLoop::Step(0.25f);
-            if (c.dataKeepsComing) progress += 0.001f;
-            request->OnTick(progress, c.timeout);
-            if (request->isTimeout()) timedOut = engine::Time::time() - request->startTime();
-        }
+        test::StepUntil([&] { return timedOut != 0; },
+                        [&] {
+                            engine::FrameLoop::Step(0.25f);
+                            if (c.dataKeepsComing) progress += 0.001f;
+                            request->OnTick(progress, c.timeout);
+                            if (request->isTimeout()) timedOut = engine::Time::time() - request->startTime();
+                        },
+                        80);
         EXPECT_NEAR(timedOut, c.timedOutAfter, 1e-3f)
             << c.timeout.timeout_FromStartTime << " " << c.timeout.timeout_FromLastReceiveTime;
         EXPECT_EQ(request->isAbort(), c.timedOutAfter > 0);

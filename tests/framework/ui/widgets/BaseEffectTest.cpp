@@ -3,6 +3,7 @@
 #include "engine/motion/ParticleSystem.h"
 #include "engine/scene/Object.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -66,10 +67,12 @@ TEST_F(BaseEffectTest, WithoutALifetimeItStopsOnceNothingIsAlive) {
     int stops = 0;
     m_Effect->Play(Count(stops));
     int frames = 0;
-    while (stops == 0 && frames < 120) {
-        Step();
-        ++frames;
-    }
+    test::StepUntil([&] { return stops != 0; },
+                    [&] {
+                        Step();
+                        ++frames;
+                    },
+                    120);
     EXPECT_EQ(stops, 1);
     // 0.2 s of emission and particles of 0.3 s: about half a second.
     EXPECT_GT(frames, 24);

@@ -216,12 +216,14 @@ TEST_F(UITweenHelperTest, LocalFlightsBowToOppositeSidesAndLandFadedOnTheTarget)
         c.fly(m_Rect, target, engine::Ease::Linear, Flag(done));
         EXPECT_FLOAT_EQ(m_Rect->localScale().x, 1) << "pops from half";
         float widest = 0;
-        for (int frame = 0; frame < 48 && !done; ++frame) {
-            Step();
-            const glm::vec3 at = m_Rect->localPosition();
-            EXPECT_GE(at.y * c.side, -1e-3f) << "stays on its side at x " << at.x;
-            widest = std::max(widest, at.y * c.side);
-        }
+        test::StepUntil([&] { return done; },
+                        [&] {
+                            Step();
+                            const glm::vec3 at = m_Rect->localPosition();
+                            EXPECT_GE(at.y * c.side, -1e-3f) << "stays on its side at x " << at.x;
+                            widest = std::max(widest, at.y * c.side);
+                        },
+                        48);
         // A quarter of the distance at the middle.
         EXPECT_NEAR(widest, 100, 5);
         ASSERT_TRUE(RunUntil(done));

@@ -1,5 +1,6 @@
 #include "game/core/data/DataHelper.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/core/util/GameUtil.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/core/ProxyTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -22,8 +24,9 @@ protected:
         DataHelper::lastGlobalClickTime = 0;
     }
     static void At(float seconds) {
-        while (engine::Time::time() + 1e-4f < seconds)
-            Step(1, std::min(0.05f, seconds - engine::Time::time()));
+        test::StepUntil([seconds] { return engine::Time::time() + 1e-4f >= seconds; },
+                        [seconds] { Step(1, std::min(0.05f, seconds - engine::Time::time())); },
+                        std::numeric_limits<long>::max());
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/QuartersPicture.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -37,10 +37,7 @@ protected:
     void CreateAndWait() {
         processor.Create(data, [this] { ++filled; });
         EXPECT_FALSE(processor.Tick()) << "nothing goes up while the worker fills";
-        for (int frame = 0; frame < 100000 && filled == 0; ++frame) {
-            Step();
-            std::this_thread::yield();
-        }
+        test::StepUntil([this] { return filled != 0; }, [] { Step(); }, 100000);
         ASSERT_EQ(filled, 1);
     }
     Color32 Paint(int x, int y) const {

@@ -16,6 +16,7 @@
 #include "game/paint/view/NumberController.h"
 #include "game/paint/view/PaintDragCtrl.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -257,10 +258,12 @@ TEST_F(PaintControllerThreaded, AThousandsOfRoomsPicturePlacesItsNumbersOverFram
     ASSERT_GT(rooms, 2u * NumberController::kLabelsPerStep);
     EXPECT_TRUE(numbers->IsRefreshing()) << "the labels are not all placed in the frame the picture gets ready";
     int frames = 0;
-    while (!log.Last(Type::Paint_InitFinish_) && frames < 60) {
-        Frame();
-        ++frames;
-    }
+    test::StepUntil([&] { return log.Last(Type::Paint_InitFinish_) != nullptr; },
+                    [&] {
+                        Frame();
+                        ++frames;
+                    },
+                    60);
     ASSERT_TRUE(log.Last(Type::Paint_InitFinish_));
     EXPECT_GT(frames, 1);
     EXPECT_FALSE(numbers->IsRefreshing());

@@ -9,6 +9,7 @@
 #include "game/core/events/GameEventManager.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/paint/view/FakePaintViewHost.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -115,8 +116,7 @@ TEST_F(PaintHintTest, AHintStandsUntilThePlayerMovesTheViewAndCountsPerPicture) 
     data.AddData(std::make_unique<PlayerDataProxy>());
     for (auto pass : {&DataManager::LoadData, &DataManager::DecodeData, &DataManager::ParseData}) {
         const auto routine = engine::Routines::Start((data.*pass)());
-        for (int i = 0; i < 100 && routine.IsRunning(); ++i)
-            Step();
+        test::StepUntil([&] { return !routine.IsRunning(); }, [] { Step(); }, 100);
     }
     auto record = std::make_shared<MyPictureInfo>();
     record->picNameID = "daisy";

@@ -1,7 +1,6 @@
 #include "game/paint/effects/PaintRoomAnimation.h"
 
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/QuartersPicture.h"
+#include "tests/support/Stepping.h"
 
 namespace pv {
 namespace {
@@ -97,10 +97,7 @@ protected:
         data = test::ProcessQuarters(finder);
         ASSERT_TRUE(data);
         processor.Create(data, [this] { filled = true; });
-        for (int frame = 0; frame < 100000 && !filled; ++frame) {
-            Step();
-            std::this_thread::yield();
-        }
+        test::StepUntil([this] { return filled; }, [] { Step(); }, 100000);
         ASSERT_TRUE(filled);
         anim = engine::Object::Create("PaintController")->AddComponent<PaintRoomAnimation>();
         anim->bufferSizeDivide = 1;

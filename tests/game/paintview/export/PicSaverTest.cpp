@@ -7,6 +7,7 @@
 #include "game/core/data/DataHelper.h"
 #include "game/core/events/GameEventManager.h"
 #include "tests/game/paintview/export/ExportTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -25,8 +26,7 @@ protected:
                                           }));
     }
     void PumpUntilAnswered(std::optional<SavePhotoResult>& answer) {
-        for (int i = 0; i < 120 && !answer; ++i)
-            Pump();
+        test::StepUntil([&] { return answer.has_value(); }, [] { Pump(); }, 120);
     }
     std::filesystem::path Album(const std::string& file) const { return root / "album" / file; }
 

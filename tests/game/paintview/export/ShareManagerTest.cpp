@@ -1,8 +1,8 @@
 #include "game/paintview/export/ShareManager.h"
 
 #include <chrono>
+#include <limits>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "game/paintview/export/SavePicRenderController.h"
 #include "game/paintview/playback/EndingFrameHelper.h"
 #include "tests/game/paintview/export/ExportTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -56,10 +57,8 @@ protected:
         std::optional<bool> result;
         ShareManager::Instance().CreateVideo(picNameID, watermark, nullptr, [&](bool ok) { result = ok; });
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!result && std::chrono::steady_clock::now() < giveUp) {
-            Pump();
-            std::this_thread::yield();
-        }
+        test::StepUntil([&] { return result || std::chrono::steady_clock::now() >= giveUp; }, [] { Pump(); },
+                        std::numeric_limits<long>::max());
         return result;
     }
     static bool Near(glm::u8vec4 a, glm::u8vec4 b) {
@@ -72,13 +71,15 @@ protected:
         if (!player.Open(path)) return frames;
         player.Play();
         std::uint64_t serial = 0;
-        for (int i = 0; i < 600 && player.IsPlaying(); ++i) {
-            if (player.FrameSerial() != serial) {
-                serial = player.FrameSerial();
-                frames.push_back(At(player.Frame(), player.Width() / 2, player.Height() / 2));
-            }
-            player.Update(1.0f / 30);
-        }
+        test::StepUntil([&] { return !player.IsPlaying(); },
+                        [&] {
+                            if (player.FrameSerial() != serial) {
+                                serial = player.FrameSerial();
+                                frames.push_back(At(player.Frame(), player.Width() / 2, player.Height() / 2));
+                            }
+                            player.Update(1.0f / 30);
+                        },
+                        600);
         return frames;
     }
 };
@@ -234,8 +235,7 @@ TEST_F(ShareManagerTest, ARenderedCardIsSharedUnderItsOwnNameWithoutTheMark) {
 
     std::vector<bool> results;
     ShareManager::Instance().RenderAndShareAlbumPicToSocial(card, {}, [&](bool ok) { results.push_back(ok); });
-    for (int i = 0; i < 60 && results.empty(); ++i)
-        Pump();
+    test::StepUntil([&] { return !results.empty(); }, [] { Pump(); }, 60);
     ASSERT_EQ(results, std::vector<bool>{true});
     const auto shared = ReadImage(root / "device" / "outbox" / "album_pic_share.png");
     ASSERT_TRUE(shared);
@@ -243,8 +243,7 @@ TEST_F(ShareManagerTest, ARenderedCardIsSharedUnderItsOwnNameWithoutTheMark) {
     EXPECT_TRUE(Near(At(*shared, shared->width - 10, 5), kBlue)) << "no mark in the corner";
 
     ShareManager::Instance().RenderAndShareAchievementPicToSocial(card, {}, [&](bool ok) { results.push_back(ok); });
-    for (int i = 0; i < 60 && results.size() < 2; ++i)
-        Pump();
+    test::StepUntil([&] { return results.size() >= 2; }, [] { Pump(); }, 60);
     ASSERT_EQ(results, (std::vector<bool>{true, true}));
     EXPECT_EQ(ReadImage(root / "device" / "outbox" / "achievement_pic_share.png").value().width, 512);
 

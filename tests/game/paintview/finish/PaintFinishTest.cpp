@@ -15,6 +15,7 @@
 #include "game/screens/detail/Panel_ShareAndSaveView.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -33,8 +34,7 @@ protected:
                                       EventHandler::Bind(m_Owner, [this](const std::any&) { ++closed; }));
     }
     void TearDown() override {
-        while (Panel_PaintView::RefCount() > 0)
-            Panel_PaintView::HideView();
+        test::StepUntil([] { return Panel_PaintView::RefCount() == 0; }, [] { Panel_PaintView::HideView(); }, 100);
         engine::Templates::SetSource({});
         RuntimeTest::TearDown();
     }

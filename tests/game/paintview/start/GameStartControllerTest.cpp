@@ -21,6 +21,7 @@
 #include "tests/game/paint/PaintGpu.h"
 #include "tests/game/paint/PictureSamples.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -64,8 +65,8 @@ protected:
     static State StateOf(const std::string& id) { return GameStartLoadStateManager::Instance().GetState(id); }
     /// Frames until the picture is processed on the paint threads or given up; true when it paints.
     bool Processed() {
-        for (int i = 0; i < 5'000'000 && Paint().CurrentState() == PaintController::State::ProcessingTexture; ++i)
-            Step();
+        test::StepUntil([] { return Paint().CurrentState() != PaintController::State::ProcessingTexture; },
+                        [] { Step(); }, 5'000'000);
         return Paint().CurrentState() == PaintController::State::Ready;
     }
 

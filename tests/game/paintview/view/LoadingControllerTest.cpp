@@ -22,6 +22,7 @@
 #include "game/screens/home/GameMainWindow.h"
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -46,8 +47,7 @@ protected:
     }
     void TearDown() override {
         UIBridge::onBeforePaintViewExit.Clear();
-        while (Panel_PaintView::RefCount() > 0)
-            Panel_PaintView::HideView();
+        test::StepUntil([] { return Panel_PaintView::RefCount() == 0; }, [] { Panel_PaintView::HideView(); }, 100);
         engine::Templates::SetSource({});
         RuntimeTest::TearDown();
     }

@@ -30,6 +30,7 @@
 #include "tests/framework/runtime/RuntimeTestSupport.h"
 #include "tests/game/paintview/PaintViewFixture.h"
 #include "tests/support/PackedTemplates.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -52,8 +53,7 @@ protected:
     void TearDown() override {
         UIBridge::onClickColorBlock.Clear();
         engine::Preferences::DeleteKey("AutoSwitchedColorBlock");
-        while (Panel_PaintView::RefCount() > 0)
-            Panel_PaintView::HideView();
+        test::StepUntil([] { return Panel_PaintView::RefCount() == 0; }, [] { Panel_PaintView::HideView(); }, 100);
         engine::Templates::SetSource({});
         RuntimeTest::TearDown();
     }

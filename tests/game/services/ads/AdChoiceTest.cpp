@@ -9,6 +9,7 @@
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/UIAdLogicCtrl.h"
 #include "tests/game/services/ServicesTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace pv::test {
 namespace {
@@ -135,8 +136,7 @@ TEST_F(AdChoice, ATestBannerShownBeforeItsFirstAdAppearsWithItAndBooksOnlyWhatIs
     BootFacade();
     SDKManager::InitAdSDK();
     // Shown as soon as it is made, before its first ad has loaded.
-    for (int i = 0; i < 300 && Events("create_banner", "ads").empty(); ++i)
-        Pump();
+    test::StepUntil([&] { return !Events("create_banner", "ads").empty(); }, [&] { Pump(); }, 300);
     const auto created = Events("create_banner", "ads");
     ASSERT_EQ(created.size(), 1u);
     ASSERT_TRUE(Events("loaded", "ads").empty() || Events("loaded", "ads").back()["params"]["format"] != "BANNER");
