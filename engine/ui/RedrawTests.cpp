@@ -88,37 +88,57 @@ std::optional<Redraw::Area> CameraArea(const Camera& camera, const Rect& world) 
     return Cover(lo, hi);
 }
 
-// The part of the screen where a world rectangle under `object` shows, with a margin, or none when it cannot be
-// told (a canvas drawn into a texture, a camera that draws elsewhere): then the whole screen counts.
-std::optional<Redraw::Area> ScreenArea(Object& object, const Rect& world) {
-    const glm::ivec2 screen = Screen::Size();
-    if (screen.x <= 0 || screen.y <= 0) return std::nullopt;
+// How world rectangles under one object land on the screen: in screen pixels (an overlay canvas), or through the
+// cameras that draw it (its root canvas's, or outside canvases every camera that sees its layer). Found once for an
+// object whose many rectangles are looked at, as a mesh source's triangles are.
+struct Projection {
+    glm::ivec2 screen{};
+    bool overlay = false;
+    std::vector<const Camera*> cameras;
+};
+
+// None when it cannot be told (a canvas drawn into a texture, a world canvas without a camera): then the whole screen
+// counts.
+std::optional<Projection> ProjectionOf(Object& object) {
+    Projection projection;
+    projection.screen = Screen::Size();
+    if (projection.screen.x <= 0 || projection.screen.y <= 0) return std::nullopt;
     Canvas* root = nullptr;
     for (Transform* at = &object.transform(); at; at = at->parent())
         if (auto* canvas = at->gameObject().GetComponent<Canvas>()) root = canvas;
-    std::optional<Redraw::Area> area;
     if (root) {
         const Camera* camera = root->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : root->worldCamera.Get();
         if (!camera && root->renderMode == RenderMode::WorldSpace) return std::nullopt;
-        if (camera) {
-            area = CameraArea(*camera, world);
-            if (!area) return std::nullopt;
-        } else {
-            // Overlays draw in screen pixels.
-            area = Cover(world.min(), world.max());
-        }
+        if (camera) projection.cameras.push_back(camera);
+        projection.overlay = camera == nullptr;
+        return projection;
+    }
+    for (const Camera* camera : Camera::allCameras())
+        if ((camera->cullingMask & (1u << object.layer())) != 0) projection.cameras.push_back(camera);
+    return projection;
+}
+
+// The part of the screen where a world rectangle shows, with a margin, or none when a camera that draws it draws
+// elsewhere.
+std::optional<Redraw::Area> ScreenArea(const Projection& projection, const Rect& world) {
+    Redraw::Area area{};
+    if (projection.overlay) {
+        area = Cover(world.min(), world.max());
     } else {
-        // Outside canvases, every camera that sees the object's layer draws it.
-        area = Redraw::Area{};
-        for (const Camera* camera : Camera::allCameras()) {
-            if ((camera->cullingMask & (1u << object.layer())) == 0) continue;
+        for (const Camera* camera : projection.cameras) {
             const std::optional<Redraw::Area> seen = CameraArea(*camera, world);
             if (!seen) return std::nullopt;
-            area = area->Union(*seen);
+            area = area.Union(*seen);
         }
     }
-    return Redraw::Area{std::max(area->x0 - kAreaMargin, 0), std::max(area->y0 - kAreaMargin, 0),
-                        std::min(area->x1 + kAreaMargin, screen.x), std::min(area->y1 + kAreaMargin, screen.y)};
+    const glm::ivec2 screen = projection.screen;
+    return Redraw::Area{std::max(area.x0 - kAreaMargin, 0), std::max(area.y0 - kAreaMargin, 0),
+                        std::min(area.x1 + kAreaMargin, screen.x), std::min(area.y1 + kAreaMargin, screen.y)};
+}
+
+std::optional<Redraw::Area> ScreenArea(Object& object, const Rect& world) {
+    const std::optional<Projection> projection = ProjectionOf(object);
+    return projection ? ScreenArea(*projection, world) : std::nullopt;
 }
 
 // The nearest mask strictly above a transform: what changes under it shows only inside its rectangle. A change of
@@ -260,8 +280,11 @@ std::optional<Redraw::Areas> SourceAreas(const MeshSource& source, Component& co
     mesh.Clear();
     source.BuildMesh(mesh);
     Redraw::Areas areas;
+    if (mesh.vertices.empty()) return areas;
+    const std::optional<Projection> projection = ProjectionOf(component.gameObject());
+    if (!projection) return std::nullopt;
     const auto add = [&](glm::vec2 lo, glm::vec2 hi) {
-        const std::optional<Redraw::Area> area = ScreenArea(component.gameObject(), Rect::MinMax(lo, hi));
+        const std::optional<Redraw::Area> area = ScreenArea(*projection, Rect::MinMax(lo, hi));
         if (area) Redraw::AddArea(areas, *area);
         return area.has_value();
     };
