@@ -2,11 +2,4 @@
 #pragma blend opaque
 
 #pragma include "Include/UIVertex"
-
-#ifdef FRAGMENT
-in vec4 v_Color;
-out vec4 fragColor;
-void main() {
-    fragColor = v_Color;
-}
-#endif
+#pragma include "Include/VertexColour"
