@@ -32,27 +32,73 @@ bool Redraw::Area::Overlaps(const Area& other) const {
     return !Empty() && !other.Empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
 }
 
-void Redraw::AddArea(Areas& areas, const Area& area) {
+namespace {
+
+// Pixels a joined part may draw beyond the two it holds and still be drawn as one: a part of its own costs a pass over
+// every draw that reaches it, about what this many pixels cost.
+constexpr std::int64_t kSlack = 64 * 64;
+// Cuts deeper than this join what overlaps instead (a part cut in pieces whose pieces join others, and so on).
+constexpr int kMostCuts = 4;
+
+// The pixels of `a` and `b` together, their overlap counted once.
+std::int64_t Covered(const Redraw::Area& a, const Redraw::Area& b) {
+    const Redraw::Area both{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return a.Pixels() + b.Pixels() - both.Pixels();
+}
+
+// Whether two parts are better drawn as the rectangle that holds them: it draws few pixels that neither holds.
+bool Joins(const Redraw::Area& a, const Redraw::Area& b) {
+    return a.Union(b).Pixels() - Covered(a, b) <= kSlack;
+}
+
+// What of `area` lies outside `other`, which it overlaps: up to four rectangles, none overlapping another.
+std::vector<Redraw::Area> Cut(const Redraw::Area& area, const Redraw::Area& other) {
+    std::vector<Redraw::Area> pieces;
+    const int y0 = std::max(area.y0, other.y0), y1 = std::min(area.y1, other.y1);
+    if (area.y0 < other.y0) pieces.push_back({area.x0, area.y0, area.x1, other.y0});
+    if (area.y1 > other.y1) pieces.push_back({area.x0, other.y1, area.x1, area.y1});
+    if (area.x0 < other.x0) pieces.push_back({area.x0, y0, other.x0, y1});
+    if (area.x1 > other.x1) pieces.push_back({other.x1, y0, area.x1, y1});
+    return pieces;
+}
+
+// Adds a part with no bound on their number. Of two parts that overlap and would make a much larger one together, the
+// smaller is cut to what lies outside the larger: a small part at the edge of a wide one does not make it taller.
+void Insert(Redraw::Areas& areas, Redraw::Area area, int cuts) {
     if (area.Empty()) return;
-    // Two parts are drawn as one when the rectangle holding them has at most half again their pixels and a little
-    // more (a small part beside another costs no pass of its own), and always when they overlap.
-    constexpr std::int64_t kSlack = 64 * 64;
-    const auto joins = [](const Area& a, const Area& b) {
-        return a.Overlaps(b) || 2 * a.Union(b).Pixels() <= 3 * (a.Pixels() + b.Pixels()) + 2 * kSlack;
-    };
-    Area joined = area;
     // A joined part may reach others: look again until none joins.
     for (bool again = true; again;) {
         again = false;
         for (auto it = areas.begin(); it != areas.end(); ++it) {
-            if (!joins(*it, joined)) continue;
-            joined = joined.Union(*it);
+            if (!(it->Overlaps(area) && cuts >= kMostCuts) && !Joins(*it, area)) continue;
+            area = area.Union(*it);
             areas.erase(it);
             again = true;
             break;
         }
     }
-    areas.push_back(joined);
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (!it->Overlaps(area)) continue;
+        // The smaller of the two is cut to what lies outside the larger.
+        const Redraw::Area other = *it;
+        if (other.Pixels() > area.Pixels()) {
+            for (const Redraw::Area& piece : Cut(area, other))
+                Insert(areas, piece, cuts + 1);
+            return;
+        }
+        areas.erase(it);
+        Insert(areas, area, cuts + 1);
+        for (const Redraw::Area& piece : Cut(other, area))
+            Insert(areas, piece, cuts + 1);
+        return;
+    }
+    areas.push_back(area);
+}
+
+} // namespace
+
+void Redraw::AddArea(Areas& areas, const Area& area) {
+    Insert(areas, area, 0);
     while (areas.size() > kMostAreas) {
         // Too many: join the two whose rectangle adds the fewest pixels, and whatever it overlaps then.
         std::size_t bestA = 0, bestB = 1;
@@ -65,7 +111,8 @@ void Redraw::AddArea(Areas& areas, const Area& area) {
         const Area both = areas[bestA].Union(areas[bestB]);
         areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
         areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestA));
-        AddArea(areas, both);
+        // Joining what it overlaps, never cutting it: the number of parts only falls.
+        Insert(areas, both, kMostCuts);
     }
 }
 

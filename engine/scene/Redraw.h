@@ -34,10 +34,12 @@ public:
     };
     using Areas = std::vector<Area>;
 
-    /// At most this many parts are drawn apart in one frame; more are joined.
-    static constexpr std::size_t kMostAreas = 4;
-    /// Adds `area` to `areas`, which never overlap one another, and joins parts whose common rectangle is not much
-    /// larger than the two together: drawing a part costs a pass over every draw that reaches it.
+    /// At most this many parts are drawn apart in one frame; more are joined. Enough for a header's few twinkling
+    /// stars and its sparkles each to be a small part of its own beside its drifting hills.
+    static constexpr std::size_t kMostAreas = 16;
+    /// Adds `area` to `areas`, which never overlap one another, and joins parts whose common rectangle draws few
+    /// pixels that neither holds: drawing a part costs a pass over every draw that reaches it. A part that overlaps a
+    /// much larger one is cut to what lies outside it, rather than making the larger one larger.
     static void AddArea(Areas& areas, const Area& area);
 
     using Test = Delegate<bool()>;

@@ -401,6 +401,14 @@ TEST(RedrawAreasTest, PartsFarApartStayApartAndNearOnesJoin) {
          {{0, 0, 100, 100}, {300, 0, 400, 100}, {100, 0, 300, 100}},
          {{0, 0, 400, 100}}},
         {"an empty part", {sky, {5, 5, 5, 50}}, {sky}},
+        {"a small part inside a wide one", {sky, {100, 800, 120, 820}}, {sky}},
+        {"a small part over the edge of a wide one is cut to what lies outside it",
+         {sky, {100, 690, 130, 720}},
+         {sky, {100, 690, 130, 700}}},
+        {"a wide part added over small ones takes what it covers and leaves the rest",
+         {{100, 690, 130, 720}, {400, 950, 420, 980}, sky},
+         {sky, {400, 960, 420, 980}, {100, 690, 130, 700}}},
+        {"two wide parts that overlap", {sky, {0, 600, 540, 800}}, {{0, 600, 540, 960}}},
     };
     for (const auto& c : cases) {
         Redraw::Areas areas;
@@ -410,16 +418,17 @@ TEST(RedrawAreasTest, PartsFarApartStayApartAndNearOnesJoin) {
     }
     // Too many parts far apart: the nearest are joined until few enough are left, and none overlaps another.
     Redraw::Areas areas;
-    for (int i = 0; i < 8; ++i)
+    const int many = 2 * static_cast<int>(Redraw::kMostAreas);
+    for (int i = 0; i < many; ++i)
         Redraw::AddArea(areas, {i * 200, i * 200, i * 200 + 10, i * 200 + 10});
-    EXPECT_LE(areas.size(), Redraw::kMostAreas);
+    EXPECT_EQ(areas.size(), Redraw::kMostAreas);
     std::int64_t pixels = 0;
     for (std::size_t a = 0; a < areas.size(); ++a) {
         pixels += areas[a].Pixels();
         for (std::size_t b = a + 1; b < areas.size(); ++b)
             EXPECT_FALSE(areas[a].Overlaps(areas[b]));
     }
-    EXPECT_GE(pixels, 8 * 100);
+    EXPECT_GE(pixels, many * 100);
 }
 
 TEST_F(PartialRedrawTest, ChangesFarApartRedrawEachPartAloneAndNotTheScreenBetween) {
