@@ -175,11 +175,13 @@ void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices, std::span
     if (!std::ranges::all_of(pixels,
                              [&](glm::vec2 p) { return (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y); }))
         return;
-    const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
-    const int x0 = std::max(static_cast<int>(std::floor(sureLo.x)) + 1, 0);
-    const int y0 = std::max(static_cast<int>(std::floor(sureLo.y)) + 1, 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(sureHi.x)) - 1, target->Width() - 1);
-    const int y1 = std::min(static_cast<int>(std::ceil(sureHi.y)) - 1, target->Height() - 1);
+    // Not cut to the target: a cache that follows its object notes its layers with the object's place left out, which
+    // may lie off the target; where the cover is used it is cut to what the layers reach there.
+    constexpr float kFar = 1e6f;
+    const glm::vec2 sureLo = glm::clamp(lo + kSnap - 0.5f, -kFar, kFar);
+    const glm::vec2 sureHi = glm::clamp(hi - kSnap - 0.5f, -kFar, kFar);
+    const int x0 = static_cast<int>(std::floor(sureLo.x)) + 1, y0 = static_cast<int>(std::floor(sureLo.y)) + 1;
+    const int x1 = static_cast<int>(std::ceil(sureHi.x)) - 1, y1 = static_cast<int>(std::ceil(sureHi.y)) - 1;
     if (x1 < x0 || y1 < y0) return;
     const IntRect sure{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     IntRect& cover = State().cover;
