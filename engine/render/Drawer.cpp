@@ -736,6 +736,11 @@ int Drawer::End() {
             : run.plain           ? run.plain
             : run.state->material ? run.state->material
                                   : renderer.DefaultMaterial();
+        // Layers kept in a texture whose every pixel here is opaque (a draw cache's covered middle) need no blending:
+        // laid over what is under them with alpha 1, they give their own pixels.
+        if (!s_Everything && run.opaque && material == renderer.PremultipliedMaterial() && renderer.OpaqueMaterial() &&
+            std::ranges::all_of(run.items, [](const Item* item) { return item->state.alpha >= 1.0f; }))
+            material = renderer.OpaqueMaterial();
         // With the white texture the colour alone gives the same pixels, for the cost of no sample.
         if (!s_Everything && (!run.state->texture || run.state->texture.Get() == &renderer.WhiteTexture()))
             if (const Material* colour = renderer.ColourOf(material)) material = colour;

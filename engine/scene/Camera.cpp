@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -155,7 +156,7 @@ void Camera::Render() {
     m_Rendering = true;
     Handle<Camera> self(this);
     onPreRender.Invoke(*this);
-    if (self) State().drawer(*this);
+    if (self && !std::exchange(m_LeftOut, false)) State().drawer(*this);
     if (self) onPostRender.Invoke(*this);
     if (self) m_Rendering = false;
 }

@@ -69,6 +69,9 @@ public:
 
     /// Draws now, enabled or not.
     void Render();
+    /// From a pre-render hook, by what draws opaque pixels over the whole of this camera's target later in the same
+    /// frame: this camera's clear and draws are left out this once (its hooks still run).
+    void LeaveOutThisFrame() { m_LeftOut = true; }
     /// With renderOnDemand: draw in the next Cameras step.
     void RequestRender() {
         m_RenderRequested = true;
@@ -99,6 +102,7 @@ private:
     glm::ivec2 m_TargetSize{0};
     bool m_RenderRequested = false;
     bool m_Rendering = false;
+    bool m_LeftOut = false;
 };
 
 } // namespace engine

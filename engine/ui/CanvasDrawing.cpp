@@ -175,11 +175,13 @@ void NoteCover(const Drawer& drawer, std::span<const Vertex> vertices, std::span
     if (!std::ranges::all_of(pixels,
                              [&](glm::vec2 p) { return (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y); }))
         return;
-    const glm::vec2 sureLo = lo + kSnap - 0.5f, sureHi = hi - kSnap - 0.5f;
-    const int x0 = std::max(static_cast<int>(std::floor(sureLo.x)) + 1, 0);
-    const int y0 = std::max(static_cast<int>(std::floor(sureLo.y)) + 1, 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(sureHi.x)) - 1, target->Width() - 1);
-    const int y1 = std::min(static_cast<int>(std::ceil(sureHi.y)) - 1, target->Height() - 1);
+    // Not cut to the target: a cache that follows its object notes its layers with the object's place left out, which
+    // may lie off the target; where the cover is used it is cut to what the layers reach there.
+    constexpr float kFar = 1e6f;
+    const glm::vec2 sureLo = glm::clamp(lo + kSnap - 0.5f, -kFar, kFar);
+    const glm::vec2 sureHi = glm::clamp(hi - kSnap - 0.5f, -kFar, kFar);
+    const int x0 = static_cast<int>(std::floor(sureLo.x)) + 1, y0 = static_cast<int>(std::floor(sureLo.y)) + 1;
+    const int x1 = static_cast<int>(std::ceil(sureHi.x)) - 1, y1 = static_cast<int>(std::ceil(sureHi.y)) - 1;
     if (x1 < x0 || y1 < y0) return;
     const IntRect sure{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     IntRect& cover = State().cover;
@@ -250,6 +252,10 @@ bool ClipRectangle(const std::vector<Vertex>& vertices, std::span<const std::uin
     return true;
 }
 
+} // namespace
+
+namespace {
+std::optional<glm::vec4> ClippedCover(const glm::vec4& core, const std::optional<Rect>& clip);
 } // namespace
 
 // Draws the items of a draw cache (`items`, after its own) through its texture when it can.
@@ -374,6 +380,9 @@ struct CacheDrawing {
         Drawer& layers = state.cacheDrawer;
         layers.Begin(target, view);
         bool text = false;
+        // The largest opaque rectangle of the layers, in pixels as they lie with the object's place left out.
+        state.findCover = true;
+        state.cover = {};
         for (const CanvasItem& item : items) {
             if (FastCast<Label>(item.graphic)) text = true;
             CanvasItem unclipped = item;
@@ -381,6 +390,7 @@ struct CacheDrawing {
             const glm::mat4 model = RelativeModel(item.graphic->transform(), root, rootLinear);
             CanvasDrawing::AddItem(layers, unclipped, pixelsPerWorldUnit, &model);
         }
+        state.findCover = false;
         if (!layers.AllDrawOver()) {
             layers.Discard();
             return false;
@@ -454,13 +464,37 @@ struct CacheDrawing {
             cache.m_Digest = digest;
             ++cache.m_Redraws;
         }
-        AddMovedQuad(drawer, cache, head, moved - cache.m_DrawnAt);
+        AddMovedQuad(drawer, cache, head, moved - cache.m_DrawnAt, MovedCover(drawer, state.cover, moved));
         return true;
     }
 
+    // Where the layers' opaque rectangle `cover` (pixels with the object's place left out) surely comes out opaque
+    // with the object `moved` pixels from there, in drawing units (x0, y0, x1, y1): the texture is sampled between its
+    // pixels when the move is a fraction of one, so a pixel counts only when every texel it may read lies inside.
+    static std::optional<glm::vec4> MovedCover(const Drawer& drawer, const IntRect& cover, glm::vec2 moved) {
+        if (cover.Empty()) return std::nullopt;
+        constexpr float kSnap = 1.0f / 128;
+        const float x0 = std::ceil(static_cast<float>(cover.x) + moved.x + 1 + kSnap);
+        const float y0 = std::ceil(static_cast<float>(cover.y) + moved.y + 1 + kSnap);
+        const float x1 = std::floor(static_cast<float>(cover.Right() - 1) + moved.x - 1 - kSnap);
+        const float y1 = std::floor(static_cast<float>(cover.Top() - 1) + moved.y - 1 - kSnap);
+        if (x1 < x0 || y1 < y0) return std::nullopt;
+        // From the first pixel's lower edge to the last one's upper edge.
+        const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
+        const RenderTarget& target = *drawer.Target();
+        const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+        const auto world = [&](float x, float y) {
+            const glm::vec4 at = toWorld * glm::vec4(glm::vec2(x, y) / size * 2.0f - 1.0f, 0, 1);
+            return glm::vec2(at) / at.w;
+        };
+        const glm::vec2 lo = world(x0, y0), hi = world(x1 + 1, y1 + 1);
+        return glm::vec4(glm::min(lo, hi), glm::max(lo, hi));
+    }
+
     // The texture of a cache that follows its object, `offset` pixels from where it was drawn, clipped by the masks
-    // above; sampled between its pixels when the offset is a fraction of one.
-    static void AddMovedQuad(Drawer& drawer, const DrawCache& cache, const CanvasItem& head, glm::vec2 offset) {
+    // above; sampled between its pixels when the offset is a fraction of one. `covers`: where it comes out opaque.
+    static void AddMovedQuad(Drawer& drawer, const DrawCache& cache, const CanvasItem& head, glm::vec2 offset,
+                             const std::optional<glm::vec4>& covers) {
         const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
         const RenderTarget& target = *drawer.Target();
         const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
@@ -483,6 +517,7 @@ struct CacheDrawing {
         draw.material = Renderer::Instance().PremultipliedMaterial();
         draw.texture = TextureRef(cache.m_Target->ColorTexture());
         draw.sort = head.sort;
+        if (covers) draw.covers = ClippedCover(*covers, head.clip);
         if (draw.material) drawer.AddTriangles(draw, state.vertices, state.indices);
     }
 

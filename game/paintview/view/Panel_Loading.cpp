@@ -1,9 +1,11 @@
 #include "game/paintview/view/Panel_Loading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -185,12 +188,14 @@ void Panel_Loading::OnBeforeShow(const UIWindowContextData* showData) {
 }
 
 void Panel_Loading::OnAfterShow(const UIWindowContextData*) {
+    WatchWorldCamera(true);
     m_SlowRoutine = CoroutineController::DelayDoAction(
         kSlowNetworkSeconds, Action::Bind(this, [this] { ChangeState(Panel_LoadingState::LowConnect); }));
     if (Action act = std::exchange(m_RealAct, {})) act();
 }
 
 void Panel_Loading::OnAfterHide(const UIWindowContextData*) {
+    WatchWorldCamera(false);
     StopSlowRoutine();
     GameEvetnCtrl::Instance().RemoveAllEvent<Panel_Loading>();
     UIAdLogicCtrl::Instance().ShowBanner();
@@ -285,6 +290,72 @@ std::optional<std::pair<glm::vec2, glm::vec2>> Panel_Loading::PictureTarget() co
     const auto corner = toLocal({0.5f, 0.5f});
     if (!centre || !corner) return std::nullopt;
     return std::pair(*centre, (*corner - *centre) * 2.0f);
+}
+
+bool Panel_Loading::SkyCoversScreen() {
+    const std::optional<glm::vec4> before = std::exchange(m_SkyAt, std::nullopt);
+    const engine::ui::CanvasGroup* bg = group_bg.Get();
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    const engine::Camera* ui = manager && manager->uiCamera() ? manager->uiCamera()->currentCamera() : nullptr;
+    if (!IsShown() || !bg || !ui || ui->targetTexture) return false;
+    engine::Transform* still = bg->transform().Find("Still");
+    engine::Transform* night = still ? still->Find("Night") : nullptr;
+    if (!night || !night->gameObject().activeInHierarchy()) return false;
+    // An untextured, square-cornered rectangle in the shared material, at full alpha through every group above it.
+    const auto* image = night->gameObject().GetComponent<engine::ui::Image>();
+    if (!image || !image->enabled() || image->texture || image->material || image->cornerRadius > 0 ||
+        image->color.a * image->tint.a < 1)
+        return false;
+    std::vector<const engine::ui::CanvasGroup*> groups;
+    for (const engine::Transform* at = night; at; at = at->parent())
+        at->gameObject().ForEachComponent<engine::ui::CanvasGroup>([&](engine::ui::CanvasGroup* group) {
+            if (group->enabled()) groups.push_back(group);
+        });
+    float alpha = 1;
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+        alpha = (*group)->ignoreParentGroups ? (*group)->alpha : alpha * (*group)->alpha;
+    if (alpha < 1) return false;
+    // Its corners and those of the sky's mask, which clips it, on the screen: along the axes, on whole pixels, and at
+    // or past the screen's edges.
+    const glm::vec2 screen(engine::Camera::ScreenSize());
+    const auto place = [&](const engine::Transform* at) -> std::optional<glm::vec4> {
+        const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(at);
+        if (!rect) return std::nullopt;
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        std::array<glm::vec2, 4> corners{};
+        const std::array<glm::vec3, 4> world = rect->GetWorldCorners();
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = engine::ui::RectTransformUtility::WorldToScreenPoint(ui, world[i]);
+            lo = glm::min(lo, corners[i]);
+            hi = glm::max(hi, corners[i]);
+        }
+        const bool straight = std::ranges::all_of(corners, [&](glm::vec2 p) {
+            return (p.x == lo.x || p.x == hi.x) && (p.y == lo.y || p.y == hi.y) && p == glm::floor(p);
+        });
+        if (!straight || lo.x > 0 || lo.y > 0 || hi.x < screen.x || hi.y < screen.y) return std::nullopt;
+        return glm::vec4(lo, hi);
+    };
+    m_SkyAt = place(night);
+    if (!m_SkyAt || !place(&bg->transform())) return false;
+    // While the sky slides in, and for a while after, its layers are drawn from a texture that follows it, sampled
+    // between pixels, whose edge is not opaque: only a sky that stood still since a frame drawn without it is whole.
+    const auto* cache = still->gameObject().GetComponent<engine::ui::DrawCache>();
+    return before == m_SkyAt && (!cache || !cache->Follows());
+}
+
+void Panel_Loading::OnWorldPreRender(engine::Camera& camera) {
+    // The world camera draws first, so that all it would draw lies under the sky.
+    if (!camera.targetTexture && SkyCoversScreen()) camera.LeaveOutThisFrame();
+}
+
+void Panel_Loading::WatchWorldCamera(bool watch) {
+    if (engine::Camera* camera = m_WorldCamera.Get()) camera->onPreRender.RemoveTarget(this);
+    m_WorldCamera = {};
+    if (!watch) return;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    m_WorldCamera = engine::Handle<engine::Camera>(camera);
+    camera->onPreRender.Add(engine::Delegate<void(engine::Camera&)>(this, &Panel_Loading::OnWorldPreRender));
 }
 
 void Panel_Loading::ExitAnimation(const UIWindowContextData*, Action onComplete) {

@@ -10,10 +10,12 @@
 #include <utility>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
 #include "framework/runtime/core/CEventManager.h"
 #include "framework/ui/windows/BaseWindow.h"
@@ -106,6 +108,11 @@ private:
     void ShowBackAndTip(bool show);
     /// Where the paint view's picture lies in the thumbnail's parent, as centre and size; none when it is not up.
     std::optional<std::pair<glm::vec2, glm::vec2>> PictureTarget() const;
+    /// Whether the sky's opaque night, as it stands now, covers every pixel of the screen at full alpha.
+    bool SkyCoversScreen();
+    /// Before the world camera draws: while the sky hides all of it, it draws nothing.
+    void OnWorldPreRender(engine::Camera& camera);
+    void WatchWorldCamera(bool watch);
 
     Panel_LoadingState curState = Panel_LoadingState::Begin;
     bool m_isNetworkSlow = false;
@@ -116,6 +123,9 @@ private:
     Action onHideHandler;
     Action m_RealAct;
     engine::RoutineHandle m_SlowRoutine;
+    engine::Handle<engine::Camera> m_WorldCamera;
+    /// Where the night lay on the screen (lowest and highest corner) when the world camera last drew, if it covered it.
+    std::optional<glm::vec4> m_SkyAt;
 };
 
 } // namespace pv

@@ -1,5 +1,7 @@
 #include "engine/scene/Camera.h"
 
+#include <utility>
+
 #include "engine/scene/Redraw.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
@@ -92,6 +94,18 @@ TEST_F(CameraTest, CamerasDrawByDepthWithHooksAndOnDemandOnlyWhenAsked) {
     off->Render();
     EXPECT_EQ(TakeHooks(), Hooks{"off drawn"});
     EXPECT_EQ(Camera::main(), back);
+
+    // A hook may leave its camera's drawing out of one frame: the hooks run, the drawing does not, and only that once.
+    bool leaveOut = true;
+    front->onPreRender += [&leaveOut](Camera& camera) {
+        if (std::exchange(leaveOut, false)) camera.LeaveOutThisFrame();
+    };
+    Redraw::Mark();
+    Step();
+    EXPECT_EQ(TakeHooks(), (Hooks{"back drawn", "before front", "after front"}));
+    Redraw::Mark();
+    Step();
+    EXPECT_EQ(TakeHooks(), (Hooks{"back drawn", "before front", "front drawn", "after front"}));
 
     // A hook may destroy its own camera.
     back->onPreRender += Delegate<void(Camera&)>([](Camera& camera) { DestroyImmediate(&camera.gameObject()); });

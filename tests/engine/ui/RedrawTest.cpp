@@ -8,6 +8,7 @@
 #include "engine/motion/ClipPlayer.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/motion/Tweens.h"
+#include "engine/render/Drawer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderChanges.h"
@@ -688,6 +689,35 @@ TEST_F(DrawCacheTest, ALayerThatOnlyMovesDrawsItsTextureAtItsNewPlace) {
     const Bytes far = m_Screen->ReadPixels();
     EXPECT_LE(MostApart(far, straightAt(74)), 2);
     EXPECT_FALSE(StepDrew()) << "and at rest nothing draws";
+}
+
+// The sky slides sideways inside its window, as a window's backdrop does when it comes in: while its texture follows
+// it, sampled between pixels, what lies under its opaque night a pixel in from its edges is still left out, what it
+// leaves uncovered is drawn, and the screen is as with every draw drawn.
+TEST_F(DrawCacheTest, WhatASlidingOpaqueLayerCoversIsLeftOut) {
+    const auto withEverything = [&] {
+        Drawer::SetDrawEverything(true);
+        Redraw::Mark();
+        Step();
+        Bytes pixels = m_Screen->ReadPixels();
+        Drawer::SetDrawEverything(false);
+        Redraw::Mark();
+        Step();
+        return pixels;
+    };
+    // The square under it spans x 75 to 125 of the window.
+    const struct {
+        float x;
+        int hidden;
+    } cases[] = {{0.5f, 1}, {20.25f, 1}, {73.5f, 1}, {74.5f, 0}, {90.75f, 0}};
+    for (const auto& c : cases) {
+        Rect(m_Sky).SetAnchoredPosition({c.x, 0});
+        const int hidden = RenderStats::hiddenDraws;
+        ASSERT_TRUE(StepDrew()) << c.x;
+        EXPECT_TRUE(m_Cache->Follows()) << c.x;
+        EXPECT_EQ(RenderStats::hiddenDraws - hidden, c.hidden) << c.x;
+        EXPECT_EQ(Differing(m_Screen->ReadPixels(), withEverything()), 0u) << c.x;
+    }
 }
 
 TEST_F(DrawCacheTest, LayersWithASortOfTheirOwnAreDrawnStraight) {
