@@ -96,6 +96,7 @@ void PaintController::OnInit() {
     }
     m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
     if (auto* anim = m_PaintRoomAnimation.Get()) anim->Init();
+    if (auto* renderer = m_PicRenderer.Get()) renderer->SetFills(m_PaintRoomAnimation.Get());
     m_PaintHint = GetComponent<PaintHint>();
     m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
     if (auto* effect = GetComponent<PaintEffect>())

@@ -14,6 +14,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Redraw.h"
 #include "engine/scene/Transform.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
 
 namespace pv {
 
@@ -47,6 +48,35 @@ const engine::Texture* TextureOf(const engine::Material& material, std::string_v
     if (!value) value = engine::Material::FindGlobal(property);
     const auto* texture = value ? std::get_if<engine::TextureRef>(value) : nullptr;
     return texture ? texture->Get() : nullptr;
+}
+
+// The target's pixels that show the texels `texels` of a texture of `texSize` over the quad `mesh` (a texel of
+// margin round them, as the picture reads between texels, and a margin of pixels): none when not known.
+std::optional<engine::IntRect> PixelsOf(const engine::IntRect& texels, glm::vec2 texSize, const engine::Mesh& mesh,
+                                        const glm::mat4& viewProjection, const engine::RenderTarget& target) {
+    if (texels.Empty()) return engine::IntRect{};
+    // The quad's corners at uv (0, 0), (0, 1) and (1, 0): a point of the picture is a blend of them.
+    const glm::vec3 origin = mesh.vertices[0].position;
+    const glm::vec3 up = mesh.vertices[1].position - origin, across = mesh.vertices[3].position - origin;
+    const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+    const glm::vec2 lo = glm::vec2(texels.x - 1, texels.y - 1) / texSize;
+    const glm::vec2 hi = glm::vec2(texels.Right() + 1, texels.Top() + 1) / texSize;
+    glm::vec2 pixelLo(1e30f), pixelHi(-1e30f);
+    for (const glm::vec2 uv : {lo, glm::vec2(lo.x, hi.y), hi, glm::vec2(hi.x, lo.y)}) {
+        const glm::vec4 clip = viewProjection * glm::vec4(origin + across * uv.x + up * uv.y, 1.0f);
+        if (!(std::abs(clip.w) > 1e-12f)) return std::nullopt;
+        const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) return std::nullopt;
+        pixelLo = glm::min(pixelLo, pixel);
+        pixelHi = glm::max(pixelHi, pixel);
+    }
+    const glm::vec2 clampLo = glm::clamp(pixelLo, glm::vec2(-1), size + 1.0f);
+    const glm::vec2 clampHi = glm::clamp(pixelHi, glm::vec2(-1), size + 1.0f);
+    const int x0 = static_cast<int>(std::floor(clampLo.x)) - kPixelMargin;
+    const int y0 = static_cast<int>(std::floor(clampLo.y)) - kPixelMargin;
+    const int x1 = static_cast<int>(std::ceil(clampHi.x)) + kPixelMargin;
+    const int y1 = static_cast<int>(std::ceil(clampHi.y)) + kPixelMargin;
+    return engine::IntRect{x0, y0, x1 - x0, y1 - y0}.Intersect({0, 0, target.Width(), target.Height()});
 }
 
 // Before each drawn frame's cameras: every picture readies its drawing through the camera that sees it.
@@ -91,11 +121,15 @@ void PaintPicRenderer::BuildMesh(engine::Mesh& mesh) const {
 }
 
 bool PaintPicRenderer::MeshChanged() {
-    // Drawn from the kept target or straight, the quad shows the same pixels: only the picture's material counts.
+    // Drawn from the kept target or straight, with the fills apart or not, the quad shows the same pixels: only the
+    // picture's material counts.
     const engine::Material* drawn = material;
+    std::vector<Over> parts = std::move(over);
     material = m_Picture;
+    over.clear();
     const bool changed = MeshSource::MeshChanged();
     material = drawn;
+    over = std::move(parts);
     return changed;
 }
 
@@ -140,11 +174,6 @@ std::optional<std::vector<engine::IntRect>> PaintPicRenderer::ChangedPixels(cons
     if (from.place != now.place || from.values != now.values || from.globals != now.globals ||
         from.textures != now.textures || mesh.vertices.size() != 4)
         return std::nullopt;
-    // The quad's corners at uv (0, 0), (0, 1) and (1, 0): a point of the picture is a blend of them.
-    const glm::vec3 origin = mesh.vertices[0].position;
-    const glm::vec3 up = mesh.vertices[1].position - origin, across = mesh.vertices[3].position - origin;
-    const glm::vec2 size(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
-    const engine::IntRect all{0, 0, target.Width(), target.Height()};
     std::vector<engine::IntRect> parts;
     for (std::size_t i = 0; i < kTextures; ++i) {
         const engine::Texture* texture = now.textures[i];
@@ -154,24 +183,9 @@ std::optional<std::vector<engine::IntRect>> PaintPicRenderer::ChangedPixels(cons
         if (texels->Empty()) continue;
         // A chain of levels spreads a texel's change over more of the screen than its own level shows.
         if (texture->MipCount() > 1) return std::nullopt;
-        // A texel of margin: the picture reads between texels.
-        const glm::vec2 texSize(static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
-        const glm::vec2 lo = glm::vec2(texels->x - 1, texels->y - 1) / texSize;
-        const glm::vec2 hi = glm::vec2(texels->Right() + 1, texels->Top() + 1) / texSize;
-        glm::vec2 pixelLo(1e30f), pixelHi(-1e30f);
-        for (const glm::vec2 uv : {lo, glm::vec2(lo.x, hi.y), hi, glm::vec2(hi.x, lo.y)}) {
-            const glm::vec4 clip = viewProjection * glm::vec4(origin + across * uv.x + up * uv.y, 1.0f);
-            if (std::abs(clip.w) < 1e-12f) return std::nullopt;
-            const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
-            pixelLo = glm::min(pixelLo, pixel);
-            pixelHi = glm::max(pixelHi, pixel);
-        }
-        const int x0 = static_cast<int>(std::floor(pixelLo.x)) - kPixelMargin;
-        const int y0 = static_cast<int>(std::floor(pixelLo.y)) - kPixelMargin;
-        const int x1 = static_cast<int>(std::ceil(pixelHi.x)) + kPixelMargin;
-        const int y1 = static_cast<int>(std::ceil(pixelHi.y)) + kPixelMargin;
-        const engine::IntRect part = engine::IntRect{x0, y0, x1 - x0, y1 - y0}.Intersect(all);
-        if (!part.Empty()) parts.push_back(part);
+        const std::optional<engine::IntRect> part = PixelsOf(*texels, texture->Size(), mesh, viewProjection, target);
+        if (!part) return std::nullopt;
+        if (!part->Empty()) parts.push_back(*part);
     }
     if (parts.size() > kMostParts) {
         engine::IntRect joined;
@@ -184,6 +198,7 @@ std::optional<std::vector<engine::IntRect>> PaintPicRenderer::ChangedPixels(cons
 
 void PaintPicRenderer::PrepareDrawing(const engine::RenderTarget& target, const glm::mat4& viewProjection) {
     material = m_Picture;
+    over.clear();
     if (!m_Picture) return;
     if (!bakes) {
         Release();
@@ -219,13 +234,39 @@ void PaintPicRenderer::PrepareDrawing(const engine::RenderTarget& target, const 
     if (!parts) {
         // Moving, or changed all over: straight, as the next frames may well change it again.
         m_BakedFrom.reset();
+        DrawStraight(target, viewProjection, mesh);
         return;
     }
     m_BakedFrom = now;
     material = m_BakedMaterial.get();
 }
 
+void PaintPicRenderer::DrawStraight(const engine::RenderTarget& target, const glm::mat4& viewProjection,
+                                    const engine::Mesh& mesh) {
+    const PaintRoomAnimation* fills = m_Fills.Get();
+    const engine::Texture* mask = TextureOf(*m_Picture, "_TweenMask");
+    if (!fills || !mask || !m_Picture->IsKeywordEnabled("PAINT_TWEEN")) return;
+    const std::optional<engine::IntRect> running = fills->RunningArea(mask->Width(), mask->Height());
+    if (!running) return;
+    const std::optional<engine::IntRect> pixels = PixelsOf(*running, mask->Size(), mesh, viewProjection, target);
+    if (!pixels) return;
+    // Outside the fills' quads no pixel is tagged, and the fills' variant gives what the picture without it does.
+    if (!m_WithoutFills || m_WithoutFillsFrom != m_Picture->ValueChanges()) {
+        m_WithoutFills = m_Picture->Copy();
+        m_WithoutFills->DisableKeyword("PAINT_TWEEN");
+        m_WithoutFillsFrom = m_Picture->ValueChanges();
+    }
+    material = m_WithoutFills.get();
+    if (!pixels->Empty()) over.push_back({m_Picture, *pixels});
+}
+
+void PaintPicRenderer::SetFills(PaintRoomAnimation* fills) {
+    m_Fills = engine::Handle<PaintRoomAnimation>(fills);
+}
+
 void PaintPicRenderer::Release() {
+    over.clear();
+    m_WithoutFills.reset();
     m_Baked.reset();
     m_BakedFrom.reset();
     m_LastDrawn.reset();

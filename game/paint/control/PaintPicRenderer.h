@@ -16,6 +16,8 @@
 
 namespace pv {
 
+class PaintRoomAnimation;
+
 /// The picture quad: a unit square centred on its object, drawn with the picture's material that the paint controller
 /// gives it. Its object's scale makes it the picture's size.
 ///
@@ -41,6 +43,9 @@ public:
 
     /// The picture's material; null: none (nothing drawn).
     void SetPicture(engine::Material* picture);
+    /// The fills that the picture shows while they run: drawn straight, the picture goes through the fills'
+    /// variant only over their rectangle.
+    void SetFills(PaintRoomAnimation* fills);
     engine::Material* Picture() const { return m_Picture; }
     /// Readies this frame's drawing into `target` through `viewProjection`: draws what changed into the kept
     /// target and draws the quad from it, or draws the quad straight. Done by a hook before each drawn frame's
@@ -76,8 +81,15 @@ private:
                                                               const glm::mat4& viewProjection,
                                                               const engine::Mesh& mesh) const;
     void Release();
+    /// Draws straight: the picture, or, while fills run where they can be told, the picture without them and the
+    /// fills' rectangle over it.
+    void DrawStraight(const engine::RenderTarget& target, const glm::mat4& viewProjection, const engine::Mesh& mesh);
 
     engine::Material* m_Picture = nullptr;
+    engine::Handle<PaintRoomAnimation> m_Fills;
+    /// The picture's material without the fills, copied at the picture's values of that number.
+    std::unique_ptr<engine::Material> m_WithoutFills;
+    std::uint64_t m_WithoutFillsFrom = 0;
     std::unique_ptr<engine::RenderTarget> m_Baked;
     std::unique_ptr<engine::Material> m_BakedMaterial;
     /// What the kept target holds, when it holds the picture.

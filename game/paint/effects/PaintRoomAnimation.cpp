@@ -396,6 +396,14 @@ void PaintRoomAnimation::Tick(float deltaTime) {
     m_TweenDrawnArea = drawn;
 }
 
+std::optional<engine::IntRect> PaintRoomAnimation::RunningArea(int width, int height) const {
+    if (blurPass && blurPass->enable) return std::nullopt;
+    engine::IntRect area;
+    for (const auto& renderer : m_CurrentRoomAnimRendererList)
+        area = area.Union(renderer->MaskArea(width, height));
+    return area;
+}
+
 void PaintRoomAnimation::StopAll() {
     for (auto& renderer : m_CurrentRoomAnimRendererList) {
         ReturnChannel(renderer->maskChannel);

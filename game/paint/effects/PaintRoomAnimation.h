@@ -124,6 +124,9 @@ public:
     /// Advances by scaled time and draws the tween mask.
     void Tick(float deltaTime);
     bool IsAllFinish() const { return m_CurrentRoomAnimRendererList.empty(); }
+    /// The part of the picture (0..1 in x and y) outside which the running fills show nothing: the rectangle that
+    /// holds their quads, empty when none runs; none when the blur spreads them further.
+    std::optional<engine::IntRect> RunningArea(int width, int height) const;
     /// The picture material that shows the fills: its PAINT_TWEEN keyword is on only while a fill runs, so that a
     /// picture at rest does not read the tween mask. Null: none. Readies the fills' variant now, with the material's
     /// textures in place.
