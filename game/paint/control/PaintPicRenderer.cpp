@@ -147,6 +147,8 @@ void PaintPicRenderer::SetPicture(engine::Material* picture) {
     }
     m_Picture = picture;
     material = picture;
+    // No picture: the target's memory goes back at once.
+    if (!picture) Release();
     if (picture) Register(this);
 }
 
