@@ -29,7 +29,8 @@ MeshSource::MeshSource() {
     Sources().push_back(this);
 }
 
-MeshSource::MeshSource(const MeshSource& other) : texture(other.texture), material(other.material), sort(other.sort) {
+MeshSource::MeshSource(const MeshSource& other)
+    : texture(other.texture), material(other.material), sort(other.sort), over(other.over) {
     Sources().push_back(this);
 }
 
@@ -48,6 +49,10 @@ bool MeshSource::MeshChanged() {
     digest = Combine(digest, reinterpret_cast<std::uintptr_t>(texture.Raw()));
     digest = Combine(digest, reinterpret_cast<std::uintptr_t>(material));
     digest = Combine(digest, static_cast<std::size_t>(sort.layer) * 65599u + static_cast<std::size_t>(sort.order));
+    for (const Over& draw : over)
+        digest = Combine(Combine(digest, reinterpret_cast<std::uintptr_t>(draw.material)),
+                         std::hash<std::string_view>()(
+                             std::string_view(reinterpret_cast<const char*>(&draw.pixels), sizeof(draw.pixels))));
     const bool changed = digest != m_SeenDigest;
     m_SeenDigest = digest;
     return changed;

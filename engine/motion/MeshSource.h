@@ -32,6 +32,14 @@ public:
     /// Null: the drawer's default.
     const Material* material = nullptr;
     SortKey sort;
+    /// The same triangles drawn again right after, each through another material and only inside a rectangle of
+    /// the target's pixels: a dearer variant where only a part of the triangles needs it.
+    struct Over {
+        const Material* material = nullptr;
+        IntRect pixels;
+        bool operator==(const Over&) const = default;
+    };
+    std::vector<Over> over;
 
 private:
     std::size_t m_SeenDigest = 0;

@@ -82,6 +82,8 @@ public:
     /// values' and keywords' changes and the changes of each texture it holds (Texture::Changes). The same digest
     /// draws the same pixels, with the same globals.
     std::size_t ChangeDigest() const;
+    /// The number of the last change of its own values and keywords (not of the textures' pixels).
+    std::uint64_t ValueChanges() const { return m_Changes; }
     /// The same for the global values and keywords, and the global textures' pixels.
     static std::size_t GlobalsChangeDigest();
 

@@ -161,6 +161,34 @@ bool AllOpaque(TextureFormat format, const std::uint8_t* pixels, int rowLength, 
 
 } // namespace
 
+void Texture::MarkChanged() {
+    m_Changes = ++s_LastChange;
+    m_ChangedAreas.clear();
+    m_AreasFrom = m_Changes;
+}
+
+std::optional<IntRect> Texture::ChangedSince(std::uint64_t since) const {
+    if (since >= m_Changes) return IntRect{};
+    if (since < m_AreasFrom) return std::nullopt;
+    IntRect changed;
+    for (const auto& [change, rect] : m_ChangedAreas)
+        if (change > since) changed = changed.Union(rect);
+    return changed;
+}
+
+void Texture::NoteChangedArea(std::uint64_t since, const IntRect& rect) {
+    // Kept short: a reader that has not looked for longer takes all of it.
+    constexpr std::size_t kMostAreas = 16;
+    if (since >= m_Changes) return;
+    std::erase_if(m_ChangedAreas, [&](const auto& entry) { return entry.first > since; });
+    m_AreasFrom = std::min(m_AreasFrom, since);
+    m_ChangedAreas.emplace_back(m_Changes, rect);
+    if (m_ChangedAreas.size() > kMostAreas) {
+        m_AreasFrom = m_ChangedAreas.front().first;
+        m_ChangedAreas.erase(m_ChangedAreas.begin());
+    }
+}
+
 IntRect IntRect::Union(const IntRect& other) const {
     if (Empty()) return other;
     if (other.Empty()) return *this;
@@ -280,7 +308,13 @@ void Texture::UploadLevel(int level, const std::uint8_t* pixels, int levelWidth,
     glTexSubImage2D(GL_TEXTURE_2D, level, rect.x, rect.y, rect.width, rect.height, gl.format, gl.type,
                     pixels + (static_cast<std::size_t>(rect.y) * levelWidth + rect.x) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const std::uint64_t before = m_Changes;
     MarkChanged();
+    if (!whole) {
+        // A part of a lower level covers these texels of the top one.
+        const IntRect top{rect.x << level, rect.y << level, rect.width << level, rect.height << level};
+        NoteChangedArea(before, top.Intersect({0, 0, m_Width, m_Height}));
+    }
     RenderChanges::Mark();
     RenderStats::uploadedBytes += static_cast<std::size_t>(rect.width) * rect.height * bpp;
 }

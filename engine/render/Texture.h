@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -89,7 +91,16 @@ public:
     /// from a texture at one number is the same while the number stays.
     std::uint64_t Changes() const { return m_Changes; }
     /// Its pixels changed on the GPU by other means than an upload: a draw into it as a render target's texture.
-    void MarkChanged() { m_Changes = ++s_LastChange; }
+    /// Where is not known: all of it may have changed.
+    void MarkChanged();
+    /// The part of the top level (in its texels) that may differ from what it was at the number `since` (Changes):
+    /// empty when nothing changed, none when that is not known (all of it may differ). Uploads of a part know
+    /// their part; a change of sampling, an upload of all of it and a draw into it do not, unless the drawer says
+    /// where with NoteChangedArea. The last few changes are remembered.
+    std::optional<IntRect> ChangedSince(std::uint64_t since) const;
+    /// Says that every change since the number `since` touched only `rect` of the top level (a draw into it as a
+    /// render target's texture that reached only so far).
+    void NoteChangedArea(std::uint64_t since, const IntRect& rect);
 
     /// The CPU pixel memory of the top level. A texture made without `keepPixels` has none to read or write: it gives
     /// an empty span and logs an error, once, naming itself; ask KeepsPixels first where either may come.
@@ -165,6 +176,9 @@ private:
     bool m_KeepsPixels = true;
     mutable bool m_ReadRefused = false;
     std::uint64_t m_Changes = ++s_LastChange;
+    /// The changes after m_AreasFrom, each with the part of the top level it touched, oldest first.
+    std::vector<std::pair<std::uint64_t, IntRect>> m_ChangedAreas;
+    std::uint64_t m_AreasFrom = m_Changes;
     static inline std::uint64_t s_LastChange = 0;
 };
 

@@ -672,6 +672,10 @@ void AddSourceMesh(Drawer& drawer, const CanvasItem& item, DrawingState& state) 
     if (state.mesh.indices.empty()) return;
     drawer.AddTriangles({.material = item.source->material, .texture = item.source->texture, .sort = item.sort},
                         state.mesh.vertices, state.mesh.indices);
+    for (const MeshSource::Over& over : item.source->over)
+        drawer.AddTriangles(
+            {.material = over.material, .texture = item.source->texture, .clip = over.pixels, .sort = item.sort},
+            state.mesh.vertices, state.mesh.indices);
 }
 
 // The part of an opaque core (min x, min y, max x, max y) that an item's clip leaves, if any.

@@ -77,7 +77,7 @@ void PaintController::OnInit() {
         m_PicRenderMat->SetColor("_HighlightTintColor", glm::vec4(1));
         m_PicRenderMat->SetFloat("_HighlightBlinkFactor", 1);
     }
-    if (auto* renderer = m_PicRenderer.Get()) renderer->material = m_PicRenderMat.get();
+    if (auto* renderer = m_PicRenderer.Get()) renderer->SetPicture(m_PicRenderMat.get());
 
     m_PaintProcessor = std::make_unique<PaintProcessor>();
     m_PaintRuntimeData = std::make_shared<PaintRuntimeData>();
@@ -96,6 +96,7 @@ void PaintController::OnInit() {
     }
     m_PaintRoomAnimation = GetComponent<PaintRoomAnimation>();
     if (auto* anim = m_PaintRoomAnimation.Get()) anim->Init();
+    if (auto* renderer = m_PicRenderer.Get()) renderer->SetFills(m_PaintRoomAnimation.Get());
     m_PaintHint = GetComponent<PaintHint>();
     m_PaintHighlightTexSetting = GetComponent<PaintHighlightTexSetting>();
     if (auto* effect = GetComponent<PaintEffect>())
@@ -115,7 +116,7 @@ void PaintController::OnDestroy() {
     if (m_PaintProcessor) m_PaintProcessor->Destroy();
     if (m_PaintUIBrigde) m_PaintUIBrigde->Destroy();
     if (m_PaintPlaybackOnFinish) m_PaintPlaybackOnFinish->Destroy();
-    if (auto* renderer = m_PicRenderer.Get()) renderer->material = nullptr;
+    if (auto* renderer = m_PicRenderer.Get()) renderer->SetPicture(nullptr);
     m_PicSaveMat.reset();
     m_PicRenderMat.reset();
 }

@@ -176,6 +176,15 @@ void PaintRoomAnimRenderer::Render(engine::Drawer& drawer) {
     drawer.AddQuad({.material = m_Mat}, corners);
 }
 
+engine::IntRect PaintRoomAnimRenderer::MaskArea(int width, int height) const {
+    // A texel of margin round the quad: the picture reads the mask between texels.
+    const int left = static_cast<int>(std::floor(m_BottomLeft.x * static_cast<float>(width))) - 1;
+    const int bottom = static_cast<int>(std::floor(m_BottomLeft.y * static_cast<float>(height))) - 1;
+    const int right = static_cast<int>(std::ceil(m_TopRight.x * static_cast<float>(width))) + 1;
+    const int top = static_cast<int>(std::ceil(m_TopRight.y * static_cast<float>(height))) + 1;
+    return engine::IntRect{left, bottom, right - left, top - bottom}.Intersect({0, 0, width, height});
+}
+
 void PaintRoomAnimRenderer::Clear() {
     m_Mat = nullptr;
     targetRooms.clear();
@@ -250,7 +259,12 @@ engine::Texture* PaintRoomAnimation::GetTweenMaskTexture() const {
 }
 
 void PaintRoomAnimation::ClearTweenRT() {
+    engine::Texture* mask = GetTweenMaskTexture();
+    const std::uint64_t before = mask ? mask->Changes() : 0;
     if (m_TweenRenderBuffer) m_TweenRenderBuffer->ClearBuffer({0, 0, 0, 0});
+    // Only what the fills last drew was not clear.
+    if (mask && m_TweenDrawnArea) mask->NoteChangedArea(before, *m_TweenDrawnArea);
+    m_TweenDrawnArea = engine::IntRect{};
     m_TweenMaskUsed = false;
 }
 
@@ -356,6 +370,8 @@ void PaintRoomAnimation::Tick(float deltaTime) {
     if (m_CurrentRoomAnimRendererList.empty() || !m_TweenRenderBuffer || !m_TweenRenderBuffer->frontBuffer()) return;
 
     engine::RenderTarget& target = *m_TweenRenderBuffer->frontBuffer();
+    engine::Texture* mask = target.ColorTexture();
+    const std::uint64_t before = mask ? mask->Changes() : 0;
     target.Clear({0, 0, 0, 0});
     m_Drawer.Begin(target, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
     // The fills blend premultiplied: G and B fills write no alpha and so add to what is there, while the A fill,
@@ -365,7 +381,27 @@ void PaintRoomAnimation::Tick(float deltaTime) {
     for (const auto& renderer : m_CurrentRoomAnimRendererList)
         if (renderer->maskChannel != ColorChannel::A) renderer->Render(m_Drawer);
     m_Drawer.End();
-    if (blurPass && blurPass->enable) blurPass->DoBlur(&target);
+    if (blurPass && blurPass->enable) {
+        // The blur reaches beyond the quads: where the mask changed is not told.
+        blurPass->DoBlur(&target);
+        m_TweenDrawnArea.reset();
+        return;
+    }
+    // The mask changed only where the fills were drawn in the last frame and are now: the picture's baked pixels
+    // are drawn again there alone.
+    engine::IntRect drawn;
+    for (const auto& renderer : m_CurrentRoomAnimRendererList)
+        drawn = drawn.Union(renderer->MaskArea(target.Width(), target.Height()));
+    if (mask && m_TweenDrawnArea) mask->NoteChangedArea(before, drawn.Union(*m_TweenDrawnArea));
+    m_TweenDrawnArea = drawn;
+}
+
+std::optional<engine::IntRect> PaintRoomAnimation::RunningArea(int width, int height) const {
+    if (blurPass && blurPass->enable) return std::nullopt;
+    engine::IntRect area;
+    for (const auto& renderer : m_CurrentRoomAnimRendererList)
+        area = area.Union(renderer->MaskArea(width, height));
+    return area;
 }
 
 void PaintRoomAnimation::StopAll() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -71,6 +72,8 @@ public:
     void Tick(float deltaTime);
     /// Adds the quad to a pass over the tween mask (0..1 in x and y).
     void Render(engine::Drawer& drawer);
+    /// The texels of a tween mask of that size that the quad may change, with a texel of margin.
+    engine::IntRect MaskArea(int width, int height) const;
     void Clear();
     void OnPop();
     void OnPush();
@@ -121,6 +124,9 @@ public:
     /// Advances by scaled time and draws the tween mask.
     void Tick(float deltaTime);
     bool IsAllFinish() const { return m_CurrentRoomAnimRendererList.empty(); }
+    /// The part of the picture (0..1 in x and y) outside which the running fills show nothing: the rectangle that
+    /// holds their quads, empty when none runs; none when the blur spreads them further.
+    std::optional<engine::IntRect> RunningArea(int width, int height) const;
     /// The picture material that shows the fills: its PAINT_TWEEN keyword is on only while a fill runs, so that a
     /// picture at rest does not read the tween mask. Null: none. Readies the fills' variant now, with the material's
     /// textures in place.
@@ -171,6 +177,8 @@ private:
     engine::Handle<engine::Material> m_PictureMaterial;
     /// A fill has drawn into the tween mask since it was last cleared.
     bool m_TweenMaskUsed = false;
+    /// The texels of the tween mask that the fills last drew (empty: it is clear); none when not known.
+    std::optional<engine::IntRect> m_TweenDrawnArea = engine::IntRect{};
 };
 
 } // namespace pv

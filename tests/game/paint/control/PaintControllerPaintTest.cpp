@@ -1,9 +1,15 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Drawer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderTarget.h"
 #include "game/paint/control/PaintController.h"
+#include "game/paint/control/PaintPicRenderer.h"
+#include "game/paint/effects/PaintRoomAnimation.h"
 #include "tests/game/paint/control/PaintControlTestSupport.h"
 
 namespace pv {
@@ -189,6 +195,83 @@ TEST_F(PaintTapThreaded, TheMarkIsCompiledInOnlyWhileAColourIsChosenAndLeavesOth
     picture.EnableKeyword("PAINT_MARK_TEXTURE");
     EXPECT_EQ(draw(), marked);
     picture.DisableKeyword("PAINT_MARK_TEXTURE");
+}
+
+// The quarters eight times larger, so that a fill's rectangle is a part of the picture and of its tween mask.
+class PaintKeptPicture : public test::PaintControlTest {
+protected:
+    void SetUp() override {
+        PaintControlTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Open(test::QuartersPackage(8), "quarters8"));
+        Frame();
+    }
+};
+
+TEST_F(PaintKeptPicture, GivesThePixelsOfThePictureDrawnStraight) {
+    PaintPicRenderer& renderer = *controller->GetRenderer();
+    const engine::Material& picture = *controller->GetRenderMaterial();
+    auto screen = engine::RenderTarget::Create(540, 960, "screen");
+    auto straight = engine::RenderTarget::Create(540, 960, "straight");
+    glm::mat4 view = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    const auto draw = [&](const engine::RenderTarget& target, const engine::Material* material,
+                          std::optional<engine::IntRect> clip) {
+        engine::Mesh mesh;
+        renderer.BuildMesh(mesh);
+        engine::Drawer::Immediate(target, view, {.material = material, .clip = clip}, mesh.vertices, mesh.indices);
+    };
+    // A frame as the camera draws it (readied, then the quad with the material it was given and the parts over it)
+    // against the picture drawn straight through its own material.
+    const auto same = [&] {
+        renderer.PrepareDrawing(*screen, view);
+        draw(*screen, renderer.material, std::nullopt);
+        for (const auto& over : renderer.over)
+            draw(*screen, over.material, over.pixels);
+        draw(*straight, &picture, std::nullopt);
+        return screen->ReadPixels() == straight->ReadPixels();
+    };
+
+    EXPECT_TRUE(same());
+    EXPECT_FALSE(renderer.DrawsBaked()) << "first seen: drawn straight";
+    EXPECT_TRUE(same());
+    EXPECT_TRUE(renderer.DrawsBaked()) << "held still: drawn into the target and shown from it";
+    EXPECT_TRUE(same());
+
+    Select(1);
+    Frame();
+    EXPECT_TRUE(same()) << "a colour chosen changes the material: straight";
+    EXPECT_FALSE(renderer.DrawsBaked());
+    EXPECT_TRUE(same());
+    EXPECT_TRUE(renderer.DrawsBaked()) << "a colour chosen, still";
+
+    // Room 0 of the chosen colour: its fill runs for a few frames, each drawn into the target only where it is.
+    TapRoom(0);
+    const PaintRoomAnimation& fills = *controller->GetComponent<PaintRoomAnimation>();
+    ASSERT_FALSE(fills.IsAllFinish());
+    int kept = 0;
+    for (int frame = 0; frame < 60 && !fills.IsAllFinish(); ++frame) {
+        Frame();
+        EXPECT_TRUE(same()) << "mid-fill, frame " << frame;
+        kept += renderer.DrawsBaked() ? 1 : 0;
+    }
+    EXPECT_GT(kept, 2) << "the fill's frames after the first are kept";
+    Frame(60);
+
+    // Moving while a fill runs: straight, the fills' variant only over the fill's rectangle.
+    TapRoom(3);
+    ASSERT_FALSE(fills.IsAllFinish());
+    bool apart = false;
+    for (int frame = 0; frame < 60 && !fills.IsAllFinish(); ++frame) {
+        view = glm::translate(view, glm::vec3(0.01f, 0.0f, 0.0f));
+        Frame();
+        EXPECT_TRUE(same()) << "moving mid-fill, frame " << frame;
+        EXPECT_FALSE(renderer.DrawsBaked());
+        apart = apart || !renderer.over.empty();
+    }
+    EXPECT_TRUE(apart);
+    Frame(60);
+    EXPECT_TRUE(same());
+    EXPECT_TRUE(same());
+    EXPECT_TRUE(renderer.DrawsBaked()) << "still again, once the fills are over";
 }
 
 } // namespace
