@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -346,6 +347,11 @@ void Drawer::DropHidden(bool drop) {
             };
             std::vector<PixelSpan> over;
             std::ranges::copy_if(cover, std::back_inserter(over), overlaps);
+            // The largest first: what a small cover inside a large one would cut is then gone already, and the
+            // pieces left for the rest are fewer.
+            std::ranges::sort(over, std::greater<>(), [](const PixelSpan& s) {
+                return std::tuple(static_cast<long long>(s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1), s.y0, s.x0);
+            });
             if (!over.empty()) LeaveOutUnder(*item, over);
         }
         covered += Area(*item, *m_Target);
