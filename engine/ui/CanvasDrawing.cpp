@@ -511,6 +511,8 @@ struct CacheDrawing {
         draw.texture = TextureRef(texture.ColorTexture());
         draw.sort = sort;
         draw.opaque = opaque;
+        // Where every texel is opaque, laying it over what is under it gives the texel itself: no blending.
+        if (opaque) draw.plain = Renderer::Instance().OpaqueMaterial();
         if (draw.material) drawer.AddQuad(draw, corners);
     }
 };
