@@ -33,7 +33,7 @@ constexpr float kLeastCover = 64;
 // land on it, so the bounds of what a draw may touch and of what a cover surely covers are widened and narrowed by it.
 constexpr float kSnap = 1.0f / 128;
 // The most pieces one rectangle of a draw is cut into around the covers over it.
-constexpr std::size_t kMostPieces = 24;
+constexpr std::size_t kMostPieces = 64;
 // The least share of the target's pixels (one in this many) that the plain draws of a run cover for them to be drawn
 // apart from the rest of the run, with their plain material, in a call of their own.
 constexpr double kLeastPlainShare = 64;
