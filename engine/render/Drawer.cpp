@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -32,7 +33,7 @@ constexpr float kLeastCover = 64;
 // land on it, so the bounds of what a draw may touch and of what a cover surely covers are widened and narrowed by it.
 constexpr float kSnap = 1.0f / 128;
 // The most pieces one rectangle of a draw is cut into around the covers over it.
-constexpr std::size_t kMostPieces = 24;
+constexpr std::size_t kMostPieces = 64;
 // The least share of the target's pixels (one in this many) that the plain draws of a run cover for them to be drawn
 // apart from the rest of the run, with their plain material, in a call of their own.
 constexpr double kLeastPlainShare = 64;
@@ -346,6 +347,11 @@ void Drawer::DropHidden(bool drop) {
             };
             std::vector<PixelSpan> over;
             std::ranges::copy_if(cover, std::back_inserter(over), overlaps);
+            // The largest first: what a small cover inside a large one would cut is then gone already, and the
+            // pieces left for the rest are fewer.
+            std::ranges::sort(over, std::greater<>(), [](const PixelSpan& s) {
+                return std::tuple(static_cast<long long>(s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1), s.y0, s.x0);
+            });
             if (!over.empty()) LeaveOutUnder(*item, over);
         }
         covered += Area(*item, *m_Target);

@@ -46,7 +46,9 @@ struct DrawingState {
     IntRect cover;
     std::vector<CanvasItem> items;
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices, wholeIndices;
+    std::vector<std::uint32_t> indices, wholeIndices, shadowIndices, sideIndices;
+    // A clip makes each triangle list's vertices anew: the shadow's and the sides' own, while they are apart.
+    std::vector<Vertex> shadowVertices, sideVertices;
     Mesh mesh;
     int overlayCalls = 0, cameraCalls = 0;
     bool overlayRegistered = false;
@@ -152,6 +154,45 @@ std::optional<glm::vec4> OpaqueCore(const Graphic::Part& part, std::span<const V
     if (model[0][1] != 0 || model[1][0] != 0) return std::nullopt;
     const glm::vec4 a = model * glm::vec4(part.core.min(), 0, 1), b = model * glm::vec4(part.core.max(), 0, 1);
     return glm::vec4(glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b)));
+}
+
+// A rectangle of a graphic in drawing units (x0, y0, x1, y1), placed without rotation or skew; none when empty.
+std::optional<glm::vec4> PlacedRect(const Rect& rect, const glm::mat4& model) {
+    if (rect.width <= 0 || rect.height <= 0 || model[0][1] != 0 || model[1][0] != 0) return std::nullopt;
+    const glm::vec4 a = model * glm::vec4(rect.min(), 0, 1), b = model * glm::vec4(rect.max(), 0, 1);
+    return glm::vec4(glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b)));
+}
+
+// Moves out of `indices` the triangles of a body with straight sides: those of its shadow (vertices before the body)
+// into `shadow`, and those of the bands beside its core (the body's vertices within the core's rows, but for the
+// core's own quad) into `sides`; the bands above and below the core and the core stay.
+void SplitSides(const Graphic::Part& part, std::vector<std::uint32_t>& indices, std::vector<std::uint32_t>& shadow,
+                std::vector<std::uint32_t>& sides) {
+    const std::vector<Vertex>& local = part.mesh.vertices;
+    const float y0 = part.core.y, y1 = part.core.y + part.core.height;
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::span<const std::uint32_t> triangle(indices.data() + t, 3);
+        const auto all = [&](auto holds) {
+            return std::ranges::all_of(triangle, [&](std::uint32_t i) { return i < local.size() && holds(i); });
+        };
+        std::vector<std::uint32_t>* into = nullptr;
+        if (all([&](std::uint32_t i) { return i < part.bodyFirst; })) {
+            into = &shadow;
+        } else if (all([&](std::uint32_t i) {
+                       const Vertex& v = local[i];
+                       return i >= part.bodyFirst && v.extra != kShapeFull && v.position.y >= y0 && v.position.y <= y1;
+                   })) {
+            into = &sides;
+        }
+        if (into) {
+            into->insert(into->end(), triangle.begin(), triangle.end());
+            continue;
+        }
+        std::copy_n(triangle.begin(), 3, indices.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 3;
+    }
+    indices.resize(kept);
 }
 
 // The pixels (whole, by their centres) that an opaque axis-aligned rectangle (the corners of the triangles `indices`)
@@ -546,6 +587,8 @@ struct CacheDrawing {
         draw.texture = TextureRef(texture.ColorTexture());
         draw.sort = sort;
         draw.opaque = opaque;
+        // Where every texel is opaque, laying it over what is under it gives the texel itself: no blending.
+        if (opaque) draw.plain = Renderer::Instance().OpaqueMaterial();
         if (draw.material) drawer.AddQuad(draw, corners);
     }
 };
@@ -741,8 +784,32 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
         if (!part.material) DropClearTriangles(state.vertices, state.indices);
         const std::optional<glm::vec4> core = OpaqueCore(part, state.vertices, model);
         if (core) DropRange(part.underFirst, part.bodyFirst, state.indices);
-        if (item.clip) ClipTriangles(state.vertices, state.indices, *item.clip);
-        if (state.indices.empty()) continue;
+        // An opaque body's straight sides hide what lies under them too: its shadow and the bands beside its core
+        // are then draws of their own, each before the one whose sides hide it (the same state: no call more).
+        std::optional<glm::vec4> across, along;
+        state.shadowIndices.clear();
+        state.sideIndices.clear();
+        if (core && !part.material && !part.glyphs) {
+            across = PlacedRect(part.across, model);
+            along = PlacedRect(part.along, model);
+            if (across || along) SplitSides(part, state.indices, state.shadowIndices, state.sideIndices);
+        }
+        const std::vector<Vertex>* shadowVertices = &state.vertices;
+        const std::vector<Vertex>* sideVertices = &state.vertices;
+        if (item.clip) {
+            if (!state.shadowIndices.empty()) {
+                state.shadowVertices = state.vertices;
+                ClipTriangles(state.shadowVertices, state.shadowIndices, *item.clip);
+                shadowVertices = &state.shadowVertices;
+            }
+            if (!state.sideIndices.empty()) {
+                state.sideVertices = state.vertices;
+                ClipTriangles(state.sideVertices, state.sideIndices, *item.clip);
+                sideVertices = &state.sideVertices;
+            }
+            ClipTriangles(state.vertices, state.indices, *item.clip);
+        }
+        if (state.indices.empty() && state.shadowIndices.empty() && state.sideIndices.empty()) continue;
         DrawState draw;
         if (core) draw.covers = ClippedCover(*core, item.clip);
         draw.material = part.material ? part.material
@@ -754,13 +821,21 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
             // The triangles the shape shader draws in full (a rounded body's middle) are a draw of their own, which
             // the drawer may draw with a plain shader; the rest keeps the shape.
             SplitWhole(state.vertices, state.indices, state.wholeIndices);
+            DrawState edge = draw;
+            edge.covers.reset();
+            // Each bar is whole once the bands it crosses and the core are drawn, with nothing between them.
+            const bool bars = !state.wholeIndices.empty();
+            if (!state.shadowIndices.empty()) drawer.AddTriangles(edge, *shadowVertices, state.shadowIndices);
             if (!state.wholeIndices.empty() && !state.indices.empty()) {
-                DrawState edge = draw;
-                edge.covers.reset();
+                if (bars && along) edge.covers = ClippedCover(*along, item.clip);
                 drawer.AddTriangles(edge, state.vertices, state.indices);
                 state.indices.swap(state.wholeIndices);
             } else if (state.indices.empty()) {
                 state.indices.swap(state.wholeIndices);
+            }
+            if (!state.sideIndices.empty()) {
+                edge.covers = bars && across ? ClippedCover(*across, item.clip) : std::nullopt;
+                drawer.AddTriangles(edge, *sideVertices, state.sideIndices);
             }
             MarkPlainShape(draw, state.vertices, state.indices);
         }

@@ -67,6 +67,8 @@ void Graphic::BuildParts(std::vector<Part>& parts, float) {
     part.core = m_Core.rect;
     part.underFirst = m_Core.underFirst;
     part.bodyFirst = m_Core.bodyFirst;
+    part.across = m_Core.across;
+    part.along = m_Core.along;
 }
 
 void Graphic::OnPopulateMesh(Mesh& mesh) {
@@ -186,7 +188,18 @@ void ShapedGraphic::AppendShape(Mesh& mesh, const Rect& rect, const glm::vec4& u
         under = AppendRoundedRect(mesh, shadow, glm::vec4(-2.0f), ToVertexColor(shade), cornerRadius + shadowSpread,
                                   std::max(shadowBlur, 0.5f), core);
     }
-    if (core.width > 0) m_Core = {core, under, static_cast<std::uint32_t>(mesh.vertices.size())};
+    if (core.width > 0) {
+        m_Core = {core, under, static_cast<std::uint32_t>(mesh.vertices.size())};
+        // Between the corners' arcs the sides are straight: their pixels inside the edge are whole too. Each bar is
+        // kept within the core's rows or columns, so that it crosses only the bands beside the core it spans.
+        const float edge = 1.5f / std::max(populatingPixelsPerUnit(), 1e-3f);
+        const glm::vec2 half = rect.size() * 0.5f;
+        const float r = std::clamp(cornerRadius, 0.0f, std::max(0.0f, std::min(half.x, half.y)));
+        const float y0 = std::max(rect.y + r, core.y), y1 = std::min(rect.y + rect.height - r, core.y + core.height);
+        if (r > 0 && y0 < y1) m_Core.across = {rect.x + edge, y0, rect.width - 2 * edge, y1 - y0};
+        const float x0 = std::max(rect.x + r, core.x), x1 = std::min(rect.x + rect.width - r, core.x + core.width);
+        if (r > 0 && x0 < x1) m_Core.along = {x0, rect.y + edge, x1 - x0, rect.height - 2 * edge};
+    }
     if (cornerRadius > 0) {
         // The body's middle, where its edge leaves every pixel whole, is one quad that the shape shader draws in
         // full, so that it can be drawn with a plain shader; its edge and corners are the quads around it.

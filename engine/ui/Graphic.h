@@ -58,6 +58,10 @@ public:
         /// `bodyFirst`, then change no pixel.
         Rect core;
         std::uint32_t underFirst = 0, bodyFirst = 0;
+        /// With a rounded core: the body's straight sides, inside their anti-aliased edge, which it covers in full
+        /// as well. `across` is the rows between the corners' arcs from side to side, `along` the columns between
+        /// them from top to bottom; empty where the body has none.
+        Rect across, along;
     };
 
     glm::vec4 color{1.0f};
@@ -105,6 +109,7 @@ protected:
     struct Core {
         Rect rect;
         std::uint32_t underFirst = 0, bodyFirst = 0;
+        Rect across, along;
     };
     Core m_Core;
     void OnEnable() override { m_Dirty = m_Watch.changed = true; }

@@ -1,6 +1,7 @@
 #include "engine/render/Drawer.h"
 
 #include <span>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,32 @@ TEST_F(DrawerTest, DrawsWhollyUnderALaterOpaqueRectangleAreLeftOut) {
         m_Drawer.End();
         EXPECT_EQ(drawn, m_Target->ReadPixels());
     }
+}
+
+TEST_F(DrawerTest, APageIsCutAroundEveryLargeCoverWhateverSmallOnesLieOnThem) {
+    // A page under a panel that covers most of it, with eight badges on the panel drawn after it: cut around the
+    // badges first, the page's pieces would run out before the panel. Each pixel is drawn once, by what shows there,
+    // with the pixels of drawing everything.
+    auto target = MakeTarget(64, 64);
+    const auto draw = [&](bool everything) {
+        Drawer::SetDrawEverything(everything);
+        RenderStats::Reset();
+        m_Drawer.Discard();
+        m_Drawer.Begin(*target, Graphics::PixelProjection(64, 64));
+        m_Drawer.AddRect({.opaque = true}, {0, 0, 64, 64}, kAll, {240, 240, 230, 255});
+        m_Drawer.AddRect({.opaque = true}, {4, 4, 56, 56}, kAll, {40, 60, 200, 255});
+        for (int i = 0; i < 8; ++i)
+            m_Drawer.AddRect({.opaque = true}, {8.0f + 12.0f * static_cast<float>(i % 4), i < 4 ? 10.0f : 40.0f, 9, 9},
+                             kAll, {250, 90, 90, 255});
+        m_Drawer.End();
+        Drawer::SetDrawEverything(false);
+        return std::pair(RenderStats::coveredPixels, target->ReadPixels());
+    };
+    const auto [everyPixel, expected] = draw(true);
+    const auto [covered, pixels] = draw(false);
+    EXPECT_EQ(pixels, expected);
+    EXPECT_DOUBLE_EQ(everyPixel, 64.0 * 64 + 56 * 56 + 8 * 81);
+    EXPECT_DOUBLE_EQ(covered, 64.0 * 64) << "the page only on its rim, the panel only around the badges";
 }
 
 TEST_F(DrawerTest, OnlyAnOpaqueRectangleHides) {

@@ -129,8 +129,8 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
     Image* panel = Box(m_Canvas, {0, 0}, {540, 960}, {0, 1, 0, 1});
     RenderStats::Reset();
     Step();
-    // The card is two draws: its middle, and its edge and corners around it.
-    EXPECT_EQ(RenderStats::hiddenDraws, 5);
+    // The card is three draws: its middle, the bands beside it, and the bands above and below it with the corners.
+    EXPECT_EQ(RenderStats::hiddenDraws, 6);
     EXPECT_EQ(Pixel(200, 200), glm::u8vec4(0, 255, 0, 255));
 
     // Rounded, it still hides what lies wholly inside its corners, which the page does not; a panel that shows what
@@ -142,9 +142,9 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
         return RenderStats::hiddenDraws;
     };
     panel->cornerRadius = 8;
-    EXPECT_EQ(hides(), 4);
+    EXPECT_EQ(hides(), 5);
     panel->cornerRadius = 300;
-    EXPECT_EQ(hides(), 3) << "the label's corner lies outside the pill's middle";
+    EXPECT_EQ(hides(), 5) << "the label's corner lies outside the pill's middle, but within its straight sides";
     panel->cornerRadius = 0;
     panel->color.a = 0.99f;
     EXPECT_EQ(hides(), 0);
@@ -156,9 +156,10 @@ TEST_F(CanvasDrawingTest, AnOpaqueSharpPanelHidesWhatLiesWhollyUnderIt) {
 
 TEST_F(CanvasDrawingTest, AnOpaqueBodyLeavesOutTheShadowUnderItWithoutChangingAPixel) {
     // Pills, cards, a sharp panel and a glow grown by its spread, some at half scale, so that the anti-aliased edge
-    // is two units a pixel there.
+    // is two units a pixel there, and clipped by a mask that cuts through some of them.
     Object* half = MakeRect("Half", m_Canvas, {0, 0}, {540, 960});
     half->transform().SetLocalScale({0.5f, 0.5f, 1});
+    half->AddComponent<RectMask2D>();
     struct Case {
         Object* parent;
         glm::vec2 at, size;
@@ -253,8 +254,14 @@ TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangin
         image->cornerRadius = 36;
         image->texture = Handle<Texture>(thumbnail.get());
         const float scale = c.parent == half ? 0.5f : 1.0f;
-        const ui::Rect core = ui::RoundedRectCore({0, 0, c.size.x - 12, c.size.y - 12}, 36, 1.5f / scale);
-        cores += core.width * core.height * scale * scale;
+        // What the thumbnail surely covers: its core, and its straight sides between the corners' arcs.
+        const ui::Rect body{0, 0, c.size.x - 12, c.size.y - 12};
+        const float edge = 1.5f / scale;
+        const ui::Rect core = ui::RoundedRectCore(body, 36, edge);
+        const float across = body.height - 2 * 36, along = body.width - 2 * 36;
+        cores += (core.width * core.height + (body.width - 2 * edge - core.width) * across +
+                  (body.height - 2 * edge - core.height) * along) *
+                 scale * scale;
     }
     const auto draw = [&](bool everything) {
         Drawer::SetDrawEverything(everything);
