@@ -491,7 +491,8 @@ struct CacheDrawing {
             CanvasDrawing::AddItem(drawer, item, pixelsPerWorldUnit);
     }
 
-    // The texture's pixels over `pixels`, each on its own pixel of the target, laid over what is under them.
+    // The texture's pixels over `pixels`, each on its own pixel of the target, laid over what is under them; where
+    // they are all opaque, written without blending, which gives the same pixels.
     static void AddQuad(Drawer& drawer, const RenderTarget& texture, const IntRect& pixels, SortKey sort, bool opaque) {
         if (pixels.Empty()) return;
         const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
@@ -506,8 +507,10 @@ struct CacheDrawing {
         };
         const Vertex corners[4] = {corner(pixels.x, pixels.y), corner(pixels.x, pixels.Top()),
                                    corner(pixels.Right(), pixels.Top()), corner(pixels.Right(), pixels.y)};
+        Renderer& renderer = Renderer::Instance();
         DrawState draw;
-        draw.material = Renderer::Instance().PremultipliedMaterial();
+        draw.material =
+            opaque && renderer.OpaqueMaterial() ? renderer.OpaqueMaterial() : renderer.PremultipliedMaterial();
         draw.texture = TextureRef(texture.ColorTexture());
         draw.sort = sort;
         draw.opaque = opaque;
