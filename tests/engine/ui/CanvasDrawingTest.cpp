@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -316,8 +317,10 @@ TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderI
         return m_Screen->ReadPixels();
     };
     double covered[2] = {};
+    std::unique_ptr<RenderTarget> targets[2];
     for (const bool alpha : {true, false}) {
-        auto target = RenderTarget::Create(96, 96, {.alpha = alpha});
+        auto& target = targets[alpha ? 0 : 1];
+        target = RenderTarget::Create(96, 96, {.alpha = alpha});
         ASSERT_TRUE(target);
         paint(*target);
         EXPECT_EQ(target->ColorTexture()->Opaque(), !alpha);
@@ -327,7 +330,7 @@ TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderI
         covered[alpha ? 0 : 1] = RenderStats::coveredPixels;
         EXPECT_EQ(cut, whole) << (alpha ? "with alpha" : "without alpha");
         // Both show the picture's opaque pixels: the replay's drawing is the same either way.
-        EXPECT_EQ(m_Screen->ReadPixel(100, 400), glm::u8vec4(250, 120, 30, 255));
+        EXPECT_EQ(m_Screen->ReadPixel(100, 400), glm::u8vec4(250, 120, 30, 255)) << (alpha ? "with alpha" : "without");
     }
     // The card's middle under the picture is left out: about the picture's 436 x 436 pixels fewer.
     EXPECT_NEAR(covered[0] - covered[1], 436.0 * 436.0, 436.0 * 436.0 * 0.05);
