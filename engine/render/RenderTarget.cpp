@@ -12,7 +12,7 @@ namespace engine {
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, Options options, std::string name) {
     ENGINE_ASSERT_MAIN_THREAD();
-    auto texture = Texture::Create(width, height, TextureFormat::RGBA8,
+    auto texture = Texture::Create(width, height, options.alpha ? TextureFormat::RGBA8 : TextureFormat::RGB24,
                                    {.filter = options.filter, .wrap = options.wrap, .keepPixels = false}, name);
     if (!texture) return nullptr;
     std::unique_ptr<RenderTarget> target(new RenderTarget());

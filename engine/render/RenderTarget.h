@@ -16,9 +16,12 @@ namespace engine {
 struct RenderTargetOptions {
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Clamp;
+    /// False: the colour texture keeps no alpha (RGB24), so that every pixel of it samples with alpha 1 and a draw of
+    /// it at full alpha hides what lies under it. For targets whose every pixel is drawn opaque.
+    bool alpha = true;
 };
 
-/// Something to draw into: an RGBA8 colour texture of its own, or the window. Main thread only.
+/// Something to draw into: an RGBA8 colour texture of its own (RGB24 without alpha), or the window. Main thread only.
 class RenderTarget : public Tracked {
 public:
     using Options = RenderTargetOptions;

@@ -17,7 +17,7 @@ constexpr int kUnusedFramesBeforeFree = 3;
 bool SameKind(const RenderTarget& target, int width, int height, const RenderTarget::Options& options) {
     const Texture* texture = target.ColorTexture();
     return target.Width() == width && target.Height() == height && texture->Filter() == options.filter &&
-           texture->Wrap() == options.wrap;
+           texture->Wrap() == options.wrap && (texture->Format() == TextureFormat::RGBA8) == options.alpha;
 }
 
 } // namespace

@@ -83,8 +83,9 @@ public:
     TextureFormat Format() const { return m_Format; }
     int MipCount() const { return m_MipCount; }
     /// Whether every pixel of every level samples with alpha 1, so that a draw of it at full alpha hides what is under
-    /// it: always for RGB24; else known from the pixels uploaded. An upload of a whole level reads its alpha anew, an
-    /// upload of a part keeps the level opaque only while the part is; a texture drawn into as a target never is.
+    /// it: always for RGB24 (a target's without alpha too); else known from the pixels uploaded. An upload of a whole
+    /// level reads its alpha anew, an upload of a part keeps the level opaque only while the part is; an RGBA8 texture
+    /// drawn into as a target never is.
     bool Opaque() const;
     /// A number that changes whenever what the texture gives a draw may have: its pixels went up, it was drawn into as
     /// a render target's texture, or its sampling changed. No two textures ever share one, so that what was drawn

@@ -135,7 +135,9 @@ void PaintPlaybackRenderTex::Prepare(int paintWidth, int paintHeight) {
     const glm::ivec2 size = CalcSize(paintWidth, paintHeight);
     if (m_RT && m_RT->Width() == size.x && m_RT->Height() == size.y) return;
     m_RT.reset();
-    m_RT = engine::RenderTarget::Create(size.x, size.y, "playbackRT");
+    // The replay's shader writes every pixel opaque: a target without alpha lets the screens that show it draw it
+    // without blending and leave out what lies under it.
+    m_RT = engine::RenderTarget::Create(size.x, size.y, {.alpha = false}, "playbackRT");
 }
 
 void PaintPlaybackRenderTex::Draw(engine::RenderTarget& target, const engine::Material& material,

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/render/Drawer.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Redraw.h"
 #include "engine/ui/Image.h"
@@ -289,6 +293,64 @@ TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangin
     thumbnail->Apply();
     draw(false);
     EXPECT_NEAR(RenderStats::coveredPixels - cutPixels, cores, cores * 0.03);
+}
+
+TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderItWithoutChangingAPixel) {
+    // A replayed picture as the finish window shows it: drawn into a target of its own, inset in a white card over a
+    // background. Without alpha the target's every pixel samples opaque; with alpha it is known to be nothing.
+    Box(m_Canvas, {0, 0}, {540, 960}, {0.3f, 0.2f, 0.6f, 1});
+    Image* card = Box(m_Canvas, {40.5f, 300.25f}, {460, 460}, {1, 1, 1, 1});
+    card->cornerRadius = 24;
+    Object* shown = MakeRect("Picture", &card->gameObject(), {0, 0}, {0, 0});
+    Rect(shown).SetAnchors({0, 0}, {1, 1});
+    Rect(shown).SetSizeDelta({-24, -24});
+    auto* picture = shown->AddComponent<RawImage>();
+    const auto paint = [](RenderTarget& target) {
+        target.Clear({0, 0, 0, 0});
+        const glm::u8vec4 colours[4] = {{250, 120, 30, 255}, {40, 200, 90, 255}, {20, 30, 200, 255}, {0, 0, 0, 255}};
+        Drawer drawer;
+        drawer.Begin(target, glm::ortho(0.0f, 2.0f, 0.0f, 2.0f, -1.0f, 1.0f));
+        for (int i = 0; i < 4; ++i)
+            drawer.AddRect({.material = Renderer::Instance().OpaqueMaterial()},
+                           {static_cast<float>(i % 2), static_cast<float>(i / 2), 1, 1}, glm::vec4(0), colours[i]);
+        drawer.End();
+    };
+    const auto draw = [&](bool everything) {
+        Drawer::SetDrawEverything(everything);
+        RenderStats::Reset();
+        Redraw::Mark();
+        Step();
+        Drawer::SetDrawEverything(false);
+        return m_Screen->ReadPixels();
+    };
+    double covered[2] = {};
+    std::unique_ptr<RenderTarget> targets[2];
+    for (const bool alpha : {true, false}) {
+        auto& target = targets[alpha ? 0 : 1];
+        target = RenderTarget::Create(96, 96, {.alpha = alpha});
+        ASSERT_TRUE(target);
+        paint(*target);
+        EXPECT_EQ(target->ColorTexture()->Opaque(), !alpha);
+        picture->texture = Handle<Texture>(target->ColorTexture());
+        const Bytes whole = draw(true);
+        const Bytes cut = draw(false);
+        covered[alpha ? 0 : 1] = RenderStats::coveredPixels;
+        EXPECT_EQ(cut, whole) << (alpha ? "with alpha" : "without alpha");
+        // Both show the picture's opaque pixels: the replay's drawing is the same either way.
+        EXPECT_EQ(m_Screen->ReadPixel(100, 400), glm::u8vec4(250, 120, 30, 255)) << (alpha ? "with alpha" : "without");
+    }
+    // The card's middle under the picture is left out: about the picture's 436 x 436 pixels fewer.
+    EXPECT_NEAR(covered[0] - covered[1], 436.0 * 436.0, 436.0 * 436.0 * 0.05);
+
+    // A temporary target without alpha is never handed out for one with it.
+    RenderTarget* opaque = RenderTarget::GetTemporary(16, 16, {.alpha = false});
+    RenderTarget::ReleaseTemporary(opaque);
+    RenderTarget* blended = RenderTarget::GetTemporary(16, 16);
+    EXPECT_NE(blended, opaque);
+    EXPECT_FALSE(blended->ColorTexture()->Opaque());
+    RenderTarget::ReleaseTemporary(blended);
+    EXPECT_EQ(RenderTarget::GetTemporary(16, 16, {.alpha = false}), opaque);
+    RenderTarget::ReleaseTemporary(opaque);
 }
 
 TEST(RoundedRectGeometry, ACutShapeKeepsItsAreaAndDistancesAndPutsThePiecesInsideLast) {
