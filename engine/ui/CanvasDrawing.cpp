@@ -382,16 +382,15 @@ struct CacheDrawing {
         }
         cache.m_FromCache = true;
         // The part an opaque layer covers is drawn as a quad of its own that hides what lies under it, as the
-        // layer drawn straight would; the rest of the texture around it in up to four strips. A cover that is all
-        // of it (a whole screen's sky) is written without blending, which gives the same pixels; between strips,
-        // which blend, it would be a call of its own.
+        // layer drawn straight would, and is written without blending, which gives the same pixels; the rest of the
+        // texture around it in up to four strips.
         const IntRect cover = state.cover.Intersect(reach);
         if (cover.Empty()) {
             AddQuad(drawer, *cache.m_Target, reach, head.sort, false);
             return;
         }
         if (cover == reach) {
-            AddQuad(drawer, *cache.m_Target, reach, head.sort, true, true);
+            AddQuad(drawer, *cache.m_Target, reach, head.sort, true);
             return;
         }
         AddQuad(drawer, *cache.m_Target, {reach.x, reach.y, reach.width, cover.y - reach.y}, head.sort, false);
@@ -574,9 +573,8 @@ struct CacheDrawing {
     }
 
     // The texture's pixels over `pixels`, each on its own pixel of the target, laid over what is under them, or,
-    // when they are all opaque and `unblended`, written over it.
-    static void AddQuad(Drawer& drawer, const RenderTarget& texture, const IntRect& pixels, SortKey sort, bool opaque,
-                        bool unblended = false) {
+    // when they are all opaque, written over it.
+    static void AddQuad(Drawer& drawer, const RenderTarget& texture, const IntRect& pixels, SortKey sort, bool opaque) {
         if (pixels.Empty()) return;
         const glm::mat4 toWorld = glm::inverse(drawer.ViewProjection());
         const glm::vec2 size(static_cast<float>(texture.Width()), static_cast<float>(texture.Height()));
@@ -592,13 +590,12 @@ struct CacheDrawing {
                                    corner(pixels.Right(), pixels.Top()), corner(pixels.Right(), pixels.y)};
         Renderer& renderer = Renderer::Instance();
         DrawState draw;
-        draw.material = opaque && unblended && renderer.OpaqueMaterial() ? renderer.OpaqueMaterial()
-                                                                         : renderer.PremultipliedMaterial();
+        draw.material = renderer.PremultipliedMaterial();
         draw.texture = TextureRef(texture.ColorTexture());
         draw.sort = sort;
         draw.opaque = opaque;
         // Where every texel is opaque, laying it over what is under it gives the texel itself: no blending.
-        if (opaque) draw.plain = Renderer::Instance().OpaqueMaterial();
+        if (opaque) draw.plain = renderer.OpaqueMaterial();
         if (draw.material) drawer.AddQuad(draw, corners);
     }
 };
