@@ -43,6 +43,15 @@ protected:
         image->color = color;
         return image;
     }
+    // One frame drawn whole, with every draw drawn (hidden or not) or with the hidden ones cut; its pixels.
+    Bytes Draw(bool everything) {
+        Drawer::SetDrawEverything(everything);
+        RenderStats::Reset();
+        Redraw::Mark();
+        Step();
+        Drawer::SetDrawEverything(false);
+        return m_Screen->ReadPixels();
+    }
     Object* m_Canvas = nullptr;
 };
 
@@ -267,17 +276,9 @@ TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangin
                   (body.height - 2 * edge - core.height) * along) *
                  scale * scale;
     }
-    const auto draw = [&](bool everything) {
-        Drawer::SetDrawEverything(everything);
-        RenderStats::Reset();
-        Redraw::Mark();
-        Step();
-        Drawer::SetDrawEverything(false);
-        return m_Screen->ReadPixels();
-    };
-    const Bytes whole = draw(true);
+    const Bytes whole = Draw(true);
     const int calls = CanvasDrawing::LastOverlayCalls();
-    const Bytes cut = draw(false);
+    const Bytes cut = Draw(false);
     const double cutPixels = RenderStats::coveredPixels;
     // The background and each thumbnail's middle, plain and opaque, are drawn apart from the shapes around them.
     EXPECT_EQ(CanvasDrawing::LastOverlayCalls(), calls + 4);
@@ -291,7 +292,7 @@ TEST_F(CanvasDrawingTest, AnOpaqueThumbnailLeavesOutTheCardUnderItWithoutChangin
     thumbnail->Pixels()[3] = 0;
     thumbnail->MarkDirty({0, 0, 1, 1});
     thumbnail->Apply();
-    draw(false);
+    Draw(false);
     EXPECT_NEAR(RenderStats::coveredPixels - cutPixels, cores, cores * 0.03);
 }
 
@@ -315,14 +316,6 @@ TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderI
                            {static_cast<float>(i % 2), static_cast<float>(i / 2), 1, 1}, glm::vec4(0), colours[i]);
         drawer.End();
     };
-    const auto draw = [&](bool everything) {
-        Drawer::SetDrawEverything(everything);
-        RenderStats::Reset();
-        Redraw::Mark();
-        Step();
-        Drawer::SetDrawEverything(false);
-        return m_Screen->ReadPixels();
-    };
     double covered[2] = {};
     std::unique_ptr<RenderTarget> targets[2];
     for (const bool alpha : {true, false}) {
@@ -332,8 +325,8 @@ TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderI
         paint(*target);
         EXPECT_EQ(target->ColorTexture()->Opaque(), !alpha);
         picture->texture = Handle<Texture>(target->ColorTexture());
-        const Bytes whole = draw(true);
-        const Bytes cut = draw(false);
+        const Bytes whole = Draw(true);
+        const Bytes cut = Draw(false);
         covered[alpha ? 0 : 1] = RenderStats::coveredPixels;
         EXPECT_EQ(cut, whole) << (alpha ? "with alpha" : "without alpha");
         // Both show the picture's opaque pixels: the replay's drawing is the same either way.
