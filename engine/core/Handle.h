@@ -70,8 +70,11 @@ public:
     }
     explicit operator bool() const { return Get() != nullptr; }
 
-    /// Two handles are equal when they point at the same object, whether or not it is still alive.
-    friend bool operator==(const Handle& a, const Handle& b) { return a.m_Target == b.m_Target; }
+    /// Two handles are equal when they point at the same object, whether or not it is still alive. An object made
+    /// where a destroyed one was is another object: its handles share no block with the old one's.
+    friend bool operator==(const Handle& a, const Handle& b) {
+        return a.m_Target == b.m_Target && a.m_Block == b.m_Block;
+    }
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
 
     /// The pointer that was stored, alive or not: for identity only, never to be dereferenced.

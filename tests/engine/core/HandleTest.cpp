@@ -1,5 +1,7 @@
 #include "engine/core/Handle.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -43,6 +45,22 @@ TEST(HandleTest, DestructorAndLateHandlesReadNull) {
     EXPECT_FALSE(early);
     EXPECT_EQ(early, nullptr);
     EXPECT_FALSE(Handle<Base>());
+}
+
+TEST(HandleTest, AnObjectMadeWhereADestroyedOneWasIsAnotherObject) {
+    // A material that kept a dead texture's handle would take a new texture made at the same address for the one it
+    // holds, and go on reading null.
+    std::optional<Base> slot;
+    slot.emplace();
+    const Handle<Base> old(&*slot);
+    slot.reset();
+    slot.emplace();
+    const Handle<Base> now(&*slot);
+    ASSERT_EQ(old.Raw(), now.Raw());
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(now);
+    EXPECT_NE(old, now);
+    EXPECT_EQ(now, Handle<Base>(&*slot));
 }
 
 } // namespace
