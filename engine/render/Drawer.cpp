@@ -682,6 +682,27 @@ std::vector<Drawer::Run> Drawer::Split(std::vector<Run> runs, const RenderTarget
     return split;
 }
 
+const Material* Drawer::MaterialOf(const Run& run, bool everything) {
+    Renderer& renderer = Renderer::Instance();
+    // A run of plain draws that all come out opaque needs no blending either.
+    const Material* material =
+        run.plain && run.opaque && run.plain == renderer.DefaultMaterial() && renderer.OpaqueMaterial()
+            ? renderer.OpaqueMaterial()
+        : run.plain           ? run.plain
+        : run.state->material ? run.state->material
+                              : renderer.DefaultMaterial();
+    if (everything) return material;
+    // Layers kept in a texture whose every pixel here is opaque (a draw cache's covered middle) need no blending:
+    // laid over what is under them with alpha 1, they give their own pixels.
+    if (run.opaque && material == renderer.PremultipliedMaterial() && renderer.OpaqueMaterial() &&
+        std::ranges::all_of(run.items, [](const Item* item) { return item->state.alpha >= 1.0f; }))
+        material = renderer.OpaqueMaterial();
+    // With the white texture the colour alone gives the same pixels, for the cost of no sample.
+    if (!run.state->texture || run.state->texture.Get() == &renderer.WhiteTexture())
+        if (const Material* colour = renderer.ColourOf(material)) material = colour;
+    return material;
+}
+
 int Drawer::End() {
     ENGINE_ASSERT_MAIN_THREAD();
     if (!m_Target) return 0;
@@ -735,21 +756,7 @@ int Drawer::End() {
 
     int calls = 0;
     for (const Run& run : runs) {
-        // A run of plain draws that all come out opaque needs no blending either.
-        const Material* material =
-            run.plain && run.opaque && run.plain == renderer.DefaultMaterial() && renderer.OpaqueMaterial()
-                ? renderer.OpaqueMaterial()
-            : run.plain           ? run.plain
-            : run.state->material ? run.state->material
-                                  : renderer.DefaultMaterial();
-        // Layers kept in a texture whose every pixel here is opaque (a draw cache's covered middle) need no blending:
-        // laid over what is under them with alpha 1, they give their own pixels.
-        if (!s_Everything && run.opaque && material == renderer.PremultipliedMaterial() && renderer.OpaqueMaterial() &&
-            std::ranges::all_of(run.items, [](const Item* item) { return item->state.alpha >= 1.0f; }))
-            material = renderer.OpaqueMaterial();
-        // With the white texture the colour alone gives the same pixels, for the cost of no sample.
-        if (!s_Everything && (!run.state->texture || run.state->texture.Get() == &renderer.WhiteTexture()))
-            if (const Material* colour = renderer.ColourOf(material)) material = colour;
+        const Material* material = MaterialOf(run, s_Everything);
         if (!material || !material->Bind(run.state->pass, run.state->texture, m_ViewProjection)) continue;
         const auto draw = [&](const std::optional<IntRect>& clip) {
             ApplyClip(clip);

@@ -137,6 +137,8 @@ private:
     /// Splits each run whose plain items cover a large enough part of the target into batches of plain and other
     /// items, each pair of items that may touch one pixel kept in order.
     std::vector<Run> Split(std::vector<Run> runs, const RenderTarget& target) const;
+    /// The material a run is drawn with: the cheapest that gives its pixels, or with `everything` its own.
+    static const Material* MaterialOf(const Run& run, bool everything);
     /// Rows and columns of target pixels, first and last.
     struct PixelSpan {
         int x0, y0, x1, y1;

@@ -738,6 +738,68 @@ std::optional<glm::vec4> ClippedCover(const glm::vec4& core, const std::optional
 
 [[maybe_unused]] const bool s_Installed = (CanvasDrawing::Install(), true);
 
+// A part's triangles placed by `model`, at `alpha`, into the state's vertices and indices (quads when it has none).
+void PlacePart(DrawingState& state, const Graphic::Part& part, float alpha, const glm::mat4& model) {
+    state.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
+    for (Vertex& vertex : state.vertices) {
+        vertex.position = glm::vec3(model * glm::vec4(vertex.position, 1.0f));
+        vertex.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * alpha));
+    }
+    if (part.mesh.indices.empty()) {
+        state.indices.clear();
+        for (std::uint32_t q = 0; q + 3 < static_cast<std::uint32_t>(state.vertices.size()); q += 4)
+            state.indices.insert(state.indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+    } else {
+        state.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
+    }
+}
+
+// The straight sides of an opaque body on the screen, across and along it, where it has them.
+struct ShapeSides {
+    std::optional<glm::vec4> across, along;
+};
+
+// Clips the part's triangles, and its shadow's and sides' apart, each with vertices of its own.
+void ClipPart(DrawingState& state, const Rect& clip) {
+    if (!state.shadowIndices.empty()) {
+        state.shadowVertices = state.vertices;
+        CanvasDrawing::ClipTriangles(state.shadowVertices, state.shadowIndices, clip);
+    }
+    if (!state.sideIndices.empty()) {
+        state.sideVertices = state.vertices;
+        CanvasDrawing::ClipTriangles(state.sideVertices, state.sideIndices, clip);
+    }
+    CanvasDrawing::ClipTriangles(state.vertices, state.indices, clip);
+}
+
+// A shape's shadow, edges and sides, each added before what hides it; `draw` is left with what the shape shader draws
+// in full (a rounded body's middle), marked for the plain shader where it may take it.
+void AddShapeEdges(Drawer& drawer, DrawingState& state, DrawState& draw, const std::optional<Rect>& clip,
+                   const ShapeSides& sides) {
+    const std::vector<Vertex>& shadowVertices = clip ? state.shadowVertices : state.vertices;
+    const std::vector<Vertex>& sideVertices = clip ? state.sideVertices : state.vertices;
+    // The triangles the shape shader draws in full are a draw of their own, which the drawer may draw with a plain
+    // shader; the rest keeps the shape.
+    SplitWhole(state.vertices, state.indices, state.wholeIndices);
+    DrawState edge = draw;
+    edge.covers.reset();
+    // Each bar is whole once the bands it crosses and the core are drawn, with nothing between them.
+    const bool bars = !state.wholeIndices.empty();
+    if (!state.shadowIndices.empty()) drawer.AddTriangles(edge, shadowVertices, state.shadowIndices);
+    if (!state.wholeIndices.empty() && !state.indices.empty()) {
+        if (bars && sides.along) edge.covers = ClippedCover(*sides.along, clip);
+        drawer.AddTriangles(edge, state.vertices, state.indices);
+        state.indices.swap(state.wholeIndices);
+    } else if (state.indices.empty()) {
+        state.indices.swap(state.wholeIndices);
+    }
+    if (!state.sideIndices.empty()) {
+        edge.covers = bars && sides.across ? ClippedCover(*sides.across, clip) : std::nullopt;
+        drawer.AddTriangles(edge, sideVertices, state.sideIndices);
+    }
+    MarkPlainShape(draw, state.vertices, state.indices);
+}
+
 } // namespace
 
 void CanvasDrawing::Install() {
@@ -774,18 +836,7 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
         QuantisedPixelsPerUnit(pixelsPerWorldUnit * std::abs(graphic.transform().lossyScale().y));
     for (const Graphic::Part& part : graphic.Parts(pixelsPerUnit)) {
         if (part.mesh.vertices.empty()) continue;
-        state.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
-        for (Vertex& vertex : state.vertices) {
-            vertex.position = glm::vec3(model * glm::vec4(vertex.position, 1.0f));
-            vertex.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(vertex.color.a) * item.alpha));
-        }
-        if (part.mesh.indices.empty()) {
-            state.indices.clear();
-            for (std::uint32_t q = 0; q + 3 < static_cast<std::uint32_t>(state.vertices.size()); q += 4)
-                state.indices.insert(state.indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
-        } else {
-            state.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
-        }
+        PlacePart(state, part, item.alpha, model);
         // The shared shape and text shaders scale their output's alpha by the vertex's, so a triangle that is clear
         // at every corner changes no pixel: hit areas, hidden tabs and the bodies of shadow-only cards.
         if (!part.material) DropClearTriangles(state.vertices, state.indices);
@@ -793,29 +844,15 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
         if (core) DropRange(part.underFirst, part.bodyFirst, state.indices);
         // An opaque body's straight sides hide what lies under them too: its shadow and the bands beside its core
         // are then draws of their own, each before the one whose sides hide it (the same state: no call more).
-        std::optional<glm::vec4> across, along;
+        ShapeSides sides;
         state.shadowIndices.clear();
         state.sideIndices.clear();
         if (core && !part.material && !part.glyphs) {
-            across = PlacedRect(part.across, model);
-            along = PlacedRect(part.along, model);
-            if (across || along) SplitSides(part, state.indices, state.shadowIndices, state.sideIndices);
+            sides.across = PlacedRect(part.across, model);
+            sides.along = PlacedRect(part.along, model);
+            if (sides.across || sides.along) SplitSides(part, state.indices, state.shadowIndices, state.sideIndices);
         }
-        const std::vector<Vertex>* shadowVertices = &state.vertices;
-        const std::vector<Vertex>* sideVertices = &state.vertices;
-        if (item.clip) {
-            if (!state.shadowIndices.empty()) {
-                state.shadowVertices = state.vertices;
-                ClipTriangles(state.shadowVertices, state.shadowIndices, *item.clip);
-                shadowVertices = &state.shadowVertices;
-            }
-            if (!state.sideIndices.empty()) {
-                state.sideVertices = state.vertices;
-                ClipTriangles(state.sideVertices, state.sideIndices, *item.clip);
-                sideVertices = &state.sideVertices;
-            }
-            ClipTriangles(state.vertices, state.indices, *item.clip);
-        }
+        if (item.clip) ClipPart(state, *item.clip);
         if (state.indices.empty() && state.shadowIndices.empty() && state.sideIndices.empty()) continue;
         DrawState draw;
         if (core) draw.covers = ClippedCover(*core, item.clip);
@@ -824,28 +861,7 @@ void CanvasDrawing::AddGraphic(Drawer& drawer, const CanvasItem& item, float pix
                                       : Graphic::DefaultMaterial();
         draw.texture = part.texture;
         draw.sort = item.sort;
-        if (!part.material && !part.glyphs) {
-            // The triangles the shape shader draws in full (a rounded body's middle) are a draw of their own, which
-            // the drawer may draw with a plain shader; the rest keeps the shape.
-            SplitWhole(state.vertices, state.indices, state.wholeIndices);
-            DrawState edge = draw;
-            edge.covers.reset();
-            // Each bar is whole once the bands it crosses and the core are drawn, with nothing between them.
-            const bool bars = !state.wholeIndices.empty();
-            if (!state.shadowIndices.empty()) drawer.AddTriangles(edge, *shadowVertices, state.shadowIndices);
-            if (!state.wholeIndices.empty() && !state.indices.empty()) {
-                if (bars && along) edge.covers = ClippedCover(*along, item.clip);
-                drawer.AddTriangles(edge, state.vertices, state.indices);
-                state.indices.swap(state.wholeIndices);
-            } else if (state.indices.empty()) {
-                state.indices.swap(state.wholeIndices);
-            }
-            if (!state.sideIndices.empty()) {
-                edge.covers = bars && across ? ClippedCover(*across, item.clip) : std::nullopt;
-                drawer.AddTriangles(edge, *sideVertices, state.sideIndices);
-            }
-            MarkPlainShape(draw, state.vertices, state.indices);
-        }
+        if (!part.material && !part.glyphs) AddShapeEdges(drawer, state, draw, item.clip, sides);
         if (state.findCover && draw.opaque) NoteCover(drawer, state.vertices, state.indices);
         drawer.AddTriangles(draw, state.vertices, state.indices);
     }
