@@ -316,7 +316,7 @@ TEST_F(DrawerTest, DrawsWithTheWhiteTextureGiveTheSamePixelsWithoutSamplingIt) {
     m_Drawer.Discard();
     const TextureRef white(&Renderer::Instance().WhiteTexture());
     auto grey = Solid({128, 128, 128, 255});
-    const auto draw = [&](bool everything, TextureRef texture) {
+    const auto draw = [&](bool everything, const TextureRef& texture) {
         Drawer::SetDrawEverything(everything);
         m_Drawer.Begin(*m_Target, Graphics::PixelProjection(16, 16));
         m_Drawer.AddRect({.opaque = true}, {0, 0, 16, 16}, kAll, {30, 60, 90, 255});

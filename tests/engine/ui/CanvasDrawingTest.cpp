@@ -313,7 +313,7 @@ TEST_F(CanvasDrawingTest, APictureDrawnIntoATargetWithoutAlphaHidesTheCardUnderI
         drawer.Begin(target, glm::ortho(0.0f, 2.0f, 0.0f, 2.0f, -1.0f, 1.0f));
         for (int i = 0; i < 4; ++i)
             drawer.AddRect({.material = Renderer::Instance().OpaqueMaterial()},
-                           {static_cast<float>(i % 2), static_cast<float>(i / 2), 1, 1}, glm::vec4(0), colours[i]);
+                           {static_cast<float>(i % 2), i < 2 ? 0.0f : 1.0f, 1, 1}, glm::vec4(0), colours[i]);
         drawer.End();
     };
     double covered[2] = {};
